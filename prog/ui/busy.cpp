@@ -1,0 +1,187 @@
+#include "ui/busy.h"
+
+#include <cstdio>
+
+HWND StatusWindow = nullptr;
+int StopRequested = 0;
+int ShowRequested = 0;
+int ProgressShown = 0;
+int BusySuppressed = 0;
+int AnimGenerating = 0;
+int AnimFrameCount = 0;
+int AnimFrameNumber = 0;
+
+namespace {
+
+std::string messageText;
+bool stopButtonShown = false;
+bool showButtonShown = false;
+bool menusDisabled = false;
+
+// The status texts until the string table is loaded from the resources.
+const char *StatusTextFormat(int id)
+{
+    switch (id) {
+    case IDS_BUSY_RENDERING: return "Rendering...";
+    case IDS_BUSY_COMPRESSING: return "Compressing Movie...";
+    case IDS_BUSY_DECOMPRESSING: return "Decompressing Volume...";
+    case IDS_BUSY_PREPROCESSING: return "Preprocessing Volume...";
+    case IDS_BUSY_IMPORTING: return "Importing Data...";
+    case IDS_BUSY_GENERATING_FRAME: return "Generating Frame #%d of %d";
+    case IDS_BUSY_SAVING_FRAME: return "Saving Frame #%d of %d";
+    case IDS_BUSY_LOADING: return "Loading...";
+    default: return "";
+    }
+}
+
+void ShowMessage(int id)
+{
+    messageText = StatusTextFormat(id);
+}
+
+void ShowFrameMessage(int id, int frame, int count)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, StatusTextFormat(id), frame, count);
+    messageText = text;
+}
+
+void SetFirstMenusEnabled(bool enabled)
+{
+    menusDisabled = !enabled;
+}
+
+HWND BeginWithStopButton(int id)
+{
+    stopButtonShown = true;
+    return BusyBegin(id);
+}
+
+void EndWithStopButton()
+{
+    stopButtonShown = false;
+    BusyEnd();
+}
+
+}  // namespace
+
+void BusyInit(HWND window)
+{
+    if (BusySuppressed)
+        return;
+    StatusWindow = window;
+    AnimGenerating = 0;
+}
+
+HWND BusyBegin(int stringId)
+{
+    BusySuppressed = 0;
+    SetFirstMenusEnabled(false);
+    ShowMessage(stringId);
+    ProgressShown = 1;
+    StopRequested = 0;
+    ShowRequested = 0;
+    return StatusWindow;
+}
+
+void BusyEnd()
+{
+    messageText.clear();
+    ProgressShown = 0;
+    SetFirstMenusEnabled(true);
+}
+
+HWND BusyBeginDecompress() { return BeginWithStopButton(IDS_BUSY_DECOMPRESSING); }
+HWND BusyBeginLoading() { return BeginWithStopButton(IDS_BUSY_LOADING); }
+HWND BusyBeginPreprocess() { return BeginWithStopButton(IDS_BUSY_PREPROCESSING); }
+HWND BusyBeginImport() { return BeginWithStopButton(IDS_BUSY_IMPORTING); }
+HWND BusyBeginCompressMovie() { return BeginWithStopButton(IDS_BUSY_COMPRESSING); }
+void BusyEndDecompress() { EndWithStopButton(); }
+void BusyEndLoading() { EndWithStopButton(); }
+void BusyEndPreprocess() { EndWithStopButton(); }
+void BusyEndImport() { EndWithStopButton(); }
+void BusyEndCompressMovie() { EndWithStopButton(); }
+
+HWND BusyBeginRender()
+{
+    if (BusySuppressed)
+        return nullptr;
+    stopButtonShown = true;
+    showButtonShown = true;
+    if (!AnimGenerating) {
+        BusyBegin(IDS_BUSY_RENDERING);
+    } else {
+        ShowFrameMessage(IDS_BUSY_GENERATING_FRAME, AnimFrameNumber, AnimFrameCount);
+        ProgressShown = 1;
+        StopRequested = 0;
+        ShowRequested = 0;
+    }
+    return StatusWindow;
+}
+
+void BusyEndRender()
+{
+    if (BusySuppressed)
+        return;
+    BusyEnd();
+    stopButtonShown = false;
+    showButtonShown = false;
+    AnimFrameNumber += 1;
+}
+
+BusyResult BusyPoll(float /*fraction*/)
+{
+    if (BusySuppressed)
+        return BusyContinue;
+    if (StopRequested)
+        return BusyStop;
+    if (ShowRequested) {
+        ShowRequested = 0;
+        return BusyShow;
+    }
+    return BusyContinue;
+}
+
+void BusyPreviewBegin() { BusySuppressed = 1; }
+
+void BusyAnimBegin(int frameCount)
+{
+    AnimGenerating = 1;
+    BusySuppressed = 0;
+    AnimFrameNumber = 1;
+    AnimFrameCount = frameCount;
+    SetFirstMenusEnabled(false);
+}
+
+void BusyAnimSaving()
+{
+    ShowFrameMessage(IDS_BUSY_SAVING_FRAME, AnimFrameNumber - 1, AnimFrameCount);
+}
+
+void BusyAnimEnd()
+{
+    if (BusySuppressed) {
+        BusySuppressed = 0;
+        return;
+    }
+    AnimGenerating = 0;
+    ProgressShown = 0;
+    SetFirstMenusEnabled(true);
+}
+
+void BusyRequestStop() { StopRequested = 1; }
+void BusyRequestShow() { ShowRequested = 1; }
+
+const std::string &BusyMessageText() { return messageText; }
+bool BusyStopButtonShown() { return stopButtonShown; }
+bool BusyShowButtonShown() { return showButtonShown; }
+bool BusyMenusDisabled() { return menusDisabled; }
+
+void BusyReset()
+{
+    StatusWindow = nullptr;
+    StopRequested = ShowRequested = ProgressShown = 0;
+    BusySuppressed = AnimGenerating = AnimFrameCount = AnimFrameNumber = 0;
+    messageText.clear();
+    stopButtonShown = showButtonShown = menusDisabled = false;
+}
