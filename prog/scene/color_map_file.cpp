@@ -1,0 +1,147 @@
+#include "scene/color_map_file.h"
+
+#include <cfloat>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <locale.h>
+
+#include "scene/error_box.h"
+#include "scene/keyword_table.h"
+#include "scene/tokenizer.h"
+#include "view.h"
+#include "volume.h"
+
+namespace {
+
+const int TableSize = 256;
+
+// Formatted printing in the C locale for as long as this lives, whatever
+// locale the rest of the program runs in: the files must read back anywhere.
+struct CLocaleScope {
+    locale_t C;
+    locale_t Previous;
+    CLocaleScope() : C(newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0))), Previous(static_cast<locale_t>(0))
+    {
+        if (C != static_cast<locale_t>(0))
+            Previous = uselocale(C);
+    }
+    ~CLocaleScope()
+    {
+        if (C != static_cast<locale_t>(0)) {
+            uselocale(Previous);
+            freelocale(C);
+        }
+    }
+    CLocaleScope(const CLocaleScope &) = delete;
+    CLocaleScope &operator=(const CLocaleScope &) = delete;
+};
+
+// The standard library's 24-character date text with its line end, spelled
+// out here so that no locale can change the day and month names.
+void CreationDateWrite(FILE *file)
+{
+    static const char *const Days[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const char *const Months[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (localtime_r(&now, &local) == nullptr || local.tm_wday < 0 || local.tm_wday > 6 ||
+        local.tm_mon < 0 || local.tm_mon > 11) {
+        std::fputs("\n", file);
+        return;
+    }
+    std::fprintf(file, "%s %s%3d %.2d:%.2d:%.2d %d\n", Days[local.tm_wday], Months[local.tm_mon],
+                 local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, 1900 + local.tm_year);
+}
+
+// Reads one token as a table value: a whole decimal number that a float can
+// hold. Anything else, or the end of the input, fails.
+bool TableValueRead(FILE *file, float *value)
+{
+    if (TokenRead(file) == 0)
+        return false;
+    double number;
+    if (!TokenIsNumber(TokenText, &number) || std::fabs(number) > FLT_MAX)
+        return false;
+    *value = static_cast<float>(number);
+    return true;
+}
+
+void EmptyArrayDiscard(View *view)
+{
+    std::free(view->EmptyArray);
+    view->EmptyArray = nullptr;
+}
+
+}  // namespace
+
+int ColormapFileWrite(const char *path, View *view)
+{
+    FILE *file = std::fopen(path, "w");
+    if (file == nullptr)
+        return 1;
+    {
+        CLocaleScope cLocale;
+        const char *volumeName = (view->Volume != nullptr && view->Volume->Name != nullptr) ? view->Volume->Name : "";
+        std::fputs("\n;\n; Tesmar Colormap File\n", file);
+        std::fprintf(file, "; Volume Used: %s\n", volumeName);
+        std::fputs("; Creation Date: ", file);
+        CreationDateWrite(file);
+        std::fputs(";\n\n", file);
+        std::fprintf(file, "AlphaScale %f\n\n", view->AlphaScale);
+        std::fputs("ColorMap\n", file);
+        for (int k = 0; k < TableSize; ++k)
+            std::fprintf(file, "\t%f %f %f %f\t;\t%d\n", view->AlphaTable[k], view->RedTable[k],
+                         view->GreenTable[k], view->BlueTable[k], k);
+    }
+    // A full disk shows only here; a half-written table is no success.
+    bool failed = std::ferror(file) != 0;
+    if (std::fclose(file) != 0)
+        failed = true;
+    return failed ? 1 : 0;
+}
+
+int ColormapBlockRead(FILE *file, View *view)
+{
+    float *tables[4] = {view->AlphaTable, view->RedTable, view->GreenTable, view->BlueTable};
+    int complete = 0;
+    for (int k = 0; k < TableSize; ++k) {
+        int c = 0;
+        for (; c < 4; ++c) {
+            float value;
+            if (!TableValueRead(file, &value))
+                break;
+            tables[c][k] = value;
+        }
+        if (c < 4)
+            break;
+        ++complete;
+    }
+    if (complete < TableSize)
+        ErrorBox("Error Loading View: Bad Colormap Entry.", nullptr);
+    EmptyArrayDiscard(view);
+    return complete;
+}
+
+int ColormapFileRead(View *view, const char *path)
+{
+    KeywordTableInit();
+    FILE *file = std::fopen(path, "r");
+    if (file == nullptr)
+        return 1;
+    bool found = false;
+    while (!found && TokenRead(file) > 0) {
+        KeywordEntry *entry = TokenKeyword();
+        if (entry != nullptr && entry->Code == KwColorMap) {
+            ColormapBlockRead(file, view);
+            found = true;
+        }
+    }
+    // A file without a table would otherwise change nothing in silence.
+    if (!found)
+        ErrorBox("Error Loading View: Bad Colormap Entry.", nullptr);
+    std::fclose(file);
+    return 0;
+}
