@@ -1,0 +1,192 @@
+// The fixed-point renderer's speed: milliseconds per frame and rays per
+// second for typical scenes, and nanoseconds per cell step of one long ray.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "imaging/gamma.h"
+#include "imaging/pixmap.h"
+#include "pixmap.h"
+#include "render/accel_arrays.h"
+#include "render/fixed_point.h"
+#include "render/guarded_voxels.h"
+#include "render/ray_kernels_fixed.h"
+#include "render/ray_setup.h"
+#include "render/render_drivers.h"
+#include "render/render_entry.h"
+#include "render/shading.h"
+#include "globals.h"
+#include "scene/transform_math.h"
+#include "scene/volume_list.h"
+#include "ui/busy.h"
+#include "view.h"
+#include "volume.h"
+
+namespace {
+
+enum Scene { SmoothBall, SmallObject, Uniform };
+
+Volume *MakeVolume(int n, Scene scene)
+{
+    Volume *volume = VolumeCreate(n, n, n, "bench.vol");
+    for (int z = 0; z < n; z++) {
+        for (int y = 0; y < n; y++) {
+            for (int x = 0; x < n; x++) {
+                double fx = (x + 0.5) / n - 0.5, fy = (y + 0.5) / n - 0.5, fz = (z + 0.5) / n - 0.5;
+                double r = std::sqrt(fx * fx + fy * fy + fz * fz);
+                int v = 0;
+                if (scene == SmoothBall)
+                    v = r < 0.45 ? static_cast<int>(255.0 * (1.0 - r / 0.45)) : 0;
+                else if (scene == SmallObject)
+                    v = r < 0.1 ? static_cast<int>(255.0 * (1.0 - r / 0.1)) : 0;
+                else
+                    v = 100;
+                volume->Voxels[x + static_cast<int64_t>(n) * (y + static_cast<int64_t>(n) * z)] =
+                    static_cast<unsigned char>(v);
+            }
+        }
+    }
+    return volume;
+}
+
+void FreeVolume(Volume *volume)
+{
+    VolumeList = volume->Next;
+    if (volume->Next)
+        volume->Next->Prev = nullptr;
+    VolumeFree(volume);
+}
+
+View *MakeView(Volume *volume, int size, bool trilinear, bool lit)
+{
+    View *view = static_cast<View *>(std::calloc(1, sizeof(View)));
+    view->Volume = volume;
+    view->HasVolume = 1;
+    view->ImageWidth = view->ImageHeight = view->WindowWidth = view->WindowHeight = size;
+    view->PixmapBlockSize = 1;
+    view->PixelsPerUnit = size * 0.5f;
+    view->UnitsPerPixel = view->ImageUnitsPerPixel = 1.0f / view->PixelsPerUnit;
+    view->ImagePixelsPerUnit = view->PixelsPerUnit;
+    Transform &t = view->Transform;
+    t.Quat[0] = 0.58794f;
+    t.Quat[1] = 0.39285f;
+    t.Quat[2] = 0.13795f;
+    t.Quat[3] = 0.69352f;
+    XformQuatToMatrix(&t);
+    t.Scale = 0.5f;
+    t.Flags = RotationValid;
+    view->Pixmap = PixmapCreate(size, size, size, size);
+    view->Lighting = lit;
+    view->Interpolate = trilinear;
+    view->Ambient = 0.4f;
+    view->Light[0] = 0.25f;
+    view->Light[1] = 0.433f;
+    view->Light[2] = 0.866f;
+    int n[3] = {volume->Nx, volume->Ny, volume->Nz};
+    for (int i = 0; i < 3; i++) {
+        view->CropMax[i] = n[i] - 1;
+        view->SlicePlanes[i] = n[i] / 2;
+        view->SliceDir[i] = 1;
+    }
+    view->AlphaTable = static_cast<float *>(std::malloc(256 * sizeof(float)));
+    view->RedTable = static_cast<float *>(std::malloc(256 * sizeof(float)));
+    view->GreenTable = static_cast<float *>(std::malloc(256 * sizeof(float)));
+    view->BlueTable = static_cast<float *>(std::malloc(256 * sizeof(float)));
+    // A smooth opacity ramp: low values clear, denser toward the centre.
+    for (int v = 0; v < 256; v++) {
+        view->AlphaTable[v] = v < 20 ? 0.0f : 0.02f * (v - 20) / 235.0f;
+        view->RedTable[v] = v / 255.0f;
+        view->GreenTable[v] = 1.0f - std::fabs(v / 127.5f - 1.0f);
+        view->BlueTable[v] = 1.0f - v / 255.0f;
+    }
+    view->AlphaScale = 1.0f;
+    view->RenderModes = VolumeMode;
+    return view;
+}
+
+void FreeView(View *view)
+{
+    PixmapFree(view->Pixmap);
+    std::free(view->AlphaTable);
+    std::free(view->RedTable);
+    std::free(view->GreenTable);
+    std::free(view->BlueTable);
+    std::free(view->EmptyArray);
+    std::free(view->VoxelMask);
+    std::free(view);
+}
+
+void RenderFrames(benchmark::State &state, int n, int size, Scene scene, bool trilinear, bool lit)
+{
+    GammaSet(1.0f);
+    BusyReset();
+    Volume *volume = MakeVolume(n, scene);
+    View *view = MakeView(volume, size, trilinear, lit);
+    RenderView(nullptr, view);  // builds the acceleration arrays once, as a first render does
+    for (auto _ : state)
+        benchmark::DoNotOptimize(RenderView(nullptr, view));
+    double rays = static_cast<double>(size) * size;
+    state.counters["ms_per_frame"] = benchmark::Counter(state.iterations() / 1000.0,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["rays_per_s"] = benchmark::Counter(rays * state.iterations(), benchmark::Counter::kIsRate);
+    FreeView(view);
+    FreeVolume(volume);
+}
+
+void BM_Ball256Trilinear(benchmark::State &s) { RenderFrames(s, 256, 512, SmoothBall, true, false); }
+void BM_Ball256TrilinearLit(benchmark::State &s) { RenderFrames(s, 256, 512, SmoothBall, true, true); }
+void BM_Ball256Nearest(benchmark::State &s) { RenderFrames(s, 256, 512, SmoothBall, false, false); }
+void BM_Ball256NearestLit(benchmark::State &s) { RenderFrames(s, 256, 512, SmoothBall, false, true); }
+void BM_Ball128Trilinear(benchmark::State &s) { RenderFrames(s, 128, 256, SmoothBall, true, false); }
+void BM_Ball128TrilinearLit(benchmark::State &s) { RenderFrames(s, 128, 256, SmoothBall, true, true); }
+void BM_SparseTrilinear(benchmark::State &s) { RenderFrames(s, 256, 512, SmallObject, true, false); }
+void BM_SparseTrilinearLit(benchmark::State &s) { RenderFrames(s, 256, 512, SmallObject, true, true); }
+
+// One ray along the main diagonal of a uniform, nearly clear volume: it
+// crosses 3 x 255 planes without becoming opaque.
+void CellSteps(benchmark::State &state, bool lit)
+{
+    const int n = 256;
+    Volume *volume = MakeVolume(n, Uniform);
+    View *view = MakeView(volume, 4, true, lit);
+    for (int v = 0; v < 256; v++)
+        view->AlphaTable[v] = 0.0001f;
+    view->RenderFlags = InterpolateFlag | (lit ? LightingFlag : 0);
+    BuildMinMaxArray(view);
+    BuildEmptyArrayAndMask(view);
+    InitShadingTables();
+    GuardedVoxels voxels(volume);
+    FixedRay ray = {};
+    FixedRenderContext context;
+    FixedRenderPrepare(&context, view, voxels.Start(), &ray);
+    for (int i = 0; i < 3; i++) {
+        ray.Dir[i] = 1.0f;
+        ray.OriginFx[i] = FloatToFix(-0.5f + 0.01f * i);
+    }
+    SetupRayFixed(&context, &ray);
+    FixedRayKernel kernel = lit ? CastRayTrilinearLitFixed : CastRayTrilinearFixed;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(kernel(&ray, &context, 0, 0));
+    state.counters["ns_per_cell"] = benchmark::Counter(3.0 * (n - 1) * state.iterations() / 1e9,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    FreeView(view);
+    FreeVolume(volume);
+}
+
+void BM_CellStepTrilinear(benchmark::State &s) { CellSteps(s, false); }
+void BM_CellStepTrilinearLit(benchmark::State &s) { CellSteps(s, true); }
+
+}  // namespace
+
+BENCHMARK(BM_Ball256Trilinear)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ball256TrilinearLit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ball256Nearest)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ball256NearestLit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ball128Trilinear)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ball128TrilinearLit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SparseTrilinear)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SparseTrilinearLit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CellStepTrilinear)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CellStepTrilinearLit)->Unit(benchmark::kMicrosecond);

@@ -1,0 +1,172 @@
+#include "render/accel_arrays.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <unordered_map>
+
+#include "render/fixed_point.h"
+#include "render/render_entry.h"
+#include "scene/error_box.h"
+#include "surfaces.h"
+#include "ui/busy.h"
+#include "view.h"
+#include "volume.h"
+
+namespace {
+
+// What each view's VoxelMask was built for. The mask's size follows the
+// volume's dimensions, and the record does not say which volume it served.
+struct MaskShape {
+    const uint32_t *Mask;
+    const Volume *ForVolume;
+    int32_t Nx, Ny, Nz;
+};
+
+std::unordered_map<const View *, MaskShape> &MaskShapes()
+{
+    static std::unordered_map<const View *, MaskShape> shapes;
+    return shapes;
+}
+
+void FoldBlock(const Volume *v, int bx, int by, int bz, unsigned char *out)
+{
+    const unsigned char *voxels = v->Voxels;
+    int64_t nx = v->Nx, slice = static_cast<int64_t>(v->Nx) * v->Ny;
+    int x0 = 4 * bx, y0 = 4 * by, z0 = 4 * bz;
+    unsigned char lo = voxels[x0 + nx * y0 + slice * z0], hi = lo;
+    // One voxel of margin before the block and two after, so that a cell or
+    // gradient reaching over the block's edge is covered by its pair.
+    int zEnd = std::min(z0 + 5, v->Nz), yEnd = std::min(y0 + 5, v->Ny), xEnd = std::min(x0 + 5, v->Nx);
+    for (int z = std::max(z0 - 1, 0); z < zEnd; z++) {
+        for (int y = std::max(y0 - 1, 0); y < yEnd; y++) {
+            const unsigned char *row = voxels + nx * y + slice * z;
+            for (int x = std::max(x0 - 1, 0); x < xEnd; x++) {
+                lo = std::min(lo, row[x]);
+                hi = std::max(hi, row[x]);
+            }
+        }
+    }
+    out[0] = lo;
+    out[1] = hi;
+}
+
+}  // namespace
+
+BlockGrid BlockGridOf(const Volume *volume)
+{
+    BlockGrid grid;
+    grid.X = (volume->Nx + 3) / 4;
+    grid.Y = (volume->Ny + 3) / 4;
+    grid.Z = (volume->Nz + 3) / 4;
+    grid.Count = static_cast<int64_t>(grid.X) * grid.Y * grid.Z;
+    return grid;
+}
+
+int64_t VoxelMaskWords(const Volume *volume)
+{
+    return (BlockGridOf(volume).Count + 31) / 32;
+}
+
+int BuildMinMaxArray(View *view)
+{
+    Volume *volume = view->Volume;
+    BusyBeginPreprocess();
+    if (volume->MinMax) {
+        ErrorBox("Non Null MinMax array", "Info");
+        std::free(volume->MinMax);
+        volume->MinMax = nullptr;
+    }
+    BlockGrid grid = BlockGridOf(volume);
+    int64_t bytes = grid.Count * 2;
+    unsigned char *minMax = bytes > 0 && bytes <= INT32_MAX
+                                ? static_cast<unsigned char *>(std::malloc(static_cast<size_t>(bytes)))
+                                : nullptr;
+    if (!minMax) {
+        char text[96];
+        std::snprintf(text, sizeof text, "Couldn't allocat Min/Max array of %lld.", static_cast<long long>(bytes));
+        ErrorBox(text, "Error");
+        BusyEndPreprocess();
+        return 1;
+    }
+    unsigned char *out = minMax;
+    for (int bz = 0; bz < grid.Z; bz++) {
+        float done = grid.Z > 1 ? static_cast<float>(bz) / static_cast<float>(grid.Z - 1) : 0.0f;
+        if (RenderCalls.Poll(done) == BusyStop) {
+            std::free(minMax);
+            volume->MinMax = nullptr;
+            BusyEndPreprocess();
+            return 1;
+        }
+        for (int by = 0; by < grid.Y; by++)
+            for (int bx = 0; bx < grid.X; bx++, out += 2)
+                FoldBlock(volume, bx, by, bz, out);
+    }
+    volume->MinMax = minMax;
+    BusyEndPreprocess();
+    return 0;
+}
+
+int BuildEmptyArrayAndMask(View *view)
+{
+    Volume *volume = view->Volume;
+    if (!view->EmptyArray) {
+        view->EmptyArray = static_cast<int32_t *>(std::malloc(256 * sizeof(int32_t)));
+        if (!view->EmptyArray) {
+            ErrorBox("Couldn't alloc Empty array.", "Error");
+            return -1;
+        }
+    }
+    int32_t *empty = view->EmptyArray;
+    // Each run of transparent values points at the value that ends it.
+    int32_t visible = 256;
+    for (int v = 255; v >= 0; v--) {
+        if (view->AlphaTable[v] > 0.0f)
+            visible = v;
+        empty[v] = visible;
+    }
+    int64_t words = VoxelMaskWords(volume);
+    if (!view->VoxelMask) {
+        view->VoxelMask = static_cast<uint32_t *>(std::malloc(static_cast<size_t>(std::max<int64_t>(words, 1)) * 4));
+        if (!view->VoxelMask) {
+            ErrorBox("Couldn't alloc Voxel Mask array.", "Error");
+            return -1;
+        }
+        MaskShapes()[view] = {view->VoxelMask, volume, volume->Nx, volume->Ny, volume->Nz};
+    }
+    uint32_t *mask = view->VoxelMask;
+    std::fill(mask, mask + words, 0u);
+    bool volumeMode = (view->RenderModes & VolumeMode) != 0;
+    bool isoMode = (view->RenderModes & IsosurfaceMode) != 0;
+    const unsigned char *pair = volume->MinMax;
+    int64_t blocks = BlockGridOf(volume).Count;
+    for (int64_t b = 0; b < blocks; b++, pair += 2) {
+        int lo = pair[0], hi = pair[1];
+        bool set = volumeMode && hi >= empty[lo];
+        for (int i = 0; !set && isoMode && i < view->IsosurfaceCount; i++) {
+            int level = FloatToInt32Sat(static_cast<double>(view->Isosurfaces[i].Value) * 255.999);
+            set = lo <= level && level <= hi;
+        }
+        if (set)
+            mask[b >> 5] |= 1u << (b & 31);
+    }
+    return 0;
+}
+
+void DiscardCachesOfOtherVolume(View *view)
+{
+    auto &shapes = MaskShapes();
+    auto found = shapes.find(view);
+    const Volume *volume = view->Volume;
+    bool matches = found != shapes.end() && found->second.Mask == view->VoxelMask &&
+                   found->second.ForVolume == volume && found->second.Nx == volume->Nx &&
+                   found->second.Ny == volume->Ny && found->second.Nz == volume->Nz;
+    if (view->VoxelMask && !matches) {
+        std::free(view->VoxelMask);
+        view->VoxelMask = nullptr;
+        std::free(view->EmptyArray);
+        view->EmptyArray = nullptr;
+    }
+    if (!view->VoxelMask && found != shapes.end())
+        shapes.erase(found);
+}

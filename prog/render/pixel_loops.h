@@ -1,0 +1,249 @@
+// The drivers' pixel loops: plain and perspective, oversampling, and
+// progressive refinement, over either number form of the ray origins.
+// Internal to the renderer.
+#ifndef TESMAR_RENDER_PIXEL_LOOPS_H
+#define TESMAR_RENDER_PIXEL_LOOPS_H
+
+#include <algorithm>
+#include <cstdint>
+
+#include "imaging/pixmap.h"
+#include "pixmap.h"
+#include "render/fixed_point.h"
+#include "render/render_entry.h"
+#include "render/render_setup.h"
+#include "view.h"
+
+// Origins of the fixed-point driver: 16.16, added with wrap-around.
+struct FixPoint {
+    int32_t v[3];
+};
+// Origins of the floating-point driver, and every ray direction.
+struct FloatPoint {
+    float v[3];
+};
+
+inline FixPoint operator+(FixPoint a, FixPoint b)
+{
+    return {{FixAdd(a.v[0], b.v[0]), FixAdd(a.v[1], b.v[1]), FixAdd(a.v[2], b.v[2])}};
+}
+inline FixPoint PointHalf(FixPoint a) { return {{a.v[0] >> 1, a.v[1] >> 1, a.v[2] >> 1}}; }
+inline FixPoint PointTimes32(FixPoint a)
+{
+    return {{FixShiftLeft(a.v[0], 5), FixShiftLeft(a.v[1], 5), FixShiftLeft(a.v[2], 5)}};
+}
+
+inline FloatPoint operator+(FloatPoint a, FloatPoint b)
+{
+    return {{a.v[0] + b.v[0], a.v[1] + b.v[1], a.v[2] + b.v[2]}};
+}
+inline FloatPoint PointHalf(FloatPoint a) { return {{a.v[0] * 0.5f, a.v[1] * 0.5f, a.v[2] * 0.5f}}; }
+inline FloatPoint PointTimes32(FloatPoint a) { return {{a.v[0] * 32.0f, a.v[1] * 32.0f, a.v[2] * 32.0f}}; }
+
+template <typename Point>
+struct LoopSteps {
+    Point Origin, Column, Row;             // pixel (0, 0) and the steps to the next pixel and row
+    FloatPoint Dir, DirColumn, DirRow;     // the same for the ray directions (perspective)
+};
+
+// Sampler: typename Point; uint32_t Sample(const Point &origin, const FloatPoint &dir).
+template <typename Sampler>
+class PixelLoops {
+public:
+    typedef typename Sampler::Point Point;
+
+    PixelLoops(Sampler &sampler, const LoopSteps<Point> &steps, const int gamma[256], HDC dc, View *view,
+               RenderProgress *progress)
+        : sampler_(sampler), steps_(steps), gamma_(gamma), dc_(dc), view_(view), progress_(progress)
+    {
+        width_ = view->ImageWidth;
+        height_ = view->ImageHeight;
+        bits_ = PixmapBits(view->Pixmap);
+        stride_ = (static_cast<int64_t>(width_) * 3 + 3) & ~int64_t(3);
+    }
+
+    // False after a Stop.
+    bool Run()
+    {
+        uint32_t flags = view_->RenderFlags;
+        if (flags & RefineFlag)
+            return Refine((flags & OverSampleFlag) != 0);
+        if (flags & OverSampleFlag)
+            return OverSample();
+        return Plain();
+    }
+
+private:
+    BYTE *Pixel(int x, int y) { return bits_ + stride_ * y + 3 * static_cast<int64_t>(x); }
+
+    void Store(BYTE *p, uint32_t colour)
+    {
+        p[0] = static_cast<BYTE>(gamma_[(colour >> 16) & 255]);
+        p[1] = static_cast<BYTE>(gamma_[(colour >> 8) & 255]);
+        p[2] = static_cast<BYTE>(gamma_[colour & 255]);
+    }
+
+    void AddGamma(int sum[3], uint32_t colour)
+    {
+        sum[0] += gamma_[(colour >> 16) & 255];
+        sum[1] += gamma_[(colour >> 8) & 255];
+        sum[2] += gamma_[colour & 255];
+    }
+
+    bool Plain()
+    {
+        Point rowOrigin = steps_.Origin;
+        FloatPoint rowDir = steps_.Dir;
+        for (int y = 0; y < height_; y++) {
+            Point origin = rowOrigin;
+            FloatPoint dir = rowDir;
+            BYTE *p = Pixel(0, y);
+            for (int x = 0; x < width_; x++, p += 3) {
+                Store(p, sampler_.Sample(origin, dir));
+                progress_->Samples += 1;
+                if (!ProgressCheck(progress_, dc_, view_))
+                    return false;
+                origin = origin + steps_.Column;
+                dir = dir + steps_.DirColumn;
+            }
+            rowOrigin = rowOrigin + steps_.Row;
+            rowDir = rowDir + steps_.DirRow;
+        }
+        return true;
+    }
+
+    // Four samples a pixel at (0, 0), (1/2, 0), (1/2, 1/2), (0, 1/2).
+    bool OverSample()
+    {
+        Point colHalf = PointHalf(steps_.Column), rowHalf = PointHalf(steps_.Row);
+        FloatPoint dColHalf = PointHalf(steps_.DirColumn), dRowHalf = PointHalf(steps_.DirRow);
+        Point rowOrigin = steps_.Origin;
+        FloatPoint rowDir = steps_.Dir;
+        for (int y = 0; y < height_; y++) {
+            Point origin = rowOrigin;
+            FloatPoint dir = rowDir;
+            BYTE *p = Pixel(0, y);
+            for (int x = 0; x < width_; x++, p += 3) {
+                int sum[3] = {0, 0, 0};
+                AddGamma(sum, sampler_.Sample(origin, dir));
+                Point right = origin + colHalf;
+                FloatPoint rightDir = dir + dColHalf;
+                AddGamma(sum, sampler_.Sample(right, rightDir));
+                AddGamma(sum, sampler_.Sample(right + rowHalf, rightDir + dRowHalf));
+                AddGamma(sum, sampler_.Sample(origin + rowHalf, dir + dRowHalf));
+                for (int ch = 0; ch < 3; ch++)
+                    p[ch] = static_cast<BYTE>(sum[ch] >> 2);
+                progress_->Samples += 4;
+                if (!ProgressCheck(progress_, dc_, view_))
+                    return false;
+                origin = origin + steps_.Column;
+                dir = dir + steps_.DirColumn;
+            }
+            rowOrigin = rowOrigin + steps_.Row;
+            rowDir = rowDir + steps_.DirRow;
+        }
+        return true;
+    }
+
+    void Fill(int left, int top, int right, int bottom, uint32_t colour)
+    {
+        RECT r = {left, top, right, bottom};
+        PixmapFillRect(view_->Pixmap, &r, colour & 0xFFFFFF);
+    }
+
+    // Coarse blocks first: passes with block sizes 32, 16, 8, 4, 2 sample the
+    // block corners that no earlier pass sampled and fill their squares.
+    bool Refine(bool overSample)
+    {
+        Point colR = PointTimes32(steps_.Column), rowR = PointTimes32(steps_.Row);
+        FloatPoint dColR = PointTimes32(steps_.DirColumn), dRowR = PointTimes32(steps_.DirRow);
+        bool first = true;
+        for (int R = 32; R >= 2; R /= 2) {
+            int S = R / 2;
+            Point colS = PointHalf(colR), rowS = PointHalf(rowR);
+            FloatPoint dColS = PointHalf(dColR), dRowS = PointHalf(dRowR);
+            Point rowOrigin = steps_.Origin;
+            FloatPoint rowDir = steps_.Dir;
+            for (int y = 0; y < height_; y += R) {
+                Point block = rowOrigin;
+                FloatPoint blockDir = rowDir;
+                for (int x = 0; x < width_; x += R) {
+                    bool right = x + S < width_, below = y + S < height_;
+                    if (first) {
+                        Fill(x, y, x + S, y + S, sampler_.Sample(block, blockDir));
+                        progress_->Samples += 1;
+                    }
+                    if (right) {
+                        Fill(x + S, y, x + R, y + S, sampler_.Sample(block + colS, blockDir + dColS));
+                        progress_->Samples += 1;
+                    }
+                    if (below) {
+                        Fill(x, y + S, x + S, y + R, sampler_.Sample(block + rowS, blockDir + dRowS));
+                        progress_->Samples += 1;
+                    }
+                    if (right && below) {
+                        Fill(x + S, y + S, x + R, y + R,
+                             sampler_.Sample(block + colS + rowS, blockDir + dColS + dRowS));
+                        progress_->Samples += 1;
+                    }
+                    if (!ProgressCheck(progress_, dc_, view_))
+                        return false;
+                    block = block + colR;
+                    blockDir = blockDir + dColR;
+                }
+                rowOrigin = rowOrigin + rowR;
+                rowDir = rowDir + dRowR;
+            }
+            first = false;
+            if (!ProgressPassEnd(progress_, dc_, view_))
+                return false;
+            colR = colS;
+            rowR = rowS;
+            dColR = dColS;
+            dRowR = dRowS;
+        }
+        if (!overSample)
+            return true;
+        // Three more samples a pixel, averaged with the corner sample the
+        // passes left in the image.
+        Point colHalf = PointHalf(colR), rowHalf = PointHalf(rowR);
+        FloatPoint dColHalf = PointHalf(dColR), dRowHalf = PointHalf(dRowR);
+        Point rowOrigin = steps_.Origin;
+        FloatPoint rowDir = steps_.Dir;
+        for (int y = 0; y < height_; y++) {
+            Point origin = rowOrigin;
+            FloatPoint dir = rowDir;
+            BYTE *p = Pixel(0, y);
+            for (int x = 0; x < width_; x++, p += 3) {
+                int sum[3] = {p[0], p[1], p[2]};
+                Point right = origin + colHalf;
+                FloatPoint rightDir = dir + dColHalf;
+                AddGamma(sum, sampler_.Sample(right, rightDir));
+                AddGamma(sum, sampler_.Sample(right + rowHalf, rightDir + dRowHalf));
+                AddGamma(sum, sampler_.Sample(origin + rowHalf, dir + dRowHalf));
+                for (int ch = 0; ch < 3; ch++)
+                    p[ch] = static_cast<BYTE>(sum[ch] >> 2);
+                progress_->Samples += 3;
+                if (!ProgressCheck(progress_, dc_, view_))
+                    return false;
+                origin = origin + colR;
+                dir = dir + dColR;
+            }
+            rowOrigin = rowOrigin + rowR;
+            rowDir = rowDir + dRowR;
+        }
+        return true;
+    }
+
+    Sampler &sampler_;
+    LoopSteps<Point> steps_;
+    const int *gamma_;
+    HDC dc_;
+    View *view_;
+    RenderProgress *progress_;
+    int width_, height_;
+    BYTE *bits_;
+    int64_t stride_;
+};
+
+#endif

@@ -1,0 +1,149 @@
+#include "render/render_entry.h"
+
+#include <chrono>
+#include <vector>
+
+#include "imaging/pixmap.h"
+#include "render/accel_arrays.h"
+#include "render/render_drivers.h"
+#include "render/shading.h"
+#include "view.h"
+#include "volume.h"
+
+namespace {
+
+uint32_t SteadyTicks()
+{
+    using namespace std::chrono;
+    auto ms = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    return static_cast<uint32_t>(static_cast<uint64_t>(ms));
+}
+
+// Axis planes lying on the volume's low face would vanish behind the volume
+// they are drawn with; they are moved in a little for the render and put
+// back exactly as they were afterwards.
+constexpr float RaisedPlaneOffset = 0.003f;
+
+struct RaisedPlane {
+    int Index;
+    float Offset;
+};
+
+uint32_t PrunedModes(const View *view)
+{
+    uint32_t modes = view->RenderModes;
+    if (view->SectionPlaneCount <= 0)
+        modes &= ~SliceMode;
+    if (view->IsosurfaceCount <= 0)
+        modes &= ~IsosurfaceMode;
+    if (!(modes & (VolumeMode | SliceMode | IsosurfaceMode)))
+        modes = VolumeMode;
+    return modes;
+}
+
+uint32_t RebuiltFlags(const View *view, uint32_t modes)
+{
+    uint32_t flags = (modes & (SliceMode | IsosurfaceMode)) ? FloatingPoint : 0;
+    if (view->SliceValid)
+        flags |= CutoutFlag;
+    if (view->WallsActive)
+        flags |= WallsFlag;
+    if (view->BackgroundRGB != 0)
+        flags |= BackgroundFlag;
+    if (view->Lighting)
+        flags |= LightingFlag;
+    if (view->Interpolate)
+        flags |= InterpolateFlag;
+    if (view->OverSample)
+        flags |= OverSampleFlag;
+    if (view->Perspective > 0)
+        flags |= PerspectiveFlag;
+    if (view->Refine)
+        flags |= RefineFlag;
+    return flags;
+}
+
+std::vector<RaisedPlane> RaiseLowAxisPlanes(View *view, uint32_t modes)
+{
+    std::vector<RaisedPlane> raised;
+    if (!(modes & SliceMode) || modes == SliceMode || !view->SectionPlanes)
+        return raised;
+    for (int i = 0; i < view->SectionPlaneCount; i++) {
+        SectionPlane &plane = view->SectionPlanes[i];
+        if (plane.Kind < PlaneKindUser1 && plane.Offset < RaisedPlaneOffset) {
+            raised.push_back({i, plane.Offset});
+            plane.Offset = RaisedPlaneOffset;
+        }
+    }
+    return raised;
+}
+
+void RestorePlanes(View *view, const SectionPlane *planes, const std::vector<RaisedPlane> &raised)
+{
+    if (view->SectionPlanes != planes)
+        return;
+    for (const RaisedPlane &r : raised)
+        if (r.Index < view->SectionPlaneCount)
+            view->SectionPlanes[r.Index].Offset = r.Offset;
+}
+
+bool PixmapFitsImage(const View *view)
+{
+    const Pixmap *p = view->Pixmap;
+    return p && p->Image && p->Width == view->ImageWidth && p->Height == view->ImageHeight;
+}
+
+}  // namespace
+
+RenderSeams RenderSeamsDefault()
+{
+    return {RenderVolumeFixed, RenderSceneFloat, BusyPoll, nullptr, SteadyTicks};
+}
+
+RenderSeams RenderCalls = RenderSeamsDefault();
+
+int RenderView(HDC dc, View *view)
+{
+    // The drivers write ImageWidth x ImageHeight pixels into the Pixmap, so
+    // the two must agree.
+    if (!view || !view->Volume || !view->Volume->Voxels || !PixmapFitsImage(view))
+        return RenderFailed;
+    DiscardCachesOfOtherVolume(view);
+
+    uint32_t savedModes = view->RenderModes;
+    uint32_t modes = PrunedModes(view);
+    view->RenderModes = modes;
+    const SectionPlane *planes = view->SectionPlanes;
+    std::vector<RaisedPlane> raised = RaiseLowAxisPlanes(view, modes);
+    view->RenderFlags = RebuiltFlags(view, modes);
+
+    int result = RenderDone;
+    if (!view->Volume->MinMax && BuildMinMaxArray(view) != 0)
+        result = RenderFailed;
+    else if ((!view->EmptyArray || !view->VoxelMask) && BuildEmptyArrayAndMask(view) != 0)
+        result = RenderFailed;
+    if (result == RenderDone) {
+        if (view->Lighting)
+            InitShadingTables();
+        if (!view->Refine) {
+            RECT all = {0, 0, view->Pixmap->Width, view->Pixmap->Height};
+            PixmapFillRect(view->Pixmap, &all, 0);
+        }
+        if (view->RenderFlags & FloatingPoint)
+            result = RenderCalls.FloatDriver(dc, view);
+        else
+            result = RenderCalls.FixedDriver(dc, view);
+    }
+
+    view->RenderModes = savedModes;
+    RestorePlanes(view, planes, raised);
+    return result;
+}
+
+void RenderRefreshView(HDC dc, View *view)
+{
+    if (view->Pixmap)
+        PixmapPaletteReset(&view->Pixmap->Palette);
+    if (RenderCalls.Paint)
+        RenderCalls.Paint(dc, view);
+}

@@ -1,0 +1,36 @@
+// The single entry into the renderer, and the partial-image refresh the
+// drivers use while they work.
+#ifndef TESMAR_RENDER_RENDER_ENTRY_H
+#define TESMAR_RENDER_RENDER_ENTRY_H
+
+#include <cstdint>
+
+#include "platform/win_types.h"
+#include "ui/busy.h"
+
+struct View;
+
+enum RenderResult { RenderDone = 0, RenderStopped = 1, RenderFailed = -1 };
+
+// The calls the renderer makes out of itself, held where a test can watch
+// them and a later part of the program can connect them. The view paint
+// belongs to the view window; until the window connects it, a refresh
+// paints nothing.
+struct RenderSeams {
+    int (*FixedDriver)(HDC dc, View *view);  // RenderVolumeFixed
+    int (*FloatDriver)(HDC dc, View *view);  // RenderSceneFloat
+    BusyResult (*Poll)(float fraction);      // BusyPoll
+    void (*Paint)(HDC dc, View *view);       // the view window's ViewPaint
+    uint32_t (*Ticks)();                     // milliseconds of a monotonic clock
+};
+extern RenderSeams RenderCalls;
+// The connections a program starts with, for tests to restore.
+RenderSeams RenderSeamsDefault();
+
+// Renders the view into its Pixmap: RenderDone, RenderStopped or RenderFailed.
+int RenderView(HDC dc, View *view);
+// Empties the octree of the Pixmap's palette when it is built, then paints
+// the view with the partial image.
+void RenderRefreshView(HDC dc, View *view);
+
+#endif

@@ -1,0 +1,558 @@
+// The 16.16 walk of a ray through the cells between voxel centres, shared by
+// the two trilinear kernels and the shadow ray: slab clip, cut-out clip,
+// entry cell, entry surface, block and cell skipping, pre-integrated
+// compositing. Internal to the renderer.
+#ifndef TESMAR_RENDER_TRILINEAR_WALK_FIXED_H
+#define TESMAR_RENDER_TRILINEAR_WALK_FIXED_H
+
+#include <algorithm>
+#include <cstdint>
+
+#include "render/cutout_clip.h"
+#include "render/fixed_point.h"
+#include "render/kernel_support_fixed.h"
+#include "render/render_context.h"
+#include "render/shading.h"
+
+enum class WalkMode { Unlit, Lit, Shadow };
+
+constexpr int PrefetchCells = 16;
+
+template <WalkMode M>
+struct TrilinearWalkFixed {
+    static constexpr bool Lit = M == WalkMode::Lit;
+    static constexpr bool Shadow = M == WalkMode::Shadow;
+
+    const FixedRay *ray;
+    FixedRenderContext *c;
+    int depth;
+
+    // Per axis: step sign, last crossed plane, parameters of the last and
+    // next crossings, and the magnitudes of the ray's steps.
+    int s[3];
+    int32_t k[3], last[3], next[3], tpv[3], adv[3];
+    int32_t parallelFraction[3];
+    int32_t tIn[3];
+    int32_t corner[3];   // address offset of a cell's far corner on each axis
+    int32_t cornerOff[8];  // address offsets of the eight corners, x slowest
+    int32_t prefetchOff;   // address offset of the cell about PrefetchCells ahead
+    int32_t stepOff[3];  // address change when k moves by s
+    int32_t address;     // voxel index of corner 0
+    int32_t cell[2][2][2];
+    int32_t t, tOut;
+
+    // Results: opacity and colour gathered, whether the ray became opaque
+    // (no tail then), and the cut-out's restart.
+    int32_t A;
+    int32_t colour[3];
+    bool opaque;
+    int restart;
+    int32_t restartT;
+
+    int32_t qIn, qOut;
+    int32_t hIn, hOut;
+    bool valueStale, shadeStale;
+    int32_t cMin, cMax;
+
+    TrilinearWalkFixed(const FixedRay *r, FixedRenderContext *context, int d) : ray(r), c(context), depth(d) {}
+
+    bool InRange(int i) const
+    {
+        if (s[i] > 0)
+            return k[i] < c->CropMax[i];
+        if (s[i] < 0)
+            return k[i] > c->CropMin[i];
+        return true;
+    }
+
+    int32_t Fraction(int i, int32_t u) const
+    {
+        if (s[i] == 0)
+            return parallelFraction[i];
+        return FractionClamp(FixMul(FixSub(u, last[i]), adv[i]));
+    }
+
+    void ReadCorners()
+    {
+        const uint8_t *p = c->Voxels + address;
+        int32_t *out = &cell[0][0][0];
+        for (int i = 0; i < 8; i++)
+            out[i] = p[cornerOff[i]];
+    }
+
+    // The walk is bound by memory latency: the rows of the cells some way
+    // ahead along the ray are fetched while this one is composited.
+    void PrefetchAhead() const
+    {
+        const uint8_t *p = c->Voxels + address + prefetchOff;
+        __builtin_prefetch(p);
+        __builtin_prefetch(p + corner[1]);
+        __builtin_prefetch(p + corner[2]);
+        __builtin_prefetch(p + corner[1] + corner[2]);
+    }
+
+    // Bilinear value (16.16) on the face of `axis` at side 0 (through k) or
+    // 1 (through k + s), with the fractions of the two free axes at u.
+    int32_t FaceValue(int axis, int side, int32_t u) const
+    {
+        int32_t c00, c10, c01, c11, f1, f2;
+        if (axis == 0) {
+            c00 = cell[side][0][0]; c10 = cell[side][1][0]; c01 = cell[side][0][1]; c11 = cell[side][1][1];
+            f1 = Fraction(1, u); f2 = Fraction(2, u);
+        } else if (axis == 1) {
+            c00 = cell[0][side][0]; c10 = cell[1][side][0]; c01 = cell[0][side][1]; c11 = cell[1][side][1];
+            f1 = Fraction(0, u); f2 = Fraction(2, u);
+        } else {
+            c00 = cell[0][0][side]; c10 = cell[1][0][side]; c01 = cell[0][1][side]; c11 = cell[1][1][side];
+            f1 = Fraction(0, u); f2 = Fraction(1, u);
+        }
+        int32_t v0 = (c00 << 16) + (c10 - c00) * f1;
+        int32_t v1 = (c01 << 16) + (c11 - c01) * f1;
+        return ValueClamp(v0 + FixMul(v1 - v0, f2));
+    }
+
+    int32_t CornerShade(int dx, int dy, int dz) const
+    {
+        int32_t a = address + dx * corner[0] + dy * corner[1] + dz * corner[2];
+        int x = k[0] + dx * (s[0] != 0 ? s[0] : 1);
+        int y = k[1] + dy * (s[1] != 0 ? s[1] : 1);
+        int z = k[2] + dz * (s[2] != 0 ? s[2] : 1);
+        return ShadeVoxelFixed(a, c, x, y, z, depth);
+    }
+
+    int32_t FaceShade(int axis, int side, int32_t u) const
+    {
+        int32_t h00, h10, h01, h11, f1, f2;
+        if (axis == 0) {
+            h00 = CornerShade(side, 0, 0); h10 = CornerShade(side, 1, 0);
+            h01 = CornerShade(side, 0, 1); h11 = CornerShade(side, 1, 1);
+            f1 = Fraction(1, u); f2 = Fraction(2, u);
+        } else if (axis == 1) {
+            h00 = CornerShade(0, side, 0); h10 = CornerShade(1, side, 0);
+            h01 = CornerShade(0, side, 1); h11 = CornerShade(1, side, 1);
+            f1 = Fraction(0, u); f2 = Fraction(2, u);
+        } else {
+            h00 = CornerShade(0, 0, side); h10 = CornerShade(1, 0, side);
+            h01 = CornerShade(0, 1, side); h11 = CornerShade(1, 1, side);
+            f1 = Fraction(0, u); f2 = Fraction(1, u);
+        }
+        int32_t v0 = h00 + FixMul(h10 - h00, f1);
+        int32_t v1 = h01 + FixMul(h11 - h01, f1);
+        return v0 + FixMul(v1 - v0, f2);
+    }
+
+    // Step 1: the crop-box slabs. False when the ray misses.
+    bool ClipToCropBox(int secondary)
+    {
+        bool inside = true;
+        for (int i = 0; i < 3; i++) {
+            int32_t d = ray->DirFx[i], o = ray->OriginFx[i], tp = ray->TPerVoxelFx[i];
+            tpv[i] = FixAbs(tp);
+            int32_t a = FixAbs(ray->AdvanceFx[i]);
+            // One unit less keeps a fraction computed within a cell below 1.0.
+            adv[i] = a != 0 ? a - 1 : 0;
+            int32_t outI;
+            if (d > 2) {
+                s[i] = 1;
+                tIn[i] = FixMulSat(FixSub(c->CropLow[i], o), tp);
+                outI = FixMulSat(FixSub(c->CropHigh[i], o), tp);
+            } else if (d < -2) {
+                s[i] = -1;
+                tIn[i] = FixMulSat(FixSub(c->CropHigh[i], o), tp);
+                outI = FixMulSat(FixSub(c->CropLow[i], o), tp);
+            } else {
+                s[i] = 0;
+                k[i] = o >> 16;
+                if (k[i] < c->CropMin[i] || k[i] >= c->CropMax[i])
+                    inside = false;
+                tIn[i] = FixMinusInfinity;
+                outI = FixInfinity;
+                parallelFraction[i] = o & 0xFFFF;
+                last[i] = next[i] = ParallelCrossing;
+            }
+            if (i == 0) {
+                t = tIn[0];
+                tOut = outI;
+            } else {
+                t = std::max(t, tIn[i]);
+                tOut = std::min(tOut, outI);
+            }
+        }
+        if (!inside || t >= tOut)
+            return false;
+        if (secondary && t < 0)
+            t = 0;
+        return true;
+    }
+
+    // Step 3: the cell the walk starts in. False sends the ray to its tail.
+    bool PlaceEntryCell(int *entryAxis)
+    {
+        *entryAxis = -1;
+        for (int i = 0; i < 3 && *entryAxis < 0; i++)
+            if (s[i] != 0 && t == tIn[i])
+                *entryAxis = i;
+        for (int i = 0; i < 3; i++) {
+            if (s[i] == 0)
+                continue;
+            if (i == *entryAxis) {
+                k[i] = s[i] > 0 ? c->CropMin[i] : c->CropMax[i];
+                last[i] = t;
+            } else {
+                PlaceAxis(ray, i, s[i], t, tpv[i], &k[i], &last[i]);
+            }
+        }
+        if (*entryAxis < 0) {
+            for (int i = 0; i < 3; i++) {
+                bool ok = s[i] >= 0 ? k[i] < c->CropMax[i] : k[i] > c->CropMin[i];
+                if (!ok)
+                    return false;
+            }
+        }
+        for (int i = 0; i < 3; i++)
+            if (s[i] != 0)
+                next[i] = FixAddSat(last[i], tpv[i]);
+        if constexpr (Lit) {
+            static const char *const messages[3] = {"x out of range", "y out of range", "z out of range"};
+            for (int i = 0; i < 3; i++) {
+                if (k[i] < c->CropMin[i] || k[i] > c->CropMax[i]) {
+                    KernelCheckReport(c, messages[i]);
+                    k[i] = std::clamp(k[i], c->CropMin[i], c->CropMax[i]);
+                }
+            }
+        }
+        // Only a numerically broken ray lands further out; its cell would
+        // lie beyond the guard bytes.
+        for (int i = 0; i < 3; i++)
+            if (k[i] < c->CropMin[i] - 1 || k[i] > c->CropMax[i] + 1)
+                return false;
+        const int32_t stride[3] = {1, c->Nx, c->SliceSize};
+        for (int i = 0; i < 3; i++) {
+            corner[i] = s[i] != 0 ? s[i] * stride[i] : stride[i];
+            stepOff[i] = s[i] * stride[i];
+        }
+        for (int dx = 0; dx < 2; dx++)
+            for (int dy = 0; dy < 2; dy++)
+                for (int dz = 0; dz < 2; dz++)
+                    cornerOff[dx * 4 + dy * 2 + dz] = dx * corner[0] + dy * corner[1] + dz * corner[2];
+        // Each cell step crosses one plane; over n steps axis i takes the
+        // share |adv_i| / sum |adv| of them.
+        int64_t advSum = static_cast<int64_t>(adv[0]) + adv[1] + adv[2];
+        prefetchOff = 0;
+        for (int i = 0; i < 3 && advSum > 0; i++)
+            prefetchOff += static_cast<int32_t>(PrefetchCells * adv[i] / advSum) * stepOff[i];
+        address = k[0] + c->Nx * (k[1] + c->Ny * k[2]);
+        return true;
+    }
+
+    // Step 8: crosses invisible 4 x 4 x 4 blocks one boundary at a time.
+    // False when the walk is over.
+    bool JumpBlocks()
+    {
+        int32_t b[3], count[3];
+        for (int i = 0; i < 3; i++) {
+            if (s[i] == 0) {
+                b[i] = FixInfinity;
+                count[i] = 0;
+                continue;
+            }
+            count[i] = s[i] > 0 ? 4 - (k[i] & 3) : (k[i] & 3) + 1;
+            b[i] = FixAddSat64(last[i], static_cast<int64_t>(count[i]) * tpv[i]);
+        }
+        for (;;) {
+            int i = NextAxis(b);
+            if (s[i] == 0)
+                return false;
+            k[i] += s[i] * count[i];
+            address += stepOff[i] * count[i];
+            if (!InRange(i) || b[i] > tOut)
+                return false;
+            t = b[i];
+            last[i] = b[i];
+            // An axis that jumped must not be stepped over the same planes
+            // again when it is brought up to a later jump's t.
+            next[i] = FixAddSat(b[i], tpv[i]);
+            if (BlockVisible(c, k[0], k[1], k[2])) {
+                for (int j = 0; j < 3; j++) {
+                    if (j == i || s[j] == 0)
+                        continue;
+                    while (next[j] < t) {
+                        k[j] += s[j];
+                        last[j] = next[j];
+                        next[j] = FixAddSat(next[j], tpv[j]);
+                        address += stepOff[j];
+                        if (!InRange(j))
+                            return false;
+                    }
+                }
+                for (int j = 0; j < 3; j++)
+                    if (s[j] != 0)
+                        next[j] = FixAddSat(last[j], tpv[j]);
+                ReadCorners();
+                valueStale = shadeStale = true;
+                return true;
+            }
+            count[i] = 4;
+            b[i] = FixAddSat64(b[i], 4 * static_cast<int64_t>(tpv[i]));
+        }
+    }
+
+    // Step 9.6. False when the walk is over.
+    bool Advance()
+    {
+        int i = NextAxis(next);
+        if (s[i] == 0)
+            return false;
+        k[i] += s[i];
+        if (!InRange(i))
+            return false;
+        last[i] = next[i];
+        if (tOut < last[i])
+            return false;
+        t = last[i];
+        address += stepOff[i];
+        next[i] = FixAddSat(next[i], tpv[i]);
+        bool newBlock = s[i] > 0 ? (k[i] & 3) == 0 : (k[i] & 3) == 3;
+        if (newBlock && !BlockVisible(c, k[0], k[1], k[2])) {
+            valueStale = shadeStale = true;
+            return JumpBlocks();
+        }
+        ReadCorners();
+        PrefetchAhead();
+        if (!valueStale)
+            qIn = qOut;
+        if (!shadeStale)
+            hIn = hOut;
+        return true;
+    }
+
+    // The saturating segment: the quarter index where the opacity reaches
+    // 1.0 is found by bisection; colour is integrated up to there plus the
+    // fraction q of the following quarter step.
+    void CompositeSaturating(int32_t a, int32_t r, int32_t rho, int32_t hInS, int32_t hOutS)
+    {
+        const int32_t *T0 = c->Tables[OpacityIntegral];
+        int32_t need = FixOne - A;
+        int32_t lo = qIn, hi = qOut;
+        int32_t aLo = 0, aHi = a;
+        int32_t mid = (lo + hi) >> 1;
+        if (mid != lo) {
+            while (mid != hi) {
+                int32_t aMid = FixMul(rho, T0[mid] - T0[qIn]);
+                if (aMid > need) {
+                    hi = mid;
+                    aHi = aMid;
+                } else {
+                    lo = mid;
+                    aLo = aMid;
+                }
+                mid = (lo + hi) >> 1;
+                if (mid == lo)
+                    break;
+            }
+        }
+        int32_t e = qIn < qOut ? 1 : -1;
+        int32_t p = hi - e;
+        int32_t beta, sigma;
+        if constexpr (Lit) {
+            int32_t phi = ((hi - qIn) * r) >> 2;
+            sigma = FixMul(FixMul(hOutS - hInS, phi), r);
+            beta = hInS - ((qIn * sigma) >> 2);
+        } else {
+            beta = FixOne;
+            sigma = 0;
+        }
+        if (aHi == aLo)
+            aHi += 1;
+        uint32_t q = (static_cast<uint32_t>(need - aLo) << 16) / static_cast<uint32_t>(aHi - aLo);
+        int32_t qf = static_cast<int32_t>(q);
+        for (int ch = 0; ch < 3; ch++) {
+            const int32_t *I = c->Tables[RedIntegral + ch];
+            const int32_t *Mt = c->Tables[RedMoment + ch];
+            int32_t part = FixMul(beta, I[p] - I[qIn]);
+            part = FixAdd(part, FixMul(FixMul(qf, beta), I[hi] - I[p]));
+            if constexpr (Lit) {
+                part = FixAdd(part, FixMul(sigma, Mt[p] - Mt[qIn]));
+                part = FixAdd(part, FixMul(FixMul(sigma, qf), Mt[hi] - Mt[p]));
+            }
+            colour[ch] = FixAdd(colour[ch], FixMul(rho, part));
+        }
+        A = FixOne;
+    }
+
+    // Steps 9.2 to 9.5 for a visible cell. True when the ray became opaque.
+    bool CompositeCell()
+    {
+        int32_t tExit = std::min(next[0], std::min(next[1], next[2]));
+        int32_t L = FixSub(tExit, t);
+        if (valueStale) {
+            int entryFace = t == last[0] ? 0 : t == last[1] ? 1 : 2;
+            qIn = FaceValue(entryFace, 0, t) >> 14;
+            valueStale = false;
+        }
+        int exitFace = tExit == next[0] ? 0 : tExit == next[1] ? 1 : 2;
+        qOut = FaceValue(exitFace, 1, tExit) >> 14;
+
+        int32_t a, r = 0, rho = 0, idx = 0;
+        const int32_t *T0 = c->Tables[OpacityIntegral];
+        if (qIn == qOut) {
+            idx = std::clamp(qIn >> 2, cMin, cMax);
+            a = FixMul(L, c->Alpha[idx]);
+        } else {
+            int32_t dq = qOut - qIn;
+            r = RecipTable[dq < 0 ? -dq : dq];
+            if (dq < 0)
+                r = -r;
+            rho = FixMul(L, r);
+            a = FixMul(rho, T0[qOut] - T0[qIn]);
+        }
+        if constexpr (Shadow) {
+            A = FixAdd(A, a);
+            if (A > FixOne) {
+                A = FixOne;
+                return true;
+            }
+            return false;
+        }
+        if (a <= 0) {
+            shadeStale = true;
+            return false;
+        }
+        int32_t h = FixOne;
+        if constexpr (Lit) {
+            int entryFace = t == last[0] ? 0 : t == last[1] ? 1 : 2;
+            if (shadeStale)
+                hIn = FaceShade(entryFace, 0, t);
+            hOut = FaceShade(exitFace, 1, tExit);
+            shadeStale = false;
+        }
+        const int32_t *K[3] = {c->Red, c->Green, c->Blue};
+        int64_t total = static_cast<int64_t>(A) + a;
+        if (qIn == qOut) {
+            if constexpr (Lit)
+                h = (hIn + hOut) >> 1;
+            if (total > FixOne) {
+                for (int ch = 0; ch < 3; ch++)
+                    colour[ch] = FixAdd(colour[ch], FixMul(WeightByShade<Lit>(FixOne - A, h), K[ch][idx]));
+                A = FixOne;
+                return true;
+            }
+            A += a;
+            for (int ch = 0; ch < 3; ch++)
+                colour[ch] = FixAdd(colour[ch], FixMul(WeightByShade<Lit>(a, h), K[ch][idx]));
+            return false;
+        }
+        if (total < FixOne) {
+            if constexpr (Lit) {
+                int32_t sigma = FixMul(hOut - hIn, r);
+                int32_t beta = hIn - ((qIn * sigma) >> 2);
+                for (int ch = 0; ch < 3; ch++) {
+                    const int32_t *I = c->Tables[RedIntegral + ch];
+                    const int32_t *Mt = c->Tables[RedMoment + ch];
+                    int32_t part = FixAdd(FixMul(beta, I[qOut] - I[qIn]), FixMul(sigma, Mt[qOut] - Mt[qIn]));
+                    colour[ch] = FixAdd(colour[ch], FixMul(rho, part));
+                }
+            } else {
+                for (int ch = 0; ch < 3; ch++) {
+                    const int32_t *I = c->Tables[RedIntegral + ch];
+                    colour[ch] = FixAdd(colour[ch], FixMul(rho, I[qOut] - I[qIn]));
+                }
+            }
+            A += a;
+            return false;
+        }
+        CompositeSaturating(a, r, rho, hIn, hOut);
+        return true;
+    }
+
+    void Run(int secondary, int32_t startOpacity)
+    {
+        A = startOpacity;
+        colour[0] = colour[1] = colour[2] = 0;
+        opaque = false;
+        restart = 0;
+        restartT = 0;
+        if (!ClipToCropBox(secondary))
+            return;
+        int32_t normal[3] = {0, 0, 0};
+        int face = 0;
+        if (c->Flags & CutoutFlagBit) {
+            if constexpr (Lit)
+                restart = ClipCutoutFixedNormal(normal, &face, &restartT, &t, &tOut, c, ray);
+            else
+                restart = ClipCutoutFixed(&restartT, &t, &tOut, c, ray);
+            if (t >= tOut)
+                return;
+        }
+        int entryAxis;
+        if (!PlaceEntryCell(&entryAxis))
+            return;
+
+        int32_t d = 0;
+        if constexpr (Lit) {
+            if (entryAxis >= 0)
+                d = ray->DirFx[entryAxis] < 0 ? c->LightDir[entryAxis] : FixNeg(c->LightDir[entryAxis]);
+            else
+                d = face ? DiffuseShadeFixed(normal, c) : c->Ambient;
+        }
+
+        ReadCorners();
+        int32_t f[3] = {Fraction(0, t), Fraction(1, t), Fraction(2, t)};
+        int32_t v = TrilinearValue(cell, f);
+        qIn = v >> 14;
+        int32_t alpha = EntryOpacity(c->Alpha, v);
+        int32_t S = c->SurfaceScale;
+        if constexpr (Shadow) {
+            if (S != 0 || alpha != 0) {
+                int32_t e = FixAdd(S, FixMul(FixOne - S, alpha));
+                A = FixAdd(A, FixMul(FixOne - A, e));
+                if (A >= FixOne) {
+                    A = FixOne;
+                    opaque = true;
+                    return;
+                }
+            }
+        } else if (S != 0 || alpha > 0) {
+            A = FixAdd(S, FixMul(FixOne - S, alpha));
+            int32_t w = A;
+            if constexpr (Lit)
+                w = FixMul(A, std::max(d, c->Ambient));
+            int32_t index = qIn >> 2;
+            colour[0] = FixMul(w, c->Red[index]);
+            colour[1] = FixMul(w, c->Green[index]);
+            colour[2] = FixMul(w, c->Blue[index]);
+            if (A >= FixOne) {
+                opaque = true;
+                return;
+            }
+        }
+        if constexpr (Lit) {
+            static const char *const messages[3] = {"NextX < t", "NextY < t", "NextZ < t"};
+            for (int i = 0; i < 3; i++) {
+                if (s[i] != 0 && next[i] < t) {
+                    KernelCheckReport(c, messages[i]);
+                    last[i] = next[i];
+                    next[i] = FixAddSat(next[i], tpv[i]);
+                }
+            }
+        }
+        valueStale = false;
+        shadeStale = true;
+        if (!BlockVisible(c, k[0], k[1], k[2]) && !JumpBlocks())
+            return;
+        const int32_t *empty = c->EmptyArray;
+        for (;;) {
+            CellRange(cell, &cMin, &cMax);
+            if (cMax < empty[cMin]) {
+                valueStale = shadeStale = true;
+            } else if (CompositeCell()) {
+                opaque = true;
+                return;
+            }
+            if (!Advance())
+                return;
+        }
+    }
+};
+
+#endif

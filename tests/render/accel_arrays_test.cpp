@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "platform/message_box.h"
+#include "render/accel_arrays.h"
+#include "render/render_entry.h"
+#include "render_fixture.h"
+#include "ui/busy.h"
+
+namespace {
+
+bool MaskBit(const View *view, int64_t block)
+{
+    return (view->VoxelMask[block >> 5] >> (block & 31)) & 1u;
+}
+
+// Block (1, 1, 1) of a 5 x 5 x 5 volume covers voxels 3 .. 4 on each axis
+// (one voxel of margin before, the volume's end after).
+TEST(AccelArraysTest, MinMaxPairsCoverTheBlockAndItsMargin)
+{
+    Volume *volume = FixtureVolume(5, 5, 5, [](int x, int y, int z) { return 10 * x + 2 * y + z; });
+    View *view = FixtureView(volume, 4, 4);
+    ASSERT_EQ(BuildMinMaxArray(view), 0);
+    BlockGrid g = BlockGridOf(volume);
+    EXPECT_EQ(g.X, 2);
+    EXPECT_EQ(g.Count, 8);
+    struct PairCase {
+        int block, lo, hi;
+    } cases[] = {
+        {0, 0, 40 + 8 + 4},           // block 0: voxels 0..4 on every axis
+        {7, 30 + 6 + 3, 40 + 8 + 4},  // block (1,1,1): voxels 3..4
+        {1, 30, 40 + 8 + 4},          // block (1,0,0): x 3..4, y and z 0..4
+    };
+    for (const PairCase &c : cases) {
+        EXPECT_EQ(volume->MinMax[2 * c.block], c.lo) << c.block;
+        EXPECT_EQ(volume->MinMax[2 * c.block + 1], c.hi) << c.block;
+    }
+    FixtureViewFree(view);
+    FixtureVolumeFree(volume);
+}
+
+BusyResult StopPoll(float) { return BusyStop; }
+
+std::vector<float> pollFractions;
+BusyResult RecordPoll(float fraction)
+{
+    pollFractions.push_back(fraction);
+    return BusyContinue;
+}
+
+struct LayerCase {
+    int nz;
+    std::vector<float> fractions;
+};
+
+// The pass polls once per block layer with layer / (layers - 1), and 0 for a
+// single layer (Nz <= 4).
+TEST(AccelArraysTest, ProgressPerBlockLayer)
+{
+    const LayerCase cases[] = {{4, {0.0f}}, {1, {0.0f}}, {12, {0.0f, 0.5f, 1.0f}}};
+    for (const LayerCase &c : cases) {
+        Volume *volume = FixtureVolume(9, 9, c.nz, [](int, int, int) { return 7; });
+        View *view = FixtureView(volume, 4, 4);
+        pollFractions.clear();
+        RenderCalls.Poll = RecordPoll;
+        EXPECT_EQ(BuildMinMaxArray(view), 0);
+        RenderCalls = RenderSeamsDefault();
+        EXPECT_NE(volume->MinMax, nullptr);
+        EXPECT_EQ(pollFractions, c.fractions) << c.nz;
+        FixtureViewFree(view);
+        FixtureVolumeFree(volume);
+    }
+}
+
+TEST(AccelArraysTest, StopLeavesNoArrayAndEndsTheBusyDisplay)
+{
+    Volume *volume = FixtureVolume(9, 9, 9, [](int, int, int) { return 7; });
+    View *view = FixtureView(volume, 4, 4);
+    BusyReset();
+    RenderCalls.Poll = StopPoll;
+    EXPECT_EQ(BuildMinMaxArray(view), 1);
+    RenderCalls = RenderSeamsDefault();
+    EXPECT_EQ(volume->MinMax, nullptr);
+    EXPECT_FALSE(BusyStopButtonShown());
+    EXPECT_FALSE(BusyMenusDisabled());
+    FixtureViewFree(view);
+    FixtureVolumeFree(volume);
+}
+
+TEST(AccelArraysTest, RebuildOverAnExistingArrayIsReported)
+{
+    Volume *volume = FixtureVolume(4, 4, 4, [](int, int, int) { return 7; });
+    View *view = FixtureView(volume, 4, 4);
+    ASSERT_EQ(BuildMinMaxArray(view), 0);
+    MessageBoxHistoryClear();
+    ASSERT_EQ(BuildMinMaxArray(view), 0);
+    ASSERT_EQ(MessageBoxHistory().size(), 1u);
+    EXPECT_EQ(MessageBoxHistory()[0].text, "Non Null MinMax array");
+    EXPECT_EQ(MessageBoxHistory()[0].caption, "Info");
+    MessageBoxHistoryClear();
+    FixtureViewFree(view);
+    FixtureVolumeFree(volume);
+}
+
+struct MaskCase {
+    const char *name;
+    uint32_t modes;
+    float isoValue;  // < 0: no isosurface
+    bool transparent;
+};
+
+// 132 x 4 x 4 has 33 blocks along x: block 32 is bit 0 of the second word.
+TEST(AccelArraysTest, MaskBitsByModeAcrossAWordBoundary)
+{
+    // Values rise with the block along x: block b holds values near 7b.
+    Volume *volume = FixtureVolume(132, 4, 4, [](int x, int, int) { return 2 * x; });
+    const MaskCase cases[] = {
+        {"volume, values from 64 visible", VolumeMode, -1, false},
+        {"volume, all transparent", VolumeMode, -1, true},
+        {"isosurface at 0.5", IsosurfaceMode, 0.5f, true},
+        {"slices only set nothing", SliceMode, -1, false},
+    };
+    for (const MaskCase &c : cases) {
+        View *view = FixtureView(volume, 4, 4);
+        FixtureSetTables(view, [&](int v, float *a, float *, float *, float *) {
+            *a = c.transparent ? 0.0f : (v >= 64 ? 1.0f : 0.0f);
+        });
+        IsosurfaceLevel level = {c.isoValue, 1.0f, 1, 0};
+        if (c.isoValue >= 0) {
+            view->Isosurfaces = static_cast<IsosurfaceLevel *>(std::malloc(sizeof level));
+            *view->Isosurfaces = level;
+            view->IsosurfaceCount = 1;
+        }
+        view->RenderModes = c.modes;
+        if (!volume->MinMax) {
+            ASSERT_EQ(BuildMinMaxArray(view), 0);
+        }
+        ASSERT_EQ(BuildEmptyArrayAndMask(view), 0);
+        if (c.transparent) {
+            for (int v = 0; v < 256; v++)
+                ASSERT_EQ(view->EmptyArray[v], 256) << c.name;
+        } else {
+            EXPECT_EQ(view->EmptyArray[0], 64);
+        }
+        for (int64_t b = 0; b < 33; b++) {
+            int lo = volume->MinMax[2 * b], hi = volume->MinMax[2 * b + 1];
+            bool expected = false;
+            if (c.modes == VolumeMode && !c.transparent)
+                expected = hi >= 64;
+            if (c.modes == IsosurfaceMode)
+                expected = lo <= 127 && 127 <= hi;
+            EXPECT_EQ(MaskBit(view, b), expected) << c.name << " block " << b;
+        }
+        FixtureViewFree(view);
+    }
+    FixtureVolumeFree(volume);
+}
+
+TEST(AccelArraysTest, ChangingTheViewsVolumeDiscardsItsCaches)
+{
+    Volume *small = FixtureVolume(4, 4, 4, [](int, int, int) { return 9; });
+    Volume *large = FixtureVolume(64, 64, 64, [](int, int, int) { return 9; });
+    View *view = FixtureView(small, 4, 4);
+    view->Volume->MinMax = nullptr;
+    ASSERT_EQ(BuildMinMaxArray(view), 0);
+    ASSERT_EQ(BuildEmptyArrayAndMask(view), 0);
+    DiscardCachesOfOtherVolume(view);
+    EXPECT_NE(view->VoxelMask, nullptr);  // built for this volume: kept
+    view->Volume = large;
+    DiscardCachesOfOtherVolume(view);
+    EXPECT_EQ(view->VoxelMask, nullptr);
+    EXPECT_EQ(view->EmptyArray, nullptr);
+    view->Volume = small;
+    FixtureViewFree(view);
+    FixtureVolumeFree(large);
+    FixtureVolumeFree(small);
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+// Small renders compared byte for byte with images checked in under
+// tests/render/golden. Run with TESMAR_UPDATE_GOLDEN=1 to write them anew
+// after a deliberate change of the renderer's output, then look at them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "bmp_fixture.h"
+#include "imaging/gamma.h"
+#include "render/render_entry.h"
+#include "render_fixture.h"
+#include "scene/volume_list.h"
+#include "ui/busy.h"
+
+namespace {
+
+// A ball whose value falls from 250 at its centre to 0 at radius 0.4 of the
+// volume, a dense bar through it along x, and a cube in one corner.
+int Scene(int x, int y, int z, int nx, int ny, int nz)
+{
+    double fx = (x + 0.5) / nx - 0.5, fy = (y + 0.5) / ny - 0.5, fz = (z + 0.5) / nz - 0.5;
+    double r = std::sqrt(fx * fx + fy * fy + fz * fz) / 0.4;
+    int v = r < 1.0 ? static_cast<int>(250.0 * (1.0 - r)) : 0;
+    if (std::fabs(fy) < 0.08 && std::fabs(fz + 0.1) < 0.08 && std::fabs(fx) < 0.45)
+        v = 180;
+    if (fx > 0.25 && fy > 0.25 && fz > 0.25)
+        v = 120;
+    return v;
+}
+
+struct GoldenCase {
+    const char *name;
+    int nx, ny, nz;
+    std::function<void(View *)> setup;
+};
+
+void TablesRamp(View *view)
+{
+    FixtureSetTables(view, [](int v, float *a, float *r, float *g, float *b) {
+        *a = v < 30 ? 0.0f : 0.15f + 0.5f * (v - 30) / 225.0f;
+        float hue = v / 255.0f;
+        *r = hue;
+        *g = 1.0f - std::fabs(hue - 0.5f) * 2.0f;
+        *b = 1.0f - hue;
+    });
+}
+
+const GoldenCase GoldenCases[] = {
+    {"nearest_unlit", 40, 40, 40, [](View *v) { v->Lighting = 0; }},
+    {"trilinear_unlit", 40, 40, 40, [](View *v) { v->Lighting = 0; v->Interpolate = 1; }},
+    {"trilinear_lit", 40, 40, 40, [](View *v) { v->Interpolate = 1; }},
+    {"nearest_lit", 40, 40, 40, [](View *) {}},
+    {"trilinear_lit_high_gradient", 32, 48, 40,
+     [](View *v) { v->Interpolate = 1; v->GradMethod = 1; v->SurfaceScale = 0.25f; }},
+    {"perspective_trilinear_unlit", 40, 40, 40,
+     [](View *v) { v->Lighting = 0; v->Interpolate = 1; v->Perspective = 0.6f; }},
+    {"perspective_nearest_lit", 36, 40, 44, [](View *v) { v->Perspective = 0.4f; }},
+    {"crop_trilinear_lit", 48, 48, 32,
+     [](View *v) {
+         v->Interpolate = 1;
+         v->CropMin[0] = 10; v->CropMin[1] = 4; v->CropMax[1] = 40; v->CropMax[2] = 20;
+     }},
+    {"crop_nearest_unlit", 48, 48, 32,
+     [](View *v) { v->Lighting = 0; v->CropMin[0] = 10; v->CropMax[2] = 20; }},
+    {"cutout_trilinear_lit", 48, 48, 48, [](View *v) { v->Interpolate = 1; v->SliceValid = 1; }},
+    {"cutout_nearest_unlit_background", 48, 48, 48,
+     [](View *v) {
+         v->Lighting = 0; v->SliceValid = 1; v->SliceDir[1] = 0;
+         v->BackgroundRGB = 0x804020;
+         v->BackgroundColor[0] = 0x20 / 255.0f; v->BackgroundColor[1] = 0x40 / 255.0f; v->BackgroundColor[2] = 0x80 / 255.0f;
+     }},
+    {"refine_trilinear_unlit", 40, 40, 40, [](View *v) { v->Lighting = 0; v->Interpolate = 1; v->Refine = 1; }},
+    {"oversample_nearest_lit", 40, 40, 40, [](View *v) { v->OverSample = 1; }},
+    {"refine_oversample_trilinear_lit", 40, 40, 40,
+     [](View *v) { v->Interpolate = 1; v->Refine = 1; v->OverSample = 1; }},
+    {"spacing_trilinear_lit", 48, 48, 24,
+     [](View *v) {
+         Volume *vol = v->Volume;
+         vol->AxisMax[2] = 2.0f * (vol->Nz - 1);
+         VolumeComputeAspect(vol);
+         v->Interpolate = 1;
+     }},
+};
+
+std::string GoldenPath(const char *name)
+{
+    return std::string(TESMAR_SOURCE_DIR) + "/tests/render/golden/" + name + ".bmp";
+}
+
+class GoldenTest : public ::testing::TestWithParam<GoldenCase> {
+protected:
+    void SetUp() override
+    {
+        savedGamma_ = GammaGet();
+        GammaSet(1.0f);
+        BusyReset();
+    }
+    void TearDown() override { GammaSet(savedGamma_); }
+    float savedGamma_ = 2.0f;
+};
+
+std::vector<uint8_t> RenderCase(const GoldenCase &c)
+{
+    int nx = c.nx, ny = c.ny, nz = c.nz;
+    Volume *volume = FixtureVolume(nx, ny, nz, [=](int x, int y, int z) { return Scene(x, y, z, nx, ny, nz); });
+    View *view = FixtureView(volume, 64, 64);
+    view->WallsActive = 0;
+    TablesRamp(view);
+    c.setup(view);
+    EXPECT_EQ(RenderView(nullptr, view), RenderDone);
+    std::vector<uint8_t> bytes = FixtureImageBytes(view);
+    FixtureViewFree(view);
+    FixtureVolumeFree(volume);
+    return bytes;
+}
+
+TEST_P(GoldenTest, MatchesCheckedInImage)
+{
+    const GoldenCase &c = GetParam();
+    std::vector<uint8_t> bytes = RenderCase(c);
+    const char *update = std::getenv("TESMAR_UPDATE_GOLDEN");
+    if (update && *update == '1') {
+        ASSERT_TRUE(BmpWrite(GoldenPath(c.name), 64, 64, bytes));
+        return;
+    }
+    int w = 0, h = 0;
+    std::vector<uint8_t> golden;
+    ASSERT_TRUE(BmpRead(GoldenPath(c.name), &w, &h, &golden)) << GoldenPath(c.name);
+    ASSERT_EQ(w, 64);
+    ASSERT_EQ(h, 64);
+    size_t differing = 0;
+    for (size_t i = 0; i < bytes.size(); i++)
+        differing += bytes[i] != golden[i];
+    EXPECT_EQ(differing, 0u) << c.name;
+}
+
+TEST_P(GoldenTest, SameBytesOnEveryRun)
+{
+    EXPECT_EQ(RenderCase(GetParam()), RenderCase(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Renders, GoldenTest, ::testing::ValuesIn(GoldenCases),
+                         [](const ::testing::TestParamInfo<GoldenCase> &info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,353 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "render/fixed_point.h"
+#include "render/ray_kernels_fixed.h"
+#include "render/ray_tail_fixed.h"
+#include "render/shadow_ray_fixed.h"
+#include "render_fixture.h"
+
+namespace {
+
+struct KernelCase {
+    const char *name;
+    FixedRayKernel kernel;
+    int interpolate, lighting;
+};
+
+const KernelCase Kernels[] = {
+    {"nearest", CastRayNearestFixed, 0, 0},
+    {"nearest lit", CastRayNearestLitFixed, 0, 1},
+    {"trilinear", CastRayTrilinearFixed, 1, 0},
+    {"trilinear lit", CastRayTrilinearLitFixed, 1, 1},
+};
+
+class KernelTest : public ::testing::Test {
+protected:
+    // Identity rotation, so the light in volume coordinates is the view's.
+    void Make(int nx, int ny, int nz, const VoxelFunction &fill, const KernelCase &k, float alpha = 0.2f)
+    {
+        volume = FixtureVolume(nx, ny, nz, fill);
+        view = FixtureView(volume, 4, 4);
+        FixtureSetRotation(view, 1, 0, 0, 0);
+        view->WallsActive = 0;
+        view->Interpolate = k.interpolate;
+        view->Lighting = k.lighting;
+        FixtureSetTables(view, [&](int, float *a, float *r, float *g, float *b) {
+            *a = alpha;
+            *r = 1.0f;
+            *g = 0.5f;
+            *b = 0.0f;
+        });
+    }
+    void Prepare() { KernelBenchPrepare(&bench, view); }
+    uint32_t Cast(const KernelCase &k, const float origin[3], const float dir[3])
+    {
+        KernelBenchAim(&bench, origin, dir);
+        return k.kernel(&bench.ray, &bench.context, 0, 0);
+    }
+    void Free()
+    {
+        if (view)
+            FixtureViewFree(view);
+        if (volume)
+            FixtureVolumeFree(volume);
+        view = nullptr;
+        volume = nullptr;
+    }
+    void TearDown() override
+    {
+        Free();
+        WallTracerFixed = nullptr;
+    }
+    Volume *volume = nullptr;
+    View *view = nullptr;
+    KernelBench bench;
+};
+
+const float AlongX[3] = {1, 0, 0};
+
+// Entry surface plus three (trilinear) or four shrunk (nearest) segments of
+// opacity 0.2: hand-computed sums of FixMul products, then the background's
+// share 1 - A on blue.
+TEST_F(KernelTest, UniformCellsCompositeFromThePlainTables)
+{
+    for (const KernelCase &k : {Kernels[0], Kernels[2]}) {
+        Make(4, 4, 4, [](int, int, int) { return 100; }, k);
+        view->BackgroundRGB = RGB(0, 0, 255);
+        view->BackgroundColor[2] = 1.0f;
+        Prepare();
+        const float origin[3] = {-1.0f, 1.5f, 1.5f};
+        Rgb c = Unpack(Cast(k, origin, AlongX));
+        EXPECT_EQ(c.r, 204) << k.name;
+        EXPECT_EQ(c.g, 102) << k.name;
+        EXPECT_EQ(c.b, k.interpolate ? 51 : 51) << k.name;
+        Free();
+    }
+}
+
+// Values 0, 64, 128 along x with opacity 0 below 64 and 1.0 from 64: the
+// second cell crosses A = 1 at quarter index 510; colour up to there.
+TEST_F(KernelTest, SaturatingRampIntegratesUpToTheOpaquePoint)
+{
+    Make(3, 2, 2, [](int x, int, int) { return 64 * x; }, Kernels[2]);
+    FixtureSetTables(view, [](int v, float *a, float *r, float *g, float *b) {
+        *a = v >= 64 ? 1.0f : 0.0f;
+        *r = 0.5f;
+        *g = 0.0f;
+        *b = 0.0f;
+    });
+    Prepare();
+    const float origin[3] = {-1.0f, 0.5f, 0.5f};
+    Rgb c = Unpack(Cast(Kernels[2], origin, AlongX));
+    EXPECT_EQ(c.r, 128);  // (256 + 32512) >> 8
+    EXPECT_EQ(c.g, 0);
+}
+
+struct MissCase {
+    float y;
+    bool trilinearHits, nearestHits;
+};
+
+// A ray that misses returns the background through the tail; a parallel
+// axis outside the crop range misses (nearest voxels reach CropMax itself).
+TEST_F(KernelTest, MissesAndParallelRays)
+{
+    const MissCase cases[] = {{10.0f, false, false}, {3.0f, false, true}, {2.5f, true, true}, {-0.5f, false, false}};
+    for (const KernelCase &k : Kernels) {
+        for (const MissCase &m : cases) {
+            Make(4, 4, 4, [](int, int, int) { return 100; }, k);
+            view->BackgroundRGB = 0x996633;
+            view->BackgroundColor[0] = 0.2f;
+            view->BackgroundColor[1] = 0.4f;
+            view->BackgroundColor[2] = 0.6f;
+            Prepare();
+            const float origin[3] = {-1.0f, m.y, 1.5f};
+            Rgb c = Unpack(Cast(k, origin, AlongX));
+            bool hits = k.interpolate ? m.trilinearHits : m.nearestHits;
+            if (!hits) {
+                EXPECT_EQ(c.r, 51) << k.name << " y " << m.y;
+                EXPECT_EQ(c.g, 102) << k.name << " y " << m.y;
+                EXPECT_EQ(c.b, 153) << k.name << " y " << m.y;
+            } else {
+                EXPECT_GT(c.r, 51) << k.name << " y " << m.y;
+            }
+            Free();
+        }
+    }
+}
+
+struct SurfaceCase {
+    float lightX;
+    int red;
+};
+
+// SurfaceScale 1 stops every ray at the entry surface: colour x max(facing
+// light, Ambient) for the lit kernels, no tail.
+TEST_F(KernelTest, SurfaceScaleOneStopsAtTheEntrySurface)
+{
+    const SurfaceCase cases[] = {{-0.6f, 153}, {0.6f, 102}};
+    for (const KernelCase &k : {Kernels[1], Kernels[3]}) {
+        for (const SurfaceCase &s : cases) {
+            Make(4, 4, 4, [](int, int, int) { return 100; }, k);
+            view->SurfaceScale = 1.0f;
+            view->Light[0] = s.lightX;
+            view->Light[1] = 0.0f;
+            view->Light[2] = 0.8f;
+            view->BackgroundRGB = 0xFFFFFF;
+            view->BackgroundColor[2] = 1.0f;
+            Prepare();
+            const float origin[3] = {-1.0f, 1.5f, 1.5f};
+            Rgb c = Unpack(Cast(k, origin, AlongX));
+            EXPECT_EQ(c.r, s.red) << k.name << " light " << s.lightX;
+            EXPECT_EQ(c.b, 0) << k.name << " (no tail)";
+            Free();
+        }
+    }
+}
+
+// The cut-out x >= 3 ahead ends the walk at its entry; starting inside the
+// cut-out x <= 3 moves the start to its far face. Both leave five segments
+// of opacity 0.1 out of the eight the whole box has.
+TEST_F(KernelTest, CutoutEntryAndExit)
+{
+    struct CutCase {
+        int active, side;
+        int red;
+    } cases[] = {{0, 1, 204}, {1, 1, 127}, {1, 0, 127}};
+    for (const CutCase &cut : cases) {
+        Make(8, 4, 4, [](int, int, int) { return 100; }, Kernels[2], 0.1f);
+        view->SliceValid = cut.active;
+        view->SlicePlanes[0] = 3;
+        view->SlicePlanes[1] = view->SlicePlanes[2] = 0;
+        view->SliceDir[0] = cut.side;
+        Prepare();
+        const float origin[3] = {-1.0f, 1.5f, 1.5f};
+        Rgb c = Unpack(Cast(Kernels[2], origin, AlongX));
+        EXPECT_EQ(c.r, cut.red) << cut.active << " " << cut.side;
+        Free();
+    }
+}
+
+// A ray that enters the cut region and leaves it again adds the volume
+// behind through the restart, weighted by what is left of the opacity.
+TEST_F(KernelTest, CutoutRestartAddsTheVolumeBehind)
+{
+    const float origin[3] = {-1.0f, 1.0f, 1.5f};
+    const float dir[3] = {1.0f, 0.5f, 0.0f};
+    int red[3];
+    for (int variant = 0; variant < 3; variant++) {
+        Make(16, 16, 4, [](int, int, int) { return 100; }, Kernels[2], 0.05f);
+        view->SliceValid = variant > 0;
+        view->SlicePlanes[0] = 4;
+        view->SlicePlanes[1] = variant == 1 ? 5 : 0;  // 1: y <= 5 ends the region; 2: y >= 0 never does
+        view->SlicePlanes[2] = 0;
+        view->SliceDir[1] = variant == 1 ? 0 : 1;
+        Prepare();
+        red[variant] = Unpack(Cast(Kernels[2], origin, dir)).r;
+        Free();
+    }
+    EXPECT_GT(red[0], red[1]);
+    EXPECT_GT(red[1], red[2]);
+}
+
+// Clearing the VoxelMask bits of blocks that hold nothing visible changes no
+// output byte: jumps land exactly where the cell walk would be.
+TEST_F(KernelTest, BlockSkippingMatchesTheFullWalk)
+{
+    auto ball = [](int x, int y, int z) {
+        int dx = x - 12, dy = y - 14, dz = z - 10;
+        int r2 = dx * dx + dy * dy + dz * dz;
+        return r2 < 64 ? 250 - 3 * r2 : 0;
+    };
+    for (const KernelCase &k : Kernels) {
+        Make(28, 28, 24, ball, k);
+        FixtureSetTables(view, [](int v, float *a, float *r, float *g, float *b) {
+            *a = v < 20 ? 0.0f : 0.05f + v / 600.0f;
+            *r = v / 255.0f;
+            *g = 0.5f;
+            *b = 1.0f - v / 255.0f;
+        });
+        Prepare();
+        size_t words = (7 * 7 * 6 + 31) / 32;
+        std::vector<uint32_t> built(view->VoxelMask, view->VoxelMask + words);
+        int differing = 0, hits = 0;
+        for (int i = 0; i < 400; i++) {
+            const float origin[3] = {-3.0f + 0.07f * i, -2.0f + 0.05f * (i % 37), -4.0f + 0.3f * (i % 11)};
+            const float dir[3] = {0.55f, 0.6f - 0.002f * i, 0.5f + 0.001f * i};
+            uint32_t masked = Cast(k, origin, dir);
+            for (size_t w = 0; w < words; w++)
+                view->VoxelMask[w] = ~0u;
+            uint32_t full = Cast(k, origin, dir);
+            std::copy(built.begin(), built.end(), view->VoxelMask);
+            differing += masked != full;
+            hits += full != 0;
+        }
+        EXPECT_EQ(differing, 0) << k.name;
+        EXPECT_GT(hits, 40) << k.name;
+        Free();
+    }
+}
+
+// The shadow ray: opacity toward the light, never above 1.0.
+TEST_F(KernelTest, ShadowRayCases)
+{
+    struct ShadowCase {
+        const char *name;
+        float origin[3];
+        float dir[3];
+        float surfaceScale, alpha;
+        int interpolate;
+        int32_t expected;  // -1: only the bound is checked
+    } cases[] = {
+        {"passes beside the box", {-1.0f, 10.0f, 1.5f}, {1, 0.1f, 0}, 0, 0.1f, 1, 0},
+        {"parallel outside the slab", {-1.0f, 9.0f, 1.5f}, {1, 0, 0}, 0, 0.1f, 1, 0},
+        {"surface scale 1", {-1.0f, 1.5f, 1.5f}, {1, 0, 0}, 1.0f, 0.0f, 1, 0x10000},
+        {"dense volume", {-1.0f, 1.5f, 1.5f}, {1, 0.3f, 0.2f}, 0, 1.0f, 1, 0x10000},
+        // Entry surface and seven cells of 0.1 (6553 each), trilinear even
+        // when the view samples nearest voxels.
+        {"uniform, trilinear view", {-1.0f, 1.5f, 1.5f}, {1, 0, 0}, 0, 0.1f, 1, 8 * 6553},
+        {"uniform, nearest view", {-1.0f, 1.5f, 1.5f}, {1, 0, 0}, 0, 0.1f, 0, 8 * 6553},
+    };
+    for (const ShadowCase &c : cases) {
+        Make(8, 4, 4, [](int, int, int) { return 100; }, Kernels[2], c.alpha);
+        view->Interpolate = c.interpolate;
+        view->SurfaceScale = c.surfaceScale;
+        Prepare();
+        FixedRay ray = {};
+        KernelBenchAim(&bench, c.origin, c.dir);
+        for (int i = 0; i < 3; i++) {
+            ray.OriginFx[i] = bench.ray.OriginFx[i];
+            ray.DirFx[i] = bench.ray.DirFx[i];
+            ray.InvDirFx[i] = bench.ray.InvDirFx[i];
+        }
+        int32_t opacity = ShadowRayFixed(&ray, &bench.context, 0);
+        EXPECT_LE(opacity, 0x10000) << c.name;
+        EXPECT_GE(opacity, 0) << c.name;
+        if (c.expected >= 0) {
+            EXPECT_EQ(opacity, c.expected) << c.name;
+        }
+        Free();
+    }
+}
+
+TEST_F(KernelTest, ShadowRayThroughACutout)
+{
+    Make(8, 4, 4, [](int, int, int) { return 100; }, Kernels[2], 0.1f);
+    view->SliceValid = 1;
+    view->SlicePlanes[0] = 3;
+    view->SlicePlanes[1] = view->SlicePlanes[2] = 0;
+    Prepare();
+    const float origin[3] = {-1.0f, 1.5f, 1.5f};
+    KernelBenchAim(&bench, origin, AlongX);
+    FixedRay ray = {};
+    for (int i = 0; i < 3; i++) {
+        ray.OriginFx[i] = bench.ray.OriginFx[i];
+        ray.DirFx[i] = bench.ray.DirFx[i];
+        ray.InvDirFx[i] = bench.ray.InvDirFx[i];
+    }
+    // The part inside the cut-out (x >= 3) adds nothing.
+    EXPECT_EQ(ShadowRayFixed(&ray, &bench.context, 0), 5 * 6553);
+}
+
+int tracerCalls = 0;
+int FakeShownWall(int32_t *t, FixedRenderContext *, const FixedRay *ray, int32_t *shade, FixedRay *reflected)
+{
+    tracerCalls++;
+    *t = 0;
+    *shade = 0x8000;
+    *reflected = *ray;
+    return 3;
+}
+
+// The wall step with a tracer that always reports a shown wall (until wall
+// tracing is built): the wall's lit colour, then the background's share
+// (1 - WallOpacity - WallReflectance)(1 - A); reflections stop at depth 4.
+TEST_F(KernelTest, WallStepSharesAndReflectionDepth)
+{
+    Make(4, 4, 4, [](int, int, int) { return 0; }, Kernels[2], 0.0f);
+    view->WallsActive = 1;
+    view->WallOpacity = 0.5f;
+    view->WallReflectance = 0.0f;
+    view->BackgroundRGB = 0xFF;
+    view->BackgroundColor[0] = 1.0f;
+    view->WallColor[1] = view->WallColor[2] = 0.0f;
+    Prepare();
+    WallTracerFixed = FakeShownWall;
+    const float origin[3] = {-1.0f, 10.0f, 1.5f};
+    Rgb c = Unpack(Cast(Kernels[2], origin, AlongX));
+    EXPECT_EQ(c.r, 191);  // (16382 + 32768) >> 8
+    EXPECT_EQ(c.g, 0);
+
+    tracerCalls = 0;
+    bench.context.WallReflectance = 0x4000;
+    Cast(Kernels[2], origin, AlongX);
+    EXPECT_EQ(tracerCalls, 5);  // depths 0 .. 4
+
+    WallTracerFixed = nullptr;
+    c = Unpack(Cast(Kernels[2], origin, AlongX));
+    EXPECT_EQ(c.r, 255);  // no wall: the whole background
+}
+
+}  // namespace
