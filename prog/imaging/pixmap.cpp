@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "scene/view_settings.h"
 #include "imaging/dib.h"
 #include "imaging/gamma.h"
 #include "scene/error_box.h"
@@ -11,9 +12,6 @@
 void (*PixmapOctTreeClear)(PaletteState *state) = nullptr;
 
 namespace {
-
-// The ColorTechnique setting's default, until the settings hold one.
-constexpr int32_t DefaultTechnique = TechniqueOctTree;
 
 void PaletteStateInit(PaletteState *state, int32_t technique)
 {
@@ -61,7 +59,7 @@ Pixmap *PixmapCreate(int width, int height, int displayWidth, int displayHeight)
     pixmap->DisplayHeight = displayHeight;
     pixmap->ImageCount = 1;
     pixmap->Stale = 0;
-    PaletteStateInit(&pixmap->Palette, DefaultTechnique);
+    PaletteStateInit(&pixmap->Palette, ColorTechnique);
     return pixmap;
 }
 

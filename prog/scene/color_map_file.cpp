@@ -7,6 +7,7 @@
 #include <ctime>
 #include <locale.h>
 
+#include "scene/c_locale_scope.h"
 #include "scene/error_box.h"
 #include "scene/keyword_table.h"
 #include "scene/tokenizer.h"
@@ -16,27 +17,6 @@
 namespace {
 
 const int TableSize = 256;
-
-// Formatted printing in the C locale for as long as this lives, whatever
-// locale the rest of the program runs in: the files must read back anywhere.
-struct CLocaleScope {
-    locale_t C;
-    locale_t Previous;
-    CLocaleScope() : C(newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0))), Previous(static_cast<locale_t>(0))
-    {
-        if (C != static_cast<locale_t>(0))
-            Previous = uselocale(C);
-    }
-    ~CLocaleScope()
-    {
-        if (C != static_cast<locale_t>(0)) {
-            uselocale(Previous);
-            freelocale(C);
-        }
-    }
-    CLocaleScope(const CLocaleScope &) = delete;
-    CLocaleScope &operator=(const CLocaleScope &) = delete;
-};
 
 // The standard library's 24-character date text with its line end, spelled
 // out here so that no locale can change the day and month names.
