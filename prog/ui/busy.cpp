@@ -17,6 +17,7 @@ std::string messageText;
 bool stopButtonShown = false;
 bool showButtonShown = false;
 bool menusDisabled = false;
+int pollsUntilStop = 0;
 
 // The status texts until the string table is loaded from the resources.
 const char *StatusTextFormat(int id)
@@ -133,6 +134,8 @@ BusyResult BusyPoll(float /*fraction*/)
 {
     if (BusySuppressed)
         return BusyContinue;
+    if (pollsUntilStop > 0 && --pollsUntilStop == 0)
+        BusyRequestStop();
     if (StopRequested)
         return BusyStop;
     if (ShowRequested) {
@@ -184,4 +187,7 @@ void BusyReset()
     BusySuppressed = AnimGenerating = AnimFrameCount = AnimFrameNumber = 0;
     messageText.clear();
     stopButtonShown = showButtonShown = menusDisabled = false;
+    pollsUntilStop = 0;
 }
+
+void BusyStopAtPoll(int n) { pollsUntilStop = n > 0 ? n : 0; }

@@ -67,5 +67,8 @@ bool BusyMenusDisabled();
 
 // Back to the start-of-program state, for tests.
 void BusyReset();
+// For tests: the Nth poll from now (1 = the next) acts as if Stop had been
+// pressed just before it; 0 turns this off.
+void BusyStopAtPoll(int n);
 
 #endif

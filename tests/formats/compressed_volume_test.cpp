@@ -397,3 +397,25 @@ TEST_F(VxlReadTest, DimensionsForTheInfoDialog)
 }
 
 }  // namespace
+
+TEST_F(VxlReadTest, StopDuringDecompressionDropsTheVolumeSilently)
+{
+    const std::vector<Bytes> layers = {Bytes(16 * 8, 1), Bytes(16 * 8, 2), Bytes(16 * 8, 3), Bytes(16 * 8, 4)};
+    const struct {
+        const char *name;
+        VxlFixture fixture;
+    } cases[] = {
+        {"raw", RawVolume(16, 8, 4)},
+        {"lzw", LzwVolume(layers, 16, 8)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = Write(std::string(c.name) + ".vxl", c.fixture.Build());
+        BusyStopAtPoll(2);
+        EXPECT_EQ(VxlRead(path.c_str()), nullptr);
+        BusyStopAtPoll(0);
+        ExpectListUntouched(c.name);
+        ExpectBusyEnded(c.name);
+        EXPECT_TRUE(MessageBoxHistory().empty());
+    }
+}
