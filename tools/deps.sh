@@ -7,7 +7,7 @@ tesmar_packages=(
   libhdf4-alt-dev libnetcdf-dev libtirpc-dev
   libsdl2-dev libfreetype-dev libfontconfig-dev libcairo2-dev fonts-liberation2
   # Readers written elsewhere, used by the tests to check what we write.
-  imagemagick libtiff-tools hdf4-tools netcdf-bin python3-pil
+  imagemagick libtiff-tools hdf4-tools netcdf-bin python3-pil poppler-utils
   # A display for trying the program as a user would.
   xvfb xdotool
 )

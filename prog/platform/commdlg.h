@@ -1,0 +1,77 @@
+// The common dialogs: Open and Save. Each is a modal dialog of the layer's
+// own, from the template CDLG_FILE_DIALOG_TEMPLATE of the layer's resource
+// table (which the program installs with ResourcesInstall at start-up), or
+// from the program's template when it passes one.
+#ifndef TESMAR_PLATFORM_COMMDLG_H
+#define TESMAR_PLATFORM_COMMDLG_H
+
+#include "platform/commdlg_ids.h"
+#include "platform/dialogs.h"
+#include "platform/user.h"
+
+// The hook sees every message of the dialog first (WM_INITDIALOG after the
+// dialog has set itself up, with the OPENFILENAME as lParam); a non-zero
+// answer means it handled the message.
+typedef UINT_PTR (*LPOFNHOOKPROC)(HWND, UINT, WPARAM, LPARAM);
+
+struct OPENFILENAME {
+    DWORD lStructSize;
+    HWND hwndOwner;
+    HINSTANCE hInstance;  // where lpTemplateName is looked up
+    // Pairs of description and patterns, each nul-ended, the list ended by
+    // an empty description. Patterns are split on ';' and blanks and
+    // matched without regard to case.
+    const char *lpstrFilter;
+    char *lpstrCustomFilter;  // not used
+    DWORD nMaxCustFilter;
+    DWORD nFilterIndex;  // in and out, from 1; 0 takes the first
+    // In: the initial name (a pattern with '*' or '?' becomes the filter;
+    // a folder part the initial folder). Out: the chosen full path.
+    char *lpstrFile;
+    DWORD nMaxFile;
+    char *lpstrFileTitle;  // out (when given): the name without its folder
+    DWORD nMaxFileTitle;
+    const char *lpstrInitialDir;
+    const char *lpstrTitle;  // null: "Open" or "Save As"
+    DWORD Flags;
+    WORD nFileOffset;     // out: where the name starts in lpstrFile
+    WORD nFileExtension;  // out: where the extension starts (after '.'), 0 without one
+    const char *lpstrDefExt;  // added (after a '.') to a name without an extension
+    LPARAM lCustData;
+    LPOFNHOOKPROC lpfnHook;
+    const char *lpTemplateName;
+};
+
+#define OFN_READONLY 0x00000001u  // in: the box starts checked; out: it was checked
+#define OFN_OVERWRITEPROMPT 0x00000002u
+#define OFN_HIDEREADONLY 0x00000004u
+#define OFN_NOCHANGEDIR 0x00000008u
+#define OFN_ENABLEHOOK 0x00000020u
+#define OFN_ENABLETEMPLATE 0x00000040u
+#define OFN_PATHMUSTEXIST 0x00000800u
+#define OFN_FILEMUSTEXIST 0x00001000u
+
+// Registered with RegisterWindowMessage. The list selection message goes
+// to the hook when the selection of the file list or the file type combo
+// changes: wParam the control, lParam MAKELPARAM(index, CD_LBSELCHANGE).
+// The name message goes to the hook with the filled OPENFILENAME as lParam
+// just before a name is accepted; a non-zero answer refuses the name and
+// keeps the dialog open.
+#define LBSELCHSTRING "commdlg_LBSelChangedNotify"
+#define FILEOKSTRING "commdlg_FileNameOK"
+#define CD_LBSELCHANGE 0
+
+// TRUE with the name filled in on OK; FALSE on Cancel (CommDlgExtendedError
+// answers 0) or on an error (it answers the error's code).
+BOOL GetOpenFileName(OPENFILENAME *ofn);
+BOOL GetSaveFileName(OPENFILENAME *ofn);
+
+#define CDERR_STRUCTSIZE 0x0001
+#define CDERR_INITIALIZATION 0x0002
+#define CDERR_NOTEMPLATE 0x0003
+#define CDERR_FINDRESFAILURE 0x0006
+#define CDERR_DIALOGFAILURE 0xFFFF
+#define FNERR_BUFFERTOOSMALL 0x3003
+DWORD CommDlgExtendedError();
+
+#endif

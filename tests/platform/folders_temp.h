@@ -1,0 +1,66 @@
+// A fresh temporary folder for one test, removed with everything in it, and
+// an environment variable set for the test's time only.
+#ifndef TESMAR_TESTS_FOLDERS_TEMP_H
+#define TESMAR_TESTS_FOLDERS_TEMP_H
+
+#include <ftw.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+class TempFolder {
+public:
+    TempFolder() {
+        char pattern[] = "/tmp/tesmar-test-XXXXXX";
+        const char *made = mkdtemp(pattern);
+        path_ = made ? made : "";
+    }
+    ~TempFolder() {
+        if (!path_.empty())
+            nftw(path_.c_str(), [](const char *p, const struct stat *, int, struct FTW *) { return remove(p); },
+                 16, FTW_DEPTH | FTW_PHYS);
+    }
+    TempFolder(const TempFolder &) = delete;
+    TempFolder &operator=(const TempFolder &) = delete;
+    const std::string &path() const { return path_; }
+    std::string operator/(const std::string &name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+class ScopedEnv {
+public:
+    ScopedEnv(const char *name, const char *value) : name_(name) {
+        if (const char *old = getenv(name)) old_ = std::string(old);
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_) setenv(name_.c_str(), old_->c_str(), 1);
+        else unsetenv(name_.c_str());
+    }
+
+private:
+    std::string name_;
+    std::optional<std::string> old_;
+};
+
+inline std::string ReadWholeFile(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+inline void WriteWholeFile(const std::string &path, const std::string &text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+#endif
