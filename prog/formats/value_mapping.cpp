@@ -1,0 +1,90 @@
+#include "formats/value_mapping.h"
+
+#include <cmath>
+
+ValueMapping ValueMappingMake(float min, float max)
+{
+    ValueMapping m;
+    m.Min = min;
+    m.Max = max;
+    m.Constant = max == min;
+    m.Scale = m.Constant ? 0.0f : 255.0f / (max - min);
+    return m;
+}
+
+unsigned char ValueMapFloat(const ValueMapping &m, float v)
+{
+    if (std::isnan(v))
+        return 0;
+    if (m.Constant)
+        return v <= m.Min ? 0 : 255;
+    float t = (v - m.Min) * m.Scale;
+    // Written so that NaN from an infinite range or an infinite value lands on 0.
+    if (!(t > 0.0f))
+        return 0;
+    if (t >= 255.0f)
+        return 255;
+    return static_cast<unsigned char>(t);
+}
+
+ValueMappingDouble ValueMappingDoubleMake(double min, double max)
+{
+    ValueMappingDouble m;
+    m.Min = min;
+    m.Max = max;
+    m.Constant = max == min;
+    m.Scale = m.Constant ? 0.0 : 255.0 / (max - min);
+    return m;
+}
+
+unsigned char ValueMapDouble(const ValueMappingDouble &m, double v)
+{
+    if (std::isnan(v))
+        return 0;
+    if (m.Constant)
+        return v <= m.Min ? 0 : 255;
+    double t = (v - m.Min) * m.Scale;
+    if (!(t > 0.0))
+        return 0;
+    if (t >= 255.0)
+        return 255;
+    return static_cast<unsigned char>(t);
+}
+
+void ValueRangeInit(ValueRange *r)
+{
+    r->Min = 0.0;
+    r->Max = 0.0;
+    r->Seen = 0;
+}
+
+void ValueRangeAdd(ValueRange *r, double v)
+{
+    if (std::isnan(v))
+        return;
+    if (!r->Seen) {
+        r->Min = r->Max = v;
+        r->Seen = 1;
+        return;
+    }
+    if (v < r->Min)
+        r->Min = v;
+    if (v > r->Max)
+        r->Max = v;
+}
+
+float ProgressFraction(long long k, long long n)
+{
+    if (n <= 1)
+        return 0.0f;
+    return static_cast<float>(static_cast<double>(k) / static_cast<double>(n - 1));
+}
+
+int ValueToInt32(double v, int *out)
+{
+    // NaN fails both comparisons.
+    if (!(v > -2147483649.0 && v < 2147483648.0))
+        return 0;
+    *out = static_cast<int>(v);
+    return 1;
+}
