@@ -1,5 +1,5 @@
-// The fixed-point renderer's speed: milliseconds per frame and rays per
-// second for typical scenes, and nanoseconds per cell step of one long ray.
+// The renderer's speed: milliseconds per frame and rays per second for
+// typical scenes of both drivers, and nanoseconds per cell step of one long ray.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -20,6 +20,7 @@
 #include "globals.h"
 #include "scene/transform_math.h"
 #include "scene/volume_list.h"
+#include "surfaces.h"
 #include "ui/busy.h"
 #include "view.h"
 #include "volume.h"
@@ -109,6 +110,8 @@ View *MakeView(Volume *volume, int size, bool trilinear, bool lit)
 void FreeView(View *view)
 {
     PixmapFree(view->Pixmap);
+    std::free(view->SectionPlanes);
+    std::free(view->Isosurfaces);
     std::free(view->AlphaTable);
     std::free(view->RedTable);
     std::free(view->GreenTable);
@@ -118,12 +121,51 @@ void FreeView(View *view)
     std::free(view);
 }
 
-void RenderFrames(benchmark::State &state, int n, int size, Scene scene, bool trilinear, bool lit)
+// Extra scene content on top of the volume.
+enum Extras { NoExtras = 0, AxisAndObliquePlanes = 1, TwoIsosurfaces = 2, PlanesAlone = 4, WallsOn = 8 };
+
+void AddExtras(View *view, int extras)
+{
+    if (extras & (AxisAndObliquePlanes | PlanesAlone)) {
+        const float offsets[4] = {0.5f, 0.4f, 0.6f, 0.3f};
+        view->SectionPlaneCount = 4;
+        view->SectionPlanes = static_cast<SectionPlane *>(std::calloc(4, sizeof(SectionPlane)));
+        for (int i = 0; i < 4; i++) {
+            view->SectionPlanes[i].Offset = offsets[i];
+            view->SectionPlanes[i].Kind = static_cast<int16_t>(i);  // X, Y, Z, User1
+            view->SectionPlanes[i].Id = static_cast<int16_t>(i + 1);
+            view->SectionPlanes[i].Opacity = 0.5f;
+        }
+        const float user1[3] = {0.866f, 0.25f, 0.433f};
+        std::memcpy(view->UserSliceDirection[0], user1, sizeof user1);
+        view->RenderModes = (extras & PlanesAlone) ? SliceMode : VolumeMode | SliceMode;
+    }
+    if (extras & TwoIsosurfaces) {
+        view->IsosurfaceCount = 2;
+        view->Isosurfaces = static_cast<IsosurfaceLevel *>(std::calloc(2, sizeof(IsosurfaceLevel)));
+        view->Isosurfaces[0] = {0.3f, 0.3f, 10, 0};
+        view->Isosurfaces[1] = {0.7f, 0.8f, 11, 0};
+        view->RenderModes |= VolumeMode | IsosurfaceMode;
+    }
+    if (extras & WallsOn) {
+        view->WallsActive = 1;
+        view->WallOpacity = 0.6f;
+        view->WallReflectance = 0.3f;
+        for (int i = 0; i < 3; i++) {
+            view->WallColor[i] = 0.8f;
+            view->WallPlanes[i] = 0.2f * view->Volume->Nx;
+        }
+    }
+}
+
+void RenderFrames(benchmark::State &state, int n, int size, Scene scene, bool trilinear, bool lit,
+                  int extras = NoExtras)
 {
     GammaSet(1.0f);
     BusyReset();
     Volume *volume = MakeVolume(n, scene);
     View *view = MakeView(volume, size, trilinear, lit);
+    AddExtras(view, extras);
     RenderView(nullptr, view);  // builds the acceleration arrays once, as a first render does
     for (auto _ : state)
         benchmark::DoNotOptimize(RenderView(nullptr, view));
@@ -143,6 +185,27 @@ void BM_Ball128Trilinear(benchmark::State &s) { RenderFrames(s, 128, 256, Smooth
 void BM_Ball128TrilinearLit(benchmark::State &s) { RenderFrames(s, 128, 256, SmoothBall, true, true); }
 void BM_SparseTrilinear(benchmark::State &s) { RenderFrames(s, 256, 512, SmallObject, true, false); }
 void BM_SparseTrilinearLit(benchmark::State &s) { RenderFrames(s, 256, 512, SmallObject, true, true); }
+void BM_Ball128WallsFixedLit(benchmark::State &s) { RenderFrames(s, 128, 256, SmoothBall, true, true, WallsOn); }
+void BM_Ball128PlanesFloatLit(benchmark::State &s)
+{
+    RenderFrames(s, 128, 256, SmoothBall, true, true, AxisAndObliquePlanes);
+}
+void BM_Ball128IsosurfacesFloatLit(benchmark::State &s)
+{
+    RenderFrames(s, 128, 256, SmoothBall, true, true, TwoIsosurfaces);
+}
+void BM_Ball128PlanesIsosurfacesFloatLit(benchmark::State &s)
+{
+    RenderFrames(s, 128, 256, SmoothBall, true, true, AxisAndObliquePlanes | TwoIsosurfaces);
+}
+void BM_Ball128PlanesAloneFloat(benchmark::State &s)
+{
+    RenderFrames(s, 128, 256, SmoothBall, true, false, PlanesAlone);
+}
+void BM_Ball128PlanesWallsFloatLit(benchmark::State &s)
+{
+    RenderFrames(s, 128, 256, SmoothBall, true, true, AxisAndObliquePlanes | WallsOn);
+}
 
 // One ray along the main diagonal of a uniform, nearly clear volume: it
 // crosses 3 x 255 planes without becoming opaque.
@@ -188,5 +251,11 @@ BENCHMARK(BM_Ball128Trilinear)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ball128TrilinearLit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SparseTrilinear)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SparseTrilinearLit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ball128WallsFixedLit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ball128PlanesFloatLit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ball128IsosurfacesFloatLit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ball128PlanesIsosurfacesFloatLit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ball128PlanesAloneFloat)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ball128PlanesWallsFloatLit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CellStepTrilinear)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CellStepTrilinearLit)->Unit(benchmark::kMicrosecond);

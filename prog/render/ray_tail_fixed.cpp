@@ -2,9 +2,10 @@
 
 #include "render/fixed_point.h"
 #include "render/shadow_ray_fixed.h"
+#include "render/walls.h"
 #include "view.h"
 
-WallTraceFixedFunction WallTracerFixed = nullptr;
+WallTraceFixedFunction WallTracerFixed = TraceWallFixed;
 
 namespace {
 

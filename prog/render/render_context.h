@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "render/ray.h"
+#include "render/slice_list.h"
 
 struct View;
 struct Volume;
@@ -90,10 +91,9 @@ struct FloatRenderContext {
     const float *Tables[PreintegratedTableCount];
     float WallHigh[3], WallLow[3];
     float WallOpacity, WallReflectance;
-    // The six slice lists and their centre belong to the section-plane code;
-    // it hangs its own record here.
-    void *SliceLists;
-    float SliceCenter[3];
+    // Indexed by SectionPlane Kind; made and freed once per render.
+    SliceList SliceLists[SliceListCount];
+    float SliceCenter[3];  // the volume's centre in voxels, from which oblique planes are measured
 
     const int32_t *EmptyArray;
     const uint32_t *VoxelMask;

@@ -11,12 +11,13 @@
 #include "render/render_entry.h"
 #include "render/render_setup.h"
 #include "render/shading.h"
+#include "render/walls.h"
 #include "scene/transform_math.h"
 #include "ui/busy.h"
 #include "view.h"
 #include "volume.h"
 
-WallEdgeSetupFunction WallEdgeSetup = nullptr;
+WallEdgeSetupFunction WallEdgeSetup = SetupWallEdges;
 
 namespace {
 

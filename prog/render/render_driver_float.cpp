@@ -4,16 +4,21 @@
 #include "render/accel_arrays.h"
 #include "render/guarded_voxels.h"
 #include "render/pixel_loops.h"
+#include "render/ray_kernels_float.h"
 #include "render/ray_setup.h"
 #include "render/render_drivers.h"
 #include "render/render_entry.h"
 #include "render/render_setup.h"
+#include "render/slice_lists.h"
 #include "scene/transform_math.h"
 #include "ui/busy.h"
 #include "view.h"
 #include "volume.h"
 
-FloatKernelSet FloatKernels = {};
+// The isosurface-only and slices-with-isosurfaces kernels are not built
+// yet; renders of those scenes fail until they are.
+FloatKernelSet FloatKernels = {CastRaySlicesFloat, nullptr, nullptr, nullptr, CastRayMixedFloat,
+                               PrepareSliceLists, FreeSliceLists};
 
 namespace {
 
@@ -63,7 +68,8 @@ void FloatContextFill(FloatRenderContext *c, View *view, const uint8_t *voxels, 
     }
     c->WallOpacity = view->WallOpacity;
     c->WallReflectance = view->WallReflectance;
-    c->SliceLists = nullptr;
+    for (SliceList &list : c->SliceLists)
+        list = SliceList{};
     c->SliceCenter[0] = c->SliceCenter[1] = c->SliceCenter[2] = 0.0f;
 
     BlockGrid grid = BlockGridOf(volume);
@@ -108,6 +114,24 @@ FloatPoint ToPoint(const float v[3])
 
 }  // namespace
 
+void FloatRenderPrepare(FloatRenderContext *context, View *view, const uint8_t *voxels, FloatRay *ray)
+{
+    FloatContextFill(context, view, voxels, ray);
+    PreintegratedTablesBuildFloat(view);
+    float light[3];
+    XformRotateVector(light, view->Light, &view->Transform);
+    for (int i = 0; i < 3; i++) {
+        context->LightDir[i] = light[i];
+        context->InvLightDir[i] = light[i] == 0.0f ? 1e10f : 1.0f / light[i];
+    }
+    uint32_t mode = view->RenderModes;
+    if (view->IsosurfaceCount < 1)
+        mode &= ~IsosurfaceMode;
+    if (view->SectionPlaneCount < 1)
+        mode &= ~SliceMode;
+    context->Mode = mode;
+}
+
 FloatRayKernel FloatKernelFor(uint32_t mode, int isosurfaceCount)
 {
     switch (mode) {
@@ -138,25 +162,13 @@ int RenderSceneFloat(HDC dc, View *view)
     GuardedVoxels voxels(view->Volume);
     FloatRay ray = {};
     FloatRenderContext context;
-    FloatContextFill(&context, view, voxels.Start(), &ray);
-    PreintegratedTablesBuildFloat(view);
+    FloatRenderPrepare(&context, view, voxels.Start(), &ray);
 
     XformInverse(g.Inverse, &view->Transform);
     for (int i = 0; i < 3; i++)
         ray.Dir[i] = -g.Inverse[2][i];
     SetupRayFloat(&context, &ray);
-    float light[3];
-    XformRotateVector(light, view->Light, &view->Transform);
-    for (int i = 0; i < 3; i++) {
-        context.LightDir[i] = light[i];
-        context.InvLightDir[i] = light[i] == 0.0f ? 1e10f : 1.0f / light[i];
-    }
-    uint32_t mode = view->RenderModes;
-    if (view->IsosurfaceCount < 1)
-        mode &= ~IsosurfaceMode;
-    if (view->SectionPlaneCount < 1)
-        mode &= ~SliceMode;
-    context.Mode = mode;
+    uint32_t mode = context.Mode;
     FloatRayKernel kernel = FloatKernelFor(mode, view->IsosurfaceCount);
     bool needsLists = (view->RenderModes & SliceMode) || (kernel && kernel == FloatKernels.Mixed);
     // Until the section-plane and isosurface kernels exist there is nothing

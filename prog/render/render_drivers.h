@@ -17,6 +17,9 @@ int RenderSceneFloat(HDC dc, View *view);
 // ray: the view's values in 16.16, the pre-integrated tables, the light.
 void FixedRenderPrepare(FixedRenderContext *context, View *view, const uint8_t *voxels, FixedRay *ray);
 
+// The same for a floating-point render, with the light and the pruned mode.
+void FloatRenderPrepare(FloatRenderContext *context, View *view, const uint8_t *voxels, FloatRay *ray);
+
 // The fixed-point kernel of a render's flags.
 FixedRayKernel FixedKernelFor(uint32_t flags);
 

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
+#include <utility>
 #include <functional>
 #include <string>
 
@@ -13,6 +15,7 @@
 #include "render/render_entry.h"
 #include "render_fixture.h"
 #include "scene/volume_list.h"
+#include "surfaces.h"
 #include "ui/busy.h"
 
 namespace {
@@ -46,6 +49,62 @@ void TablesRamp(View *view)
         *g = 1.0f - std::fabs(hue - 0.5f) * 2.0f;
         *b = 1.0f - hue;
     });
+}
+
+struct PlaneSpec {
+    float offset;
+    int16_t kind;
+    int32_t variable;
+    float opacity;
+};
+
+void SetPlanes(View *view, std::initializer_list<PlaneSpec> planes)
+{
+    view->SectionPlaneCount = static_cast<int32_t>(planes.size());
+    view->SectionPlanes = static_cast<SectionPlane *>(std::calloc(planes.size(), sizeof(SectionPlane)));
+    int i = 0;
+    for (const PlaneSpec &p : planes) {
+        SectionPlane &s = view->SectionPlanes[i++];
+        s.Offset = p.offset;
+        s.Kind = p.kind;
+        s.Id = static_cast<int16_t>(i);
+        s.VariableOpacity = p.variable;
+        s.Opacity = p.opacity;
+    }
+    view->RenderModes |= SliceMode;
+}
+
+// Levels ascending by value.
+void SetLevels(View *view, std::initializer_list<std::pair<float, float>> levels)
+{
+    view->IsosurfaceCount = static_cast<int32_t>(levels.size());
+    view->Isosurfaces = static_cast<IsosurfaceLevel *>(std::calloc(levels.size(), sizeof(IsosurfaceLevel)));
+    int i = 0;
+    for (const auto &l : levels) {
+        IsosurfaceLevel &s = view->Isosurfaces[i++];
+        s.Value = l.first;
+        s.Opacity = l.second;
+        s.Id = static_cast<int16_t>(100 + i);
+    }
+    view->RenderModes |= IsosurfaceMode;
+}
+
+void ThreeAxisPlanesAndOblique(View *v)
+{
+    SetPlanes(v, {{0.5f, PlaneKindX, 0, 0.6f}, {0.3f, PlaneKindY, 1, 0.0f}, {0.7f, PlaneKindZ, 0, 0.8f},
+                  {0.2f, PlaneKindUser1, 0, 0.5f}});
+}
+
+void Walls(View *v)
+{
+    v->WallsActive = 1;
+    v->WallOpacity = 0.6f;
+    v->WallReflectance = 0.3f;
+    v->WallColor[0] = 0.9f; v->WallColor[1] = 0.85f; v->WallColor[2] = 0.7f;
+    v->BackgroundRGB = 0x402010;
+    v->BackgroundColor[0] = 0x10 / 255.0f; v->BackgroundColor[1] = 0x20 / 255.0f; v->BackgroundColor[2] = 0x40 / 255.0f;
+    for (float &w : v->WallPlanes)
+        w = 6.0f;
 }
 
 const GoldenCase GoldenCases[] = {
@@ -82,6 +141,32 @@ const GoldenCase GoldenCases[] = {
          vol->AxisMax[2] = 2.0f * (vol->Nz - 1);
          VolumeComputeAspect(vol);
          v->Interpolate = 1;
+     }},
+    {"walls_fixed_lit", 40, 40, 40, [](View *v) { v->Interpolate = 1; Walls(v); }},
+    {"slices_only_unlit", 40, 40, 40,
+     [](View *v) { v->Lighting = 0; v->RenderModes = 0; ThreeAxisPlanesAndOblique(v); }},
+    {"slices_only_lit_skin_cutout", 40, 40, 40,
+     [](View *v) {
+         v->RenderModes = 0; v->SurfaceScale = 0.3f; v->SliceValid = 1;
+         ThreeAxisPlanesAndOblique(v);
+     }},
+    {"slices_only_walls", 40, 40, 40,
+     [](View *v) { v->RenderModes = 0; ThreeAxisPlanesAndOblique(v); Walls(v); }},
+    {"mixed_planes_lit", 40, 40, 40, [](View *v) { v->Interpolate = 1; ThreeAxisPlanesAndOblique(v); }},
+    {"mixed_planes_nearest_unlit", 40, 40, 40, [](View *v) { v->Lighting = 0; ThreeAxisPlanesAndOblique(v); }},
+    {"mixed_isosurfaces_lit", 40, 40, 40,
+     [](View *v) { v->Interpolate = 1; SetLevels(v, {{0.3f, 0.4f}, {0.7f, 0.9f}}); }},
+    {"mixed_all_cutout_lit", 48, 48, 48,
+     [](View *v) {
+         v->Interpolate = 1; v->SliceValid = 1;
+         ThreeAxisPlanesAndOblique(v);
+         SetLevels(v, {{0.5f, 0.5f}});
+     }},
+    {"mixed_perspective_walls", 40, 40, 40,
+     [](View *v) {
+         v->Interpolate = 1; v->Perspective = 0.5f;
+         ThreeAxisPlanesAndOblique(v);
+         Walls(v);
      }},
 };
 

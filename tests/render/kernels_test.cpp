@@ -6,6 +6,7 @@
 #include "render/ray_kernels_fixed.h"
 #include "render/ray_tail_fixed.h"
 #include "render/shadow_ray_fixed.h"
+#include "render/walls.h"
 #include "render_fixture.h"
 
 namespace {
@@ -59,7 +60,7 @@ protected:
     void TearDown() override
     {
         Free();
-        WallTracerFixed = nullptr;
+        WallTracerFixed = TraceWallFixed;
     }
     Volume *volume = nullptr;
     View *view = nullptr;
@@ -321,8 +322,8 @@ int FakeShownWall(int32_t *t, FixedRenderContext *, const FixedRay *ray, int32_t
     return 3;
 }
 
-// The wall step with a tracer that always reports a shown wall (until wall
-// tracing is built): the wall's lit colour, then the background's share
+// The wall step with a tracer that always reports a shown wall: the wall's
+// lit colour, then the background's share
 // (1 - WallOpacity - WallReflectance)(1 - A); reflections stop at depth 4.
 TEST_F(KernelTest, WallStepSharesAndReflectionDepth)
 {
@@ -345,9 +346,9 @@ TEST_F(KernelTest, WallStepSharesAndReflectionDepth)
     Cast(Kernels[2], origin, AlongX);
     EXPECT_EQ(tracerCalls, 5);  // depths 0 .. 4
 
-    WallTracerFixed = nullptr;
+    WallTracerFixed = TraceWallFixed;
     c = Unpack(Cast(Kernels[2], origin, AlongX));
-    EXPECT_EQ(c.r, 255);  // no wall: the whole background
+    EXPECT_EQ(c.r, 255);  // y = 10 lies beyond the walls' edges: the whole background
 }
 
 }  // namespace

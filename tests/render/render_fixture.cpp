@@ -11,6 +11,8 @@
 #include "render/fixed_point.h"
 #include "render/ray_setup.h"
 #include "render/render_drivers.h"
+#include "render/shading.h"
+#include "render/slice_lists.h"
 #include "scene/color_tables.h"
 #include "scene/transform_math.h"
 #include "scene/volume_list.h"
@@ -126,6 +128,8 @@ void FixtureViewFree(View *view)
     std::free(view->VoxelMask);
     std::free(view->SectionPlanes);
     std::free(view->Isosurfaces);
+    std::free(view->ProbeT);
+    std::free(view->ProbeValue);
     std::free(view);
 }
 
@@ -173,4 +177,43 @@ void KernelBenchAim(KernelBench *bench, const float origin[3], const float dir[3
 Rgb Unpack(uint32_t packed)
 {
     return {static_cast<int>(packed & 255), static_cast<int>((packed >> 8) & 255), static_cast<int>((packed >> 16) & 255)};
+}
+
+void FloatKernelBenchPrepare(FloatKernelBench *bench, View *view)
+{
+    bench->view = view;
+    view->RenderFlags = (view->Interpolate ? InterpolateFlag : 0) | (view->Lighting ? LightingFlag : 0) |
+                        (view->SliceValid ? CutoutFlag : 0) | (view->WallsActive ? WallsFlag : 0) |
+                        (view->BackgroundRGB ? BackgroundFlag : 0) | (view->Perspective > 0 ? PerspectiveFlag : 0) |
+                        FloatingPoint;
+    if (!view->Volume->MinMax)
+        BuildMinMaxArray(view);
+    std::free(view->EmptyArray);
+    view->EmptyArray = nullptr;
+    BuildEmptyArrayAndMask(view);
+    InitShadingTables();
+    bench->ray = FloatRay{};
+    bench->lists = false;
+    bench->voxels.reset(new GuardedVoxels(view->Volume));
+    FloatRenderPrepare(&bench->context, view, bench->voxels->Start(), &bench->ray);
+}
+
+void FloatKernelBenchAim(FloatKernelBench *bench, const float origin[3], const float dir[3])
+{
+    for (int i = 0; i < 3; i++) {
+        bench->ray.Dir[i] = dir[i];
+        bench->ray.Origin[i] = origin[i];
+    }
+    SetupRayFloat(&bench->context, &bench->ray);
+    if (!bench->lists) {
+        bench->lists = true;
+        PrepareSliceLists(&bench->context, &bench->ray);
+    }
+}
+
+void FloatKernelBenchRelease(FloatKernelBench *bench)
+{
+    if (bench->lists)
+        FreeSliceLists(&bench->context);
+    bench->lists = false;
 }

@@ -44,6 +44,20 @@ void KernelBenchPrepare(KernelBench *bench, View *view);
 // Origin in voxel coordinates and a direction; the ray set-up completes it.
 void KernelBenchAim(KernelBench *bench, const float origin[3], const float dir[3]);
 
+// The same for the floating-point kernels: context and slice lists as the
+// float driver prepares them for the view's current transform.
+struct FloatKernelBench {
+    View *view;
+    std::unique_ptr<GuardedVoxels> voxels;
+    FloatRenderContext context;
+    FloatRay ray;
+    bool lists;
+};
+void FloatKernelBenchPrepare(FloatKernelBench *bench, View *view);
+// Aims the ray and, on the first call, prepares the slice lists for it.
+void FloatKernelBenchAim(FloatKernelBench *bench, const float origin[3], const float dir[3]);
+void FloatKernelBenchRelease(FloatKernelBench *bench);
+
 // Unpacked channels of a kernel colour.
 struct Rgb {
     int r, g, b;

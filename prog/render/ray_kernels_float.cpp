@@ -1,0 +1,181 @@
+#include "render/ray_kernels_float.h"
+
+#include "render/fixed_point.h"
+#include "render/float_walk.h"
+#include "render/ray_tail_fixed.h"
+#include "render/ray_tail_float.h"
+#include "view.h"
+
+namespace {
+
+void WalkStart(FloatWalk *w, float startOpacity)
+{
+    w->A = startOpacity;
+    w->colour[0] = w->colour[1] = w->colour[2] = 0.0f;
+    w->done = false;
+    w->restart = 0;
+    w->restartT = 0.0f;
+    w->cutFace = false;
+    w->cutNormal[0] = w->cutNormal[1] = w->cutNormal[2] = 0.0f;
+    w->planes = false;
+    w->V = FarParameter;
+    w->K = 0;
+}
+
+// The value byte at tIn for the mixed kernel's entry surface and its
+// opacity, linear in the alpha table; the colour is taken at the byte.
+void EntryValue(const FloatWalk &w, int *vi, float *alpha)
+{
+    float v = w.Trilinear(w.tIn);
+    int32_t b = FloatToInt32Sat(4.0f * v) >> 2;
+    if (b < 0)
+        b = 0;
+    if (b > 255)
+        b = 255;
+    const float *a = w.c->Alpha;
+    *vi = b;
+    *alpha = b >= 255 ? a[b] : a[b] + (a[b + 1] - a[b]) * (v - static_cast<float>(b));
+}
+
+// Steps 2 to 12 of the mixed walk; the result is left in w.
+void MixedWalk(FloatWalk &w, int secondary)
+{
+    if (!w.ClipToCropBox(secondary) || !w.ClipCutout() || !w.PlaceEntryCell(false))
+        return;
+    FloatRenderContext *c = w.c;
+    w.LoadCell();
+    int vi = 0;
+    float alpha = 0.0f;
+    EntryValue(w, &vi, &alpha);
+    if (c->SurfaceScale > 0.0f || alpha > 0.0f) {
+        if (w.shadow) {
+            w.A = w.A + (1.0f - w.A) * c->SurfaceScale;
+            w.A = w.A + (1.0f - w.A) * alpha;
+        } else {
+            w.A = c->SurfaceScale + (1.0f - c->SurfaceScale) * alpha;
+            float shade = w.EntryShade();
+            w.colour[0] = w.A * shade * c->Red[vi];
+            w.colour[1] = w.A * shade * c->Green[vi];
+            w.colour[2] = w.A * shade * c->Blue[vi];
+        }
+        if (w.A >= 1.0f) {
+            w.done = true;
+            return;
+        }
+    }
+    w.SetupPlanes();
+    w.SetupIsosurfaces();
+    w.WalkCells();
+}
+
+float ShadowMixed(FloatRay *ray, FloatRenderContext *c, float incoming, int depth)
+{
+    for (int a = 0; a < 3; a++) {
+        ray->TPerVoxel[a] = ray->InvDir[a] * c->Spacing[a];
+        ray->Advance[a] = c->InvSpacing[a] * ray->Dir[a];
+    }
+    FloatWalk w(ray, c, depth, true);
+    WalkStart(&w, incoming);
+    MixedWalk(w, 1);
+    if (w.A >= 1.0f)
+        return 1.0f;
+    if (!w.restart || depth >= MaxRestartDepth)
+        return w.A;
+    FloatRay behind = *ray;
+    for (int a = 0; a < 3; a++)
+        behind.Origin[a] = ray->Origin[a] + w.restartT * ray->Advance[a];
+    return ShadowMixed(&behind, c, w.A, depth + 1);
+}
+
+void SlicesWalk(FloatWalk &w, int secondary)
+{
+    FloatRenderContext *c = w.c;
+    if (c->View->SectionPlaneCount == 0 || !w.ClipToCropBox(secondary) || !w.ClipCutout())
+        return;
+    if (c->SurfaceScale > 0.0f) {
+        if (w.shadow) {
+            w.A = w.A + (1.0f - w.A) * c->SurfaceScale;
+        } else {
+            if (!w.PlaceEntryCell(true))
+                return;
+            w.LoadCell();
+            float v = w.Trilinear(w.tIn);
+            int32_t vi = FloatToInt32Sat(v);
+            vi = vi < 0 ? 0 : vi > 255 ? 255 : vi;
+            const float *tables[3] = {c->Red, c->Green, c->Blue};
+            float shade = w.EntryShade();
+            w.A = c->SurfaceScale;
+            for (int ch = 0; ch < 3; ch++) {
+                const float *T = tables[ch];
+                float col = vi < 255 ? T[vi] + (T[vi + 1] - T[vi]) * (v - static_cast<float>(vi)) : T[vi];
+                w.colour[ch] = w.A * shade * col;
+            }
+        }
+        if (w.A >= 1.0f) {
+            if (w.shadow)
+                w.A = 1.0f;
+            w.done = true;
+            return;
+        }
+    }
+    w.SetupPlanes();
+    while (!w.done && w.V <= w.tOut) {
+        int vi = 0;
+        if (!w.ValueAtPlaneHit(&vi))
+            return;
+        w.CompositePlane(vi);
+    }
+}
+
+float ShadowSlices(const FloatRay *given, FloatRenderContext *c, float incoming, int depth)
+{
+    FloatRay ray = *given;
+    for (int a = 0; a < 3; a++) {
+        bool parallel = ray.Dir[a] > -1e-7f && ray.Dir[a] < 1e-7f;
+        ray.TPerVoxel[a] = ray.InvDir[a] * c->Spacing[a];
+        ray.Advance[a] = parallel ? 0.0f : c->InvSpacing[a] * ray.Dir[a];
+    }
+    FloatWalk w(&ray, c, depth, true);
+    WalkStart(&w, incoming);
+    SlicesWalk(w, 1);
+    if (w.A >= 1.0f)
+        return 1.0f;
+    if (!w.restart || depth >= MaxRestartDepth)
+        return w.A;
+    FloatRay behind = ray;
+    for (int a = 0; a < 3; a++)
+        behind.Origin[a] = ray.Origin[a] + w.restartT * ray.Advance[a];
+    return ShadowSlices(&behind, c, w.A, depth + 1);
+}
+
+}  // namespace
+
+uint32_t CastRayMixedFloat(FloatRay *ray, FloatRenderContext *c, int secondary, int depth)
+{
+    FloatWalk w(ray, c, depth, false);
+    WalkStart(&w, 0.0f);
+    MixedWalk(w, secondary);
+    if (w.A < 1.0f)
+        RayTailFloat(ray, c, depth, CastRayMixedFloat, ShadowRayMixedFloat, w.restart, w.restartT, w.A, w.colour);
+    return RayPackFloat(w.colour);
+}
+
+float ShadowRayMixedFloat(FloatRay *ray, FloatRenderContext *c, float incoming)
+{
+    return ShadowMixed(ray, c, incoming, 0);
+}
+
+uint32_t CastRaySlicesFloat(FloatRay *ray, FloatRenderContext *c, int secondary, int depth)
+{
+    FloatWalk w(ray, c, depth, false);
+    WalkStart(&w, 0.0f);
+    SlicesWalk(w, secondary);
+    if (w.A < 1.0f)
+        RayTailFloat(ray, c, depth, CastRaySlicesFloat, ShadowRaySlicesFloat, w.restart, w.restartT, w.A, w.colour);
+    return RayPackFloat(w.colour);
+}
+
+float ShadowRaySlicesFloat(FloatRay *ray, FloatRenderContext *c, float incoming)
+{
+    return ShadowSlices(ray, c, incoming, 0);
+}

@@ -1,0 +1,223 @@
+// Wall tracing in both number forms and the floating-point wall step, on a
+// hand-made wall box -5 .. 15 on every axis with unit spacing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "render/fixed_point.h"
+#include "render/ray_tail_float.h"
+#include "render/walls.h"
+#include "view.h"
+
+namespace {
+
+FloatRenderContext FloatWalls()
+{
+    FloatRenderContext c;
+    std::memset(&c, 0, sizeof c);
+    for (int i = 0; i < 3; i++) {
+        c.WallLow[i] = -5.0f;
+        c.WallHigh[i] = 15.0f;
+        c.Spacing[i] = c.InvSpacing[i] = 1.0f;
+    }
+    c.LightDir[0] = -0.6f;
+    c.LightDir[2] = -0.8f;
+    c.Ambient = 0.2f;
+    return c;
+}
+
+FixedRenderContext FixedWalls()
+{
+    FixedRenderContext c;
+    std::memset(&c, 0, sizeof c);
+    for (int i = 0; i < 3; i++) {
+        c.WallLow[i] = FloatToFix(-5.0);
+        c.WallHigh[i] = FloatToFix(15.0);
+    }
+    c.LightDir[0] = FloatToFix(-0.6);
+    c.LightDir[2] = FloatToFix(-0.8);
+    c.Ambient = FloatToFix(0.2);
+    return c;
+}
+
+FloatRay FloatAim(const float o[3], const float d[3])
+{
+    FloatRay r = {};
+    float len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    for (int i = 0; i < 3; i++) {
+        r.Origin[i] = o[i];
+        r.Dir[i] = d[i] / len;
+        r.InvDir[i] = r.Dir[i] == 0.0f ? 1e10f : 1.0f / r.Dir[i];
+        r.TPerVoxel[i] = r.InvDir[i];
+        r.Advance[i] = r.Dir[i];
+    }
+    return r;
+}
+
+FixedRay FixedAim(const FloatRay &f)
+{
+    FixedRay r = {};
+    for (int i = 0; i < 3; i++) {
+        r.Dir[i] = f.Dir[i];
+        r.InvDir[i] = f.InvDir[i];
+        r.OriginFx[i] = FloatToFix(f.Origin[i]);
+        r.DirFx[i] = FloatToFix(f.Dir[i]);
+        r.InvDirFx[i] = f.Dir[i] == 0.0f ? FixInfinity : FloatToFix(f.InvDir[i]);
+        r.TPerVoxelFx[i] = r.InvDirFx[i];
+        r.AdvanceFx[i] = r.DirFx[i];
+    }
+    return r;
+}
+
+// The axis whose direction the tracer negated for the reflection.
+int ReflectedAxis(const float before[3], const float after[3])
+{
+    for (int i = 0; i < 3; i++)
+        if (before[i] != 0.0f && after[i] == -before[i])
+            return i;
+    return -1;
+}
+
+int ReflectedAxisFixed(const FixedRay &before, const FixedRay &after)
+{
+    for (int i = 0; i < 3; i++)
+        if (before.DirFx[i] != 0 && after.DirFx[i] == -before.DirFx[i])
+            return i;
+    return -1;
+}
+
+struct TraceCase {
+    const char *name;
+    float origin[3];
+    float dir[3];
+    float viewDir[3];  // the direction the facing mask is set up for
+    int result;
+    int floatAxis, fixedAxis;
+};
+
+const TraceCase TraceCases[] = {
+    {"parallel ray ends on the far z wall", {3, 4, 5}, {0, 0, 1}, {0, 0, 1}, 3, 2, 2},
+    {"beyond the wall's edge", {3, 40, 5}, {0, 0, 1}, {0, 0, 1}, 0, -1, -1},
+    {"edge tie: z first in float, x first in fixed", {5, 3, 5}, {1, 0, 1}, {1, 0, 1}, 3, 2, 0},
+    {"wall on the viewer's side is not shown", {3, 4, 5}, {0, 0, -1}, {0, 0, 1}, 1, 2, 2},
+};
+
+TEST(Walls, TracersFindTheExitWall)
+{
+    const float identity[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+    const float scale[3] = {1, 1, 1};
+    for (const TraceCase &tc : TraceCases) {
+        FloatRay view = FloatAim(tc.origin, tc.viewDir);
+        SetupWallEdges(view.Dir, view.InvDir, 1.0f, scale, identity);
+        FloatRenderContext fc = FloatWalls();
+        FloatRay ray = FloatAim(tc.origin, tc.dir);
+        FloatRay reflected = {};
+        float t = 0, shade = 0;
+        int r = TraceWallFloat(&t, &fc, &ray, &shade, &reflected);
+        EXPECT_EQ(r, tc.result) << tc.name;
+        if (r != 0)
+            EXPECT_EQ(ReflectedAxis(ray.Dir, reflected.Dir), tc.floatAxis) << tc.name;
+
+        FixedRenderContext xc = FixedWalls();
+        FixedRay fray = FixedAim(ray);
+        FixedRay freflected = {};
+        int32_t ft = 0, fshade = 0;
+        int fr = TraceWallFixed(&ft, &xc, &fray, &fshade, &freflected);
+        EXPECT_EQ(fr, tc.result) << tc.name << " (fixed)";
+        if (fr != 0)
+            EXPECT_EQ(ReflectedAxisFixed(fray, freflected), tc.fixedAxis) << tc.name << " (fixed)";
+    }
+}
+
+TEST(Walls, ParallelRayHitPointAndShade)
+{
+    FloatRenderContext c = FloatWalls();
+    const float o[3] = {3, 4, 5}, d[3] = {0, 0, 1};
+    FloatRay ray = FloatAim(o, d), reflected = {};
+    float t = 0, shade = 0;
+    ASSERT_NE(TraceWallFloat(&t, &c, &ray, &shade, &reflected), 0);
+    EXPECT_FLOAT_EQ(t, 10.0f);
+    EXPECT_FLOAT_EQ(reflected.Origin[2], 15.0f);
+    EXPECT_FLOAT_EQ(reflected.Advance[2], -1.0f);
+    // The light component along the wall's inward normal.
+    EXPECT_FLOAT_EQ(shade, 0.8f);
+}
+
+TEST(Walls, EdgeBlendingWithinHalfAMeasure)
+{
+    struct Case {
+        const char *name;
+        float x;
+        float shade;
+    };
+    // Factor 0.3: one voxel from the low x edge is 0.3 of the measure; on
+    // the edge itself the own shade stays unblended.
+    const Case cases[] = {
+        {"one voxel from the edge blends", -4.5f, 0.2f * 0.6f + 0.8f * 0.8f},
+        {"on the edge the own shade", -5.0f, 0.8f},
+        {"far from every edge", 3.2f, 0.8f},
+    };
+    for (const Case &tc : cases) {
+        for (float &f : WallEdgeFactors)
+            f = 0.3f;
+        FloatRenderContext c = FloatWalls();
+        const float o[3] = {tc.x, 4, 5}, d[3] = {0, 0, 1};
+        FloatRay ray = FloatAim(o, d), reflected = {};
+        float t = 0, shade = 0;
+        ASSERT_NE(TraceWallFloat(&t, &c, &ray, &shade, &reflected), 0) << tc.name;
+        EXPECT_FLOAT_EQ(shade, tc.shade) << tc.name;
+    }
+}
+
+int KernelCalls = 0;
+uint32_t WhiteKernel(FloatRay *, FloatRenderContext *, int, int)
+{
+    KernelCalls++;
+    return 0xFFFFFF;
+}
+float ShadowValue = 0.0f;
+float FixedShadow(FloatRay *, FloatRenderContext *, float)
+{
+    return ShadowValue;
+}
+
+TEST(Walls, FloatWallStepShares)
+{
+    struct Case {
+        const char *name;
+        float opacity, reflectance, shadow;
+        bool background;
+        int depth;
+        float origin[3];
+        float red;     // red result, wall colour red 1, background red 0.5
+        int calls;     // reflected rays traced
+    };
+    const float onWall[3] = {3, 4, 5}, beyond[3] = {3, 40, 5};
+    const Case cases[] = {
+        {"lit wall, reflection and background", 0.5f, 0.25f, 0.0f, true, 0, {}, 0.5f * 0.8f + 0.25f + 0.25f * 0.5f, 1},
+        {"depth 4 reflects nothing", 0.5f, 0.25f, 0.0f, true, 4, {}, 0.5f * 0.8f + 0.25f * 0.5f, 0},
+        {"full shadow leaves ambient", 0.5f, 0.0f, 1.0f, true, 0, {}, 0.5f * 0.2f + 0.5f * 0.5f, 0},
+        {"opacity plus reflectance of 1 hides the background", 0.7f, 0.3f, 0.0f, true, 0, {}, 0.7f * 0.8f + 0.3f, 1},
+        {"black background adds nothing beyond the walls", 0.5f, 0.25f, 0.0f, false, 0, {1}, 0.0f, 0},
+        {"beyond the walls the background shows", 0.5f, 0.25f, 0.0f, true, 0, {1}, 0.5f, 0},
+    };
+    for (const Case &tc : cases) {
+        FloatRenderContext c = FloatWalls();
+        c.Flags = WallsFlag | (tc.background ? BackgroundFlag : 0);
+        c.WallOpacity = tc.opacity;
+        c.WallReflectance = tc.reflectance;
+        c.WallColor[0] = 1.0f;
+        c.BackgroundColor[0] = 0.5f;
+        const float d[3] = {0, 0, 1};
+        FloatRay ray = FloatAim(tc.origin[0] == 0 ? onWall : beyond, d);
+        float colour[3] = {0, 0, 0};
+        KernelCalls = 0;
+        ShadowValue = tc.shadow;
+        WallBackgroundStepFloat(&ray, &c, tc.depth, WhiteKernel, FixedShadow, 0.0f, colour);
+        EXPECT_NEAR(colour[0], tc.red, 1e-6) << tc.name;
+        EXPECT_EQ(KernelCalls, tc.calls) << tc.name;
+    }
+}
+
+}  // namespace
