@@ -1,0 +1,85 @@
+// Registration of the control classes and the small calls every control
+// shares: notifications, fonts and colours.
+#include <cctype>
+
+#include "platform/controls_internal.h"
+
+namespace {
+
+void RegisterOne(const char *name, WNDPROC proc, UINT style, const char *cursor, int background,
+                 int extra) {
+    WNDCLASS existing;
+    if (GetClassInfo(nullptr, name, &existing)) return;
+    WNDCLASS wc = {};
+    wc.style = style;
+    wc.lpfnWndProc = proc;
+    wc.cbWndExtra = extra;
+    wc.hCursor = LoadCursor(nullptr, cursor);
+    wc.hbrBackground = background >= 0 ? (HBRUSH)(uintptr_t)(background + 1) : nullptr;
+    wc.lpszClassName = name;
+    RegisterClass(&wc);
+}
+
+}  // namespace
+
+void ControlsRegisterClasses() {
+    // Controls erase their own background (their parents may colour it), so
+    // none of them has a class brush.
+    RegisterOne("BUTTON", ButtonProc, 0, IDC_ARROW, -1, CONTROL_EXTRA_BYTES);
+    RegisterOne("STATIC", StaticProc, 0, IDC_ARROW, -1, CONTROL_EXTRA_BYTES);
+    RegisterOne("EDIT", EditProc, CS_DBLCLKS, IDC_IBEAM, -1, CONTROL_EXTRA_BYTES);
+    RegisterOne("LISTBOX", ListBoxProc, CS_DBLCLKS, IDC_ARROW, -1, CONTROL_EXTRA_BYTES);
+    RegisterOne("COMBOBOX", ComboBoxProc, 0, IDC_ARROW, -1, CONTROL_EXTRA_BYTES);
+    RegisterOne(COMBO_LIST_CLASS, ComboListProc, 0, IDC_ARROW, -1, CONTROL_EXTRA_BYTES);
+    RegisterOne("SCROLLBAR", ScrollBarProc, 0, IDC_ARROW, -1, CONTROL_EXTRA_BYTES);
+    RegisterOne(DIALOG_CLASS, DialogClassProc, 0, IDC_ARROW, COLOR_BTNFACE, DLGWINDOWEXTRA);
+}
+
+void ControlNotify(HWND control, int code) {
+    HWND parent = GetParent(control);
+    if (!parent) return;
+    SendMessage(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), (WORD)code), (LPARAM)control);
+}
+
+HFONT ControlFontOr(HFONT font) {
+    return font ? font : reinterpret_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
+
+HBRUSH ControlColourBrush(HWND control, HDC dc, UINT ctlColourMsg, int sysColour) {
+    SetTextColor(dc, GetSysColor(IsWindowEnabled(control) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+    SetBkColor(dc, GetSysColor(sysColour));
+    HWND parent = GetParent(control);
+    HBRUSH answer = parent ? (HBRUSH)SendMessage(parent, ctlColourMsg, (WPARAM)dc, (LPARAM)control)
+                           : nullptr;
+    return answer ? answer : GetSysColorBrush(sysColour);
+}
+
+int TextMnemonic(const char *text) {
+    if (!text) return 0;
+    for (const char *p = text; *p; ++p) {
+        if (*p != '&') continue;
+        if (p[1] == '&') {
+            ++p;
+            continue;
+        }
+        return p[1] ? std::tolower((unsigned char)p[1]) : 0;
+    }
+    return 0;
+}
+
+std::vector<HWND> ControlGroupOf(HWND control) {
+    std::vector<HWND> group;
+    HWND parent = GetParent(control);
+    if (!parent) return group;
+    HWND start = control;
+    while (!(GetWindowLong(start, GWL_STYLE) & WS_GROUP)) {
+        HWND prev = GetWindow(start, GW_HWNDPREV);
+        if (!prev) break;
+        start = prev;
+    }
+    for (HWND h = start; h; h = GetWindow(h, GW_HWNDNEXT)) {
+        if (h != start && (GetWindowLong(h, GWL_STYLE) & WS_GROUP)) break;
+        group.push_back(h);
+    }
+    return group;
+}
