@@ -72,8 +72,8 @@ TEST_F(ResCompiler, BrokenScriptsNameTheirFileAndLine) {
     } cases[] = {
         {"missing comma", "STRINGTABLE\nBEGIN\n  5 \"five\"\n  6 \"six\" 7\nEND\n", 7,
          "expected the string's text, found 'END'"},
-        {"name not defined in a header", "1 MENU\nBEGIN\n  POPUP \"&File\"\n  BEGIN\n    MENUITEM \"&Open\", IDM_OPEN\n  END\nEND\n", 7,
-         "'IDM_OPEN' is not a number"},
+        {"name not defined in a header", "1 MENU\nBEGIN\n  POPUP \"&File\"\n  BEGIN\n    MENUITEM \"&Open\", IDM_NOT_IN_ANY_HEADER\n  END\nEND\n", 7,
+         "'IDM_NOT_IN_ANY_HEADER' is not a number"},
         {"string defined twice", "STRINGTABLE BEGIN 5 \"a\" END\n\nSTRINGTABLE BEGIN\n 5 \"b\"\nEND\n", 6,
          "string 5 is defined twice (first at "},
         {"dialog defined twice", "DLG_VOLUME_INFO DIALOG 0,0,1,1 BEGIN END\n80 DIALOG 0,0,1,1 BEGIN END\n", 4,

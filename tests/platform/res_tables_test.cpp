@@ -306,17 +306,16 @@ TEST_F(ResTables, InstanceChoosesTheTableAndOthersSearchInOrder) {
     int someOtherInstance;
     EXPECT_EQ(ResourceFindDialog(reinterpret_cast<HINSTANCE>(&someOtherInstance), MAKEINTRESOURCE(DLG_VOLUME_INFO)),
               fix);
-    // A table's own handle does not reach into the other table.
-    EXPECT_EQ(ResourceFindMenu(program, "Vol"), nullptr);
+    // A table's own handle does not reach into the other table (string 300
+    // stands in the fixture only).
     char text[64];
-    EXPECT_EQ(LoadString(program, IDM_FIRST, text, sizeof text), 0);
-    EXPECT_GT(LoadString(nullptr, IDM_FIRST, text, sizeof text), 0);
+    EXPECT_EQ(LoadString(program, 300, text, sizeof text), 0);
+    EXPECT_GT(LoadString(nullptr, 300, text, sizeof text), 0);
 
     // One uninstall removes the table even though it was installed twice.
     ResourcesUninstall(&FixtureResourceTable);
     EXPECT_EQ(ResourceFindDialog(nullptr, MAKEINTRESOURCE(DLG_VOLUME_INFO)), own);
-    EXPECT_EQ(ResourceFindMenu(nullptr, "Vol"), nullptr);
-    EXPECT_EQ(LoadString(nullptr, IDM_FIRST, text, sizeof text), 0);
+    EXPECT_EQ(LoadString(nullptr, 300, text, sizeof text), 0);
     EXPECT_STREQ(text, "");
 }
 

@@ -208,10 +208,12 @@ TEST(SliceLists, AllocationFailureFreesEverythingAndSaysSo)
         EXPECT_EQ(result, tc.expectResult) << tc.name;
         EXPECT_EQ(AllocationCalls, tc.expectCalls) << tc.name;
         for (const SliceList &l : s.bench.context.SliceLists) {
-            if (result != 0)
+            if (result != 0) {
                 EXPECT_EQ(l.Entries, nullptr) << tc.name;
-            if (tc.planes.empty())
+            }
+            if (tc.planes.empty()) {
                 EXPECT_EQ(l.Active, 0) << tc.name;
+            }
         }
         const auto &history = MessageBoxHistory();
         if (result != 0) {
@@ -416,8 +418,9 @@ TEST(FloatKernels, ShadowRays)
             }
             EXPECT_FLOAT_EQ(shadow(&ray, &s.bench.context, 0.0f), tc.want) << tc.name;
             EXPECT_EQ(s.bench.context.SliceLists[3].Active, 1) << "the view ray's verdict stays";
-            if (tc.opacity == 1.0f)
+            if (tc.opacity == 1.0f) {
                 EXPECT_EQ(shadow(&ray, &s.bench.context, 0.0f), 1.0f);
+            }
         }
 }
 

@@ -116,8 +116,9 @@ TEST(Walls, TracersFindTheExitWall)
         float t = 0, shade = 0;
         int r = TraceWallFloat(&t, &fc, &ray, &shade, &reflected);
         EXPECT_EQ(r, tc.result) << tc.name;
-        if (r != 0)
+        if (r != 0) {
             EXPECT_EQ(ReflectedAxis(ray.Dir, reflected.Dir), tc.floatAxis) << tc.name;
+        }
 
         FixedRenderContext xc = FixedWalls();
         FixedRay fray = FixedAim(ray);
@@ -125,8 +126,9 @@ TEST(Walls, TracersFindTheExitWall)
         int32_t ft = 0, fshade = 0;
         int fr = TraceWallFixed(&ft, &xc, &fray, &fshade, &freflected);
         EXPECT_EQ(fr, tc.result) << tc.name << " (fixed)";
-        if (fr != 0)
+        if (fr != 0) {
             EXPECT_EQ(ReflectedAxisFixed(fray, freflected), tc.fixedAxis) << tc.name << " (fixed)";
+        }
     }
 }
 

@@ -1,0 +1,223 @@
+// The demonstration on a real display: a virtual X server, the demo on the
+// sdl backend, a screenshot of the root window, and checks that the
+// colours and the text are where the demo draws them. Skipped when the X
+// server or ImageMagick is not installed.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+bool Executable(const char *path) { return access(path, X_OK) == 0; }
+
+std::string FindProgram(const char *name) {
+    const char *path = std::getenv("PATH");
+    std::string dirs = path ? path : "/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= dirs.size()) {
+        size_t end = dirs.find(':', start);
+        if (end == std::string::npos) end = dirs.size();
+        std::string candidate = dirs.substr(start, end - start) + "/" + name;
+        if (end > start && Executable(candidate.c_str())) return candidate;
+        start = end + 1;
+    }
+    return "";
+}
+
+bool Exists(const std::string &path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+// A process started with its own environment additions; stdout to a file.
+pid_t Spawn(const std::vector<std::string> &args, const std::vector<std::string> &env, const std::string &out) {
+    pid_t pid = fork();
+    if (pid != 0) return pid;
+    for (const std::string &e : env) putenv(const_cast<char *>(e.c_str()));
+    if (!out.empty()) {
+        FILE *f = std::freopen(out.c_str(), "w", stdout);
+        (void)f;
+    }
+    FILE *null = std::freopen("/dev/null", "w", stderr);
+    (void)null;
+    std::vector<char *> argv;
+    for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+}
+
+void Stop(pid_t pid) {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 50; ++i) {
+        int status;
+        if (waitpid(pid, &status, WNOHANG) == pid) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+int RunToEnd(const std::vector<std::string> &args, const std::vector<std::string> &env) {
+    pid_t pid = Spawn(args, env, "");
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool WaitFor(const std::function<bool()> &ready, int ms) {
+    for (int waited = 0; waited < ms; waited += 20) {
+        if (ready()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return ready();
+}
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    unsigned Pixel(int x, int y) const {
+        size_t i = ((size_t)y * (size_t)width + (size_t)x) * 3;
+        return (unsigned)rgb[i] << 16 | (unsigned)rgb[i + 1] << 8 | rgb[i + 2];
+    }
+};
+
+// A binary PPM as ImageMagick writes it.
+bool ReadPpm(const std::string &path, Image *img) {
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int maxval = 0;
+    in >> magic >> img->width >> img->height >> maxval;
+    if (magic != "P6" || maxval != 255 || img->width <= 0 || img->height <= 0) return false;
+    in.get();
+    img->rgb.resize((size_t)img->width * (size_t)img->height * 3);
+    in.read(reinterpret_cast<char *>(img->rgb.data()), (std::streamsize)img->rgb.size());
+    return (size_t)in.gcount() == img->rgb.size();
+}
+
+struct Box {
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+    int count = 0;
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+};
+
+Box FindColour(const Image &img, unsigned rgb) {
+    Box b;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x)
+            if (img.Pixel(x, y) == rgb) {
+                b.left = std::min(b.left, x);
+                b.top = std::min(b.top, y);
+                b.right = std::max(b.right, x + 1);
+                b.bottom = std::max(b.bottom, y + 1);
+                ++b.count;
+            }
+    return b;
+}
+
+int CountDark(const Image &img, int left, int top, int right, int bottom) {
+    int n = 0;
+    for (int y = std::max(0, top); y < std::min(img.height, bottom); ++y)
+        for (int x = std::max(0, left); x < std::min(img.width, right); ++x) {
+            unsigned p = img.Pixel(x, y);
+            if (((p >> 16) & 0xFF) < 100 && ((p >> 8) & 0xFF) < 100 && (p & 0xFF) < 100) ++n;
+        }
+    return n;
+}
+
+TEST(PlatformDemo, DrawsTextShapesAndAStretchedBitmapOnARealDisplay) {
+    std::string xvfb = FindProgram("Xvfb"), import = FindProgram("import"), convert = FindProgram("convert");
+    if (xvfb.empty() || import.empty() || convert.empty()) GTEST_SKIP() << "Xvfb or ImageMagick is not installed";
+    std::string demo = std::string(TESMAR_BINARY_DIR) + "/tools/platform_demo/platform_demo";
+    ASSERT_TRUE(Executable(demo.c_str())) << demo;
+
+    int display = -1;
+    for (int n = 90; n < 200; ++n) {
+        if (!Exists("/tmp/.X11-unix/X" + std::to_string(n)) && !Exists("/tmp/.X" + std::to_string(n) + "-lock")) {
+            display = n;
+            break;
+        }
+    }
+    ASSERT_GE(display, 0) << "no free display number";
+    std::string name = ":" + std::to_string(display);
+    pid_t server = Spawn({xvfb, name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {}, "");
+    bool up = WaitFor([&] { return Exists("/tmp/.X11-unix/X" + std::to_string(display)); }, 10000);
+    if (!up) {
+        Stop(server);
+        FAIL() << "the X server did not start";
+    }
+    std::string dir = std::string(TESMAR_BINARY_DIR) + "/platform_demo_out";
+    mkdir(dir.c_str(), 0755);
+    std::string readyFile = dir + "/stdout.txt";
+    std::remove(readyFile.c_str());
+    std::vector<std::string> env = {"DISPLAY=" + name, "TESMAR_BACKEND=sdl", "SDL_AUDIODRIVER=dummy"};
+    pid_t app = Spawn({demo, "--exit-after", "20000"}, env, readyFile);
+    bool ready = WaitFor([&] {
+        std::ifstream in(readyFile);
+        std::string line;
+        return std::getline(in, line) && line == "ready";
+    }, 15000);
+    std::string png = dir + "/screen.png", ppm = dir + "/screen.ppm";
+    int shot = ready ? RunToEnd({import, "-display", name, "-window", "root", png}, {}) : -1;
+    int conv = shot == 0 ? RunToEnd({convert, png, "-depth", "8", ppm}, {}) : -1;
+    Stop(app);
+    Stop(server);
+    ASSERT_TRUE(ready) << "the demo never said it was ready";
+    ASSERT_EQ(shot, 0);
+    ASSERT_EQ(conv, 0);
+    std::printf("screenshot: %s\n", png.c_str());
+    Image img;
+    ASSERT_TRUE(ReadPpm(ppm, &img));
+
+    // The filled rectangle: 80 x 50 of pure red, nothing else red.
+    Box red = FindColour(img, 0xFF0000);
+    EXPECT_EQ(red.Width(), 80);
+    EXPECT_EQ(red.Height(), 50);
+    EXPECT_EQ(red.count, 80 * 50);
+    // The ellipse, 100 pixels right of the rectangle's left edge.
+    Box green = FindColour(img, 0x00FF00);
+    EXPECT_EQ(green.left - red.left, 100);
+    EXPECT_EQ(green.top, red.top);
+    EXPECT_EQ(green.Width(), 60);
+    EXPECT_EQ(green.Height(), 40);
+    EXPECT_GT(green.count, 60 * 40 * 70 / 100);
+    EXPECT_LT(green.count, 60 * 40 * 85 / 100);
+    // The triangle below the rectangle.
+    Box blue = FindColour(img, 0x0000FF);
+    EXPECT_EQ(blue.left, red.left);
+    EXPECT_EQ(blue.bottom - red.top, 110);
+    // The title text above the shapes.
+    EXPECT_GT(CountDark(img, red.left, red.top - 30, red.left + 160, red.top - 4), 40);
+    // The picture: eight colour blocks of 40 x 40 in two rows, in the other
+    // child, tiled beside the first at the same height.
+    const unsigned blocks[2][4] = {{0xFFFF00, 0xFF00FF, 0x00FFFF, 0xFF8000},
+                                   {0x8000FF, 0x008040, 0xFFC0CB, 0x4040C0}};
+    Box first = FindColour(img, blocks[0][0]);
+    EXPECT_GT(std::abs(first.left - red.left), 250);
+    EXPECT_EQ(first.top, red.top);
+    for (int row = 0; row < 2; ++row)
+        for (int col = 0; col < 4; ++col) {
+            Box b = FindColour(img, blocks[row][col]);
+            EXPECT_EQ(b.left - first.left, col * 40) << row << "," << col;
+            EXPECT_EQ(b.top - first.top, row * 40) << row << "," << col;
+            EXPECT_EQ(b.count, 40 * 40) << row << "," << col;
+        }
+    EXPECT_GT(CountDark(img, first.left, first.top - 30, first.left + 160, first.top - 4), 40);
+}
+
+}  // namespace
