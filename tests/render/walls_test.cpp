@@ -213,6 +213,10 @@ TEST(Walls, FloatWallStepShares)
         c.BackgroundColor[0] = 0.5f;
         const float d[3] = {0, 0, 1};
         FloatRay ray = FloatAim(tc.origin[0] == 0 ? onWall : beyond, d);
+        // The facing walls and edge factors come from the view direction.
+        const float identity[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+        const float scale[3] = {1, 1, 1};
+        SetupWallEdges(ray.Dir, ray.InvDir, 1.0f, scale, identity);
         float colour[3] = {0, 0, 0};
         KernelCalls = 0;
         ShadowValue = tc.shadow;
