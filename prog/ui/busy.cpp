@@ -2,6 +2,12 @@
 
 #include <cstdio>
 
+#include "dlgdefs.h"
+#include "globals.h"
+#include "platform/resources.h"
+#include "ui/status_bar.h"
+#include "view.h"
+
 HWND StatusWindow = nullptr;
 int StopRequested = 0;
 int ShowRequested = 0;
@@ -19,8 +25,9 @@ bool showButtonShown = false;
 bool menusDisabled = false;
 int pollsUntilStop = 0;
 
-// The status texts until the string table is loaded from the resources.
-const char *StatusTextFormat(int id)
+// The status texts as they stand in the string table, for a program whose
+// resources are not installed (the busy calls then still say what runs).
+const char *BuiltInText(int id)
 {
     switch (id) {
     case IDS_BUSY_RENDERING: return "Rendering...";
@@ -35,33 +42,78 @@ const char *StatusTextFormat(int id)
     }
 }
 
+std::string StatusTextFormat(int id)
+{
+    char text[256];
+    if (LoadString(AppInstance, (UINT)id, text, sizeof text) > 0)
+        return text;
+    return BuiltInText(id);
+}
+
+void ShowText(const std::string &text)
+{
+    messageText = text;
+    StatusSetMessage(messageText.c_str(), 1);
+}
+
 void ShowMessage(int id)
 {
-    messageText = StatusTextFormat(id);
+    ShowText(StatusTextFormat(id));
 }
 
 void ShowFrameMessage(int id, int frame, int count)
 {
-    char text[128];
-    std::snprintf(text, sizeof text, StatusTextFormat(id), frame, count);
-    messageText = text;
+    char text[256];
+    std::snprintf(text, sizeof text, StatusTextFormat(id).c_str(), frame, count);
+    ShowText(text);
+}
+
+void ShowRenderTime()
+{
+    char text[256] = "";
+    if (CurrentView)
+        StatusRenderTimeText(CurrentView->RenderTime, text, sizeof text);
+    ShowText(text);
 }
 
 void SetFirstMenusEnabled(bool enabled)
 {
     menusDisabled = !enabled;
+    MenuBarEnable(enabled ? 1 : 0);
+}
+
+void ShowStopButton(bool show)
+{
+    stopButtonShown = show;
+    StatusShowButton(IDC_STATUS_STOP, show ? 1 : 0);
+}
+
+void ShowShowButton(bool show)
+{
+    showButtonShown = show;
+    StatusShowButton(IDC_STATUS_SHOW, show ? 1 : 0);
 }
 
 HWND BeginWithStopButton(int id)
 {
-    stopButtonShown = true;
+    ShowStopButton(true);
     return BusyBegin(id);
 }
 
 void EndWithStopButton()
 {
-    stopButtonShown = false;
+    ShowStopButton(false);
     BusyEnd();
+}
+
+// Every pending paint of any window of the program, so that uncovered and
+// invalidated windows repaint while the operation runs. Bounded: a paint
+// handler that never validates must not hold the operation here.
+void DispatchPendingPaints()
+{
+    MSG msg;
+    for (int n = 0; n < 256 && PeekMessage(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); n++)
+        DispatchMessage(&msg);
 }
 
 }  // namespace
@@ -79,6 +131,7 @@ HWND BusyBegin(int stringId)
     BusySuppressed = 0;
     SetFirstMenusEnabled(false);
     ShowMessage(stringId);
+    StatusDrawProgress(nullptr, 0.0f);
     ProgressShown = 1;
     StopRequested = 0;
     ShowRequested = 0;
@@ -87,7 +140,8 @@ HWND BusyBegin(int stringId)
 
 void BusyEnd()
 {
-    messageText.clear();
+    ShowText("");
+    StatusDrawProgress(nullptr, 0.0f);
     ProgressShown = 0;
     SetFirstMenusEnabled(true);
 }
@@ -107,12 +161,13 @@ HWND BusyBeginRender()
 {
     if (BusySuppressed)
         return nullptr;
-    stopButtonShown = true;
-    showButtonShown = true;
+    ShowStopButton(true);
+    ShowShowButton(true);
     if (!AnimGenerating) {
         BusyBegin(IDS_BUSY_RENDERING);
     } else {
         ShowFrameMessage(IDS_BUSY_GENERATING_FRAME, AnimFrameNumber, AnimFrameCount);
+        StatusDrawProgress(nullptr, 0.0f);
         ProgressShown = 1;
         StopRequested = 0;
         ShowRequested = 0;
@@ -125,15 +180,21 @@ void BusyEndRender()
     if (BusySuppressed)
         return;
     BusyEnd();
-    stopButtonShown = false;
-    showButtonShown = false;
+    if (!AnimGenerating)
+        ShowRenderTime();
+    ShowStopButton(false);
+    ShowShowButton(false);
     AnimFrameNumber += 1;
 }
 
-BusyResult BusyPoll(float /*fraction*/)
+BusyResult BusyPoll(float fraction)
 {
     if (BusySuppressed)
         return BusyContinue;
+    if (ProgressShown)
+        StatusDrawProgress(nullptr, fraction);
+    DispatchPendingPaints();
+    StatusBarPump();
     if (pollsUntilStop > 0 && --pollsUntilStop == 0)
         BusyRequestStop();
     if (StopRequested)
@@ -168,6 +229,8 @@ void BusyAnimEnd()
         return;
     }
     AnimGenerating = 0;
+    ShowRenderTime();
+    StatusDrawProgress(nullptr, 0.0f);
     ProgressShown = 0;
     SetFirstMenusEnabled(true);
 }

@@ -1,0 +1,380 @@
+#include "ui/frame_window.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "dlgdefs.h"
+#include "globals.h"
+#include "imaging/color_reduce.h"
+#include "imaging/display_palette.h"
+#include "platform/clipboard.h"
+#include "platform/commdlg.h"
+#include "platform/dialogs.h"
+#include "platform/dropfiles.h"
+#include "platform/menus.h"
+#include "platform/message_box.h"
+#include "platform/resources.h"
+#include "scene/error_box.h"
+#include "scene/remembered_dirs.h"
+#include "scene/volume_list.h"
+#include "ui/about_dialog.h"
+#include "ui/busy.h"
+#include "ui/color_tables_menu.h"
+#include "ui/open_dispatch.h"
+#include "ui/settings.h"
+#include "ui/startup.h"
+#include "ui/status_bar.h"
+#include "view.h"
+
+char FileFilters[FilterCount][256];
+int OpenFilterIndex = 1;
+UINT ListSelChangeMessage = 0;
+DWORD CustomColors[16];
+UINT TransformClipFormat = 0;
+
+namespace {
+
+HICON g_frameIcon = nullptr;
+
+// Menu bar positions of the popups.
+enum { PopupFile = 0, PopupEdit, PopupView, PopupOptions, PopupColorTables, PopupAnimate,
+       PopupWindow, PopupHelp };
+
+struct FilterSpec {
+    FileFilterKind kind;
+    int size;
+    UINT id;
+    const char *pattern;
+};
+const FilterSpec kFilters[] = {
+    {FilterOpen, 256, IDS_FILTER_OPEN, "*.hdf"},
+    {FilterSaveData, 256, IDS_FILTER_SAVE_DATA, "*.hdf"},
+    {FilterImage, 256, IDS_FILTER_IMAGE, "*.gif"},
+    {FilterMovie, 256, IDS_FILTER_MOVIE, "*.rle"},
+    {FilterView, 128, IDS_FILTER_VIEW, "*.tvw"},
+    {FilterCmapLoad, 256, IDS_FILTER_CMAP_LOAD, "*.cmp"},
+    {FilterCmapSave, 128, IDS_FILTER_CMAP_SAVE, "*.cmp"},
+    {FilterTemplate, 128, IDS_FILTER_TEMPLATE, "*.imp"},
+};
+
+const char kExitQuestion[] =
+    "Any work you have not saved will be lost.  Do you really want to exit?";
+const char kCloseAllQuestion[] =
+    "Any work you have not saved will be lost.  Do you really want to close all windows?";
+
+// The popups of the bar by their place; a maximised view window may put its
+// own system menu before File, so the places count from File's.
+HMENU Popup(HMENU bar, int position) {
+    int count = GetMenuItemCount(bar);
+    for (int first = 0; first < count; first++) {
+        HMENU sub = GetSubMenu(bar, first);
+        if (sub && GetMenuState(sub, IDM_OPEN, MF_BYCOMMAND) != (UINT)-1)
+            return GetSubMenu(bar, first + position);
+    }
+    return nullptr;
+}
+
+void EnableWholePopup(HMENU popup, bool enable) {
+    int count = GetMenuItemCount(popup);
+    for (int i = 0; i < count; i++)
+        EnableMenuItem(popup, (UINT)i, MF_BYPOSITION | (enable ? MF_ENABLED : MF_GRAYED));
+}
+
+void FrameCreate(HWND frame) {
+    FrameWindow = frame;
+    CLIENTCREATESTRUCT ccs;
+    ccs.hWindowMenu = Popup(GetMenu(frame), PopupWindow);
+    ccs.idFirstChild = IDM_WINDOWLIST_FIRST;
+    RECT rc;
+    GetClientRect(frame, &rc);
+    MdiClient = CreateWindow(MDICLIENT_CLASS, nullptr,
+                             WS_CHILD | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL, 0, 0,
+                             rc.right, rc.bottom, frame, nullptr, AppInstance, &ccs);
+    if (MdiClient) ShowWindow(MdiClient, SW_SHOW);
+    BusyInit(frame);
+    StatusBarCreate(frame);
+    ColorTablesFillMenu(frame);
+    HDC dc = GetDC(frame);
+    PaletteInit(dc);
+    ReleaseDC(frame, dc);
+    for (const FilterSpec &f : kFilters) FilterLoad(FileFilters[f.kind], f.size, f.id, f.pattern);
+    ListSelChangeMessage = RegisterWindowMessage(LBSELCHSTRING);
+    for (int i = 0; i < 16; i++) {
+        int v = (int)(i * 17.0);
+        CustomColors[i] = RGB(v, v, v);
+    }
+    SettingsRead();
+    MruRead();
+    MruMenuInit(frame);
+    TransformClipFormat = RegisterClipboardFormat("TesmarXform");
+    DragAcceptFiles(frame, TRUE);
+}
+
+void FrameDropFiles(HWND frame, HDROP drop) {
+    UINT count = DragQueryFile(drop, 0xFFFFFFFFu, nullptr, 0);
+    for (UINT i = 0; i < count; i++) {
+        char path[512];
+        if (DragQueryFile(drop, i, path, sizeof path) > 0) OpenVolumeFile(frame, path);
+    }
+    DragFinish(drop);
+}
+
+bool AskYesNo(HWND frame, const char *question) {
+    char title[128];
+    GetWindowText(frame, title, sizeof title);
+    return MessageBox(frame, question, title, MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+void OpenCommand(HWND frame) {
+    char path[512] = "";
+    OPENFILENAME ofn;
+    memset(&ofn, 0, sizeof ofn);
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = frame;
+    ofn.hInstance = AppInstance;
+    ofn.lpstrFilter = FileFilters[FilterOpen];
+    ofn.nFilterIndex = (DWORD)OpenFilterIndex;
+    ofn.lpstrFile = path;
+    ofn.nMaxFile = sizeof path;
+    ofn.lpstrInitialDir = VolumeDirGet();
+    ofn.Flags = OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_ENABLEHOOK |
+                OFN_ENABLETEMPLATE;
+    ofn.lpfnHook = OpenDialogHook;
+    ofn.lpTemplateName = MAKEINTRESOURCE(DLG_OPEN_VOLUME);
+    if (!GetOpenFileName(&ofn)) return;
+    if (ofn.nFilterIndex != 0) OpenFilterIndex = (int)ofn.nFilterIndex;
+    VolumeDirSet(path, 1);
+    OpenVolumeFile(frame, path);
+}
+
+void RecentCommand(HWND frame, int n) {
+    char path[RECENT_FILE_SIZE];
+    MruGet(frame, path, n);
+    FILE *f = path[0] ? fopen(path, "rb") : nullptr;
+    if (!f) {
+        ErrorBox("This file has moved or been removed.  If it is now located somewhere else, open it "
+                 "with the File Open command instead.",
+                 nullptr);
+        return;
+    }
+    fclose(f);
+    OpenVolumeFile(frame, path);
+}
+
+void NewViewWindow(const char *title, int width, int height, LPARAM param) {
+    if (!MdiClient) return;
+    MDICREATESTRUCT mcs;
+    memset(&mcs, 0, sizeof mcs);
+    mcs.szClass = VIEW_CLASS;
+    mcs.szTitle = title;
+    mcs.hOwner = AppInstance;
+    mcs.x = CW_USEDEFAULT;
+    mcs.y = CW_USEDEFAULT;
+    mcs.cx = width;
+    mcs.cy = height;
+    mcs.lParam = param;
+    HWND child = (HWND)SendMessage(MdiClient, WM_MDICREATE, 0, (LPARAM)&mcs);
+    if (child) ShowWindow(child, SW_SHOW);
+}
+
+void DuplicateView() {
+    if (!CurrentView) return;
+    RECT r = {0, 0, CurrentView->WindowWidth, CurrentView->WindowHeight};
+    AdjustWindowRect(&r, WS_OVERLAPPED | WS_CAPTION | WS_THICKFRAME, FALSE);
+    NewViewWindow("Untitled", (int)(r.right - r.left) + TOOL_STRIP_WIDTH, (int)(r.bottom - r.top),
+                  (LPARAM)CurrentView);
+}
+
+// Greys what has no handler yet: the frame's Preferences, and every command
+// forwarded to the view window that the view window does not handle.
+void FrameGreyUnbuilt(HMENU bar) {
+    EnableMenuItem(bar, IDM_PREFERENCES, MF_GRAYED);
+    int count = GetMenuItemCount(bar);
+    for (int p = 0; p < count; p++) {
+        HMENU popup = GetSubMenu(bar, p);
+        int items = GetMenuItemCount(popup);
+        for (int i = 0; i < items; i++) {
+            UINT id = GetMenuItemID(popup, i);
+            if (id == (UINT)-1 || id == 0 || FrameHandlesCommand((int)id)) continue;
+            if (!ViewCommandAvailable || !ViewCommandAvailable((int)id))
+                EnableMenuItem(popup, (UINT)i, MF_BYPOSITION | MF_GRAYED);
+        }
+    }
+}
+
+
+}  // namespace
+
+bool (*ViewCommandAvailable)(int id) = nullptr;
+
+int FrameHandlesCommand(int id) {
+    if (id >= IDM_RECENT_FIRST && id <= IDM_RECENT_LAST) return 1;
+    if (id >= IDM_WINDOWLIST_FIRST && id < IDM_WINDOWLIST_FIRST + 64) return 1;
+    switch (id) {
+    case IDM_OPEN: case IDM_EXIT: case IDM_NEW_VIEW: case IDM_DUPLICATE_VIEW: case IDM_CASCADE:
+    case IDM_TILE: case IDM_ARRANGE_ICONS: case IDM_CLOSE_ALL: case IDM_ABOUT: return 1;
+    default: return 0;
+    }
+}
+
+void FilterLoad(char *buffer, int size, UINT id, const char *defaultPattern) {
+    if (size <= 0) return;
+    memset(buffer, 0, (size_t)size);
+    int n = LoadString(AppInstance, id, buffer, size);
+    if (n <= 0) {
+        // The pattern stands for its own description, so that the list
+        // still holds one whole pair.
+        size_t len = strlen(defaultPattern);
+        if (2 * (len + 1) + 1 > (size_t)size) return;
+        memcpy(buffer, defaultPattern, len);
+        memcpy(buffer + len + 1, defaultPattern, len);
+        return;
+    }
+    // The text's last character separates the fields; the zeroed buffer
+    // leaves the list ended by an empty description.
+    char separator = buffer[n - 1];
+    for (int i = 0; i < n; i++)
+        if (buffer[i] == separator) buffer[i] = '\0';
+}
+
+BOOL FrameWindowRegister(HINSTANCE instance) {
+    // The class menu "Vol" is loaded by the menu code, which must be
+    // connected before the frame is made.
+    MenusInstall();
+    if (!g_frameIcon) g_frameIcon = LoadIcon(instance, MAKEINTRESOURCE(IDI_FRAME));
+    WNDCLASS wc;
+    memset(&wc, 0, sizeof wc);
+    wc.lpfnWndProc = FrameWndProc;
+    wc.hInstance = instance;
+    wc.hIcon = g_frameIcon;
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.hbrBackground = (HBRUSH)(uintptr_t)(COLOR_WINDOW + 1);
+    wc.lpszMenuName = "Vol";
+    wc.lpszClassName = FRAME_CLASS;
+    if (RegisterClass(&wc)) return TRUE;
+    if (g_frameIcon) DestroyIcon(g_frameIcon);
+    g_frameIcon = nullptr;
+    return FALSE;
+}
+
+void FrameWindowRelease() {
+    if (g_frameIcon) DestroyIcon(g_frameIcon);
+    g_frameIcon = nullptr;
+}
+
+HWND FrameWindowCreate(HINSTANCE instance) {
+    HWND frame = CreateWindow(FRAME_CLASS, FRAME_TITLE, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
+                              nullptr, instance, nullptr);
+    FrameWindow = frame;
+    return frame;
+}
+
+void FrameViewActivated(HWND viewWindow) { ActiveViewWindow = viewWindow; }
+
+void FrameViewDestroyed(HWND viewWindow) {
+    if (ActiveViewWindow == viewWindow) ActiveViewWindow = nullptr;
+}
+
+BOOL FrameForwardCommand(int id, HWND control, int code) {
+    if (ActiveViewWindow && !IsWindow(ActiveViewWindow)) ActiveViewWindow = nullptr;
+    if (!ActiveViewWindow) return FALSE;
+    SendMessage(ActiveViewWindow, WM_COMMAND, MAKEWPARAM(id, code), (LPARAM)control);
+    return TRUE;
+}
+
+void MenuInit(HMENU bar) {
+    if (!bar) return;
+    HMENU file = Popup(bar, PopupFile), edit = Popup(bar, PopupEdit);
+    static const int kNeedsView[] = {IDM_CLOSE, IDM_SAVE_DATA_AS, IDM_READ_VIEW, IDM_SAVE_VIEW,
+                                     IDM_SAVE_IMAGE, IDM_PRINT};
+    bool haveView = CurrentView != nullptr;
+    for (int p : {PopupEdit, PopupView, PopupOptions, PopupColorTables, PopupWindow})
+        EnableWholePopup(Popup(bar, p), haveView);
+    for (int id : kNeedsView) EnableMenuItem(file, (UINT)id, haveView ? MF_ENABLED : MF_GRAYED);
+    if (haveView) {
+        EnableMenuItem(edit, IDM_PASTE,
+                       IsClipboardFormatAvailable(TransformClipFormat) ? MF_ENABLED : MF_GRAYED);
+        EnableMenuItem(edit, IDM_MERGE_PALETTES, PaletteCanMerge() ? MF_ENABLED : MF_GRAYED);
+        CheckMenuItem(bar, IDM_AUTO_RENDER, CurrentView->AutoRender ? MF_CHECKED : MF_UNCHECKED);
+    } else {
+        EnableMenuItem(edit, IDM_PREFERENCES, MF_ENABLED);
+    }
+    // The animation commands come with the animation script editor; until
+    // then they stay greyed rather than pretend to work.
+    EnableWholePopup(Popup(bar, PopupAnimate), false);
+    FrameGreyUnbuilt(bar);
+}
+
+void FrameOnCommand(HWND frame, int id, HWND control, int code) {
+    if (id >= IDM_RECENT_FIRST && id <= IDM_RECENT_LAST) {
+        RecentCommand(frame, id - IDM_RECENT_FIRST);
+        return;
+    }
+    switch (id) {
+    case IDM_OPEN: OpenCommand(frame); return;
+    case IDM_EXIT: SendMessage(frame, WM_CLOSE, 0, 0); return;
+    case IDM_PREFERENCES:
+        // Greyed until the Preferences dialog exists; the dialog's end will
+        // read the settings again.
+        return;
+    case IDM_NEW_VIEW: NewViewWindow("Untitled", 256, 256, 0); return;
+    case IDM_DUPLICATE_VIEW: DuplicateView(); return;
+    case IDM_CASCADE: SendMessage(MdiClient, WM_MDICASCADE, 0, 0); return;
+    case IDM_TILE: SendMessage(MdiClient, WM_MDITILE, MDITILE_VERTICAL, 0); return;
+    case IDM_ARRANGE_ICONS: SendMessage(MdiClient, WM_MDIICONARRANGE, 0, 0); return;
+    case IDM_CLOSE_ALL:
+        if (CurrentView && !AskYesNo(frame, kCloseAllQuestion)) return;
+        VolumeCloseAll();
+        return;
+    case IDM_ABOUT: AboutDialogShow(frame); return;
+    default:
+        if (id >= IDM_WINDOWLIST_FIRST && id < IDM_WINDOWLIST_FIRST + 64) return;  // the MDI list
+        FrameForwardCommand(id, control, code);
+        return;
+    }
+}
+
+LRESULT FrameWndProc(HWND frame, UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_CREATE: FrameCreate(frame); return 0;
+    case WM_DESTROY:
+        DragAcceptFiles(frame, FALSE);
+        StatusBarDestroy();
+        PostQuitMessage(0);
+        return 0;
+    case WM_CLOSE:
+        if (CurrentView && !AskYesNo(frame, kExitQuestion)) return 0;
+        DestroyWindow(frame);
+        return 0;
+    case WM_COMMAND:
+        FrameOnCommand(frame, LOWORD(wParam), (HWND)lParam, HIWORD(wParam));
+        return DefFrameProc(frame, MdiClient, msg, wParam, lParam);
+    case WM_INITMENU:
+    case WM_INITMENUPOPUP:
+        MenuInit(GetMenu(frame));
+        return DefFrameProc(frame, MdiClient, msg, wParam, lParam);
+    case WM_SIZE:
+        if (wParam == SIZE_MINIMIZED) return DefFrameProc(frame, MdiClient, msg, wParam, lParam);
+        DefFrameProc(frame, MdiClient, msg, wParam, lParam);
+        StatusBarLayout(MdiClient);
+        return 0;
+    case WM_MENUSELECT: StatusOnMenuSelect(wParam, lParam); return 0;
+    case WM_DROPFILES: FrameDropFiles(frame, (HDROP)wParam); return 0;
+    case WM_SETFOCUS:
+        if (ActiveViewWindow && CurrentView && !(CurrentView->RenderFlags & ImageInvalid)) {
+            HDC dc = GetDC(ActiveViewWindow);
+            PaletteAnimate(dc, CurrentView->Pixmap);
+            ReleaseDC(ActiveViewWindow, dc);
+        }
+        return DefFrameProc(frame, MdiClient, msg, wParam, lParam);
+    case WM_QUERYNEWPALETTE: {
+        HDC dc = GetDC(frame);
+        PaletteRealize(dc);
+        ReleaseDC(frame, dc);
+        return DefFrameProc(frame, MdiClient, msg, wParam, lParam);
+    }
+    case WM_HANDOFF: return HandOffReceive(frame, wParam);
+    default: return DefFrameProc(frame, MdiClient, msg, wParam, lParam);
+    }
+}

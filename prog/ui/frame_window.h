@@ -1,0 +1,81 @@
+// The frame window (class "TesmarFrame"): the MDI frame holding the client
+// with the view windows, the menu bar "Vol" and the status bar. It handles
+// Open, Exit, Preferences, New View, Duplicate View, the window arrangement
+// commands, Close All, About and the recent files itself; every other
+// command is sent on to the active view window, and only while that window
+// is alive.
+#ifndef TESMAR_UI_FRAME_WINDOW_H
+#define TESMAR_UI_FRAME_WINDOW_H
+
+#include <string>
+
+#include "platform/user.h"
+
+#define FRAME_CLASS "TesmarFrame"
+#define VIEW_CLASS "TesmarView"
+#define PROBE_CLASS "TesmarProbe"
+#define FRAME_TITLE "Tesmar"
+
+// The hand-off message: wParam a ticket of the hand-off queue (0 for an
+// empty command line), lParam 0; the frame answers 1.
+#define WM_HANDOFF WM_USER
+
+// The tool strip's width beside a view's image area.
+#define TOOL_STRIP_WIDTH 29
+
+// The file-dialog filters: description and pattern pairs, each nul-ended,
+// the list ended by an empty description.
+enum FileFilterKind {
+    FilterOpen = 0,
+    FilterSaveData,
+    FilterImage,  // images and animation frame files
+    FilterMovie,
+    FilterView,
+    FilterCmapLoad,
+    FilterCmapSave,
+    FilterTemplate,
+    FilterCount
+};
+extern char FileFilters[FilterCount][256];
+extern int OpenFilterIndex;       // 1 until a filter is chosen in the Open dialog
+extern UINT ListSelChangeMessage;  // "commdlg_LBSelChangedNotify"
+extern DWORD CustomColors[16];     // grey levels for the colour chooser
+extern UINT TransformClipFormat;   // "TesmarXform"
+
+// Registers "TesmarFrame". FALSE when the class cannot be registered.
+BOOL FrameWindowRegister(HINSTANCE instance);
+// Creates the frame (FrameWindow) with its MDI client, status bar, menus,
+// palette, filters and settings; null when it cannot be made.
+HWND FrameWindowCreate(HINSTANCE instance);
+
+// At exit, after the frame has gone: the class icon.
+void FrameWindowRelease();
+
+LRESULT FrameWndProc(HWND frame, UINT msg, WPARAM wParam, LPARAM lParam);
+void FrameOnCommand(HWND frame, int id, HWND control, int code);
+
+// Sends a command to the active view window when one exists and is still a
+// window; answers whether it was sent.
+BOOL FrameForwardCommand(int id, HWND control, int code);
+
+// The view windows call this when they are activated (window) and destroyed
+// (null for the one going), so that ActiveViewWindow never names a dead
+// window.
+void FrameViewActivated(HWND viewWindow);
+void FrameViewDestroyed(HWND viewWindow);
+
+// Whether the frame handles a command itself (everything else is forwarded).
+int FrameHandlesCommand(int id);
+// Set by the view window: whether it handles a forwarded command. Forwarded
+// commands it does not handle are greyed in the menu (all of them while
+// this is not set).
+extern bool (*ViewCommandAvailable)(int id);
+
+// Enables and greys the menu items for the current state.
+void MenuInit(HMENU menuBar);
+
+// Builds one filter from string id (its last character separates the
+// fields); the default pattern alone when the string is missing.
+void FilterLoad(char *buffer, int size, UINT id, const char *defaultPattern);
+
+#endif

@@ -1,0 +1,226 @@
+#include "ui/startup.h"
+#include "ui/status_bar.h"
+#include "ui/view_window.h"
+
+#include <cstring>
+
+#include "controls/control_library.h"
+#include "globals.h"
+#include "imaging/display_palette.h"
+#include "platform/dialogs.h"
+#include "platform/folders.h"
+#include "platform/handoff.h"
+#include "platform/menus.h"
+#include "platform/resources.h"
+#include "res/tesmar_resources.h"
+#include "scene/error_box.h"
+#include "ui/frame_window.h"
+#include "ui/open_dispatch.h"
+#include "ui/settings.h"
+#include "ui/splash.h"
+
+extern const ResourceTable CommonDialogResourceTable;
+
+HACCEL FrameAccelerators = nullptr;
+bool (*StartupIdleTest)() = nullptr;
+
+namespace {
+
+// The program's instance handle: not any one table's, so that resources are
+// searched in every installed table.
+char g_instanceToken;
+
+bool IsWhite(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+const char *SkipWhite(const char *p) {
+    while (*p && IsWhite(*p)) p++;
+    return p;
+}
+
+// The loop of the program: every message until the quit message. The test
+// hook runs when nothing waits, after the platform's own idle work.
+int RunMessageLoop() {
+    MSG msg;
+    for (;;) {
+        if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) return (int)msg.wParam;
+            PumpMessage(&msg);
+            continue;
+        }
+        if (StartupIdleTest && StartupIdleTest()) {
+            if (IsWindow(FrameWindow)) DestroyWindow(FrameWindow);
+            // The quit message the frame posts as it goes.
+            while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+                if (msg.message == WM_QUIT) return (int)msg.wParam;
+            return 0;
+        }
+        BOOL got = GetMessage(&msg, nullptr, 0, 0);
+        if (got == 0) return (int)msg.wParam;
+        if (got < 0) return 0;
+        PumpMessage(&msg);
+    }
+}
+
+// The classes beside the frame's: the status bar's and the view window's.
+bool RegisterOtherClasses(HINSTANCE instance) {
+    return StatusBarInit(instance) && ViewWindowRegister(instance);
+}
+
+void UnregisterClasses() {
+    ViewWindowRelease();
+    UnregisterClass(VIEW_CLASS, AppInstance);
+    UnregisterClass(STATUS_BAR_CLASS, AppInstance);
+    UnregisterClass(FRAME_CLASS, AppInstance);
+}
+
+void ReleaseStartup() {
+    HandOffStop();
+    PaletteRelease();
+    MruWrite();
+    if (FrameAccelerators) DestroyAcceleratorTable(FrameAccelerators);
+    FrameAccelerators = nullptr;
+    UnregisterClasses();
+    FrameWindowRelease();
+    FrameWindow = nullptr;
+    MdiClient = nullptr;
+    ActiveViewWindow = nullptr;
+}
+
+}  // namespace
+
+std::string StartupCommandLine(int argc, char **argv) {
+    std::string line;
+    for (int i = 1; i < argc; i++) {
+        if (!argv[i]) continue;
+        if (!line.empty()) line += ' ';
+        line += argv[i];
+    }
+    return line;
+}
+
+int HandOffToRunningCopy(const char *commandLine) {
+    const char *text = SkipWhite(commandLine ? commandLine : "");
+    return HandOffSend(FRAME_CLASS, text) ? 1 : 0;
+}
+
+int DisplayCheckCaps(int planes, int bitsPerPixel, int rasterCaps) {
+    int depth = planes * bitsPerPixel;
+    if (depth < 8) {
+        ErrorBox("Tesmar requires at least 256 colors to run.  Please use Windows Setup to install a "
+                 "different video driver.",
+                 nullptr);
+        return 0;
+    }
+    if (depth == 8 && !(rasterCaps & RC_PALETTE)) {
+        ErrorBox("On systems with only 256 colors, Tesmar requires a video driver which supports a "
+                 "palette.  Please use Windows Setup to install a different video driver.",
+                 nullptr);
+        return 0;
+    }
+    return 1;
+}
+
+int DisplayCheck() {
+    HDC dc = GetDC(nullptr);
+    if (!dc) return 0;
+    int planes = GetDeviceCaps(dc, PLANES);
+    int bits = GetDeviceCaps(dc, BITSPIXEL);
+    int caps = GetDeviceCaps(dc, RASTERCAPS);
+    ReleaseDC(nullptr, dc);
+    return DisplayCheckCaps(planes, bits, caps);
+}
+
+std::vector<std::string> CommandLineWords(const char *text) {
+    std::vector<std::string> words;
+    const char *p = text ? text : "";
+    for (;;) {
+        p = SkipWhite(p);
+        if (!*p) break;
+        const char *start = p;
+        while (*p && !IsWhite(*p)) p++;
+        words.emplace_back(start, p);
+    }
+    return words;
+}
+
+int OpenCommandLine(HWND frame, const char *text) {
+    int opened = 0;
+    for (const std::string &word : CommandLineWords(text)) {
+        char full[1024];
+        DWORD n = SearchPath(nullptr, word.c_str(), nullptr, sizeof full, full, nullptr);
+        if (n == 0 || n >= sizeof full) continue;
+        if (GetFileAttributes(full) & FILE_ATTRIBUTE_DIRECTORY) continue;
+        if (OpenVolumeFile(frame, full)) opened++;
+    }
+    return opened;
+}
+
+LRESULT HandOffReceive(HWND frame, WPARAM ticket) {
+    std::string line;
+    bool hasLine = HandOffTake(ticket, &line);
+    // An open dialog owned by the frame comes forward instead of the frame.
+    HWND front = frame;
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        if (w != frame && GetWindow(w, GW_OWNER) == frame && IsWindowVisible(w)) {
+            front = w;
+            break;
+        }
+    }
+    if (IsIconic(frame)) ShowWindow(frame, SW_RESTORE);
+    BringWindowToTop(front);
+    SetForegroundWindow(front);
+    if (hasLine) OpenCommandLine(frame, line.c_str());
+    return 1;
+}
+
+void PumpMessage(MSG *msg) {
+    if (msg->hwnd && msg->hwnd == MdiClient &&
+        (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN))
+        msg->hwnd = FrameWindow;
+    if (MdiClient && TranslateMDISysAccel(MdiClient, msg)) return;
+    if (FrameWindow && FrameAccelerators && TranslateAccelerator(FrameWindow, FrameAccelerators, msg))
+        return;
+    TranslateMessage(msg);
+    DispatchMessage(msg);
+}
+
+int TesmarMain(int argc, char **argv) {
+    ResourcesInstall(&TesmarResourceTable);
+    ResourcesInstall(&CommonDialogResourceTable);
+    AppInstance = reinterpret_cast<HINSTANCE>(&g_instanceToken);
+    std::string commandLine = StartupCommandLine(argc, argv);
+
+    if (HandOffToRunningCopy(commandLine.c_str())) return 0;
+    if (!DisplayCheck()) return 0;
+
+    SplashShow();
+    if (!FrameWindowRegister(AppInstance) || !RegisterOtherClasses(AppInstance)) {
+        ErrorBox("Tesmar could not register its window classes and cannot start.", nullptr);
+        SplashClose();
+        UnregisterClasses();
+        return 1;
+    }
+    FrameAccelerators = LoadAccelerators(AppInstance, "Vol");
+
+    if (!FrameWindowCreate(AppInstance)) {
+        ErrorBox("Tesmar could not create its main window and cannot start.", nullptr);
+        SplashClose();
+        ReleaseStartup();
+        return 1;
+    }
+    ShowWindow(FrameWindow, SW_SHOWNORMAL);
+    UpdateWindow(FrameWindow);
+    // The numeric edit controls' classes; a second start in one process
+    // finds them registered already, which is harmless.
+    CC_Init(AppInstance);
+    HandOffListen(FrameWindow, WM_HANDOFF);
+
+    OpenCommandLine(FrameWindow, commandLine.c_str());
+
+    int code = RunMessageLoop();
+    SplashClose();
+    ReleaseStartup();
+    return code;
+}

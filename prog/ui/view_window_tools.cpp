@@ -1,0 +1,192 @@
+// The tool strip of a view window and the dispatch of the mouse tools.
+#include <cstring>
+
+#include "dlgdefs.h"
+#include "globals.h"
+#include "platform/gdi.h"
+#include "platform/resources.h"
+#include "platform/styles.h"
+#include "transform.h"
+#include "ui/owner_draw.h"
+#include "ui/view_window.h"
+#include "ui/view_window_internal.h"
+#include "view.h"
+
+static_assert(sizeof(Transform) == TransformByteSize, "a transform compares as its 172 bytes");
+
+namespace {
+
+struct ToolButton {
+    int y;
+    int id;
+    uint32_t mode;  // the RenderModes bit the button shows, 0 for a tool
+};
+const ToolButton kToolButtons[] = {
+    {2, IDM_TOOL_RENDER, 0},
+    {30, IDM_TOOL_VOLUME, VolumeMode},
+    {54, IDM_TOOL_PLANES, SliceMode},
+    {78, IDM_TOOL_ISOSURFACES, IsosurfaceMode},
+    {106, IDM_TOOL_ROTATE, 0},
+    {130, IDM_TOOL_ZOOM, 0},
+    {154, IDM_TOOL_ANNOTATION, 0},
+    {178, IDM_TOOL_PROBE, 0},
+};
+const int kToolCount = (int)(sizeof kToolButtons / sizeof kToolButtons[0]);
+const int kToolX = 2;
+const int kToolSize = 24;
+
+HBITMAP g_toolBitmaps[kToolCount];
+WNDPROC g_buttonProc = nullptr;
+
+int ToolIndex(int id)
+{
+    for (int i = 0; i < kToolCount; i++)
+        if (kToolButtons[i].id == id)
+            return i;
+    return -1;
+}
+
+HBITMAP ToolBitmap(int index)
+{
+    if (!g_toolBitmaps[index])
+        g_toolBitmaps[index] = LoadBitmap(AppInstance, MAKEINTRESOURCE(kToolButtons[index].id));
+    return g_toolBitmaps[index];
+}
+
+bool ToolShownPressed(const View *view, int index)
+{
+    if (!view)
+        return false;
+    const ToolButton &b = kToolButtons[index];
+    return b.id == view->MouseTool || (b.mode && (view->RenderModes & b.mode));
+}
+
+// Key presses that reach a button, other than the space bar that presses
+// it, belong to the view window (its accelerators and arrow keys).
+LRESULT ToolButtonProc(HWND button, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if ((msg == WM_KEYDOWN || msg == WM_KEYUP || msg == WM_CHAR) && wParam != VK_SPACE) {
+        HWND window = GetParent(button);
+        if (window)
+            return SendMessage(window, msg, wParam, lParam);
+    }
+    return CallWindowProc(g_buttonProc, button, msg, wParam, lParam);
+}
+
+void PaintButton(HWND button, int index, const DRAWITEMSTRUCT &request, bool pressed)
+{
+    DRAWITEMSTRUCT shown = request;
+    shown.itemState &= ~(UINT)(ODS_SELECTED | ODS_FOCUS);
+    if (!IsWindowEnabled(button))
+        shown.itemState |= ODS_DISABLED;
+    if (pressed && !(shown.itemState & ODS_DISABLED))
+        shown.itemState |= ODS_SELECTED;
+    OwnerButtonBitmap(&shown, ToolBitmap(index));
+}
+
+}  // namespace
+
+void ToolStripCreate(HWND window)
+{
+    for (const ToolButton &b : kToolButtons) {
+        HWND button = CreateWindow("BUTTON", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, kToolX, b.y,
+                                   kToolSize, kToolSize, window, (HMENU)(uintptr_t)b.id,
+                                   AppInstance, nullptr);
+        if (!button)
+            continue;
+        WNDPROC old = (WNDPROC)SetWindowLongPtr(button, GWLP_WNDPROC, (LONG_PTR)ToolButtonProc);
+        if (!g_buttonProc)
+            g_buttonProc = old;
+    }
+}
+
+bool ToolButtonPaint(HWND window, const DRAWITEMSTRUCT *request)
+{
+    if (!request || request->CtlType != ODT_BUTTON)
+        return false;
+    int index = ToolIndex((int)request->CtlID);
+    if (index < 0)
+        return false;
+    PaintButton(request->hwndItem, index, *request, ToolShownPressed(ViewOfWindow(window), index));
+    return true;
+}
+
+void ToolButtonDraw(HWND window, View *view, int pressed)
+{
+    if (!view)
+        return;
+    int index = ToolIndex(view->MouseTool);
+    HWND button = index >= 0 ? GetDlgItem(window, view->MouseTool) : nullptr;
+    if (!button)
+        return;
+    HDC dc = GetDC(button);
+    if (!dc)
+        return;
+    DRAWITEMSTRUCT request;
+    memset(&request, 0, sizeof request);
+    request.CtlType = ODT_BUTTON;
+    request.CtlID = (UINT)view->MouseTool;
+    request.itemAction = ODA_DRAWENTIRE;
+    request.hwndItem = button;
+    request.hDC = dc;
+    GetClientRect(button, &request.rcItem);
+    PaintButton(button, index, request, pressed != 0);
+    ReleaseDC(button, dc);
+}
+
+void ToolBitmapsRelease()
+{
+    for (HBITMAP &b : g_toolBitmaps) {
+        if (b)
+            DeleteObject(b);
+        b = nullptr;
+    }
+}
+
+// The rotate and zoom drags move nothing yet: the rubber box, the trackball,
+// the pan and the zoom drag come with the mouse-tool code, as do the
+// annotation and probe tools, which start no drag until then.
+void ViewMouseDown(HWND window, int x, int y, UINT /*button*/)
+{
+    (void)y;
+    View *view = CurrentView;
+    if (DragTool || !view || x < 0)
+        return;
+    UpdateWindow(window);
+    switch (view->MouseTool) {
+    case IDM_TOOL_ROTATE:
+    case IDM_TOOL_ZOOM:
+        DragTool = view->MouseTool;
+        SetCapture(window);
+        view->UndoTransform = view->Transform;
+        break;
+    default:
+        break;
+    }
+}
+
+void ViewMouseMove(HWND /*window*/, int /*x*/, int /*y*/, UINT /*keys*/)
+{
+}
+
+void ViewMouseUp(HWND window, UINT /*button*/, int /*x*/, int /*y*/)
+{
+    int tool = DragTool;
+    View *view = CurrentView;
+    if (!tool || !view)
+        return;
+    DragTool = 0;
+    if (GetCapture() == window)
+        ReleaseCapture();
+    if ((tool == IDM_TOOL_ROTATE || tool == IDM_TOOL_ZOOM) && view->AutoRender &&
+        memcmp(&view->Transform, &view->UndoTransform, sizeof(Transform)) != 0)
+        ViewRenderOrBlink(window, 0);
+}
+
+void ViewDragCancel(HWND /*window*/)
+{
+    if (!DragTool)
+        return;
+    DragTool = 0;
+    ClipCursor(nullptr);
+}

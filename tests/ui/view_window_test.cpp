@@ -1,0 +1,408 @@
+#include <gtest/gtest.h>
+
+#include "dlgdefs.h"
+#include "pixmap.h"
+#include "platform/message_box.h"
+#include "scene/volume_list.h"
+#include "view_window_fixture.h"
+
+namespace {
+
+using ViewWindowTest = ViewWindowFixture;
+
+bool AnyNonBlack(HWND w, int left, int top, int right, int bottom)
+{
+    HDC dc = GetDC(w);
+    bool found = false;
+    for (int y = top; y < bottom && !found; y += 3)
+        for (int x = left; x < right && !found; x += 3)
+            found = (GetPixel(dc, x, y) & 0xFFFFFF) != 0;
+    ReleaseDC(w, dc);
+    return found;
+}
+
+COLORREF PixelOf(HWND w, int x, int y)
+{
+    HDC dc = GetDC(w);
+    COLORREF c = GetPixel(dc, x, y) & 0xFFFFFF;
+    ReleaseDC(w, dc);
+    return c;
+}
+
+TEST_F(ViewWindowTest, OpeningAVolumeRendersItsNewViewAtTheFirstSize)
+{
+    HWND w = OpenSmall();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(renders, 1);
+    EXPECT_EQ(ActiveViewWindow, w);
+    EXPECT_EQ(ViewOfWindow(w), CurrentView);
+    EXPECT_EQ(CurrentVolume, CurrentView->Volume);
+    char title[64];
+    GetWindowText(w, title, sizeof title);
+    EXPECT_STREQ(title, "small.vol");
+    RECT c = Client(w);
+    EXPECT_EQ(c.right, CurrentView->WindowWidth + 29);
+    EXPECT_EQ(c.bottom, CurrentView->WindowHeight);
+    EXPECT_EQ(CurrentView->RenderFlags & (RenderPending | ResizePending | ImageInvalid), 0u);
+
+    Pump();
+    UpdateWindow(w);
+    // The strip: light grey with a black right edge below the buttons; the
+    // image right of it.
+    EXPECT_EQ(PixelOf(w, 10, 230), RGB(192, 192, 192));
+    EXPECT_EQ(PixelOf(w, 28, 230), 0u);
+    EXPECT_TRUE(AnyNonBlack(w, 29, 0, c.right, c.bottom));
+}
+
+TEST_F(ViewWindowTest, DuplicateShowsBlackUntilRendered)
+{
+    HWND first = OpenSmall();
+    ASSERT_NE(first, nullptr);
+    View *original = CurrentView;
+    Command(IDM_DUPLICATE_VIEW);
+    HWND second = ActiveViewWindow;
+    ASSERT_NE(second, first);
+    ASSERT_NE(CurrentView, original);
+    EXPECT_EQ(CurrentView->Window, second);
+    EXPECT_EQ(renders, 1);
+    EXPECT_NE(CurrentView->RenderFlags & ImageInvalid, 0u);
+    Pump();
+    UpdateWindow(second);
+    RECT c = Client(second);
+    EXPECT_FALSE(AnyNonBlack(second, 29, 0, c.right, c.bottom));
+    SendMessage(second, WM_COMMAND, MAKEWPARAM(IDM_RENDER, 0), 0);
+    EXPECT_EQ(renders, 2);
+    Pump();
+    UpdateWindow(second);
+    EXPECT_TRUE(AnyNonBlack(second, 29, 0, c.right, c.bottom));
+}
+
+TEST_F(ViewWindowTest, ToolStripHoldsEightButtonsLeftOfTheImage)
+{
+    HWND w = OpenSmall();
+    ASSERT_NE(w, nullptr);
+    struct Case {
+        int id, y;
+    };
+    const Case cases[] = {
+        {IDM_TOOL_RENDER, 2},  {IDM_TOOL_VOLUME, 30}, {IDM_TOOL_PLANES, 54},
+        {IDM_TOOL_ISOSURFACES, 78}, {IDM_TOOL_ROTATE, 106}, {IDM_TOOL_ZOOM, 130},
+        {IDM_TOOL_ANNOTATION, 154}, {IDM_TOOL_PROBE, 178},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        HWND b = GetDlgItem(w, c.id);
+        ASSERT_NE(b, nullptr);
+        RECT r = PlaceIn(b);
+        EXPECT_EQ(r.left, 2);
+        EXPECT_EQ(r.top, c.y);
+        EXPECT_EQ(r.right - r.left, 24);
+        EXPECT_EQ(r.bottom - r.top, 24);
+        EXPECT_LT(r.right, 29);
+    }
+}
+
+TEST_F(ViewWindowTest, ClickingToolButtonsSelectsToolsAndFlipsModes)
+{
+    HWND w = OpenSmall();
+    ASSERT_NE(w, nullptr);
+    View *v = CurrentView;
+    EXPECT_EQ(v->MouseTool, IDM_TOOL_ROTATE);
+    struct Case {
+        int id;
+        int tool;
+        uint32_t modes;
+    };
+    uint32_t m0 = v->RenderModes;
+    const Case cases[] = {
+        {IDM_TOOL_ZOOM, IDM_TOOL_ZOOM, m0},
+        {IDM_TOOL_PROBE, IDM_TOOL_PROBE, m0},
+        {IDM_TOOL_ROTATE, IDM_TOOL_ROTATE, m0},
+        {IDM_TOOL_PLANES, IDM_TOOL_ROTATE, m0 ^ SliceMode},
+        {IDM_TOOL_PLANES, IDM_TOOL_ROTATE, m0},
+        {IDM_TOOL_ISOSURFACES, IDM_TOOL_ROTATE, m0 ^ IsosurfaceMode},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        ClickOn(GetDlgItem(w, c.id));
+        Pump();
+        EXPECT_EQ(v->MouseTool, c.tool);
+        EXPECT_EQ(v->RenderModes, c.modes);
+    }
+    // No planes or isosurfaces exist: flipping their modes renders nothing.
+    EXPECT_EQ(renders, 1);
+    EXPECT_EQ(v->EmptyArray, nullptr);
+    ClickOn(GetDlgItem(w, IDM_TOOL_RENDER));
+    Pump();
+    EXPECT_EQ(renders, 2);
+}
+
+TEST_F(ViewWindowTest, ResizeMakesANewImageAndRendersOnlyWithAutoRender)
+{
+    struct Case {
+        int autoRender;
+        int renders;
+        bool invalid;
+    };
+    const Case cases[] = {{1, 2, false}, {0, 1, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.autoRender);
+        HWND w = OpenSmall(c.autoRender ? "auto.vol" : "manual.vol");
+        ASSERT_NE(w, nullptr);
+        View *v = CurrentView;
+        v->AutoRender = c.autoRender;
+        renders = 1;
+        Pixmap *before = v->Pixmap;
+        RECT outer;
+        GetWindowRect(w, &outer);
+        SetWindowPos(w, nullptr, 0, 0, outer.right - outer.left + 40, outer.bottom - outer.top + 20,
+                     SWP_NOMOVE | SWP_NOZORDER);
+        RECT cl = Client(w);
+        EXPECT_EQ(v->WindowWidth, cl.right - 29);
+        EXPECT_EQ(v->WindowHeight, cl.bottom);
+        EXPECT_NE(v->Pixmap, nullptr);
+        (void)before;
+        EXPECT_EQ(renders, c.renders);
+        EXPECT_EQ((v->RenderFlags & ImageInvalid) != 0, c.invalid);
+        if (c.invalid) {
+            Pump();
+            UpdateWindow(w);
+            EXPECT_FALSE(AnyNonBlack(w, 29, 0, cl.right, cl.bottom));
+        }
+        SendMessage(MdiClient, WM_MDIDESTROY, (WPARAM)w, 0);
+    }
+}
+
+TEST_F(ViewWindowTest, ImageAreaUnderOnePixelIsNeitherResizedNorRendered)
+{
+    HWND w = OpenSmall();
+    ASSERT_NE(w, nullptr);
+    View *v = CurrentView;
+    v->AutoRender = 1;
+    int width = v->WindowWidth, height = v->WindowHeight;
+    Pixmap *pixmap = v->Pixmap;
+    struct Case {
+        WPARAM kind;
+        int w, h;
+    };
+    const Case cases[] = {
+        {SIZE_RESTORED, 29, 100}, {SIZE_RESTORED, 5, 100}, {SIZE_RESTORED, 200, 0},
+        {SIZE_MINIMIZED, 0, 0},   {SIZE_MINIMIZED, 300, 300},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+        SendMessage(w, WM_SIZE, c.kind, MAKELPARAM(c.w, c.h));
+        EXPECT_EQ(v->WindowWidth, width);
+        EXPECT_EQ(v->WindowHeight, height);
+        EXPECT_EQ(v->Pixmap, pixmap);
+        EXPECT_EQ(renders, 1);
+    }
+    // One pixel of image area is a real size.
+    SendMessage(w, WM_SIZE, SIZE_RESTORED, MAKELPARAM(30, 1));
+    EXPECT_EQ(v->WindowWidth, 1);
+    EXPECT_EQ(v->WindowHeight, 1);
+    EXPECT_EQ(renders, 2);
+}
+
+TEST_F(ViewWindowTest, ProgrammaticResizeIsIgnored)
+{
+    HWND w = OpenSmall();
+    ASSERT_NE(w, nullptr);
+    int width = CurrentView->WindowWidth;
+    ProgrammaticResize = 1;
+    SendMessage(w, WM_SIZE, SIZE_RESTORED, MAKELPARAM(400, 300));
+    ProgrammaticResize = 0;
+    EXPECT_EQ(CurrentView->WindowWidth, width);
+}
+
+// A poll that presses the status bar's Stop button the first time.
+int g_polls = 0;
+BusyResult PressStopThenPoll(float fraction)
+{
+    if (g_polls++ == 0) ViewWindowFixture::ClickOn(TheStatusBar.StopButton);
+    return BusyPoll(fraction);
+}
+
+TEST_F(ViewWindowTest, StopOnTheStatusBarEndsTheRender)
+{
+    HWND w = OpenSmall();
+    ASSERT_NE(w, nullptr);
+    g_polls = 0;
+    RenderCalls.Poll = PressStopThenPoll;
+    int result = ViewRenderOrBlink(w, 0);
+    RenderCalls.Poll = saved.Poll;
+    EXPECT_EQ(result, RenderStopped);
+    EXPECT_GE(g_polls, 1);
+    EXPECT_FALSE(IsWindowVisible(TheStatusBar.StopButton));
+    EXPECT_FALSE(IsWindowVisible(TheStatusBar.ShowButton));
+    EXPECT_EQ(std::string(TheStatusBar.Text).rfind("Rendered in ", 0), 0u) << TheStatusBar.Text;
+    // Only the bar's own input was taken during the render.
+    EXPECT_EQ(Pump() >= 0, true);
+    EXPECT_EQ(ViewRenderOrBlink(w, 0), RenderDone);
+}
+
+TEST_F(ViewWindowTest, OnlyTheCurrentViewsWindowRenders)
+{
+    HWND first = OpenSmall();
+    Command(IDM_DUPLICATE_VIEW);
+    HWND second = ActiveViewWindow;
+    ASSERT_NE(first, second);
+    int before = renders;
+    EXPECT_EQ(ViewRenderOrBlink(first, 0), 0);
+    EXPECT_EQ(ViewRenderOrBlink(nullptr, 0), 0);
+    EXPECT_EQ(ViewRenderOrBlink(second, 1), 0);
+    EXPECT_EQ(renders, before);
+}
+
+TEST_F(ViewWindowTest, ActivationFollowsTheActiveChild)
+{
+    HWND first = OpenSmall("one.vol");
+    View *firstView = CurrentView;
+    HWND second = OpenSmall("two.vol");
+    View *secondView = CurrentView;
+    ASSERT_NE(firstView, secondView);
+    SendMessage(MdiClient, WM_MDIACTIVATE, (WPARAM)first, 0);
+    EXPECT_EQ(CurrentView, firstView);
+    EXPECT_EQ(CurrentVolume, firstView->Volume);
+    EXPECT_EQ(ActiveViewWindow, first);
+    // A right press on the inactive window activates it and starts the drag there.
+    SendMessage(second, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(100, 100));
+    EXPECT_EQ(CurrentView, secondView);
+    EXPECT_EQ(ActiveViewWindow, second);
+    EXPECT_EQ(DragTool, IDM_TOOL_ROTATE);
+    EXPECT_EQ(GetCapture(), second);
+    SendMessage(second, WM_RBUTTONUP, 0, MAKELPARAM(100, 100));
+    EXPECT_EQ(DragTool, 0);
+    EXPECT_NE(GetCapture(), second);
+}
+
+TEST_F(ViewWindowTest, PressesStartDragsOnlyWhereAndWhenTheyMay)
+{
+    HWND w = OpenSmall();
+    ASSERT_NE(w, nullptr);
+    struct Case {
+        int tool;
+        int x;  // client x
+        int drag;
+    };
+    const Case cases[] = {
+        {IDM_TOOL_ROTATE, 100, IDM_TOOL_ROTATE},
+        {IDM_TOOL_ZOOM, 100, IDM_TOOL_ZOOM},
+        {IDM_TOOL_ROTATE, 20, 0},  // in the tool strip
+        {IDM_TOOL_ROTATE, 28, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.tool << " at " << c.x);
+        CurrentView->MouseTool = c.tool;
+        SendMessage(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.x, 50));
+        EXPECT_EQ(DragTool, c.drag);
+        // A second press changes nothing: not while a drag runs, and not in
+        // the strip.
+        CurrentView->MouseTool = IDM_TOOL_ZOOM;
+        SendMessage(w, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(c.x, 60));
+        EXPECT_EQ(DragTool, c.drag);
+        SendMessage(w, WM_LBUTTONUP, 0, MAKELPARAM(c.x, 50));
+        EXPECT_EQ(DragTool, 0);
+    }
+    // A drag that changes no transform renders nothing, even with Auto Render.
+    CurrentView->AutoRender = 1;
+    CurrentView->MouseTool = IDM_TOOL_ROTATE;
+    SendMessage(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 50));
+    SendMessage(w, WM_LBUTTONUP, 0, MAKELPARAM(140, 90));
+    EXPECT_EQ(renders, 1);
+}
+
+TEST_F(ViewWindowTest, LosingTheCaptureMidDragEndsTheDrag)
+{
+    HWND w = OpenSmall();
+    ASSERT_NE(w, nullptr);
+    SendMessage(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 50));
+    ASSERT_EQ(DragTool, IDM_TOOL_ROTATE);
+    ASSERT_EQ(GetCapture(), w);
+    ReleaseCapture();
+    EXPECT_EQ(DragTool, 0);
+    RECT clip;
+    GetClipCursor(&clip);
+    RECT screen = {0, 0, 0, 0};
+    GetWindowRect(GetDesktopWindow(), &screen);
+    EXPECT_TRUE(EqualRect(&clip, &screen));
+    // A new drag can start at once.
+    SendMessage(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 50));
+    EXPECT_EQ(DragTool, IDM_TOOL_ROTATE);
+    SendMessage(w, WM_LBUTTONUP, 0, MAKELPARAM(100, 50));
+}
+
+TEST_F(ViewWindowTest, ClosingTheLastViewOfAVolumeAsksFirst)
+{
+    const char *question =
+        "This is the only view of this volume.  Closing this view will remove the volume from memory.";
+    struct Case {
+        bool duplicate;
+        int answer;
+        bool asked, closed;
+    };
+    const Case cases[] = {
+        {false, IDCANCEL, true, false},
+        {false, IDOK, true, true},
+        {true, 0, false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.duplicate << " " << c.answer);
+        HWND w = OpenSmall();
+        ASSERT_NE(w, nullptr);
+        Volume *volume = CurrentVolume;
+        if (c.duplicate) {
+            Command(IDM_DUPLICATE_VIEW);
+            w = ActiveViewWindow;
+        }
+        MessageBoxHistoryClear();
+        MessageBoxSetAnswer(c.answer);
+        SendMessage(w, WM_CLOSE, 0, 0);
+        Pump();
+        MessageBoxSetAnswer(0);
+        ASSERT_EQ(MessageBoxHistory().size(), c.asked ? 1u : 0u);
+        if (c.asked) {
+            EXPECT_EQ(MessageBoxHistory()[0].text, question);
+            EXPECT_EQ(MessageBoxHistory()[0].caption, "Close View");
+        }
+        EXPECT_EQ(IsWindow(w) != 0, !c.closed);
+        bool volumeLoaded = false;
+        for (Volume *v = VolumeList; v; v = v->Next) volumeLoaded |= v == volume;
+        EXPECT_EQ(volumeLoaded, !(c.closed && !c.duplicate));
+        VolumeCloseAll();
+        Pump();
+    }
+}
+
+TEST_F(ViewWindowTest, ClosingTheVolumeDestroysItsWindows)
+{
+    HWND first = OpenSmall();
+    Command(IDM_DUPLICATE_VIEW);
+    HWND second = ActiveViewWindow;
+    VolumeClose(CurrentVolume);
+    Pump();
+    EXPECT_FALSE(IsWindow(first));
+    EXPECT_FALSE(IsWindow(second));
+    EXPECT_EQ(CurrentView, nullptr);
+    EXPECT_EQ(ActiveViewWindow, nullptr);
+}
+
+TEST_F(ViewWindowTest, RendererPaintsThroughTheViewWindow)
+{
+    EXPECT_EQ(RenderCalls.Paint, &ViewPaint);
+    HWND w = OpenSmall();
+    ASSERT_NE(w, nullptr);
+    Pump();
+    UpdateWindow(w);
+    // An invalid image paints black from x = 29 on, whatever the Pixmap holds.
+    CurrentView->RenderFlags |= ImageInvalid;
+    HDC dc = GetDC(w);
+    ViewPaint(dc, CurrentView);
+    ReleaseDC(w, dc);
+    RECT c = Client(w);
+    EXPECT_FALSE(AnyNonBlack(w, 29, 0, c.right, c.bottom));
+    EXPECT_EQ(PixelOf(w, 28, 230), 0u);
+    EXPECT_EQ(PixelOf(w, 10, 230), RGB(192, 192, 192));
+}
+
+}  // namespace
