@@ -11,17 +11,19 @@
 #include "axes_settings.h"
 #include "formats/bmp_write.h"
 #include "formats/gif_write.h"
+#include "formats/hdf_image_write.h"
 #include "formats/palette_calls.h"
 #include "formats/targa_write.h"
 #include "formats/tiff_write.h"
 #include "globals.h"
 #include "imaging/dib.h"
+#include "imaging/overlay_burn.h"
 #include "pixmap.h"
 #include "scene/error_box.h"
 #include "view.h"
 
-void (*ImageOverlayBurn)(View *view, Pixmap *pixmap, int bits) = nullptr;
-int (*ImageHdfWrite)(const char *path, Pixmap *pixmap, int compress, int eightBit) = nullptr;
+void (*ImageOverlayBurn)(View *view, Pixmap *pixmap, int bits) = OverlayBurnIntoImage;
+int (*ImageHdfWrite)(const char *path, Pixmap *pixmap, int compress, int eightBit) = HdfWriteImage;
 
 namespace {
 

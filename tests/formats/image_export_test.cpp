@@ -418,10 +418,14 @@ TEST_F(ImageExportTest, RefusalsGiveOneMessage)
         if (c.palette)
             palette.reset(new StubPalette(216));
         CurrentView = c.noView ? nullptr : view;
+        // The HDF row stands for a build without the HDF raster writer.
+        const auto hdfWriter = ImageHdfWrite;
+        ImageHdfWrite = nullptr;
         const std::string path = dir.File(c.name);
         EXPECT_EQ(ImageFileSave(path.c_str(), 0, c.eightBit), 0);
         EXPECT_EQ(OnlyMessage(), c.message);
         EXPECT_FALSE(imagefix::FileExists(path));
+        ImageHdfWrite = hdfWriter;
         CurrentView = view;
     }
 }
