@@ -129,6 +129,15 @@ TEST_F(ViewWindowTest, ClickingToolButtonsSelectsToolsAndFlipsModes)
         EXPECT_EQ(v->MouseTool, c.tool);
         EXPECT_EQ(v->RenderModes, c.modes);
     }
+    // The selected tool's button is drawn sunken (grey left bevel), the
+    // others raised (white).
+    ClickOn(GetDlgItem(w, IDM_TOOL_ZOOM));
+    Pump();
+    UpdateWindow(w);
+    EXPECT_EQ(PixelOf(GetDlgItem(w, IDM_TOOL_ZOOM), 1, 12), RGB(128, 128, 128));
+    EXPECT_EQ(PixelOf(GetDlgItem(w, IDM_TOOL_ROTATE), 1, 12), RGB(255, 255, 255));
+    EXPECT_EQ(PixelOf(GetDlgItem(w, IDM_TOOL_ISOSURFACES), 1, 12), RGB(128, 128, 128));
+    EXPECT_EQ(PixelOf(GetDlgItem(w, IDM_TOOL_PLANES), 1, 12), RGB(255, 255, 255));
     // No planes or isosurfaces exist: flipping their modes renders nothing.
     EXPECT_EQ(renders, 1);
     EXPECT_EQ(v->EmptyArray, nullptr);
@@ -403,6 +412,78 @@ TEST_F(ViewWindowTest, RendererPaintsThroughTheViewWindow)
     EXPECT_FALSE(AnyNonBlack(w, 29, 0, c.right, c.bottom));
     EXPECT_EQ(PixelOf(w, 28, 230), 0u);
     EXPECT_EQ(PixelOf(w, 10, 230), RGB(192, 192, 192));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ViewWindowTest, NewViewWithoutAVolumeMakesNoWindow)
+{
+    MessageBoxHistoryClear();
+    Command(IDM_NEW_VIEW);
+    Pump();
+    ASSERT_EQ(MessageBoxHistory().size(), 1u);
+    EXPECT_EQ(MessageBoxHistory()[0].text, "Please open a volume or image");
+    EXPECT_EQ(ActiveViewWindow, nullptr);
+    EXPECT_EQ(CurrentView, nullptr);
+    EXPECT_EQ(GetWindow(MdiClient, GW_CHILD), nullptr);
+}
+
+TEST_F(ViewWindowTest, NewViewOfTheOnlyVolumeTakesItWithoutAsking)
+{
+    HWND first = OpenSmall();
+    Volume *volume = CurrentVolume;
+    MessageBoxHistoryClear();
+    Command(IDM_NEW_VIEW);
+    Pump();
+    EXPECT_TRUE(MessageBoxHistory().empty());
+    ASSERT_NE(ActiveViewWindow, first);
+    EXPECT_EQ(CurrentView->Volume, volume);
+    EXPECT_EQ(renders, 2);
+}
+
+}  // namespace
+
+namespace {
+
+int g_editEnds = 0, g_lastSave = -1;
+void RecordEditEnd(View *, int save)
+{
+    g_editEnds++;
+    g_lastSave = save;
+}
+
+TEST_F(ViewWindowTest, ActivatingAnotherViewEndsKeyFrameEditingOnce)
+{
+    HWND first = OpenSmall("one.vol");
+    HWND second = OpenSmall("two.vol");
+    ViewKeyFrameEditEnd = RecordEditEnd;
+    struct Case {
+        int answer, save;
+    };
+    const Case cases[] = {{IDYES, 1}, {IDNO, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.answer);
+        g_editEnds = 0;
+        KeyFrameEditing = 1;
+        SetWindowText(ActiveViewWindow, "Key Frame #2");
+        HWND editing = ActiveViewWindow;
+        MessageBoxHistoryClear();
+        MessageBoxSetAnswer(c.answer);
+        SendMessage(MdiClient, WM_MDIACTIVATE, (WPARAM)(editing == first ? second : first), 0);
+        MessageBoxSetAnswer(0);
+        ASSERT_EQ(MessageBoxHistory().size(), 1u);
+        EXPECT_EQ(MessageBoxHistory()[0].text, "Save Current Key Frame?");
+        EXPECT_EQ(MessageBoxHistory()[0].caption, "Key Frame Active");
+        EXPECT_EQ(KeyFrameEditing, 0);
+        EXPECT_EQ(g_editEnds, 1);
+        EXPECT_EQ(g_lastSave, c.save);
+        char title[64];
+        GetWindowText(editing, title, sizeof title);
+        EXPECT_STREQ(title, editing == first ? "one.vol" : "two.vol");
+    }
+    ViewKeyFrameEditEnd = nullptr;
 }
 
 }  // namespace
