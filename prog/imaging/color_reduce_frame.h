@@ -1,0 +1,41 @@
+// What every conversion needs of its two buffers: the sizes, cut to what
+// the buffers hold, and the row strides. Internal to the conversions.
+#ifndef TESMAR_IMAGING_COLOR_REDUCE_FRAME_H
+#define TESMAR_IMAGING_COLOR_REDUCE_FRAME_H
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "imaging/color_reduce.h"
+
+struct ConvertFrame {
+    int dw, dh, sw, sh;
+    int dx, dy;  // where the area starts in the destination: the dither pattern and the
+                 // error terms follow destination coordinates
+    int64_t dstStride, srcStride;
+    BYTE *dst;
+    const BYTE *src;
+
+    BYTE *DstRow(int y) const { return dst + dstStride * y; }
+    const BYTE *SrcPixel(int x, int y) const { return src + srcStride * y + 3 * static_cast<int64_t>(x); }
+};
+
+// The areas are cut to what the buffers hold. False when a buffer is
+// missing, an offset is negative or an area is empty: nothing is written
+// then.
+bool ConvertFrameSet(ConvertFrame *frame, Dib8 *dst, int dx, int dy, int dw, int dh, const Dib24 *src,
+                     int sx, int sy, int sw, int sh);
+
+inline bool ConvertShrinks(const ConvertFrame &f) { return f.dw < f.sw || f.dh < f.sh; }
+
+// The source colour of a pixel as red | green << 8 | blue << 16.
+inline uint32_t SourceColour(const BYTE *pixel)
+{
+    return pixel[2] | static_cast<uint32_t>(pixel[1]) << 8 | static_cast<uint32_t>(pixel[0]) << 16;
+}
+
+// Source index tables of the enlarging step for both directions.
+void ConvertEnlargeTables(const ConvertFrame &f, std::vector<int> *columns, std::vector<int> *rows);
+
+#endif
