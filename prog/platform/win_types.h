@@ -7,6 +7,7 @@
 #include <cstdint>
 
 typedef int BOOL;
+typedef int INT;
 typedef unsigned int UINT;
 typedef uint8_t BYTE;
 typedef uint16_t WORD;

@@ -3,6 +3,8 @@
 // colours and the text are where the demo draws them. Skipped when the X
 // server or ImageMagick is not installed.
 #include <gtest/gtest.h>
+
+#include "support/display_session.h"
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -21,124 +23,7 @@
 
 namespace {
 
-bool Executable(const char *path) { return access(path, X_OK) == 0; }
-
-std::string FindProgram(const char *name) {
-    const char *path = std::getenv("PATH");
-    std::string dirs = path ? path : "/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= dirs.size()) {
-        size_t end = dirs.find(':', start);
-        if (end == std::string::npos) end = dirs.size();
-        std::string candidate = dirs.substr(start, end - start) + "/" + name;
-        if (end > start && Executable(candidate.c_str())) return candidate;
-        start = end + 1;
-    }
-    return "";
-}
-
-bool Exists(const std::string &path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0;
-}
-
-// A process started with its own environment additions; stdout to a file.
-pid_t Spawn(const std::vector<std::string> &args, const std::vector<std::string> &env, const std::string &out) {
-    pid_t pid = fork();
-    if (pid != 0) return pid;
-    for (const std::string &e : env) putenv(const_cast<char *>(e.c_str()));
-    if (!out.empty()) {
-        FILE *f = std::freopen(out.c_str(), "w", stdout);
-        (void)f;
-    }
-    FILE *null = std::freopen("/dev/null", "w", stderr);
-    (void)null;
-    std::vector<char *> argv;
-    for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-}
-
-void Stop(pid_t pid) {
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    for (int i = 0; i < 50; ++i) {
-        int status;
-        if (waitpid(pid, &status, WNOHANG) == pid) return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-}
-
-int RunToEnd(const std::vector<std::string> &args, const std::vector<std::string> &env) {
-    pid_t pid = Spawn(args, env, "");
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-bool WaitFor(const std::function<bool()> &ready, int ms) {
-    for (int waited = 0; waited < ms; waited += 20) {
-        if (ready()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return ready();
-}
-
-struct Image {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-    unsigned Pixel(int x, int y) const {
-        size_t i = ((size_t)y * (size_t)width + (size_t)x) * 3;
-        return (unsigned)rgb[i] << 16 | (unsigned)rgb[i + 1] << 8 | rgb[i + 2];
-    }
-};
-
-// A binary PPM as ImageMagick writes it.
-bool ReadPpm(const std::string &path, Image *img) {
-    std::ifstream in(path, std::ios::binary);
-    std::string magic;
-    int maxval = 0;
-    in >> magic >> img->width >> img->height >> maxval;
-    if (magic != "P6" || maxval != 255 || img->width <= 0 || img->height <= 0) return false;
-    in.get();
-    img->rgb.resize((size_t)img->width * (size_t)img->height * 3);
-    in.read(reinterpret_cast<char *>(img->rgb.data()), (std::streamsize)img->rgb.size());
-    return (size_t)in.gcount() == img->rgb.size();
-}
-
-struct Box {
-    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
-    int count = 0;
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
-};
-
-Box FindColour(const Image &img, unsigned rgb) {
-    Box b;
-    for (int y = 0; y < img.height; ++y)
-        for (int x = 0; x < img.width; ++x)
-            if (img.Pixel(x, y) == rgb) {
-                b.left = std::min(b.left, x);
-                b.top = std::min(b.top, y);
-                b.right = std::max(b.right, x + 1);
-                b.bottom = std::max(b.bottom, y + 1);
-                ++b.count;
-            }
-    return b;
-}
-
-int CountDark(const Image &img, int left, int top, int right, int bottom) {
-    int n = 0;
-    for (int y = std::max(0, top); y < std::min(img.height, bottom); ++y)
-        for (int x = std::max(0, left); x < std::min(img.width, right); ++x) {
-            unsigned p = img.Pixel(x, y);
-            if (((p >> 16) & 0xFF) < 100 && ((p >> 8) & 0xFF) < 100 && (p & 0xFF) < 100) ++n;
-        }
-    return n;
-}
+using namespace display_session;
 
 TEST(PlatformDemo, DrawsTextShapesAndAStretchedBitmapOnARealDisplay) {
     std::string xvfb = FindProgram("Xvfb"), import = FindProgram("import"), convert = FindProgram("convert");
