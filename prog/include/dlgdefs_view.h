@@ -44,4 +44,10 @@
 #define IDS_RENDERED_SECONDS    12336
 #define IDS_RENDERED_MINUTES    12337
 
+/* The numeric fields' arrow buttons: commands, and the first of the three
+ * bitmap numbers (normal, pressed, disabled) of each. The same values stand
+ * in controls/control_library.h. */
+#define CC_UP_COMMAND           12289
+#define CC_DOWN_COMMAND         12292
+
 #endif
