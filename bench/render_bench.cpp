@@ -122,7 +122,14 @@ void FreeView(View *view)
 }
 
 // Extra scene content on top of the volume.
-enum Extras { NoExtras = 0, AxisAndObliquePlanes = 1, TwoIsosurfaces = 2, PlanesAlone = 4, WallsOn = 8 };
+enum Extras {
+    NoExtras = 0,
+    AxisAndObliquePlanes = 1,
+    TwoIsosurfaces = 2,
+    PlanesAlone = 4,
+    WallsOn = 8,
+    IsosurfacesAlone = 16
+};
 
 void AddExtras(View *view, int extras)
 {
@@ -146,6 +153,13 @@ void AddExtras(View *view, int extras)
         view->Isosurfaces[0] = {0.3f, 0.3f, 10, 0};
         view->Isosurfaces[1] = {0.7f, 0.8f, 11, 0};
         view->RenderModes |= VolumeMode | IsosurfaceMode;
+    }
+    if (extras & IsosurfacesAlone) {
+        view->IsosurfaceCount = 2;
+        view->Isosurfaces = static_cast<IsosurfaceLevel *>(std::calloc(2, sizeof(IsosurfaceLevel)));
+        view->Isosurfaces[0] = {0.3f, 0.3f, 10, 0};
+        view->Isosurfaces[1] = {0.7f, 0.8f, 11, 0};
+        view->RenderModes = IsosurfaceMode;
     }
     if (extras & WallsOn) {
         view->WallsActive = 1;
@@ -197,6 +211,10 @@ void BM_Ball128IsosurfacesFloatLit(benchmark::State &s)
 void BM_Ball128PlanesIsosurfacesFloatLit(benchmark::State &s)
 {
     RenderFrames(s, 128, 256, SmoothBall, true, true, AxisAndObliquePlanes | TwoIsosurfaces);
+}
+void BM_Ball128IsosurfacesAloneFloatLit(benchmark::State &s)
+{
+    RenderFrames(s, 128, 256, SmoothBall, true, true, IsosurfacesAlone);
 }
 void BM_Ball128PlanesAloneFloat(benchmark::State &s)
 {
@@ -255,6 +273,7 @@ BENCHMARK(BM_Ball128WallsFixedLit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ball128PlanesFloatLit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ball128IsosurfacesFloatLit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ball128PlanesIsosurfacesFloatLit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ball128IsosurfacesAloneFloatLit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ball128PlanesAloneFloat)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ball128PlanesWallsFloatLit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CellStepTrilinear)->Unit(benchmark::kMicrosecond);

@@ -51,6 +51,20 @@ float Dot(const float a[3], const float b[3])
 
 }  // namespace
 
+void FloatWalk::Start(float startOpacity)
+{
+    A = startOpacity;
+    colour[0] = colour[1] = colour[2] = 0.0f;
+    done = false;
+    restart = 0;
+    restartT = 0.0f;
+    cutFace = false;
+    cutNormal[0] = cutNormal[1] = cutNormal[2] = 0.0f;
+    planes = false;
+    V = FarParameter;
+    K = 0;
+}
+
 bool FloatWalk::ClipToCropBox(int secondary)
 {
     bool inside = true;
@@ -104,19 +118,25 @@ bool FloatWalk::ClipCutout()
 {
     if (!(c->Flags & CutoutFlag))
         return true;
-    if (shadow) {
-        int r = ClipCutoutFloat(&restartT, &tIn, &tOut, c, ray);
-        if (r == 2)
-            E = 3;
-        else if (r == 1)
-            restart = 1;
-    } else {
-        int face = 0;
-        restart = ClipCutoutFloatNormal(cutNormal, &face, &restartT, &tIn, &tOut, c, ray);
-        if (face) {
-            E = 3;
-            cutFace = true;
-        }
+    if (!shadow)
+        return ClipCutoutNormal();
+    int r = ClipCutoutFloat(&restartT, &tIn, &tOut, c, ray);
+    if (r == 2)
+        E = 3;
+    else if (r == 1)
+        restart = 1;
+    return tIn < tOut;
+}
+
+bool FloatWalk::ClipCutoutNormal()
+{
+    if (!(c->Flags & CutoutFlag))
+        return true;
+    int face = 0;
+    restart = ClipCutoutFloatNormal(cutNormal, &face, &restartT, &tIn, &tOut, c, ray);
+    if (face) {
+        E = 3;
+        cutFace = true;
     }
     return tIn < tOut;
 }

@@ -65,11 +65,17 @@ struct FloatWalk {
 
     float Position(int a, float t) const { return s[a] == 0 ? fixedPos[a] : (t - last[a]) * p[a]; }
 
+    // Opacity startOpacity, no colour, no restart, no plane walk.
+    void Start(float startOpacity);
+
     // Step 2: false when the ray misses the crop box. The shadow form starts
     // every ray at t >= 0 and misses when tOut <= tIn.
     bool ClipToCropBox(int secondary);
     // Step 3: false when nothing of the box is left before the cut-out.
+    // The shadow form moves a start inside the cut region without a face.
     bool ClipCutout();
+    // The clip that names the cut face a moved start enters through.
+    bool ClipCutoutNormal();
     // Step 4 on the axes other than E (all three with E = 3, or when
     // allAxes); false when the cell lies outside the crop range.
     bool PlaceEntryCell(bool allAxes);

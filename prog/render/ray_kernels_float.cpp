@@ -8,20 +8,6 @@
 
 namespace {
 
-void WalkStart(FloatWalk *w, float startOpacity)
-{
-    w->A = startOpacity;
-    w->colour[0] = w->colour[1] = w->colour[2] = 0.0f;
-    w->done = false;
-    w->restart = 0;
-    w->restartT = 0.0f;
-    w->cutFace = false;
-    w->cutNormal[0] = w->cutNormal[1] = w->cutNormal[2] = 0.0f;
-    w->planes = false;
-    w->V = FarParameter;
-    w->K = 0;
-}
-
 // The value byte at tIn for the mixed kernel's entry surface and its
 // opacity, linear in the alpha table; the colour is taken at the byte.
 void EntryValue(const FloatWalk &w, int *vi, float *alpha)
@@ -75,7 +61,7 @@ float ShadowMixed(FloatRay *ray, FloatRenderContext *c, float incoming, int dept
         ray->Advance[a] = c->InvSpacing[a] * ray->Dir[a];
     }
     FloatWalk w(ray, c, depth, true);
-    WalkStart(&w, incoming);
+    w.Start(incoming);
     MixedWalk(w, 1);
     if (w.A >= 1.0f)
         return 1.0f;
@@ -136,7 +122,7 @@ float ShadowSlices(const FloatRay *given, FloatRenderContext *c, float incoming,
         ray.Advance[a] = parallel ? 0.0f : c->InvSpacing[a] * ray.Dir[a];
     }
     FloatWalk w(&ray, c, depth, true);
-    WalkStart(&w, incoming);
+    w.Start(incoming);
     SlicesWalk(w, 1);
     if (w.A >= 1.0f)
         return 1.0f;
@@ -153,7 +139,7 @@ float ShadowSlices(const FloatRay *given, FloatRenderContext *c, float incoming,
 uint32_t CastRayMixedFloat(FloatRay *ray, FloatRenderContext *c, int secondary, int depth)
 {
     FloatWalk w(ray, c, depth, false);
-    WalkStart(&w, 0.0f);
+    w.Start(0.0f);
     MixedWalk(w, secondary);
     if (w.A < 1.0f)
         RayTailFloat(ray, c, depth, CastRayMixedFloat, ShadowRayMixedFloat, w.restart, w.restartT, w.A, w.colour);
@@ -168,7 +154,7 @@ float ShadowRayMixedFloat(FloatRay *ray, FloatRenderContext *c, float incoming)
 uint32_t CastRaySlicesFloat(FloatRay *ray, FloatRenderContext *c, int secondary, int depth)
 {
     FloatWalk w(ray, c, depth, false);
-    WalkStart(&w, 0.0f);
+    w.Start(0.0f);
     SlicesWalk(w, secondary);
     if (w.A < 1.0f)
         RayTailFloat(ray, c, depth, CastRaySlicesFloat, ShadowRaySlicesFloat, w.restart, w.restartT, w.A, w.colour);

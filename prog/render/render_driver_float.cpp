@@ -15,10 +15,9 @@
 #include "view.h"
 #include "volume.h"
 
-// The isosurface-only and slices-with-isosurfaces kernels are not built
-// yet; renders of those scenes fail until they are.
-FloatKernelSet FloatKernels = {CastRaySlicesFloat, nullptr, nullptr, nullptr, CastRayMixedFloat,
-                               PrepareSliceLists, FreeSliceLists};
+FloatKernelSet FloatKernels = {CastRaySlicesFloat,    CastRayOneIsosurfaceFloat, CastRayIsosurfacesFloat,
+                               CastRaySlicesIsoFloat, CastRayMixedFloat,         PrepareSliceLists,
+                               FreeSliceLists};
 
 namespace {
 
@@ -171,8 +170,8 @@ int RenderSceneFloat(HDC dc, View *view)
     uint32_t mode = context.Mode;
     FloatRayKernel kernel = FloatKernelFor(mode, view->IsosurfaceCount);
     bool needsLists = (view->RenderModes & SliceMode) || (kernel && kernel == FloatKernels.Mixed);
-    // Until the section-plane and isosurface kernels exist there is nothing
-    // to cast; the image keeps what it held.
+    // Without the kernel the scene needs there is nothing to cast; the image
+    // keeps what it held.
     if (!kernel || (needsLists && !FloatKernels.PrepareSliceLists))
         return RenderFailed;
 

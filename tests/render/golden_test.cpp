@@ -168,6 +168,35 @@ const GoldenCase GoldenCases[] = {
          ThreeAxisPlanesAndOblique(v);
          Walls(v);
      }},
+    {"isosurfaces_lit", 40, 40, 40,
+     [](View *v) { v->RenderModes = 0; SetLevels(v, {{0.3f, 0.4f}, {0.7f, 0.9f}}); }},
+    {"isosurfaces_unlit_skin", 40, 40, 40,
+     [](View *v) {
+         v->Lighting = 0; v->RenderModes = 0; v->SurfaceScale = 0.15f;
+         SetLevels(v, {{0.2f, 0.3f}, {0.45f, 0.5f}, {0.7f, 1.0f}});
+     }},
+    {"one_isosurface_lit_cutout", 48, 48, 48,
+     [](View *v) { v->RenderModes = 0; v->SliceValid = 1; SetLevels(v, {{0.5f, 0.8f}}); }},
+    {"one_isosurface_variable_walls", 40, 40, 40,
+     [](View *v) {
+         v->RenderModes = 0; v->SurfaceScale = 0.1f;
+         SetLevels(v, {{0.4f, 1.0f}});
+         v->Isosurfaces[0].VariableOpacity = 1;
+         Walls(v);
+     }},
+    {"slices_isosurfaces_lit", 40, 40, 40,
+     [](View *v) {
+         v->RenderModes = 0;
+         ThreeAxisPlanesAndOblique(v);
+         SetLevels(v, {{0.3f, 0.4f}, {0.7f, 0.9f}});
+     }},
+    {"slices_isosurfaces_cutout_walls", 48, 48, 48,
+     [](View *v) {
+         v->RenderModes = 0; v->SliceValid = 1; v->SurfaceScale = 0.2f;
+         ThreeAxisPlanesAndOblique(v);
+         SetLevels(v, {{0.5f, 0.6f}});
+         Walls(v);
+     }},
 };
 
 std::string GoldenPath(const char *name)

@@ -416,11 +416,30 @@ TEST_F(DriverTest, CropOneVoxelThinRendersWithoutDividingByZero)
 
 TEST_F(DriverTest, FloatDriverWaitsForItsKernels)
 {
+    // Every isosurface scene has its kernel; one that is missing fails the
+    // render and leaves the modes as they were.
+    struct Case {
+        uint32_t modes;
+        int planes, isosurfaces;
+        FloatRayKernel FloatKernelSet::*kernel;
+    };
+    const Case cases[] = {
+        {IsosurfaceMode, 0, 1, &FloatKernelSet::OneIsosurface},
+        {IsosurfaceMode, 0, 3, &FloatKernelSet::Isosurfaces},
+        {SliceMode | IsosurfaceMode, 1, 2, &FloatKernelSet::SlicesIso},
+    };
     RenderCalls = RenderSeamsDefault();
-    SetIsosurfaces(1);
-    view->RenderModes = IsosurfaceMode;
-    EXPECT_EQ(RenderView(nullptr, view), RenderFailed);
-    EXPECT_EQ(view->RenderModes, IsosurfaceMode);
+    for (const Case &c : cases) {
+        SetPlanes(std::vector<SectionPlane>(c.planes, SectionPlane{0.5f, PlaneKindZ, 1, 0, 1.0f}));
+        SetIsosurfaces(c.isosurfaces);
+        view->RenderModes = c.modes;
+        EXPECT_EQ(RenderView(nullptr, view), RenderDone) << c.modes << " " << c.isosurfaces;
+        FloatRayKernel installed = FloatKernels.*c.kernel;
+        FloatKernels.*c.kernel = nullptr;
+        EXPECT_EQ(RenderView(nullptr, view), RenderFailed) << c.modes << " " << c.isosurfaces;
+        FloatKernels.*c.kernel = installed;
+        EXPECT_EQ(view->RenderModes, c.modes);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,41 @@
+// The cell walk of the floating-point kernels that show isosurfaces without
+// the volume: levels in byte values, crossings composited in the order of t
+// with the section planes met on the way (when the walk has a plane walk).
+// Internal to the renderer.
+#ifndef TESMAR_RENDER_FLOAT_ISO_WALK_H
+#define TESMAR_RENDER_FLOAT_ISO_WALK_H
+
+#include <cstdint>
+
+#include "render/float_walk.h"
+
+struct IsosurfaceLevel;
+
+// A level's byte value is Value x this, a float left untruncated: just
+// below 256 (bits 0x437FFFBE), so that a level of 1.0 stays within byte 255.
+constexpr float IsoByteScale = 255.99899291992188f;
+
+struct IsoScan {
+    const IsosurfaceLevel *levels;  // sorted by ascending Value
+    int count;
+    // Every level with face values truncated to bytes, or only levels[0]
+    // with the faces as interpolated and one byte test per cell.
+    bool single;
+    // A level's VariableOpacity takes its opacity from the alpha table.
+    bool variableOpacity;
+    int32_t l0, l1;  // byte values of the lowest and the highest level
+    // The single level: its value, byte and opacity.
+    float L;
+    int32_t b;
+    float op;
+};
+
+// False when the view has no isosurfaces.
+bool IsoScanSetup(IsoScan *scan, const FloatRenderContext *context, bool single, bool variableOpacity);
+
+// The walk after the entry skin, from the entry cell: the block walk over
+// clear VoxelMask blocks and the cell walk with its crossings and planes.
+// The result is left in the walk (A, colour; done once A reached 1).
+void WalkIsoCells(FloatWalk &w, const IsoScan &scan);
+
+#endif
