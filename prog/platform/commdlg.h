@@ -1,7 +1,8 @@
-// The common dialogs: Open and Save. Each is a modal dialog of the layer's
-// own, from the template CDLG_FILE_DIALOG_TEMPLATE of the layer's resource
-// table (which the program installs with ResourcesInstall at start-up), or
-// from the program's template when it passes one.
+// The common dialogs: Open and Save, the colour and font choosers and the
+// print dialog. Each is a modal dialog of the layer's own, from a template
+// of the layer's resource table (which the program installs with
+// ResourcesInstall at start-up); Open and Save also from the program's
+// template when it passes one.
 #ifndef TESMAR_PLATFORM_COMMDLG_H
 #define TESMAR_PLATFORM_COMMDLG_H
 
@@ -65,6 +66,70 @@ struct OPENFILENAME {
 // answers 0) or on an error (it answers the error's code).
 BOOL GetOpenFileName(OPENFILENAME *ofn);
 BOOL GetSaveFileName(OPENFILENAME *ofn);
+
+// ---------------------------------------------------------------- colour
+
+struct CHOOSECOLOR {
+    DWORD lStructSize;
+    HWND hwndOwner;
+    // In: the initial colour (with CC_RGBINIT; black without). Out: the
+    // chosen colour.
+    COLORREF rgbResult;
+    // The caller's 16 custom colours (may be null), shown in the dialog;
+    // those added there are written back on OK only.
+    COLORREF *lpCustColors;
+    DWORD Flags;
+    LPARAM lCustData;
+};
+
+#define CC_RGBINIT 0x00000001u
+// The dialog has a single form, with its colour mixer always shown; the
+// flag is taken so that callers may say so.
+#define CC_PREVENTFULLOPEN 0x00000004u
+
+// TRUE on OK with rgbResult set; FALSE on Cancel or an error, rgbResult
+// and the custom colours unchanged. (CommDlgExtendedError reports only the
+// file dialogs' errors.)
+BOOL ChooseColor(CHOOSECOLOR *cc);
+
+// ---------------------------------------------------------------- font
+
+struct CHOOSEFONT {
+    DWORD lStructSize;
+    HWND hwndOwner;
+    HDC hDC;  // not used: the sizes are screen sizes
+    // In (with CF_INITTOLOGFONTSTRUCT): the initial font. Out: the chosen
+    // one, its other fields kept.
+    LOGFONT *lpLogFont;
+    INT iPointSize;  // out: the chosen size in tenths of a point
+    DWORD Flags;
+    LPARAM lCustData;
+};
+
+#define CF_SCREENFONTS 0x00000001u
+#define CF_INITTOLOGFONTSTRUCT 0x00000040u
+
+// TRUE on OK with *lpLogFont set; FALSE on Cancel or an error.
+BOOL ChooseFont(CHOOSEFONT *cf);
+
+// ---------------------------------------------------------------- print
+
+struct PRINTDLG {
+    DWORD lStructSize;
+    HWND hwndOwner;
+    HDC hDC;  // out with PD_RETURNDC: a printer DC, deleted by the caller with DeleteDC
+    DWORD Flags;
+    WORD nCopies;  // out: always 1
+};
+
+// The dialog offers no page range and no selection; the flags are taken
+// so that callers may say so.
+#define PD_NOSELECTION 0x00000004u
+#define PD_NOPAGENUMS 0x00000008u
+#define PD_RETURNDC 0x00000100u
+
+// TRUE on OK (with hDC set when asked for); FALSE on Cancel or an error.
+BOOL PrintDlg(PRINTDLG *pd);
 
 #define CDERR_STRUCTSIZE 0x0001
 #define CDERR_INITIALIZATION 0x0002
