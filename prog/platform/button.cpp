@@ -284,6 +284,10 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
     case WM_GETDLGCODE: return DlgCode(hwnd);
+    case WM_NCHITTEST:
+        // A group box frames other controls; clicks inside it belong to them.
+        if (TypeOf(hwnd) == BS_GROUPBOX) return HTTRANSPARENT;
+        return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_SETFOCUS:
         st->focus = true;
         Redraw(hwnd, st, ODA_FOCUS);

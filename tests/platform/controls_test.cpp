@@ -142,6 +142,22 @@ TEST_F(Controls, ButtonsNotifyOnlyForClicks) {
     }
 }
 
+// A group box made before the buttons it frames lies above them in the
+// sibling order; clicks inside it must still reach the buttons.
+TEST_F(Controls, GroupBoxLetsClicksThroughToWhatItFrames) {
+    TemplateBuilder b(160, 80);
+    b.Add("BUTTON", "Where", 30, BS_GROUPBOX, 2, 2, 120, 60)
+        .Add("BUTTON", "&File", 31, BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP, 10, 14, 60, 10)
+        .Add("BUTTON", "&Printer", 32, BS_AUTORADIOBUTTON, 10, 30, 60, 10);
+    Open(b);
+    H().notes.clear();
+    ClickOn(GetDlgItem(dlg, 32));
+    Run();
+    EXPECT_EQ(Count(32, BN_CLICKED), 1);
+    EXPECT_EQ(IsDlgButtonChecked(dlg, 32), (UINT)BST_CHECKED);
+    EXPECT_EQ(Count(30, BN_CLICKED), 0);
+}
+
 TEST_F(Controls, OwnerDrawnButtonsAreToldTheirState) {
     TemplateBuilder b(160, 80);
     b.Add("BUTTON", "", 20, BS_OWNERDRAW | WS_TABSTOP, 5, 5, 30, 20)
