@@ -73,6 +73,16 @@ int WriteFloatLayers(const Volume *v, const char *path)
         ErrorBox("Couldn't allocate memory to convert data to floats.", "Error");
         return 1;
     }
+    // A slice write that fails to create its file leaves the library's
+    // slice state open, and every later data-set call of the session fails;
+    // so find out first whether the file can be made at all.
+    if (std::FILE *probe = std::fopen(path, "wb")) {
+        std::fclose(probe);
+        std::remove(path);
+    } else {
+        ErrorBox("Error writing to specified HDF file.", Caption);
+        return 1;
+    }
     if (DFSDstartslice(path) != 0) {
         ErrorBox("Error writing to specified HDF file.", Caption);
         return 1;

@@ -23,6 +23,17 @@
 #define IDC_VOLINFO_DEPTH       2303
 #define IDC_VOLINFO_MEGAVOXELS  2304
 
+/* Select Dataset (a chooser of data sets, variables or components) and the
+ * Volume Info dialog of files of several data sets. */
+#define DLG_SELECT_DATASET      77
+#define DLG_DATASET_INFO        79
+#define IDC_DATASET_WIDTH       2301
+#define IDC_DATASET_HEIGHT      2302
+#define IDC_DATASET_DEPTH       2303
+#define IDC_DATASET_MEGAVOXELS  2304
+#define IDC_DATASET_LIST        2305
+#define IDC_DATASET_TYPE        2306
+
 /* Menu commands the frame handles itself and the ones it forwards. */
 #define IDM_OPEN                4097
 #define IDM_SAVE_DATA_AS        4099

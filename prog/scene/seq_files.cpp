@@ -64,19 +64,34 @@ std::string SeqFileName(const char *path, int n)
     return out;
 }
 
-void SeqFileRange(const char *path, int *first, int *last)
+std::string SeqFileSeries(const char *path, int *first, int *last)
 {
     size_t start, end;
     if (!path || !SeqFindRun(path, &start, &end)) {
         *first = *last = 0;
-        return;
+        return path ? std::string(path) : std::string();
     }
+    const size_t width = end - start;
+    const bool padded = path[start] == '0';
     int v = SeqRunValue(path, start, end);
     int n = v;
     for (int tries = 0; tries < v && SeqMemberExists(path, n - 1); ++tries)
         --n;
+    // SLICE10.TIF reaches below 10 only through SLICE09.TIF when the series
+    // is padded; that name starts with '0', so the walk from it is padded.
+    // An unpadded walk that has already reached shorter numbers (img8.dat)
+    // stays unpadded.
+    if (!padded && n > 0 && SeqNumberText(n, width, false).size() == width &&
+        SeqNumberText(n - 1, width, false).size() < width) {
+        std::string below = std::string(path, start) + SeqNumberText(n - 1, width, true) + (path + end);
+        if (PathFileExists(below.c_str()))
+            return SeqFileSeries(below.c_str(), first, last);
+    }
     *first = n;
     while (n < SeqLastMember && SeqMemberExists(path, n + 1))
         ++n;
     *last = n;
+    return std::string(path);
 }
+
+void SeqFileRange(const char *path, int *first, int *last) { SeqFileSeries(path, first, last); }

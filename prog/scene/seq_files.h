@@ -15,4 +15,11 @@ std::string SeqFileName(const char *path, int n);
 // itself is not tested); both 0 when path has no number.
 void SeqFileRange(const char *path, int *first, int *last);
 
+// The same range, and the path from which SeqFileName names every member:
+// path itself, or, for a zero-padded series opened at a member whose number
+// fills the run (SLICE20.TIF of SLICE01..SLICE20), a padded member's name.
+// An unpadded run takes the padded name of its lower neighbour only when
+// the unpadded one is missing.
+std::string SeqFileSeries(const char *path, int *first, int *last);
+
 #endif

@@ -1,11 +1,20 @@
 #include "ui/open_dispatch.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "dlgdefs.h"
 #include "file_kind.h"
 #include "formats/compressed_volume.h"
+#include "formats/avs_field.h"
 #include "formats/compressed_volume_info.h"
+#include "formats/dataset_dialogs.h"
+#include "formats/hdf_datasets.h"
+#include "formats/hdf_volume_read.h"
+#include "formats/image_stack.h"
+#include "formats/import_template_file.h"
+#include "formats/netcdf_read.h"
+#include "formats/raw_import.h"
 #include "formats/small_volume.h"
 #include "formats/small_volume_info.h"
 #include "platform/commdlg.h"
@@ -14,6 +23,8 @@
 #include "platform/resources.h"
 #include "scene/error_box.h"
 #include "scene/file_kind_name.h"
+#include "scene/seq_files.h"
+#include "scene/str_dup.h"
 #include "scene/volume_list.h"
 #include "ui/frame_window.h"
 #include "ui/settings.h"
@@ -47,16 +58,46 @@ void InfoDialog(HWND owner, int templateId, DLGPROC proc, const char *name) {
 }  // namespace
 
 Volume *OpenReadVolume(HWND, const char *path) {
-    switch (FileKindFromName(path)) {
+    // The readers ask through these dialogs whenever a file holds several
+    // volumes; tests of a reader alone install their own choosers.
+    DatasetDialogsInstall();
+    const int kind = FileKindFromName(path);
+    switch (kind) {
     case FileKindAvs: return AvsVolumeRead(path);
     case FileKindVol: return VolVolumeRead(path);
     case FileKindVxl: return VxlRead(path);
-    default:
-        // The readers of the other kinds are connected as they come; until
-        // then the file is refused plainly instead of being misread.
-        ErrorBox("Tesmar cannot open this kind of file yet.", "Open");
-        return nullptr;
+    case FileKindHdf:
+        if (HdfDatasetKinds(path) & 1) return HdfReadVolume(path);
+        return StackRead(path, FileKindHdf);
+    case FileKindImp: {
+        ImportTemplate t;
+        ImportTemplateInit(&t);
+        ImportTemplateRead(&t, path);
+        Volume *v = ImportReadVolume(&t);
+        std::free(t.Name);
+        return v;
     }
+    case FileKindNc: return NcReadVolume(path);
+    case FileKindFld: return FieldRead(path);
+    case FileKindPcx:
+    case FileKindTga:
+    case FileKindTif:
+    case FileKindBmp:
+    case FileKindDib: return StackRead(path, kind);
+    default: break;
+    }
+    // Any other kind (.cdf and .gif too): a numbered series is read as raw
+    // slices; a lone file is described in the Import Data dialog.
+    int first = 0, last = 0;
+    SeqFileRange(path, &first, &last);
+    if (first != last) return StackRead(path, FileKindUnknown);
+    ImportTemplate t;
+    ImportTemplateInit(&t);
+    t.Name = StrDup(path);
+    Volume *v = nullptr;
+    if (ImportDescribe(&t)) v = ImportReadVolume(&t);
+    std::free(t.Name);
+    return v;
 }
 
 int OpenVolumeFile(HWND frame, const char *path) {
@@ -77,6 +118,11 @@ void VolumeInfoShow(HWND owner, const char *name) {
     switch (FileKindFromName(name)) {
     case FileKindAvs: InfoDialog(owner, DLG_VOLUME_INFO, AvsVolumeInfoDlgProc, name); return;
     case FileKindVxl: InfoDialog(owner, DLG_VOLUME_INFO, VxlInfoDlgProc, name); return;
+    case FileKindHdf: InfoDialog(owner, DLG_DATASET_INFO, HdfDatasetDlgProc, name); return;
+    case FileKindNc: InfoDialog(owner, DLG_DATASET_INFO, NcDatasetDlgProc, name); return;
+    // The field's chooser doubles as its information, owned by the frame so
+    // that it outlives nothing of the Open dialog.
+    case FileKindFld: InfoDialog(FrameWindow, DLG_SELECT_DATASET, FieldDatasetDlgProc, name); return;
     default:
         ErrorBox("The program cannot display information for this file type.", "Volume Info");
         return;

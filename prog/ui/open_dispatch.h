@@ -16,7 +16,7 @@ int OpenVolumeFile(HWND frame, const char *path);
 inline int OpenFile(const char *path) { return OpenVolumeFile(FrameWindow, path); }
 
 // The reader step alone: the volume read from path, or none (the reader has
-// shown why). Kinds whose readers do not exist yet say so.
+// shown why).
 Volume *OpenReadVolume(HWND frame, const char *path);
 
 // The Info button of the Open dialog: the information dialog for the file's

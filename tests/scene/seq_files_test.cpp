@@ -139,6 +139,46 @@ TEST_F(SeqRangeTest, UpwardWalkStopsAtTheLastMemberNumber)
     ExpectRange("f32769.tif", 32765, 32767);
 }
 
+TEST_F(SeqRangeTest, PaddedSeriesOpenedAtAFullWidthMember)
+{
+    // "20" does not start with '0', yet its series is SLICE01..SLICE20: the
+    // walk must cross to the padded names below 10.
+    struct Case {
+        const char *Opened;
+        int First, Last;
+        const char *FirstName;  // the series' name of its first member
+    };
+    const Case cases[] = {
+        {"SLICE20.TIF", 1, 20, "SLICE01.TIF"},
+        {"SLICE10.TIF", 1, 20, "SLICE01.TIF"},
+        {"SLICE15.TIF", 1, 20, "SLICE01.TIF"},
+        {"SLICE05.TIF", 1, 20, "SLICE01.TIF"},
+    };
+    TouchSeries("SLICE%02d.TIF", 1, 20);
+    for (const Case &c : cases) {
+        int f = -99, l = -99;
+        std::string series = SeqFileSeries((Dir + "/" + c.Opened).c_str(), &f, &l);
+        EXPECT_EQ(f, c.First) << c.Opened;
+        EXPECT_EQ(l, c.Last) << c.Opened;
+        EXPECT_EQ(SeqFileName(series.c_str(), f), Dir + "/" + c.FirstName) << c.Opened;
+        ExpectRange(c.Opened, c.First, c.Last);
+    }
+}
+
+TEST_F(SeqRangeTest, UnpaddedNeighbourWinsOverPaddedOne)
+{
+    // Both img9.dat and img09.dat exist: the unpadded series is the one the
+    // name belongs to, as before.
+    TouchSeries("img%d.dat", 8, 12);
+    Touch("img09.dat");
+    Touch("img07.dat");
+    int f = -99, l = -99;
+    std::string series = SeqFileSeries((Dir + "/img12.dat").c_str(), &f, &l);
+    EXPECT_EQ(f, 8);
+    EXPECT_EQ(l, 12);
+    EXPECT_EQ(series, Dir + "/img12.dat");
+}
+
 TEST_F(SeqRangeTest, FolderIsNoMember)
 {
     TouchSeries("slice%d.tif", 1, 2);

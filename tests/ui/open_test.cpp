@@ -56,14 +56,15 @@ TEST_F(OpenTest, ReadersAreChosenByTheFileKind) {
     }
 }
 
-TEST_F(OpenTest, KindsWithoutAReaderYetAreRefusedPlainly) {
+// Four bytes are no volume of any kind: each reader refuses with one
+// message, nothing is linked and the file does not become a recent one.
+TEST_F(OpenTest, BrokenFilesOfEveryKindAreRefusedOnce) {
     for (const char *name : {"scan.hdf", "cube.nc", "slice.tif", "data.bin"}) {
         std::string path = WriteData(name, {1, 2, 3, 4});
         MessageBoxHistoryClear();
         EXPECT_EQ(OpenVolumeFile(FrameWindow, path.c_str()), 0) << name;
         EXPECT_EQ(VolumeList, nullptr);
-        ASSERT_EQ(MessageBoxHistory().size(), 1u);
-        EXPECT_EQ(MessageBoxHistory()[0].text, "Tesmar cannot open this kind of file yet.");
+        EXPECT_EQ(MessageBoxHistory().size(), 1u) << name;
         EXPECT_EQ(RecentFiles[0][0], '\0');
     }
 }

@@ -1,0 +1,183 @@
+#include "formats/hdf_stack.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "hdf.h"
+
+#include "formats/hdf_datasets.h"
+#include "formats/hdf_info_tag.h"
+#include "formats/value_mapping.h"
+#include "scene/error_box.h"
+#include "scene/seq_files.h"
+#include "scene/str_dup.h"
+#include "scene/volume_list.h"
+
+namespace {
+
+const char *const Caption = "HDF Error";
+
+// The library copies labels of up to 255 characters.
+const int kLabelBytes = 256;
+
+bool IsByteType(int32 t) { return t == HDF_NT_UCHAR8 || t == HDF_NT_UINT8; }
+
+// The first data set of the file: 1 and its rank, dimensions and masked
+// number type (-1 when the type cannot be read); 0 when it has none.
+int FirstSet(const char *path, intn *rank, int32 dims[3], int32 *numberType)
+{
+    DFSDrestart();
+    *rank = 0;
+    dims[0] = dims[1] = dims[2] = 0;
+    if (DFSDgetdims(path, rank, dims, 3) == FAIL)
+        return 0;
+    int32 nt = 0;
+    *numberType = DFSDgetNT(&nt) == FAIL ? -1 : (nt & 0xFFF);
+    return 1;
+}
+
+void CopyUnit(char (&field)[32], const char *text) { std::snprintf(field, sizeof field, "%s", text); }
+
+}  // namespace
+
+int HdfStackSize(const char *path, int *width, int *height)
+{
+    intn rank;
+    int32 dims[3], nt;
+    if (!FirstSet(path, &rank, dims, &nt)) {
+        int32 w = 0, h = 0;
+        intn hasPalette = 0;
+        DFR8restart();
+        if (DFR8getdims(path, &w, &h, &hasPalette) == FAIL)
+            return 0;
+        *width = w;
+        *height = h;
+        return 1;
+    }
+    if (rank != 2 || !(IsByteType(nt) || nt == HDF_NT_FLOAT32))
+        return 0;
+    *height = dims[0];
+    *width = dims[1];
+    return 1;
+}
+
+void HdfStackRange(const char *path, int first, int last, float *min, float *max)
+{
+    *min = *max = 0.0f;
+    intn rank;
+    int32 dims[3], nt;
+    if (!FirstSet(path, &rank, dims, &nt) || rank != 2 || nt != HDF_NT_FLOAT32)
+        return;
+    bool seen = false;
+    for (int i = first; i <= last; ++i) {
+        const std::string name = SeqFileName(path, i);
+        float hi = 0.0f, lo = 0.0f;
+        if (!FirstSet(name.c_str(), &rank, dims, &nt) || DFSDgetrange(&hi, &lo) == FAIL)
+            continue;
+        if (!seen || lo < *min) *min = lo;
+        if (!seen || hi > *max) *max = hi;
+        seen = true;
+    }
+}
+
+int HdfStackReadSlice(unsigned char *buffer, const char *path, float min, float max, int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return 0;
+    const size_t w = static_cast<size_t>(width), h = static_cast<size_t>(height);
+    intn rank;
+    int32 dims[3], nt;
+    if (!FirstSet(path, &rank, dims, &nt)) {
+        int32 rw = 0, rh = 0;
+        intn hasPalette = 0;
+        DFR8restart();
+        if (DFR8getdims(path, &rw, &rh, &hasPalette) == FAIL || rw != width || rh != height)
+            return 0;
+        std::vector<uint8> image(w * h);
+        uint8 palette[768];
+        if (DFR8getimage(path, image.data(), rw, rh, palette) == FAIL)
+            return 0;
+        // The image's first row is the top; a slice's row 0 is the bottom.
+        for (size_t y = 0; y < h; ++y)
+            std::copy(image.begin() + static_cast<long>((h - 1 - y) * w), image.begin() + static_cast<long>((h - y) * w),
+                      buffer + y * w);
+        return 1;
+    }
+    if (rank != 2 || dims[0] != height || dims[1] != width)
+        return 0;
+    if (IsByteType(nt))
+        return DFSDgetdata(path, 2, dims, buffer) == FAIL ? 0 : 1;
+    if (nt != HDF_NT_FLOAT32)
+        return 0;
+    if (min == max) {
+        float hi = 0.0f, lo = 0.0f;
+        if (DFSDgetrange(&hi, &lo) == FAIL) {
+            ErrorBox("Dataset has bad range", Caption);
+            return 0;
+        }
+        min = lo;
+        max = hi;
+    }
+    std::vector<float32> values(w * h);
+    if (DFSDgetdata(path, 2, dims, values.data()) == FAIL)
+        return 0;
+    const ValueMapping m = ValueMappingMake(min, max);
+    for (size_t i = 0; i < values.size(); ++i)
+        buffer[i] = ValueMapFloat(m, values[i]);
+    return 1;
+}
+
+void HdfStackInfo(Volume *v, const char *path, float min, float max)
+{
+    v->DataMin = 0.0f;
+    v->DataMax = 255.0f;
+    intn rank;
+    int32 dims[3], nt;
+    if (!FirstSet(path, &rank, dims, &nt)) {
+        v->AxisUnit[0][0] = v->AxisUnit[1][0] = v->DataUnit[0] = '\0';
+        return;
+    }
+    if (nt < 0) {
+        ErrorBox("Can't determine number type of file", Caption);
+        return;
+    }
+    const uint16 ref = DFSDlastref();
+    if (nt == HDF_NT_FLOAT32) {
+        v->DataMin = min;
+        v->DataMax = max;
+    } else {
+        HdfInfoTag tag{};
+        if (HdfReadInfoTag(path, ref, &tag) == 1) {
+            v->DataMin = tag.DataMin;
+            v->DataMax = tag.DataMax;
+        }
+    }
+    // Dimension 2 is X, 1 is Y of a 2-D set.
+    for (int axis = 0; axis < 2; ++axis) {
+        char label[kLabelBytes] = "", unit[kLabelBytes] = "", format[kLabelBytes] = "";
+        v->AxisUnit[axis][0] = '\0';
+        if (DFSDgetdimstrs(2 - axis, label, unit, format) != FAIL) {
+            unit[kLabelBytes - 1] = '\0';
+            CopyUnit(v->AxisUnit[axis], unit);
+        }
+    }
+    char label[kLabelBytes] = "", unit[kLabelBytes] = "", format[kLabelBytes] = "", coords[kLabelBytes] = "";
+    v->DataUnit[0] = '\0';
+    if (DFSDgetdatastrs(label, unit, format, coords) != FAIL) {
+        unit[kLabelBytes - 1] = '\0';
+        CopyUnit(v->DataUnit, unit);
+    }
+    const int32 length = DFANgetdesclen(path, DFTAG_SDG, ref);
+    if (length > 0) {
+        std::vector<char> text(static_cast<size_t>(length) + 1, '\0');
+        if (DFANgetdesc(path, DFTAG_SDG, ref, text.data(), length + 1) != FAIL) {
+            text[static_cast<size_t>(length)] = '\0';
+            std::free(v->Comment);
+            v->Comment = StrDup(text.data());
+        }
+    }
+}
