@@ -102,6 +102,17 @@
 #define DLG_OPEN_VOLUME         74
 #define DLG_SUPPORT_INFO        78
 
+/* Set View Position: the rotation as angles about X, Y and Z in degrees,
+ * the translation, and the scale (a FloatEdit named by string 2614). */
+#define DLG_VIEW_POSITION       61
+#define IDC_VIEWPOS_ANGLE_X     2608
+#define IDC_VIEWPOS_ANGLE_Y     2609
+#define IDC_VIEWPOS_ANGLE_Z     2610
+#define IDC_VIEWPOS_MOVE_X      2611
+#define IDC_VIEWPOS_MOVE_Y      2612
+#define IDC_VIEWPOS_MOVE_Z      2613
+#define IDC_VIEWPOS_SCALE       2614
+
 /* The Open dialog's Info button. */
 #define IDC_OPEN_INFO           2300
 

@@ -1,6 +1,8 @@
 #include "ui/view_window.h"
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "dlgdefs.h"
 #include "globals.h"
@@ -16,6 +18,7 @@
 #include "scene/view_file_read.h"
 #include "scene/view_lifecycle.h"
 #include "ui/choose_volume.h"
+#include "ui/feedback_box.h"
 #include "ui/frame_window.h"
 #include "ui/view_window_internal.h"
 #include "view.h"
@@ -260,6 +263,7 @@ BOOL ViewWindowRegister(HINSTANCE instance)
 void ViewWindowRelease()
 {
     ToolBitmapsRelease();
+    BoxFreeBitmaps();
     if (RenderCalls.Paint == ViewPaint)
         RenderCalls.Paint = nullptr;
     ViewWindowDetach = nullptr;
@@ -317,8 +321,18 @@ int ViewRenderOrBlink(HWND window, int blink)
 {
     if (!CurrentView || !window || CurrentView->Window != window)
         return 0;
-    if (blink)
+    if (blink) {
+        HDC dc = GetDC(window);
+        if (dc) {
+            IntersectClipRect(dc, VIEW_TOOL_STRIP_WIDTH, 0, 32767, 32767);
+            BoxDraw(dc);
+            // Long enough to be seen, short enough for an animation preview.
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            BoxErase(dc);
+            ReleaseDC(window, dc);
+        }
         return 0;
+    }
     int result = 0;
     if (CurrentView->HasVolume == 1) {
         HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));

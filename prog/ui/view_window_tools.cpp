@@ -7,6 +7,8 @@
 #include "platform/resources.h"
 #include "platform/styles.h"
 #include "transform.h"
+#include "ui/feedback_box.h"
+#include "ui/mouse_manipulation.h"
 #include "ui/owner_draw.h"
 #include "ui/view_window.h"
 #include "ui/view_window_internal.h"
@@ -143,33 +145,82 @@ void ToolBitmapsRelease()
     }
 }
 
-// The rotate and zoom drags move nothing yet: the rubber box, the trackball,
-// the pan and the zoom drag come with the mouse-tool code, as do the
-// annotation and probe tools, which start no drag until then.
+namespace {
+
+bool IsTransformTool(int tool)
+{
+    return tool == IDM_TOOL_ROTATE || tool == IDM_TOOL_ZOOM;
+}
+
+// A drawing context for the feedback box: the image area only, so the box
+// never marks the tool strip.
+HDC BoxDc(HWND window)
+{
+    HDC dc = GetDC(window);
+    if (dc)
+        IntersectClipRect(dc, VIEW_TOOL_STRIP_WIDTH, 0, 32767, 32767);
+    return dc;
+}
+
+// One step of the rotate or zoom drag from the anchor to p.
+void DragStep(int tool, UINT buttons, ViewPoint p)
+{
+    if (tool == IDM_TOOL_ZOOM)
+        ViewZoomDrag(DragAnchor.x, DragAnchor.y, p.x, p.y);
+    else if (buttons & MK_LBUTTON)
+        ViewTrackball(DragAnchor.x, DragAnchor.y, p.x, p.y);
+    else if (buttons & MK_RBUTTON)
+        ViewPan(DragAnchor.x, DragAnchor.y, p.x, p.y);
+}
+
+}  // namespace
+
+// The annotation and probe tools start no drag until their code exists.
 void ViewMouseDown(HWND window, int x, int y, UINT /*button*/)
 {
-    (void)y;
     View *view = CurrentView;
     if (DragTool || !view || x < 0)
         return;
     UpdateWindow(window);
-    switch (view->MouseTool) {
-    case IDM_TOOL_ROTATE:
-    case IDM_TOOL_ZOOM:
-        DragTool = view->MouseTool;
-        SetCapture(window);
-        view->UndoTransform = view->Transform;
-        break;
-    default:
-        break;
+    ViewScreenToUnit(x, y, &DragAnchor.x, &DragAnchor.y);
+    if (!IsTransformTool(view->MouseTool))
+        return;
+    DragTool = view->MouseTool;
+    SetCapture(window);
+    HDC dc = BoxDc(window);
+    if (dc) {
+        BoxBegin(dc, view->Pixmap);
+        BoxDraw(dc);
+        ReleaseDC(window, dc);
+    }
+    TransformSaveUndo(view);
+}
+
+void ViewMouseMove(HWND window, int x, int y, UINT keys)
+{
+    int tool = DragTool;
+    if (!IsTransformTool(tool) || !CurrentView)
+        return;
+    if (keys & MK_SHIFT) {
+        ViewScreenToUnit(x, y, &DragAnchor.x, &DragAnchor.y);
+        return;
+    }
+    HDC dc = BoxDc(window);
+    if (dc)
+        BoxErase(dc);
+    ViewPoint p = DragAnchor;
+    ViewScreenToUnit(x, y, &p.x, &p.y);
+    // A left drag that has not moved has no axis to turn about.
+    if (tool == IDM_TOOL_ZOOM || !(keys & MK_LBUTTON) || p.x != DragAnchor.x || p.y != DragAnchor.y)
+        DragStep(tool, keys & MK_LBUTTON ? MK_LBUTTON : keys & MK_RBUTTON, p);
+    DragAnchor = p;
+    if (dc) {
+        BoxDraw(dc);
+        ReleaseDC(window, dc);
     }
 }
 
-void ViewMouseMove(HWND /*window*/, int /*x*/, int /*y*/, UINT /*keys*/)
-{
-}
-
-void ViewMouseUp(HWND window, UINT /*button*/, int /*x*/, int /*y*/)
+void ViewMouseUp(HWND window, UINT button, int x, int y)
 {
     int tool = DragTool;
     View *view = CurrentView;
@@ -178,15 +229,34 @@ void ViewMouseUp(HWND window, UINT /*button*/, int /*x*/, int /*y*/)
     DragTool = 0;
     if (GetCapture() == window)
         ReleaseCapture();
-    if ((tool == IDM_TOOL_ROTATE || tool == IDM_TOOL_ZOOM) && view->AutoRender &&
-        memcmp(&view->Transform, &view->UndoTransform, sizeof(Transform)) != 0)
+    if (!IsTransformTool(tool))
+        return;
+    HDC dc = BoxDc(window);
+    if (dc) {
+        BoxEnd(dc);
+        ReleaseDC(window, dc);
+    }
+    ViewPoint p = DragAnchor;
+    ViewScreenToUnit(x, y, &p.x, &p.y);
+    DragStep(tool, button, p);
+    if (view->AutoRender && memcmp(&view->Transform, &view->UndoTransform, sizeof(Transform)) != 0)
         ViewRenderOrBlink(window, 0);
 }
 
-void ViewDragCancel(HWND /*window*/)
+// The capture was taken away: the box goes, the transform stays where the
+// drag left it.
+void ViewDragCancel(HWND window)
 {
-    if (!DragTool)
+    int tool = DragTool;
+    if (!tool)
         return;
     DragTool = 0;
     ClipCursor(nullptr);
+    if (IsTransformTool(tool) && CurrentView) {
+        HDC dc = BoxDc(window);
+        if (dc) {
+            BoxEnd(dc);
+            ReleaseDC(window, dc);
+        }
+    }
 }

@@ -317,8 +317,12 @@ TEST_F(ViewWindowTest, PressesStartDragsOnlyWhereAndWhenTheyMay)
     CurrentView->AutoRender = 1;
     CurrentView->MouseTool = IDM_TOOL_ROTATE;
     SendMessage(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 50));
-    SendMessage(w, WM_LBUTTONUP, 0, MAKELPARAM(140, 90));
+    SendMessage(w, WM_LBUTTONUP, 0, MAKELPARAM(100, 50));
     EXPECT_EQ(renders, 1);
+    // One that turns the view renders once at the release.
+    SendMessage(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 50));
+    SendMessage(w, WM_LBUTTONUP, 0, MAKELPARAM(140, 90));
+    EXPECT_EQ(renders, 2);
 }
 
 TEST_F(ViewWindowTest, LosingTheCaptureMidDragEndsTheDrag)
