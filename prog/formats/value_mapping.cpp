@@ -2,54 +2,49 @@
 
 #include <cmath>
 
-ValueMapping ValueMappingMake(float min, float max)
+namespace {
+
+// One body for both precisions: Real is the precision the mapping is
+// computed and limited in.
+template <typename Mapping, typename Real>
+Mapping MappingMake(Real min, Real max)
 {
-    ValueMapping m;
+    Mapping m;
     m.Min = min;
     m.Max = max;
     m.Constant = max == min;
-    m.Scale = m.Constant ? 0.0f : 255.0f / (max - min);
+    m.Scale = m.Constant ? Real(0) : Real(255) / (max - min);
     return m;
 }
 
-unsigned char ValueMapFloat(const ValueMapping &m, float v)
+template <typename Mapping, typename Real>
+unsigned char MappingApply(const Mapping &m, Real v)
 {
     if (std::isnan(v))
         return 0;
     if (m.Constant)
         return v <= m.Min ? 0 : 255;
-    float t = (v - m.Min) * m.Scale;
+    Real t = (v - m.Min) * m.Scale;
     // Written so that NaN from an infinite range or an infinite value lands on 0.
-    if (!(t > 0.0f))
+    if (!(t > Real(0)))
         return 0;
-    if (t >= 255.0f)
+    if (t >= Real(255))
         return 255;
     return static_cast<unsigned char>(t);
 }
+
+}  // namespace
+
+ValueMapping ValueMappingMake(float min, float max) { return MappingMake<ValueMapping>(min, max); }
+
+unsigned char ValueMapFloat(const ValueMapping &m, float v) { return MappingApply(m, v); }
 
 ValueMappingDouble ValueMappingDoubleMake(double min, double max)
 {
-    ValueMappingDouble m;
-    m.Min = min;
-    m.Max = max;
-    m.Constant = max == min;
-    m.Scale = m.Constant ? 0.0 : 255.0 / (max - min);
-    return m;
+    return MappingMake<ValueMappingDouble>(min, max);
 }
 
-unsigned char ValueMapDouble(const ValueMappingDouble &m, double v)
-{
-    if (std::isnan(v))
-        return 0;
-    if (m.Constant)
-        return v <= m.Min ? 0 : 255;
-    double t = (v - m.Min) * m.Scale;
-    if (!(t > 0.0))
-        return 0;
-    if (t >= 255.0)
-        return 255;
-    return static_cast<unsigned char>(t);
-}
+unsigned char ValueMapDouble(const ValueMappingDouble &m, double v) { return MappingApply(m, v); }
 
 void ValueRangeInit(ValueRange *r)
 {
