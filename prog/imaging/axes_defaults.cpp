@@ -72,21 +72,21 @@ int32_t WholeSteps(float span, float step)
     return static_cast<int32_t>(q);
 }
 
-void AxisRangeUpdate(AxisSpec *spec, const Volume *volume, int axis, int32_t cropMin, int32_t cropMax)
+void AxisRangeUpdate(AxisSpec *axisSpec, const Volume *volume, int axis, int32_t cropMin, int32_t cropMax)
 {
     float s = AxisSampleStep(volume, axis);
-    spec->Min = volume->AxisMin[axis] + static_cast<float>(cropMin) * s;
-    spec->Max = volume->AxisMin[axis] + static_cast<float>(cropMax) * s;
-    if (!(spec->MajorTickAt >= spec->Min && spec->MajorTickAt <= spec->Max))
-        spec->MajorTickAt = (spec->Min <= 0.0f && 0.0f <= spec->Max) ? 0.0f : spec->Min;
-    int32_t u = WholeSteps(spec->Max - spec->Min, spec->MajorTickStep);
+    axisSpec->Min = volume->AxisMin[axis] + static_cast<float>(cropMin) * s;
+    axisSpec->Max = volume->AxisMin[axis] + static_cast<float>(cropMax) * s;
+    if (!(axisSpec->MajorTickAt >= axisSpec->Min && axisSpec->MajorTickAt <= axisSpec->Max))
+        axisSpec->MajorTickAt = (axisSpec->Min <= 0.0f && 0.0f <= axisSpec->Max) ? 0.0f : axisSpec->Min;
+    int32_t u = WholeSteps(axisSpec->Max - axisSpec->Min, axisSpec->MajorTickStep);
     if (u < 1) {
-        spec->MajorTicks = 2;
-        float up = spec->Max - spec->MajorTickAt;
-        float down = spec->MajorTickAt - spec->Min;
-        spec->MajorTickStep = up > down ? up : down;
+        axisSpec->MajorTicks = 2;
+        float up = axisSpec->Max - axisSpec->MajorTickAt;
+        float down = axisSpec->MajorTickAt - axisSpec->Min;
+        axisSpec->MajorTickStep = up > down ? up : down;
     } else {
-        spec->MajorTicks = u + 1;
+        axisSpec->MajorTicks = u + 1;
     }
 }
 
@@ -132,22 +132,22 @@ void AxesInit(View *view)
     std::strcpy(axes->NumFormat, "%3.2f");
     static const char *const Labels[3] = {"X", "Y", "Z"};
     for (int i = 0; i < 3; ++i) {
-        AxisSpec *spec = &axes->Spec[i];
-        spec->MajorTickAt = 0.0f;
-        spec->MajorTickStep = (volume->AxisMax[i] - volume->AxisMin[i]) / 3.0f;
-        spec->MajorTicks = 4;
-        spec->MajorPerNumber = 1;
-        spec->MinorPerMajor = 2;
-        spec->Label = StrDup(Labels[i]);
+        AxisSpec *axisSpec = &axes->Spec[i];
+        axisSpec->MajorTickAt = 0.0f;
+        axisSpec->MajorTickStep = (volume->AxisMax[i] - volume->AxisMin[i]) / 3.0f;
+        axisSpec->MajorTicks = 4;
+        axisSpec->MajorPerNumber = 1;
+        axisSpec->MinorPerMajor = 2;
+        axisSpec->Label = StrDup(Labels[i]);
     }
     AxesUpdateRanges(view);
 }
 
 void AxesFreeLabels(View *view)
 {
-    for (AxisSpec &spec : view->Axes.Spec) {
-        std::free(spec.Label);
-        spec.Label = nullptr;
+    for (AxisSpec &axisSpec : view->Axes.Spec) {
+        std::free(axisSpec.Label);
+        axisSpec.Label = nullptr;
     }
 }
 

@@ -128,41 +128,41 @@ void DrawBoxIcon(HDC dc, UINT icon, int x, int y) {
     if (fill) DeleteObject(fill);
 }
 
-void LayOut(HWND box, const BoxSpec *spec) {
+void LayOut(HWND box, const BoxSpec *boxSpec) {
     HFONT font = reinterpret_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(dc, font);
     RECT text = {0, 0, kMaxTextWidth, 0};
-    DrawText(dc, spec->text.empty() ? " " : spec->text.c_str(), -1, &text,
+    DrawText(dc, boxSpec->text.empty() ? " " : boxSpec->text.c_str(), -1, &text,
              DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
     SelectObject(dc, old);
     DeleteDC(dc);
-    bool icon = (spec->type & MB_ICONMASK) != 0;
+    bool icon = (boxSpec->type & MB_ICONMASK) != 0;
     int textLeft = kMargin + (icon ? kIconSize + kMargin : 0);
     int textWidth = text.right - text.left, textHeight = text.bottom - text.top;
     int topHeight = std::max(textHeight, icon ? kIconSize : 0);
-    int buttonsWidth = spec->buttonCount * kButtonWidth + (spec->buttonCount - 1) * kButtonGap;
+    int buttonsWidth = boxSpec->buttonCount * kButtonWidth + (boxSpec->buttonCount - 1) * kButtonGap;
     int clientWidth = std::max(textLeft + textWidth + kMargin, buttonsWidth + 2 * kMargin);
     clientWidth = std::max(clientWidth, 160);
     int buttonTop = kMargin + topHeight + kMargin;
     int clientHeight = buttonTop + kButtonHeight + kMargin;
 
     int textTop = kMargin + (topHeight - textHeight) / 2;
-    HWND label = CreateWindowEx(0, "STATIC", spec->text.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
+    HWND label = CreateWindowEx(0, "STATIC", boxSpec->text.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
                                 textLeft, textTop, textWidth, textHeight, box, (HMENU)(intptr_t)kTextId, nullptr,
                                 nullptr);
     SendMessage(label, WM_SETFONT, (WPARAM)font, FALSE);
     int x = (clientWidth - buttonsWidth) / 2;
-    int defaultIndex = ((spec->type & MB_DEFMASK) == MB_DEFBUTTON2 && spec->buttonCount > 1) ? 1 : 0;
-    for (int i = 0; i < spec->buttonCount; ++i) {
+    int defaultIndex = ((boxSpec->type & MB_DEFMASK) == MB_DEFBUTTON2 && boxSpec->buttonCount > 1) ? 1 : 0;
+    for (int i = 0; i < boxSpec->buttonCount; ++i) {
         DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == 0 ? WS_GROUP : 0) |
                       (i == defaultIndex ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-        HWND b = CreateWindowEx(0, "BUTTON", spec->labels[i], style, x, buttonTop, kButtonWidth, kButtonHeight, box,
-                                (HMENU)(intptr_t)spec->buttons[i], nullptr, nullptr);
+        HWND b = CreateWindowEx(0, "BUTTON", boxSpec->labels[i], style, x, buttonTop, kButtonWidth, kButtonHeight, box,
+                                (HMENU)(intptr_t)boxSpec->buttons[i], nullptr, nullptr);
         SendMessage(b, WM_SETFONT, (WPARAM)font, FALSE);
         x += kButtonWidth + kButtonGap;
     }
-    SendMessage(box, DM_SETDEFID, (WPARAM)spec->buttons[defaultIndex], 0);
+    SendMessage(box, DM_SETDEFID, (WPARAM)boxSpec->buttons[defaultIndex], 0);
 
     RECT frame = {0, 0, clientWidth, clientHeight};
     AdjustWindowRectEx(&frame, (DWORD)GetWindowLong(box, GWL_STYLE), FALSE, (DWORD)GetWindowLong(box, GWL_EXSTYLE));
@@ -173,21 +173,21 @@ void LayOut(HWND box, const BoxSpec *spec) {
     int left = std::max(0, (around.left + around.right - w) / 2);
     int top = std::max(0, (around.top + around.bottom - h) / 2);
     SetWindowPos(box, nullptr, left, top, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
-    DialogSetFocus(box, GetDlgItem(box, spec->buttons[defaultIndex]));
+    DialogSetFocus(box, GetDlgItem(box, boxSpec->buttons[defaultIndex]));
 }
 
 INT_PTR BoxProc(HWND box, UINT msg, WPARAM wParam, LPARAM lParam) {
-    const BoxSpec *spec = reinterpret_cast<const BoxSpec *>(GetWindowLongPtr(box, DWLP_USER));
+    const BoxSpec *boxSpec = reinterpret_cast<const BoxSpec *>(GetWindowLongPtr(box, DWLP_USER));
     switch (msg) {
     case WM_INITDIALOG:
         SetWindowLongPtr(box, DWLP_USER, lParam);
         LayOut(box, reinterpret_cast<const BoxSpec *>(lParam));
         return FALSE;  // the default button has the focus already
     case WM_PAINT: {
-        if (!spec) return FALSE;
+        if (!boxSpec) return FALSE;
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(box, &ps);
-        UINT icon = spec->type & MB_ICONMASK;
+        UINT icon = boxSpec->type & MB_ICONMASK;
         if (dc && icon) {
             RECT label;
             GetWindowRect(GetDlgItem(box, kTextId), &label);
@@ -201,16 +201,16 @@ INT_PTR BoxProc(HWND box, UINT msg, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     }
     case WM_COMMAND: {
-        if (!spec || HIWORD(wParam) != BN_CLICKED) return FALSE;
+        if (!boxSpec || HIWORD(wParam) != BN_CLICKED) return FALSE;
         int id = LOWORD(wParam);
-        for (int i = 0; i < spec->buttonCount; ++i)
-            if (spec->buttons[i] == id) {
+        for (int i = 0; i < boxSpec->buttonCount; ++i)
+            if (boxSpec->buttons[i] == id) {
                 EndDialog(box, id);
                 return TRUE;
             }
         // Escape and the close box: Cancel where there is one, OK for a
         // lone OK; a Yes/No box must be answered.
-        if (id == IDCANCEL && spec->buttonCount == 1) EndDialog(box, IDOK);
+        if (id == IDCANCEL && boxSpec->buttonCount == 1) EndDialog(box, IDOK);
         return TRUE;
     }
     default: return FALSE;
@@ -234,7 +234,7 @@ int MessageBox(HWND owner, const char *text, const char *caption, UINT type) {
     if (g_answer || !Live()) return g_answer ? g_answer : FirstButtonResult(type);
 
     ControlsRegisterClasses();
-    BoxSpec spec = SpecFor(text, type);
+    BoxSpec boxSpec = SpecFor(text, type);
     HWND top = owner;
     while (top && (GetWindowLong(top, GWL_STYLE) & WS_CHILD) && GetParent(top)) top = GetParent(top);
     if (top && !IsWindow(top)) top = nullptr;
@@ -244,7 +244,7 @@ int MessageBox(HWND owner, const char *text, const char *caption, UINT type) {
     tpl.cx = 100;
     tpl.cy = 40;
     tpl.caption = title;
-    HWND box = DialogCreate(nullptr, &tpl, top, BoxProc, (LPARAM)&spec, true);
+    HWND box = DialogCreate(nullptr, &tpl, top, BoxProc, (LPARAM)&boxSpec, true);
     if (!box) return 0;
     std::vector<HWND> disable;
     if ((type & MB_MODEMASK) != MB_APPLMODAL || !top) {

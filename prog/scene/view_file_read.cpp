@@ -707,11 +707,11 @@ void AxisSpecRead(ReadState &st, int axis)
         return;
     if (!AxisSpecAcceptable(st.view->Volume, axis, v[0], v[1], v[2], v[3]))
         return;
-    AxisSpec *spec = &st.view->Axes.Spec[axis];
-    spec->MajorTickAt = NumberToFloat(v[0]);
-    spec->MajorTickStep = NumberToFloat(v[1]);
-    spec->MajorPerNumber = NumberToInt(v[2]);
-    spec->MinorPerMajor = NumberToInt(v[3]);
+    AxisSpec *axisSpec = &st.view->Axes.Spec[axis];
+    axisSpec->MajorTickAt = NumberToFloat(v[0]);
+    axisSpec->MajorTickStep = NumberToFloat(v[1]);
+    axisSpec->MajorPerNumber = NumberToInt(v[2]);
+    axisSpec->MinorPerMajor = NumberToInt(v[3]);
 }
 
 void AnnotationModeRead(ReadState &st)

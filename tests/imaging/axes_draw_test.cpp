@@ -74,14 +74,14 @@ TEST(AxisTicks, PositionsMajorsAndNumbers)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         OverlayView v;
-        AxisSpec spec = v.view.Axes.Spec[0];
-        spec.Min = c.min;
-        spec.Max = c.max;
-        spec.MajorTickAt = c.at;
-        spec.MajorTickStep = c.step;
-        spec.MajorPerNumber = c.perNumber;
-        spec.MinorPerMajor = c.minorPer;
-        std::vector<AxisTick> ticks = AxisTicks(&v.volume, 0, spec);
+        AxisSpec axisSpec = v.view.Axes.Spec[0];
+        axisSpec.Min = c.min;
+        axisSpec.Max = c.max;
+        axisSpec.MajorTickAt = c.at;
+        axisSpec.MajorTickStep = c.step;
+        axisSpec.MajorPerNumber = c.perNumber;
+        axisSpec.MinorPerMajor = c.minorPer;
+        std::vector<AxisTick> ticks = AxisTicks(&v.volume, 0, axisSpec);
         // The single-precision step differs from a third by 1e-8.
         std::vector<double> all = Values(ticks, 0);
         ASSERT_EQ(all.size(), c.all.size());
@@ -117,12 +117,12 @@ TEST(AxisTicks, RefusedSettingsGiveNoTicks)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         OverlayView v;
-        AxisSpec spec = v.view.Axes.Spec[1];
-        spec.MajorTickAt = c.at;
-        spec.MajorTickStep = c.step;
-        spec.MajorPerNumber = c.perNumber;
-        spec.MinorPerMajor = c.minorPer;
-        EXPECT_TRUE(AxisTicks(&v.volume, 1, spec).empty());
+        AxisSpec axisSpec = v.view.Axes.Spec[1];
+        axisSpec.MajorTickAt = c.at;
+        axisSpec.MajorTickStep = c.step;
+        axisSpec.MajorPerNumber = c.perNumber;
+        axisSpec.MinorPerMajor = c.minorPer;
+        EXPECT_TRUE(AxisTicks(&v.volume, 1, axisSpec).empty());
     }
 }
 
@@ -134,11 +134,11 @@ TEST(AxisTicks, AStepFinerThanTheValuesCanHoldStillEnds)
     v.volume.AxisMin[2] = 1.0e7f;
     v.volume.AxisMax[2] = 1.0e7f + 19.0f;
     AxesUpdateRanges(&v.view);
-    AxisSpec spec = v.view.Axes.Spec[2];
-    spec.MajorTickAt = 1.0e7f;
-    spec.MajorTickStep = 0.5f;
-    spec.MinorPerMajor = 2;
-    std::vector<AxisTick> ticks = AxisTicks(&v.volume, 2, spec);
+    AxisSpec axisSpec = v.view.Axes.Spec[2];
+    axisSpec.MajorTickAt = 1.0e7f;
+    axisSpec.MajorTickStep = 0.5f;
+    axisSpec.MinorPerMajor = 2;
+    std::vector<AxisTick> ticks = AxisTicks(&v.volume, 2, axisSpec);
     ASSERT_EQ(ticks.size(), 77u);  // 19 / 0.25 intervals
     EXPECT_DOUBLE_EQ(ticks.front().Value, 1.0e7);
     EXPECT_DOUBLE_EQ(ticks.back().Value, 1.0e7 + 19.0);
