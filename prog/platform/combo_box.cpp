@@ -346,6 +346,10 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_NCCREATE:
         ControlSetState(hwnd, new ComboState);
+        // The scroll styles are meant for the dropped list, which takes a bar
+        // whenever its items overflow; on the face they would draw a bar
+        // beside it.
+        SetWindowLong(hwnd, GWL_STYLE, GetWindowLong(hwnd, GWL_STYLE) & ~(LONG)(WS_VSCROLL | WS_HSCROLL));
         return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_NCDESTROY:
         if (st->popup && IsWindow(st->popup)) DestroyWindow(st->popup);

@@ -50,7 +50,6 @@ HDC DcFor(Window *w, POINT origin, const Region &clip) {
 
 void InvalidateAreaIn(Window *w, const Region &screenArea, bool erase) {
     if (!WindowVisibleChain(w)) return;
-    Region v = RegionCombine(WindowVisibleRegion(w, false), screenArea, RegionOpAnd);
     Region whole = RegionCombine(RectRegion(WindowScreenRect(w)), screenArea, RegionOpAnd);
     if (RegionIsEmpty(whole)) return;
     RECT cs = ClientScreenRect(w);
@@ -60,7 +59,10 @@ void InvalidateAreaIn(Window *w, const Region &screenArea, bool erase) {
         w->update = RegionCombine(w->update, clientPart, RegionOpOr);
         if (erase) w->erasePending = true;
     }
-    if (!RegionIsEmpty(RegionCombine(v, RectRegion(cs), RegionOpDiff)) || w->minimized) w->frameDirty = true;
+    // Measured against the whole window, not its visible part: an area is
+    // often exposed while the window that covered it is still in place (a
+    // dropped list closing), and the border under it must be drawn again.
+    if (!RegionIsEmpty(RegionCombine(whole, RectRegion(cs), RegionOpDiff)) || w->minimized) w->frameDirty = true;
     for (HWND c : w->children)
         if (Window *cw = WindowOf(c)) InvalidateAreaIn(cw, screenArea, erase);
 }
@@ -274,6 +276,15 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT *ps) {
     Region screenUpd = upd;
     RegionOffset(&screenUpd, o.x, o.y);
     Region clip = RegionCombine(WindowVisibleRegion(w, true), screenUpd, RegionOpAnd);
+    // A parent that does not clip its children paints over their borders;
+    // those may already have been drawn, so they are drawn again after it.
+    if (!(w->style & WS_CLIPCHILDREN))
+        for (HWND c : w->children) {
+            Window *cw = WindowOf(c);
+            if (!cw || !(cw->style & WS_VISIBLE)) continue;
+            Region frame = RegionCombine(RectRegion(WindowScreenRect(cw)), RectRegion(ClientScreenRect(cw)), RegionOpDiff);
+            if (!RegionIsEmpty(RegionCombine(frame, clip, RegionOpAnd))) cw->frameDirty = true;
+        }
     HDC dc = DcFor(w, o, clip);
     if (!dc) return nullptr;
     if (w->ownDc) DcResetState(dc);

@@ -545,6 +545,36 @@ TEST_F(Controls, DropDownListComboBox) {
     EXPECT_EQ(Count(80, CBN_SELENDCANCEL), 1);
 }
 
+// The scroll style of a combo box is its dropped list's; an edit the list
+// covered gets its border back when the list closes.
+TEST_F(Controls, DroppedListLeavesNoMarks) {
+    TemplateBuilder b(160, 120);
+    b.Add("COMBOBOX", "", 80, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 5, 5, 80, 80)
+        .Add("EDIT", "", 81, WS_BORDER | WS_TABSTOP, 5, 30, 60, 12);
+    Open(b);
+    HWND combo = GetDlgItem(dlg, 80), edit = GetDlgItem(dlg, 81);
+    EXPECT_FALSE(GetWindowLong(combo, GWL_STYLE) & WS_VSCROLL) << "no bar beside the face";
+    for (const char *s : {"one", "two", "three", "four", "five", "six"}) SendMessage(combo, CB_ADDSTRING, 0, (LPARAM)s);
+    RECT face, er;
+    GetWindowRect(combo, &face);
+    GetWindowRect(edit, &er);
+    bool covered = false;
+    Then([&] {
+        HWND popup = WindowFromPoint(POINT{er.left + 2, er.top + 2});
+        covered = popup && popup != edit;
+        Key(VK_ESCAPE);
+    });
+    ClickOn(combo);
+    Run();
+    UpdateWindow(dlg);
+    UpdateWindow(edit);
+    WindowComposeNow();
+    EXPECT_TRUE(covered) << "the list lay over the edit";
+    const COLORREF border = GetSysColor(COLOR_WINDOWFRAME);
+    EXPECT_EQ(ScreenReadPixel(er.left, (er.top + er.bottom) / 2), border) << "left border";
+    EXPECT_EQ(ScreenReadPixel((er.left + er.right) / 2, er.top), border) << "top border";
+}
+
 TEST_F(Controls, ScrollBarControlRangesBelowZeroAndReportsRequests) {
     TemplateBuilder b(200, 100);
     b.Add("SCROLLBAR", "", 90, SBS_HORZ | WS_TABSTOP, 5, 5, 150, 10);
