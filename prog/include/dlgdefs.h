@@ -113,6 +113,25 @@
 #define IDC_VIEWPOS_MOVE_Z      2613
 #define IDC_VIEWPOS_SCALE       2614
 
+/* Import Data: the description of a headerless data file; Preview Import:
+ * one layer of it, with a scroll bar over the layers. */
+#define DLG_PREVIEW_IMPORT      71
+#define DLG_IMPORT_DATA         72
+#define IDC_IMPORT_TYPE         806
+#define IDC_IMPORT_SURVEY       807
+#define IDC_IMPORT_MIN          809
+#define IDC_IMPORT_MAX          810
+#define IDC_IMPORT_COLUMNS      811
+#define IDC_IMPORT_ROWS         812
+#define IDC_IMPORT_LAYERS       813
+#define IDC_IMPORT_PREVIEW      901
+#define IDC_IMPORT_FILENAME     902
+#define IDC_IMPORT_SWAP         905
+#define IDC_IMPORT_SKIP         907
+#define IDC_IMPORT_SAVE         1109
+#define IDC_PREVIEW_IMAGE       903
+#define IDC_PREVIEW_SCROLL      904
+
 /* The Open dialog's Info button. */
 #define IDC_OPEN_INFO           2300
 

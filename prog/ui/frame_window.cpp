@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "dlgdefs.h"
+#include "formats/import_dialog.h"
 #include "globals.h"
 #include "imaging/color_reduce.h"
 #include "imaging/display_palette.h"
@@ -108,6 +109,8 @@ void FrameCreate(HWND frame) {
     MruMenuInit(frame);
     TransformClipFormat = RegisterClipboardFormat("TesmarXform");
     DragAcceptFiles(frame, TRUE);
+    // Raw data files are described by the user from here on.
+    ImportDialogsInstall();
 }
 
 void FrameDropFiles(HWND frame, HDROP drop) {

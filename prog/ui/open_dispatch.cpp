@@ -13,6 +13,7 @@
 #include "formats/hdf_volume_read.h"
 #include "formats/image_stack.h"
 #include "formats/import_template_file.h"
+#include "formats/import_template_info.h"
 #include "formats/netcdf_read.h"
 #include "formats/raw_import.h"
 #include "formats/small_volume.h"
@@ -119,6 +120,7 @@ void VolumeInfoShow(HWND owner, const char *name) {
     case FileKindAvs: InfoDialog(owner, DLG_VOLUME_INFO, AvsVolumeInfoDlgProc, name); return;
     case FileKindVxl: InfoDialog(owner, DLG_VOLUME_INFO, VxlInfoDlgProc, name); return;
     case FileKindHdf: InfoDialog(owner, DLG_DATASET_INFO, HdfDatasetDlgProc, name); return;
+    case FileKindImp: InfoDialog(owner, DLG_VOLUME_INFO, TemplateInfoDlgProc, name); return;
     case FileKindNc: InfoDialog(owner, DLG_DATASET_INFO, NcDatasetDlgProc, name); return;
     // The field's chooser doubles as its information, owned by the frame so
     // that it outlives nothing of the Open dialog.

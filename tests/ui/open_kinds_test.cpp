@@ -200,6 +200,8 @@ TEST_F(OpenKindsTest, InfoButtonByKind) {
     NcFile("one.nc");
     std::string text = "# AVS\nndim=3 dim1=2 dim2=3 dim3=2 veclen=2 data=byte field=uniform\n\f\f";
     WriteData("f.fld", std::vector<unsigned char>(text.begin(), text.end()));
+    std::string imp = "Name = d.raw\nNx = 9\nNy = 3\nNz = 2\n";
+    WriteData("d.imp", std::vector<unsigned char>(imp.begin(), imp.end()));
     struct Case {
         const char *name;
         const char *caption;
@@ -208,6 +210,7 @@ TEST_F(OpenKindsTest, InfoButtonByKind) {
         {"cube.hdf", "Volume Info", "2"},
         {"one.nc", "Volume Info", "4"},
         {"f.fld", "Select Dataset", "2"},
+        {"d.imp", "Volume Info", "9"},
     };
     for (const Case &c : cases) {
         // The dialog is modal: close it from the window system's idle moment.

@@ -7,6 +7,7 @@
 #include "platform/commdlg.h"
 #include "platform/controls.h"
 #include "platform/dropfiles.h"
+#include "platform/window_internal.h"
 #include "ui/open_dispatch.h"
 #include "ui/settings.h"
 #include "volume.h"
@@ -59,13 +60,53 @@ TEST_F(OpenTest, ReadersAreChosenByTheFileKind) {
 // Four bytes are no volume of any kind: each reader refuses with one
 // message, nothing is linked and the file does not become a recent one.
 TEST_F(OpenTest, BrokenFilesOfEveryKindAreRefusedOnce) {
-    for (const char *name : {"scan.hdf", "cube.nc", "slice.tif", "data.bin"}) {
+    for (const char *name : {"scan.hdf", "cube.nc", "slice.tif"}) {
         std::string path = WriteData(name, {1, 2, 3, 4});
         MessageBoxHistoryClear();
         EXPECT_EQ(OpenVolumeFile(FrameWindow, path.c_str()), 0) << name;
         EXPECT_EQ(VolumeList, nullptr);
         EXPECT_EQ(MessageBoxHistory().size(), 1u) << name;
         EXPECT_EQ(RecentFiles[0][0], '\0');
+    }
+}
+
+// A lone file of no known kind is described by the user; Cancel opens
+// nothing and says nothing, OK imports what was described.
+TEST_F(OpenTest, ALoneRawFileIsDescribedInTheImportDataDialog) {
+    std::string path = WriteData("data.bin", {1, 2, 3, 4, 5, 6, 7, 8});
+    struct Case {
+        int button;
+        bool opens;
+    } const cases[] = {{IDCANCEL, false}, {IDOK, true}};
+    for (const Case &c : cases) {
+        static std::string caption;
+        static int button;
+        caption.clear();
+        button = c.button;
+        WindowSetIdleHook([] {
+            HWND d = GetActiveWindow();
+            if (!d || d == FrameWindow) return;
+            char t[128] = {};
+            GetWindowText(d, t, sizeof t);
+            caption = t;
+            SetDlgItemText(d, IDC_IMPORT_COLUMNS, "2");
+            SetDlgItemText(d, IDC_IMPORT_ROWS, "2");
+            SetDlgItemText(d, IDC_IMPORT_LAYERS, "2");
+            PostMessage(d, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+        });
+        MessageBoxHistoryClear();
+        int opened = OpenVolumeFile(FrameWindow, path.c_str());
+        WindowSetIdleHook(nullptr);
+        EXPECT_EQ(caption, "Import Data");
+        EXPECT_TRUE(MessageBoxHistory().empty());
+        EXPECT_EQ(opened != 0, c.opens);
+        if (c.opens) {
+            ASSERT_NE(VolumeList, nullptr);
+            EXPECT_EQ(VolumeList->Nx, 2);
+            EXPECT_EQ(VolumeList->Voxels[7], 8);
+        } else {
+            EXPECT_EQ(VolumeList, nullptr);
+        }
     }
 }
 
