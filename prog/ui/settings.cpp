@@ -20,6 +20,7 @@
 #include "scene/remembered_dirs.h"
 #include "scene/view_file_write.h"
 #include "scene/view_settings.h"
+#include "ui/feedback_box.h"
 
 char RecentFiles[RECENT_FILE_COUNT][RECENT_FILE_SIZE];
 int WireframePreview = 0;
@@ -101,6 +102,7 @@ void SettingsRead() {
     ColorTechnique = (technique >= 1 && technique <= 4) ? technique : SETTINGS_DEFAULT_COLOR_TECHNIQUE;
     Progressive = (int)GetPrivateProfileInt(SETTINGS_SECTION, "Progressive", 0, SETTINGS_FILE);
     WireframePreview = (int)GetPrivateProfileInt(SETTINGS_SECTION, "Wireframe", 0, SETTINGS_FILE);
+    BoxSetSolidMode(WireframePreview == 0 ? 1 : 0);
     ReadPrintOption("PrintTitle", PrintTitle);
     ReadPrintOption("PrintLegend", PrintLegend);
 }

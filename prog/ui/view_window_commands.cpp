@@ -1,21 +1,52 @@
 // The commands a view window handles itself so far: Render, Auto Render,
-// the render time, and the tool strip. Every other forwarded command stays
-// greyed in the menu until its handler exists.
+// the render time, Set View Position and the tool strip. Every other
+// forwarded command stays greyed in the menu until its handler exists.
 #include <cstdlib>
 
 #include "dlgdefs.h"
 #include "globals.h"
+#include "platform/dialogs.h"
+#include "platform/resources.h"
 #include "render/render_entry.h"
+#include "scene/error_box.h"
+#include "ui/mouse_manipulation.h"
 #include "ui/status_bar.h"
+#include "ui/view_position_dialog.h"
 #include "ui/view_window.h"
 #include "view.h"
 
 namespace {
 
+// A changed view is rendered at once with Auto Render; otherwise its image
+// area is only repainted and the new settings wait for the next Render.
 void RenderIfAuto(HWND window, View *view)
 {
-    if (view->AutoRender)
+    if (view->AutoRender) {
         ViewRenderOrBlink(window, 0);
+        return;
+    }
+    if (!window || !IsWindow(window))
+        return;
+    RECT area;
+    GetClientRect(window, &area);
+    area.left = VIEW_TOOL_STRIP_WIDTH;
+    if (area.right > area.left)
+        InvalidateRect(window, &area, TRUE);
+}
+
+// The undo slot takes the position before the dialog, so Undo after OK
+// goes back to it.
+void SetViewPosition(HWND window, View *view)
+{
+    TransformSaveUndo(view);
+    INT_PTR r = DialogBoxParam(AppInstance, MAKEINTRESOURCE(DLG_VIEW_POSITION), window, ViewPosDlgProc,
+                               (LPARAM)&view->Transform);
+    if (r == -1) {
+        ErrorBox("Could not create dialog box", "Set View Position");
+        return;
+    }
+    if (r != 0)
+        RenderIfAuto(window, view);
 }
 
 void SelectTool(HWND window, View *view, int tool)
@@ -44,7 +75,7 @@ void ToggleMode(HWND window, View *view, int id, uint32_t mode)
 bool ViewCommandHandled(int id)
 {
     switch (id) {
-    case IDM_RENDER: case IDM_AUTO_RENDER: case IDM_RENDER_TIME:
+    case IDM_RENDER: case IDM_AUTO_RENDER: case IDM_RENDER_TIME: case IDM_VIEW_POSITION:
     case IDM_TOOL_ANNOTATION: case IDM_TOOL_ROTATE: case IDM_TOOL_ZOOM: case IDM_TOOL_PROBE:
     case IDM_TOOL_RENDER: case IDM_TOOL_VOLUME: case IDM_TOOL_PLANES: case IDM_TOOL_ISOSURFACES:
         return true;
@@ -64,6 +95,9 @@ int ViewOnCommand(HWND window, int id)
         break;
     case IDM_RENDER_TIME:
         StatusShowRenderTime(view->RenderTime);
+        break;
+    case IDM_VIEW_POSITION:
+        SetViewPosition(window, view);
         break;
     case IDM_AUTO_RENDER:
         view->AutoRender = !view->AutoRender;

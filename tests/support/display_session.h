@@ -4,7 +4,9 @@
 #ifndef TESMAR_TESTS_DISPLAY_SESSION_H
 #define TESMAR_TESTS_DISPLAY_SESSION_H
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -142,11 +144,53 @@ inline int CountDark(const Image &img, int left, int top, int right, int bottom)
 
 
 // A free display number: no socket and no lock file for it.
+// Tests run in parallel, each in its own process: a number is claimed with
+// a lock on a file of its own, held until the process ends, so two tests
+// never start their servers on one display.
 inline int FreeDisplayNumber() {
-    for (int n = 90; n < 200; ++n)
-        if (!Exists("/tmp/.X11-unix/X" + std::to_string(n)) && !Exists("/tmp/.X" + std::to_string(n) + "-lock"))
-            return n;
+    for (int n = 90; n < 200; ++n) {
+        if (Exists("/tmp/.X11-unix/X" + std::to_string(n)) || Exists("/tmp/.X" + std::to_string(n) + "-lock"))
+            continue;
+        std::string claim = "/tmp/.tesmar-test-display-" + std::to_string(n);
+        int fd = open(claim.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0) continue;
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) return n;  // fd stays open on purpose
+        close(fd);
+    }
     return -1;
+}
+
+// A screenshot of the whole screen of a display, kept as PNG at png and
+// read back through a PPM beside it.
+inline bool Screenshot(const std::string &import, const std::string &convert, const std::string &display,
+                       const std::string &png, Image *img) {
+    std::string ppm = png + ".ppm";
+    if (RunToEnd({import, "-display", display, "-window", "root", png}, {}) != 0) return false;
+    return RunToEnd({convert, png, "-depth", "8", ppm}, {}) == 0 && ReadPpm(ppm, img);
+}
+
+// Runs xdotool with these arguments on a display; true when it succeeded.
+inline bool XdoTool(const std::string &xdotool, const std::string &display, std::vector<std::string> args) {
+    args.insert(args.begin(), xdotool);
+    return RunToEnd(args, {"DISPLAY=" + display}) == 0;
+}
+
+// How two screenshots of one size compare inside a rectangle: pixels that
+// differ, and of those the ones that are the exact inverse of the first.
+struct Difference {
+    int changed = 0, inverted = 0;
+};
+inline Difference Compare(const Image &a, const Image &b, int left, int top, int right, int bottom) {
+    Difference d;
+    if (a.width != b.width || a.height != b.height) return d;
+    for (int y = std::max(0, top); y < std::min(a.height, bottom); ++y)
+        for (int x = std::max(0, left); x < std::min(a.width, right); ++x) {
+            unsigned p = a.Pixel(x, y), q = b.Pixel(x, y);
+            if (p == q) continue;
+            ++d.changed;
+            if (q == (p ^ 0xFFFFFFu)) ++d.inverted;
+        }
+    return d;
 }
 
 }  // namespace display_session

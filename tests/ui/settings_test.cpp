@@ -1,5 +1,7 @@
 #include <cstring>
 
+#include <unistd.h>
+
 #include "dlgdefs.h"
 #include "frame_fixture.h"
 #include "imaging/gamma.h"
@@ -9,6 +11,7 @@
 #include "scene/view_lifecycle.h"
 #include "scene/remembered_dirs.h"
 #include "scene/view_settings.h"
+#include "ui/feedback_box.h"
 #include "ui/settings.h"
 
 namespace {
@@ -127,6 +130,35 @@ TEST_F(SettingsTest, PrintOptionsAndDirectoriesFromTheFile) {
     WriteIni("[Tesmar]\nVolumeDir=/" + std::string(300, 'd') + "\n");
     SettingsRead();
     EXPECT_STREQ(VolumeDirGet(), "/data/vols");
+}
+
+// The feedback box is solid exactly when the key reads 0, so a user with
+// no settings file sees the solid box.
+TEST_F(SettingsTest, WireframeKeyChoosesTheFeedbackBoxStyle) {
+    struct Case {
+        const char *file;
+        int solid;
+    } cases[] = {
+        {"[Tesmar]\nWireframe=1\n", 0},
+        {"[Tesmar]\nWireframe=0\n", 1},
+        {"[Tesmar]\nGamma=1.5\n", 1},
+        {"[Tesmar]\nWireframe=7\n", 0},
+        {"", 1},
+    };
+    const int saved = SolidPreview;
+    for (const Case &c : cases) {
+        WriteIni(c.file);
+        // Start from the other style, so each read has to set it.
+        BoxSetSolidMode(!c.solid);
+        SettingsRead();
+        EXPECT_EQ(BoxIsSolid(), c.solid) << c.file;
+        EXPECT_EQ(SolidPreview, c.solid) << c.file;
+    }
+    BoxSetSolidMode(0);
+    ::unlink(IniPath().c_str());
+    SettingsRead();
+    EXPECT_EQ(BoxIsSolid(), 1) << "no settings file";
+    BoxSetSolidMode(saved);
 }
 
 TEST_F(SettingsTest, RecentFileSequences) {

@@ -1,7 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "controls/control_library.h"
 #include "dlgdefs.h"
 #include "pixmap.h"
+#include "platform/controls.h"
+#include "platform/menus.h"
+#include "platform/window_internal.h"
+#include "transform.h"
+#include "ui/mouse_manipulation.h"
 #include "platform/message_box.h"
 #include "scene/volume_list.h"
 #include "view_window_fixture.h"
@@ -488,6 +498,88 @@ TEST_F(ViewWindowTest, ActivatingAnotherViewEndsKeyFrameEditingOnce)
         EXPECT_STREQ(title, editing == first ? "one.vol" : "two.vol");
     }
     ViewKeyFrameEditEnd = nullptr;
+}
+
+// What the user does in the modal Set View Position dialog, done from the
+// window system's idle moment once the dialog is up.
+struct ViewPosScript {
+    const char *angleX;  // typed into the X angle box, or null
+    int button;
+    std::string caption;  // seen on the dialog
+};
+ViewPosScript *g_viewPosScript = nullptr;
+
+void ViewPosAnswer()
+{
+    HWND d = GetActiveWindow();
+    if (!g_viewPosScript || !d || d == FrameWindow || GetParent(d) == MdiClient)
+        return;
+    char text[64] = "";
+    GetWindowText(d, text, sizeof text);
+    g_viewPosScript->caption = text;
+    if (g_viewPosScript->angleX)
+        SetDlgItemText(d, IDC_VIEWPOS_ANGLE_X, g_viewPosScript->angleX);
+    PostMessage(d, WM_COMMAND, MAKEWPARAM(g_viewPosScript->button, BN_CLICKED), 0);
+    g_viewPosScript = nullptr;
+}
+
+TEST_F(ViewWindowTest, SetViewPositionChangesTheViewOnlyOnOk)
+{
+    CC_Init(AppInstance);
+    HWND w = OpenSmall();
+    ASSERT_NE(w, nullptr);
+    View *v = CurrentView;
+    MenuInit(GetMenu(FrameWindow));
+    UINT state = GetMenuState(GetMenu(FrameWindow), IDM_VIEW_POSITION, MF_BYCOMMAND);
+    ASSERT_NE(state, (UINT)-1);
+    EXPECT_EQ(state & MF_GRAYED, 0u);
+
+    struct Case {
+        const char *angleX;
+        int button;
+        int autoRender;
+        bool changed;
+        int renders;  // renders the command makes
+    };
+    const Case cases[] = {
+        {"10", IDOK, 1, true, 1},
+        {"-30", IDOK, 0, true, 0},
+        {"77", IDCANCEL, 1, false, 0},
+        {nullptr, IDOK, 1, false, 1},  // OK without changes: the same position
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.angleX ? c.angleX : "-") << " " << c.button);
+        v->AutoRender = c.autoRender;
+        const Transform before = v->Transform;
+        // A stale undo copy, so the command has to take a new one.
+        std::memset(&v->UndoTransform, 0, sizeof v->UndoTransform);
+        ViewPosScript script = {c.angleX, c.button, ""};
+        g_viewPosScript = &script;
+        WindowSetIdleHook(ViewPosAnswer);
+        int rendersBefore = renders;
+        SendMessage(w, WM_COMMAND, MAKEWPARAM(IDM_VIEW_POSITION, 0), 0);
+        WindowSetIdleHook(nullptr);
+        g_viewPosScript = nullptr;
+        EXPECT_EQ(script.caption, "Set View Position");
+        EXPECT_EQ(std::memcmp(&v->UndoTransform, &before, sizeof before), 0);
+        float ax, ay, az, bx, by, bz;
+        Transform was = before;
+        TransformToEuler(&was, &ax, &ay, &az);
+        TransformToEuler(&v->Transform, &bx, &by, &bz);
+        if (c.changed) {
+            EXPECT_NEAR(bx, std::atof(c.angleX), 2e-3);
+        } else {
+            EXPECT_NEAR(bx, ax, 2e-3);
+        }
+        EXPECT_NEAR(by, ay, 2e-3);
+        EXPECT_NEAR(bz, az, 2e-3);
+        if (c.button == IDCANCEL) {
+            EXPECT_EQ(std::memcmp(&v->Transform, &before, sizeof before), 0);
+        }
+        EXPECT_EQ(renders - rendersBefore, c.renders);
+        EXPECT_TRUE(MessageBoxHistory().empty());
+        Pump();
+    }
 }
 
 }  // namespace
