@@ -110,6 +110,13 @@ protected:
                               reinterpret_cast<LPARAM>(&T));
     }
 
+    // The defaults again, the old name given back.
+    void Reset()
+    {
+        std::free(T.Name);
+        ImportTemplateInit(&T);
+    }
+
     void Name(const std::string &path)
     {
         std::free(T.Name);
@@ -185,7 +192,7 @@ TEST_F(ImportDialogTest, EachListEntryGivesItsTypeAndSwapState)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        ImportTemplateInit(&T);
+        Reset();
         Name(Dir.File("x.raw"));
         std::string shown;
         bool swapEnabled = true;
@@ -231,7 +238,7 @@ TEST_F(ImportDialogTest, BadFieldsAreRefusedAndTheDialogStaysOpen)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        ImportTemplateInit(&T);
+        Reset();
         Name(Dir.File("x.raw"));
         MessageBoxHistoryClear();
         HWND focus = nullptr, layers = nullptr;
