@@ -4,6 +4,7 @@
 
 #include "dlgdefs.h"
 #include "formats/compressed_volume.h"
+#include "formats/volume_info_dialog.h"
 #include "platform/message_box.h"
 #include "platform/user.h"
 #include "scene/dlg_items.h"
@@ -16,31 +17,12 @@ void VxlInfoFill(HWND dialog, const char *path)
     if (!VxlReadDimensions(path, &nx, &ny, &nz))
         return;
     // The directory's numbers are shown as the unsigned values they are.
-    SetDlgItemInt(dialog, IDC_VOLINFO_WIDTH, static_cast<UINT>(nx), FALSE);
-    SetDlgItemInt(dialog, IDC_VOLINFO_HEIGHT, static_cast<UINT>(ny), FALSE);
-    SetDlgItemInt(dialog, IDC_VOLINFO_DEPTH, static_cast<UINT>(nz), FALSE);
-    const double voxels = static_cast<double>(static_cast<UINT>(nx)) * static_cast<UINT>(ny) * static_cast<UINT>(nz);
-    DlgSetItemFloat(dialog, IDC_VOLINFO_MEGAVOXELS, static_cast<float>(voxels) * 0.000001f, "%g");
+    VolumeInfoShowSize(dialog, static_cast<unsigned>(nx), static_cast<unsigned>(ny), static_cast<unsigned>(nz));
 }
 
 }  // namespace
 
 INT_PTR VxlInfoDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message) {
-    case WM_INITDIALOG:
-        VxlInfoFill(dialog, reinterpret_cast<const char *>(lParam));
-        return TRUE;
-    case WM_COMMAND:
-        if (LOWORD(wParam) == IDOK) {
-            EndDialog(dialog, 1);
-            return TRUE;
-        }
-        if (LOWORD(wParam) == IDCANCEL) {
-            EndDialog(dialog, 0);
-            return TRUE;
-        }
-        return FALSE;
-    default: return FALSE;
-    }
+    return VolumeInfoDialogProc(dialog, message, wParam, lParam, VxlInfoFill);
 }

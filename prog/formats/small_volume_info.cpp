@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "dlgdefs.h"
+#include "formats/volume_info_dialog.h"
 #include "platform/message_box.h"
 #include "platform/user.h"
 #include "scene/dlg_items.h"
@@ -31,29 +32,11 @@ namespace {
 void AvsInfoFill(HWND dialog, const char *path) {
     int nx, ny, nz;
     if (!AvsReadDimensions(path, &nx, &ny, &nz)) return;
-    SetDlgItemInt(dialog, IDC_VOLINFO_WIDTH, (UINT)nx, FALSE);
-    SetDlgItemInt(dialog, IDC_VOLINFO_HEIGHT, (UINT)ny, FALSE);
-    SetDlgItemInt(dialog, IDC_VOLINFO_DEPTH, (UINT)nz, FALSE);
-    // At most 255^3 voxels: exact in a float before the scaling.
-    float voxels = (float)(nx * ny * nz);
-    DlgSetItemFloat(dialog, IDC_VOLINFO_MEGAVOXELS, voxels * 0.000001f, "%g");
+    VolumeInfoShowSize(dialog, (unsigned)nx, (unsigned)ny, (unsigned)nz);
 }
 
 }  // namespace
 
 INT_PTR AvsVolumeInfoDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_INITDIALOG: AvsInfoFill(dialog, reinterpret_cast<const char *>(lParam)); return TRUE;
-    case WM_COMMAND:
-        if (LOWORD(wParam) == IDOK) {
-            EndDialog(dialog, 1);
-            return TRUE;
-        }
-        if (LOWORD(wParam) == IDCANCEL) {
-            EndDialog(dialog, 0);
-            return TRUE;
-        }
-        return FALSE;
-    default: return FALSE;
-    }
+    return VolumeInfoDialogProc(dialog, message, wParam, lParam, AvsInfoFill);
 }
