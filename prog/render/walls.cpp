@@ -28,6 +28,19 @@ void OtherAxes(int i, int *j1, int *j2)
     *j2 = i == 2 ? 1 : 2;
 }
 
+// The exit axis has the least exit parameter, so on every other axis that
+// the ray moves along it has not yet reached the wall it is heading for. A
+// hit coordinate beyond that wall is rounding (the parameter per voxel and
+// the voxels per parameter are rounded apart), and a ray through an edge or
+// corner of the wall box would lose its wall to it: hold it on the wall.
+template <typename T>
+T HoldOnFarWall(T h, bool negative, T low, T high)
+{
+    if (negative)
+        return h < low ? low : h;
+    return h > high ? high : h;
+}
+
 }  // namespace
 
 void SetupWallEdges(const float dir[3], const float invDir[3], float pixelsPerUnit, const float scale[3],
@@ -56,9 +69,11 @@ int TraceWallFixed(int32_t *tHit, FixedRenderContext *c, const FixedRay *ray, in
                    FixedRay *reflected)
 {
     int32_t tk[3];
+    bool parallel[3];
     for (int k = 0; k < 3; k++) {
         int32_t d = ray->DirFx[k];
-        if (d >= -2 && d <= 2) {
+        parallel[k] = d >= -2 && d <= 2;
+        if (parallel[k]) {
             tk[k] = FixInfinity;
         } else {
             int32_t wall = d <= 0 ? c->WallLow[k] : c->WallHigh[k];
@@ -76,6 +91,8 @@ int TraceWallFixed(int32_t *tHit, FixedRenderContext *c, const FixedRay *ray, in
     int32_t h[3];
     for (int k = 0; k < 3; k++) {
         h[k] = FixAdd(ray->OriginFx[k], FixMul(t, ray->AdvanceFx[k]));
+        if (k != i && !parallel[k])
+            h[k] = HoldOnFarWall(h[k], ray->DirFx[k] < 0, c->WallLow[k], c->WallHigh[k]);
         reflected->OriginFx[k] = h[k];
     }
     int j1, j2;
@@ -121,9 +138,15 @@ int TraceWallFixed(int32_t *tHit, FixedRenderContext *c, const FixedRay *ray, in
 int TraceWallFloat(float *tHit, FloatRenderContext *c, const FloatRay *ray, float *shadeOut, FloatRay *reflected)
 {
     float tk[3];
+    bool parallel[3];
     for (int k = 0; k < 3; k++) {
         float d = ray->Dir[k];
-        if (d > -1e-7f && d < 1e-7f) {
+        // An axis the ray set-up took as parallel has the positive marker
+        // 1e10 as its reciprocal whatever the sign of the component; an exit
+        // parameter from it would be hugely negative for a tiny negative
+        // component and take every wall away from the picture.
+        parallel[k] = (d > -1e-7f && d < 1e-7f) || ray->InvDir[k] == 1e10f;
+        if (parallel[k]) {
             tk[k] = 1e10f;
         } else {
             float wall = d <= 0 ? c->WallLow[k] : c->WallHigh[k];
@@ -145,6 +168,10 @@ int TraceWallFloat(float *tHit, FloatRenderContext *c, const FloatRay *ray, floa
         float exact = ray->Origin[k] + t * ray->Advance[k];
         reflected->Origin[k] = exact;
         h[k] = std::trunc(exact);
+        // Truncation toward zero carries a point on a wall above 0, or on a
+        // wall between whole numbers, past that wall just as rounding does.
+        if (k != i && !parallel[k])
+            h[k] = HoldOnFarWall(h[k], ray->Dir[k] < 0, c->WallLow[k], c->WallHigh[k]);
     }
     int j1, j2;
     OtherAxes(i, &j1, &j2);

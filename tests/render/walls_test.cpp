@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "render/fixed_point.h"
+#include "render/ray_setup.h"
 #include "render/ray_tail_float.h"
 #include "render/walls.h"
 #include "view.h"
@@ -169,6 +171,113 @@ TEST(Walls, EdgeBlendingWithinHalfAMeasure)
         float t = 0, shade = 0;
         ASSERT_NE(TraceWallFloat(&t, &c, &ray, &shade, &reflected), 0) << tc.name;
         EXPECT_FLOAT_EQ(shade, tc.shade) << tc.name;
+    }
+}
+
+// Rays that meet the wall box at or right beside an edge where two walls
+// meet, set up as the driver sets them up; and a ray that truly passes
+// beside the box, which must still miss.
+struct EdgeCase {
+    const char *name;
+    float low, high;  // the wall box on every axis
+    float origin[3];
+    float dir[3];
+    int result;
+    int axis;  // the wall the ray ends on
+};
+
+const EdgeCase FloatEdgeCases[] = {
+    // Every hit coordinate comes out at 9.99999905.
+    {"edge point rounded just below a wall at 10", 10, 40, {19, 30, 19}, {-9, -14, -9}, 3, 2},
+    {"hit at z 10.7 beside a wall at 10.5", 10.5f, 40.5f, {20, 20, 20}, {-9.5f, -5, -9.3f}, 3, 0},
+    {"tiny negative y the set-up takes as parallel", -5, 15, {3, 4, 5}, {-0.6f, -3e-6f, -0.8f}, 3, 2},
+    {"ray beside the box misses", 10, 40, {30, 60, 30}, {-1, -0.2f, -0.1f}, 0, -1},
+};
+
+TEST(Walls, FloatRayThroughAnEdgeEndsOnAWall)
+{
+    View *view = static_cast<View *>(std::calloc(1, sizeof(View)));
+    view->Interpolate = 1;
+    const float identity[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+    const float scale[3] = {1, 1, 1};
+    for (const EdgeCase &tc : FloatEdgeCases) {
+        FloatRenderContext c = FloatWalls();
+        c.View = view;
+        for (int k = 0; k < 3; k++) {
+            c.WallLow[k] = tc.low;
+            c.WallHigh[k] = tc.high;
+        }
+        FloatRay ray = {};
+        for (int k = 0; k < 3; k++) {
+            ray.Origin[k] = tc.origin[k];
+            ray.Dir[k] = tc.dir[k];
+        }
+        SetupRayFloat(&c, &ray);
+        SetupWallEdges(ray.Dir, ray.InvDir, 1.0f, scale, identity);
+        FloatRay reflected = {};
+        float t = 0, shade = 0;
+        int r = TraceWallFloat(&t, &c, &ray, &shade, &reflected);
+        EXPECT_EQ(r, tc.result) << tc.name;
+        if (r != 0) {
+            EXPECT_EQ(ReflectedAxis(ray.Dir, reflected.Dir), tc.axis) << tc.name;
+            EXPECT_GT(t, 0.0f) << tc.name;
+        }
+    }
+    std::free(view);
+}
+
+TEST(Walls, FixedRayThroughAnEdgeEndsOnAWall)
+{
+    // The ray of a new view of a 128-voxel cube (nearest sampling) through
+    // image pixel (17, 13): it meets the edge of the low x and low z walls,
+    // and t x Advance carries it 28/65536 of a voxel past the z wall.
+    FixedRay edge = {};
+    const int32_t origin[3] = {-2823470, 11434132, 1065407}, dir[3] = {-25079, -42813, -42813};
+    const int32_t tpv[3] = {-169916, -99535, -99535}, advance[3] = {-25277, -43151, -43151};
+    for (int k = 0; k < 3; k++) {
+        edge.Dir[k] = dir[k] / 65536.0f;
+        edge.InvDir[k] = 1.0f / edge.Dir[k];
+        edge.OriginFx[k] = origin[k];
+        edge.DirFx[k] = dir[k];
+        edge.InvDirFx[k] = FloatToFix(edge.InvDir[k]);
+        edge.TPerVoxelFx[k] = tpv[k];
+        edge.AdvanceFx[k] = advance[k];
+    }
+    const float besideOrigin[3] = {30, 60, 30}, besideDir[3] = {-1, -0.2f, -0.1f};
+    FixedRay beside = FixedAim(FloatAim(besideOrigin, besideDir));
+
+    struct Case {
+        const char *name;
+        const FixedRay *ray;
+        float low, high;
+        int result;
+        int axis;
+    };
+    const Case cases[] = {
+        {"a new view's ray through the x-z edge", &edge, -127, 254, 3, 0},
+        {"ray beside the box misses", &beside, 10, 40, 0, -1},
+    };
+    const float identity[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+    const float scale[3] = {1, 1, 1};
+    for (const Case &tc : cases) {
+        FixedRenderContext c = FixedWalls();
+        for (int k = 0; k < 3; k++) {
+            c.WallLow[k] = FloatToFix(tc.low);
+            c.WallHigh[k] = FloatToFix(tc.high);
+        }
+        SetupWallEdges(tc.ray->Dir, tc.ray->InvDir, 1.0f, scale, identity);
+        FixedRay reflected = {};
+        int32_t t = 0, shade = 0;
+        int r = TraceWallFixed(&t, &c, tc.ray, &shade, &reflected);
+        EXPECT_EQ(r, tc.result) << tc.name;
+        if (r != 0) {
+            EXPECT_EQ(ReflectedAxisFixed(*tc.ray, reflected), tc.axis) << tc.name;
+            // The reflection starts on the wall box, not outside it.
+            for (int k = 0; k < 3; k++) {
+                EXPECT_GE(reflected.OriginFx[k], c.WallLow[k]) << tc.name << " axis " << k;
+                EXPECT_LE(reflected.OriginFx[k], c.WallHigh[k]) << tc.name << " axis " << k;
+            }
+        }
     }
 }
 
