@@ -14,14 +14,21 @@ void FieldName(int id, const char *prefix, char (&out)[64]) {
     std::snprintf(out, sizeof out, "%s%04x", prefix, (unsigned)id & 0xFFFFu);
 }
 
+// A field takes the value it is given without checking it against its
+// range, so the starting value is brought into the range here. NaN is left
+// as it is.
+template <typename T>
+T ClampedToRange(T value, T min, T max) {
+    if (value < min) return min;
+    if (value > max) return max;
+    return value;
+}
+
 }  // namespace
 
 void DlgFltSetup(HWND dialog, int id, float value, float min, float max, const char *format) {
     HWND control = GetDlgItem(dialog, id);
-    if (value < min)
-        value = min;
-    else if (value > max)
-        value = max;
+    value = ClampedToRange(value, min, max);
     CC_FltSetFormat(control, format);
     CC_FltSetRange(control, min, max);
     CC_FltSetValue(control, value, 0);
@@ -30,10 +37,7 @@ void DlgFltSetup(HWND dialog, int id, float value, float min, float max, const c
 
 void DlgIntSetup(HWND dialog, int id, int value, int min, int max, const char *format) {
     HWND control = GetDlgItem(dialog, id);
-    if (value < min)
-        value = min;
-    else if (value > max)
-        value = max;
+    value = ClampedToRange(value, min, max);
     CC_IntSetFormat(control, format ? format : "%d");
     CC_IntSetRange(control, min, max);
     CC_IntSetValue(control, value);
