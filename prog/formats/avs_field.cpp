@@ -10,6 +10,7 @@
 
 #include "formats/avs_field_data.h"
 #include "formats/avs_field_header.h"
+#include "formats/owned_file.h"
 #include "keyword.h"
 #include "scene/error_box.h"
 #include "scene/keyword_table.h"
@@ -20,11 +21,6 @@
 namespace {
 
 const char *const Caption = "Read Field";
-
-struct FileCloser {
-    void operator()(std::FILE *f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 struct HeaderOwner {
     FieldHeader H;
@@ -92,7 +88,7 @@ Volume *FieldRead(const char *path)
     KeywordTableInit();
     if (!path)
         return nullptr;
-    File field(std::fopen(path, "rb"));
+    OwnedFile field(std::fopen(path, "rb"));
     if (!field) {
         OpenFailBox(path, "FieldRead");
         return nullptr;
@@ -134,7 +130,7 @@ Volume *FieldRead(const char *path)
     layout.Nz = h.Dim3;
     int fileType = KwBinary;
     int skip = 0, stride = h.Veclen, first = h.Component;
-    File own;
+    OwnedFile own;
     std::FILE *data = field.get();
     if (FieldVariable *var = FieldVariableFind(h.Variables, h.Component)) {
         std::string file = var->File ? DataFilePath(path, var->File) : std::string();

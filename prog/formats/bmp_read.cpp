@@ -7,12 +7,9 @@
 #include <new>
 #include <vector>
 
-namespace {
+#include "formats/owned_file.h"
 
-struct FileCloser {
-    void operator()(std::FILE *f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
+namespace {
 
 // The 14-byte file header and the first 40 bytes of the info header; later
 // info header versions only add fields after these.
@@ -63,7 +60,7 @@ bool BmpReadHeaders(std::FILE *f, BmpHeaders *h)
 
 int BmpReadSize(const char *path, int *width, int *height)
 {
-    File f(path ? std::fopen(path, "rb") : nullptr);
+    OwnedFile f(path ? std::fopen(path, "rb") : nullptr);
     BmpHeaders h;
     if (!f || !BmpReadHeaders(f.get(), &h))
         return 0;
@@ -76,7 +73,7 @@ int BmpReadSlice(unsigned char *buffer, const char *path, int width, int height)
 {
     if (!buffer)
         return 0;
-    File f(path ? std::fopen(path, "rb") : nullptr);
+    OwnedFile f(path ? std::fopen(path, "rb") : nullptr);
     BmpHeaders h;
     if (!f || !BmpReadHeaders(f.get(), &h) || h.Width != width || h.Height != height)
         return 0;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "formats/lzw.h"
+#include "formats/owned_file.h"
 #include "scene/error_box.h"
 #include "scene/paths.h"
 #include "scene/str_dup.h"
@@ -41,11 +42,6 @@ enum VxlTag : uint32_t {
 const int64_t CompressionRaw = 0;
 const int64_t CompressionLzw = 1;
 const int64_t CompressionMissing = -1;
-
-struct FileCloser {
-    void operator()(std::FILE *f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 // A volume that is not yet in VolumeList: freed unless released.
 struct VolumeFreer {
@@ -286,7 +282,7 @@ bool VxlReadComment(std::FILE *f, int64_t fileSize, const VxlDirectory &d, Volum
 
 Volume *VxlRead(const char *path)
 {
-    File f(path ? std::fopen(path, "rb") : nullptr);
+    OwnedFile f(path ? std::fopen(path, "rb") : nullptr);
     if (!f) {
         ErrorBox("Could not open file", kCaption);
         return nullptr;
@@ -397,7 +393,7 @@ Volume *VxlRead(const char *path)
 int VxlReadDimensions(const char *path, int *nx, int *ny, int *nz)
 {
     *nx = *ny = *nz = 0;
-    File f(path ? std::fopen(path, "rb") : nullptr);
+    OwnedFile f(path ? std::fopen(path, "rb") : nullptr);
     uint32_t directoryOffset = 0;
     if (!f || !VxlReadMagic(f.get(), &directoryOffset))
         return 0;

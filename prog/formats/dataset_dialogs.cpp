@@ -10,6 +10,7 @@
 #include "formats/avs_field.h"
 #include "formats/avs_field_header.h"
 #include "formats/hdf_volume_read.h"
+#include "formats/owned_file.h"
 #include "globals.h"
 #include "keyword.h"
 #include "platform/controls.h"
@@ -219,10 +220,6 @@ std::vector<DatasetRow> FieldRows(const FieldHeader &h)
     return rows;
 }
 
-struct FileCloser {
-    void operator()(std::FILE *f) const { std::fclose(f); }
-};
-
 struct HeaderOwner {
     FieldHeader H;
     HeaderOwner() { FieldHeaderInit(&H); }
@@ -235,7 +232,7 @@ struct HeaderOwner {
 // be opened or is no field file.
 int FieldFileRows(const char *path, std::vector<DatasetRow> *rows)
 {
-    std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path, "rb"));
+    OwnedFile f(std::fopen(path, "rb"));
     if (!f) {
         const std::string text = std::string("Could not open ") + path;
         ErrorBox(text.c_str(), "FieldRead");

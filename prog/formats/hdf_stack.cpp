@@ -40,6 +40,14 @@ int FirstSet(const char *path, intn *rank, int32 dims[3], int32 *numberType)
     return 1;
 }
 
+// The size of the file's first 8-bit raster image; false when it has none.
+bool RasterSize(const char *path, int32 *width, int32 *height)
+{
+    intn hasPalette = 0;
+    DFR8restart();
+    return DFR8getdims(path, width, height, &hasPalette) != FAIL;
+}
+
 void CopyUnit(char (&field)[32], const char *text) { std::snprintf(field, sizeof field, "%s", text); }
 
 }  // namespace
@@ -50,9 +58,7 @@ int HdfStackSize(const char *path, int *width, int *height)
     int32 dims[3], nt;
     if (!FirstSet(path, &rank, dims, &nt)) {
         int32 w = 0, h = 0;
-        intn hasPalette = 0;
-        DFR8restart();
-        if (DFR8getdims(path, &w, &h, &hasPalette) == FAIL)
+        if (!RasterSize(path, &w, &h))
             return 0;
         *width = w;
         *height = h;
@@ -93,9 +99,7 @@ int HdfStackReadSlice(unsigned char *buffer, const char *path, float min, float 
     int32 dims[3], nt;
     if (!FirstSet(path, &rank, dims, &nt)) {
         int32 rw = 0, rh = 0;
-        intn hasPalette = 0;
-        DFR8restart();
-        if (DFR8getdims(path, &rw, &rh, &hasPalette) == FAIL || rw != width || rh != height)
+        if (!RasterSize(path, &rw, &rh) || rw != width || rh != height)
             return 0;
         std::vector<uint8> image(w * h);
         uint8 palette[768];

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "formats/owned_file.h"
 #include "formats/value_mapping.h"
 #include "scene/c_locale_scope.h"
 #include "scene/error_box.h"
@@ -14,11 +15,6 @@
 #include "scene/tokenizer.h"
 
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE *f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 const char *const TypeWords[] = {"Byte", "Short", "Long", "Float", "Double", "Ascii"};
 
@@ -108,7 +104,7 @@ void ImportTemplateRead(ImportTemplate *t, const char *path)
     KeywordTableInit();
     if (!t || !path)
         return;
-    File f(std::fopen(path, "r"));
+    OwnedFile f(std::fopen(path, "r"));
     if (!f)
         return;
     KeywordEntry *pending = nullptr;
@@ -130,7 +126,7 @@ int ImportTemplateWrite(const ImportTemplate *t, const char *path)
 {
     if (!t || !path)
         return 1;
-    File f(std::fopen(path, "w"));
+    OwnedFile f(std::fopen(path, "w"));
     if (!f)
         return 1;
     CLocaleScope cLocale;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <sys/types.h>
 
+#include "formats/owned_file.h"
 #include "globals.h"
 #include "formats/raw_import_convert.h"
 #include "formats/value_mapping.h"
@@ -14,11 +15,6 @@
 #include "ui/busy.h"
 
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE *f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 // Voxels per layer; 0 when the dimensions are not valid.
 long long LayerValues(const ImportTemplate *t) { return VolumeVoxelCount(t->Nx, t->Ny, 1); }
@@ -46,7 +42,7 @@ void ReadErrorBox()
 // Answers 1 read, 0 failed, -1 failed after its own message, 2 stopped.
 int ReadAsciiLayers(Volume *v, const ImportTemplate *t)
 {
-    File f(std::fopen(t->Name, "rb"));
+    OwnedFile f(std::fopen(t->Name, "rb"));
     if (!f || !SeekTo(f.get(), t->Offset))
         return 0;
     long long layer = LayerValues(t);
@@ -81,7 +77,7 @@ int ImportReadSlice(unsigned char *buffer, const ImportTemplate *t, int k)
     long long layer = LayerValues(t);
     if (layer == 0)
         return 0;
-    File f(std::fopen(t->Name, "rb"));
+    OwnedFile f(std::fopen(t->Name, "rb"));
     if (!f)
         return 0;
     if (t->Type == ImportAscii) {

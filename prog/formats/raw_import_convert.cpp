@@ -1,29 +1,17 @@
 #include "formats/raw_import_convert.h"
 
-#include <algorithm>
-
 #include "formats/raw_import.h"
 #include "formats/raw_import_values.h"
 #include "formats/value_mapping.h"
 
 namespace {
 
-// Reads the values chunk by chunk and hands each one's bytes to map, which
-// returns the voxel byte.
+// Stores map(bytes of a value), the voxel byte, for each value in order.
 template <typename Map>
 int ConvertChunks(unsigned char *buffer, long long count, std::FILE *stream, int size, Map map)
 {
-    unsigned char raw[IMPORT_CHUNK_VALUES * 8];
-    long long done = 0;
-    while (done < count) {
-        size_t n = static_cast<size_t>(std::min<long long>(count - done, IMPORT_CHUNK_VALUES));
-        if (std::fread(raw, static_cast<size_t>(size), n, stream) != n)
-            return 0;
-        for (size_t i = 0; i < n; ++i)
-            buffer[done + static_cast<long long>(i)] = map(raw + i * static_cast<size_t>(size));
-        done += static_cast<long long>(n);
-    }
-    return 1;
+    unsigned char *out = buffer;
+    return BinaryScanValues(stream, count, size, [&](const unsigned char *p) { *out++ = map(p); });
 }
 
 int ConvertSingle(unsigned char *buffer, long long count, std::FILE *stream, const ImportTemplate *t, int type)

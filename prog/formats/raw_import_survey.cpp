@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include "globals.h"
+#include "formats/owned_file.h"
 #include "formats/raw_import.h"
 #include "formats/raw_import_values.h"
 #include "formats/value_mapping.h"
@@ -11,31 +12,16 @@
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE *f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
 // 1 when count binary values were read into the range.
 int SurveyBinary(std::FILE *f, long long count, const ImportTemplate &t, ValueRange *range)
 {
     int size = ImportTypeSize(t.Type);
     if (size == 0)
         return 0;
-    unsigned char raw[IMPORT_CHUNK_VALUES * 8];
-    long long done = 0;
-    while (done < count) {
-        size_t n = static_cast<size_t>(std::min<long long>(count - done, IMPORT_CHUNK_VALUES));
-        if (std::fread(raw, static_cast<size_t>(size), n, f) != n)
-            return 0;
-        for (size_t i = 0; i < n; ++i) {
-            const unsigned char *p = raw + i * static_cast<size_t>(size);
-            // Doubles are compared as read and only stored as floats.
-            ValueRangeAdd(range, t.Type == ImportDouble ? ImportValueDouble(p, t) : ImportValueFloat(p, t));
-        }
-        done += static_cast<long long>(n);
-    }
-    return 1;
+    return BinaryScanValues(f, count, size, [&](const unsigned char *p) {
+        // Doubles are compared as read and only stored as floats.
+        ValueRangeAdd(range, t.Type == ImportDouble ? ImportValueDouble(p, t) : ImportValueFloat(p, t));
+    });
 }
 
 }  // namespace
@@ -44,7 +30,7 @@ int ImportSurvey(ImportTemplate *t)
 {
     if (!t || !t->Name)
         return 0;
-    File f(std::fopen(t->Name, "rb"));
+    OwnedFile f(std::fopen(t->Name, "rb"));
     if (!f)
         return 0;
     long long count = VolumeVoxelCount(t->Nx, t->Ny, t->WholeVolume ? t->Nz : 1);

@@ -3,6 +3,7 @@
 #ifndef TESMAR_FORMATS_RAW_IMPORT_VALUES_H
 #define TESMAR_FORMATS_RAW_IMPORT_VALUES_H
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -64,6 +65,25 @@ inline double ImportValueDouble(const unsigned char *p, const ImportTemplate &t)
     double d;
     std::memcpy(&d, &b, sizeof d);
     return d;
+}
+
+// Hands count binary values of size bytes each (at most 8) to
+// onValue(const unsigned char *) in order, reading the stream a chunk at a
+// time. 1 when all were read, 0 at a short read.
+template <typename OnValue>
+int BinaryScanValues(std::FILE *stream, long long count, int size, OnValue onValue)
+{
+    unsigned char raw[IMPORT_CHUNK_VALUES * 8];
+    long long done = 0;
+    while (done < count) {
+        size_t n = static_cast<size_t>(std::min<long long>(count - done, IMPORT_CHUNK_VALUES));
+        if (std::fread(raw, static_cast<size_t>(size), n, stream) != n)
+            return 0;
+        for (size_t i = 0; i < n; ++i)
+            onValue(raw + i * static_cast<size_t>(size));
+        done += static_cast<long long>(n);
+    }
+    return 1;
 }
 
 // ErrorBox("File is not ASCII", "ASCII Error").

@@ -4,15 +4,11 @@
 #include <cstdio>
 #include <memory>
 
+#include "formats/owned_file.h"
 #include "scene/error_box.h"
 #include "scene/volume_list.h"
 
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE *f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 bool ReadByteDim(std::FILE *f, int *dim)
 {
@@ -37,7 +33,7 @@ Volume *SmallVolumeRead(const char *path, bool (*readDim)(std::FILE *, int *))
 {
     if (!path)
         return nullptr;
-    File f(std::fopen(path, "rb"));
+    OwnedFile f(std::fopen(path, "rb"));
     if (!f)
         return nullptr;
     int nx, ny, nz;

@@ -4,12 +4,9 @@
 #include <cstring>
 #include <memory>
 
-namespace {
+#include "formats/owned_file.h"
 
-struct FileCloser {
-    void operator()(std::FILE *f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
+namespace {
 
 const int kHeaderSize = 18;
 
@@ -55,7 +52,7 @@ bool IsRleType(unsigned type) { return type == 9 || type == 11; }
 
 int TgaReadSize(const char *path, int *width, int *height)
 {
-    File f(path ? std::fopen(path, "rb") : nullptr);
+    OwnedFile f(path ? std::fopen(path, "rb") : nullptr);
     TgaHeader h;
     if (!f || !TgaReadHeader(f.get(), &h) || h.BitsPerPixel != 8)
         return 0;
@@ -96,7 +93,7 @@ int TgaReadSlice(unsigned char *buffer, const char *path, int width, int height)
 {
     if (!buffer || width < 0 || height < 0)
         return 0;
-    File f(path ? std::fopen(path, "rb") : nullptr);
+    OwnedFile f(path ? std::fopen(path, "rb") : nullptr);
     TgaHeader h;
     if (!f || !TgaReadHeader(f.get(), &h))
         return 0;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "formats/lzw.h"
+#include "formats/owned_file.h"
 
 namespace {
 
@@ -32,13 +33,8 @@ const uint32_t kCompressionLzw = 5;
 // A chain longer than this is taken as broken; real files hold a few pages.
 const int kMaxDirectories = 4096;
 
-struct FileCloser {
-    void operator()(std::FILE *f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
 struct TiffFile {
-    File Stream;
+    OwnedFile Stream;
     bool BigEndian = false;
     int64_t Size = 0;
 };

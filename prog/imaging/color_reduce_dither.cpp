@@ -47,12 +47,8 @@ void DibDitherShrink(Dib8 *dst, int dx, int dy, int dw, int dh, Dib24 *src, int 
 void DibDitherStandard(Dib8 *dst, int dx, int dy, int dw, int dh, Dib24 *src, int sx, int sy, int sw, int sh)
 {
     ConvertFrame f;
-    if (!ConvertFrameSet(&f, dst, dx, dy, dw, dh, src, sx, sy, sw, sh))
+    if (!EnlargeFrameSet(&f, dst, dx, dy, dw, dh, src, sx, sy, sw, sh, nullptr))
         return;
-    if (ConvertShrinks(f)) {
-        DibDitherShrink(dst, dx, dy, dw, dh, src, sx, sy, sw, sh);
-        return;
-    }
     std::vector<int> columns, rows;
     ConvertEnlargeTables(f, &columns, &rows);
     DitherWithTables(f, columns, rows);

@@ -85,12 +85,8 @@ void DibDitherStandardErrDiff(Dib8 *dst, int dx, int dy, int dw, int dh, Dib24 *
                               int sw, int sh)
 {
     ConvertFrame f;
-    if (!ConvertFrameSet(&f, dst, dx, dy, dw, dh, src, sx, sy, sw, sh))
+    if (!EnlargeFrameSet(&f, dst, dx, dy, dw, dh, src, sx, sy, sw, sh, nullptr))
         return;
-    if (ConvertShrinks(f)) {
-        DibDitherShrink(dst, dx, dy, dw, dh, src, sx, sy, sw, sh);
-        return;
-    }
     const std::vector<int> columns = FloatSteps(f.sw, f.dw);
     const std::vector<int> rows = FloatSteps(f.sh, f.dh);
     for (int y = 0; y < f.dh; y++) {
@@ -114,13 +110,8 @@ void DibMapOctTreeErrDiff(Dib8 *dst, int dx, int dy, int dw, int dh, Dib24 *src,
                           int sh, PaletteState *state)
 {
     ConvertFrame f;
-    if (!ConvertFrameSet(&f, dst, dx, dy, dw, dh, src, sx, sy, sw, sh))
+    if (!EnlargeFrameSet(&f, dst, dx, dy, dw, dh, src, sx, sy, sw, sh, state))
         return;
-    if (ConvertShrinks(f)) {
-        state->Technique = TechniqueStandard;
-        DibDitherShrink(dst, dx, dy, dw, dh, src, sx, sy, sw, sh);
-        return;
-    }
     std::vector<int> columns, rows;
     ConvertEnlargeTables(f, &columns, &rows);
     Rgb previous{0, 0, 0};  // carried from row to row

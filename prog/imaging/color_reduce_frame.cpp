@@ -30,6 +30,19 @@ bool ConvertFrameSet(ConvertFrame *frame, Dib8 *dst, int dx, int dy, int dw, int
     return true;
 }
 
+bool EnlargeFrameSet(ConvertFrame *frame, Dib8 *dst, int dx, int dy, int dw, int dh, Dib24 *src, int sx,
+                     int sy, int sw, int sh, PaletteState *state)
+{
+    if (!ConvertFrameSet(frame, dst, dx, dy, dw, dh, src, sx, sy, sw, sh))
+        return false;
+    if (!ConvertShrinks(*frame))
+        return true;
+    if (state)
+        state->Technique = TechniqueStandard;
+    DibDitherShrink(dst, dx, dy, dw, dh, src, sx, sy, sw, sh);
+    return false;
+}
+
 void ConvertEnlargeTables(const ConvertFrame &f, std::vector<int> *columns, std::vector<int> *rows)
 {
     columns->resize(static_cast<size_t>(f.dw));

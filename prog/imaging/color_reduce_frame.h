@@ -29,6 +29,12 @@ bool ConvertFrameSet(ConvertFrame *frame, Dib8 *dst, int dx, int dy, int dw, int
 
 inline bool ConvertShrinks(const ConvertFrame &f) { return f.dw < f.sw || f.dh < f.sh; }
 
+// The frame of a conversion that keeps or enlarges the size. A picture that
+// shrinks is dithered onto the standard palette instead, and a palette state
+// given is switched to it. False when nothing is left to do.
+bool EnlargeFrameSet(ConvertFrame *frame, Dib8 *dst, int dx, int dy, int dw, int dh, Dib24 *src, int sx,
+                     int sy, int sw, int sh, PaletteState *state);
+
 // The source colour of a pixel as red | green << 8 | blue << 16.
 inline uint32_t SourceColour(const BYTE *pixel)
 {

@@ -7,13 +7,8 @@ void DibMapOctTree(Dib8 *dst, int dx, int dy, int dw, int dh, Dib24 *src, int sx
                    PaletteState *state)
 {
     ConvertFrame f;
-    if (!ConvertFrameSet(&f, dst, dx, dy, dw, dh, src, sx, sy, sw, sh))
+    if (!EnlargeFrameSet(&f, dst, dx, dy, dw, dh, src, sx, sy, sw, sh, state))
         return;
-    if (ConvertShrinks(f)) {
-        state->Technique = TechniqueStandard;
-        DibDitherShrink(dst, dx, dy, dw, dh, src, sx, sy, sw, sh);
-        return;
-    }
     std::vector<int> columns, rows;
     ConvertEnlargeTables(f, &columns, &rows);
     // An enlarged source row repeats in the rows after it; it is looked up

@@ -4,10 +4,10 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
-#include <ctime>
 #include <locale.h>
 
 #include "scene/c_locale_scope.h"
+#include "scene/creation_date.h"
 #include "scene/error_box.h"
 #include "scene/keyword_table.h"
 #include "scene/tokenizer.h"
@@ -17,24 +17,6 @@
 namespace {
 
 const int TableSize = 256;
-
-// The standard library's 24-character date text with its line end, spelled
-// out here so that no locale can change the day and month names.
-void CreationDateWrite(FILE *file)
-{
-    static const char *const Days[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-    static const char *const Months[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    if (localtime_r(&now, &local) == nullptr || local.tm_wday < 0 || local.tm_wday > 6 ||
-        local.tm_mon < 0 || local.tm_mon > 11) {
-        std::fputs("\n", file);
-        return;
-    }
-    std::fprintf(file, "%s %s%3d %.2d:%.2d:%.2d %d\n", Days[local.tm_wday], Months[local.tm_mon],
-                 local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, 1900 + local.tm_year);
-}
 
 // Reads one token as a table value: a whole decimal number that a float can
 // hold. Anything else, or the end of the input, fails.

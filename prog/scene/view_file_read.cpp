@@ -124,6 +124,17 @@ int NumbersRead(ReadState &st, double *out, int n, Got *why)
     return n;
 }
 
+// Up to three numbers stored as floats; the count read. *why says how a
+// short read ended.
+int FloatTripleRead(ReadState &st, float out[3], Got *why)
+{
+    double v[3];
+    int n = NumbersRead(st, v, 3, why);
+    for (int i = 0; i < n; ++i)
+        out[i] = NumberToFloat(v[i]);
+    return n;
+}
+
 // The message of an entry that fewer values than it needs could be read
 // for; a value word of another kind ends the entry without one.
 void ShortEntryReport(int count, int needed, Got why, const char *message)
@@ -375,11 +386,8 @@ void EmptyArrayDiscard(View *view)
 
 void LightRead(ReadState &st)
 {
-    double v[3];
     Got why;
-    int n = NumbersRead(st, v, 3, &why);
-    for (int i = 0; i < n; ++i)
-        st.view->Light[i] = NumberToFloat(v[i]);
+    int n = FloatTripleRead(st, st.view->Light, &why);
     Vec3Normalize(st.view->Light);
     ShortEntryReport(n, 3, why, "Error Loading View: Bad Light Entry.");
 }
@@ -417,11 +425,8 @@ void GradMethodRead(ReadState &st)
 void TranslationRead(ReadState &st)
 {
     Transform *xf = TransformTarget(st);
-    double v[3];
     Got why;
-    int n = NumbersRead(st, v, 3, &why);
-    for (int i = 0; i < n; ++i)
-        xf->Translation[i] = NumberToFloat(v[i]);
+    int n = FloatTripleRead(st, xf->Translation, &why);
     // The composed matrix no longer matches.
     if (n > 0)
         xf->Flags &= ~MatrixValid;
@@ -508,11 +513,8 @@ void CropRead(ReadState &st, bool isMin)
 
 void WallPlanesRead(ReadState &st)
 {
-    double v[3];
     Got why;
-    int n = NumbersRead(st, v, 3, &why);
-    for (int i = 0; i < n; ++i)
-        st.view->WallPlanes[i] = NumberToFloat(v[i]);
+    int n = FloatTripleRead(st, st.view->WallPlanes, &why);
     ShortEntryReport(n, 3, why, "Error Loading View: Bad WallPlanes Entry.");
 }
 
@@ -580,6 +582,28 @@ void KeyFrameRead(ReadState &st)
     st.frame = added->FrameNumber != 0 ? added : nullptr;
 }
 
+// The values a plane or isosurface line ends with, after its offset or
+// level: its id, whether its opacity varies, and the opacity. False when the
+// line is cut short; a command met in place of the flag is handled next.
+struct SurfaceTail {
+    double id;
+    int variableOpacity;
+    double opacity;
+};
+
+bool SurfaceLineRead(ReadState &st, double *first, SurfaceTail *tail)
+{
+    if (NumberRead(st, first) != Got::Value || NumberRead(st, &tail->id) != Got::Value)
+        return false;
+    tail->variableOpacity = 0;
+    KeywordEntry *command = TokenReadBool(st.file, &tail->variableOpacity);
+    if (command) {
+        st.pending = command;
+        return false;
+    }
+    return NumberRead(st, &tail->opacity) == Got::Value;
+}
+
 int16_t PlaneKind(int code)
 {
     switch (code) {
@@ -602,21 +626,14 @@ void SectionPlaneRead(ReadState &st)
     plane.Kind = PlaneKind(word->Code);
     if (plane.Kind < 0)
         return;
-    double offset, id, opacity;
-    if (NumberRead(st, &offset) != Got::Value || NumberRead(st, &id) != Got::Value)
-        return;
-    int flag = 0;
-    KeywordEntry *command = TokenReadBool(st.file, &flag);
-    if (command) {
-        st.pending = command;
-        return;
-    }
-    if (NumberRead(st, &opacity) != Got::Value)
+    double offset;
+    SurfaceTail tail;
+    if (!SurfaceLineRead(st, &offset, &tail))
         return;
     plane.Offset = NumberToFloat(offset);
-    plane.Id = NumberToId(id);
-    plane.VariableOpacity = flag;
-    plane.Opacity = NumberToFloat(opacity);
+    plane.Id = NumberToId(tail.id);
+    plane.VariableOpacity = tail.variableOpacity;
+    plane.Opacity = NumberToFloat(tail.opacity);
     IdRemember(st, plane.Id);
     bool added = st.frame ? ListAppend(&st.frame->SectionPlanes, &st.frame->SectionPlaneCount, plane)
                           : ListAppend(&st.view->SectionPlanes, &st.view->SectionPlaneCount, plane);
@@ -626,22 +643,15 @@ void SectionPlaneRead(ReadState &st)
 
 void IsosurfaceRead(ReadState &st)
 {
-    double value, id, opacity;
-    if (NumberRead(st, &value) != Got::Value || NumberRead(st, &id) != Got::Value)
-        return;
-    int flag = 0;
-    KeywordEntry *command = TokenReadBool(st.file, &flag);
-    if (command) {
-        st.pending = command;
-        return;
-    }
-    if (NumberRead(st, &opacity) != Got::Value)
+    double value;
+    SurfaceTail tail;
+    if (!SurfaceLineRead(st, &value, &tail))
         return;
     IsosurfaceLevel level{};
     level.Value = NumberToFloat(value);
-    level.Opacity = NumberToFloat(opacity);
-    level.Id = NumberToId(id);
-    level.VariableOpacity = static_cast<int16_t>(flag);
+    level.Opacity = NumberToFloat(tail.opacity);
+    level.Id = NumberToId(tail.id);
+    level.VariableOpacity = static_cast<int16_t>(tail.variableOpacity);
     IdRemember(st, level.Id);
     bool added = st.frame ? ListAppend(&st.frame->Isosurfaces, &st.frame->IsosurfaceCount, level)
                           : ListAppend(&st.view->Isosurfaces, &st.view->IsosurfaceCount, level);
@@ -658,11 +668,8 @@ void UserDirectionRead(ReadState &st)
     if (k < 0)
         return;
     float (*dirs)[3] = UserDirectionsTarget(st);
-    double v[3];
     Got why;
-    int n = NumbersRead(st, v, 3, &why);
-    for (int i = 0; i < n; ++i)
-        dirs[k][i] = NumberToFloat(v[i]);
+    FloatTripleRead(st, dirs[k], &why);
 }
 
 void BitRead(ReadState &st, uint32_t *word, uint32_t bit)

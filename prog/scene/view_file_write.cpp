@@ -2,11 +2,11 @@
 
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <locale.h>
 #include <string>
 
 #include "scene/c_locale_scope.h"
+#include "scene/creation_date.h"
 #include "pixmap.h"
 #include "scene/transform_math.h"
 #include "view.h"
@@ -24,24 +24,6 @@ const char *const UserWords[3] = {"User1", "User2", "User3"};
 const char *PlaneKindWord(int16_t kind)
 {
     return (kind >= 0 && kind < 6) ? PlaneKindWords[kind] : "X";
-}
-
-// The standard library's 24-character date text with its line end, spelled
-// out so that no locale changes the day and month names.
-void CreationDateWrite(FILE *file)
-{
-    static const char *const Days[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-    static const char *const Months[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    if (localtime_r(&now, &local) == nullptr || local.tm_wday < 0 || local.tm_wday > 6 || local.tm_mon < 0 ||
-        local.tm_mon > 11) {
-        std::fputs("\n", file);
-        return;
-    }
-    std::fprintf(file, "%s %s%3d %.2d:%.2d:%.2d %d\n", Days[local.tm_wday], Months[local.tm_mon], local.tm_mday,
-                 local.tm_hour, local.tm_min, local.tm_sec, 1900 + local.tm_year);
 }
 
 // The volume's name on one comment line: a line end in a file name would

@@ -10,6 +10,7 @@
 #include "fixture_files.h"
 #include "formats/avs_field.h"
 #include "formats/avs_field_header.h"
+#include "outcome_checks.h"
 #include "platform/message_box.h"
 #include "scene/volume_list.h"
 #include "ui/busy.h"
@@ -17,6 +18,8 @@
 namespace {
 
 using fixture::Bytes;
+using fixture::Messages;
+using fixture::Voxels;
 
 // Values in the external data representation: big-endian, 4 bytes for
 // integers and floats, 8 for doubles.
@@ -84,19 +87,6 @@ protected:
         Bytes b;
         fixture::PutText(b, text);
         return Write(name, b);
-    }
-
-    std::vector<int> Voxels(const Volume *v)
-    {
-        return std::vector<int>(v->Voxels, v->Voxels + VolumeVoxelCount(v->Nx, v->Ny, v->Nz));
-    }
-
-    std::vector<std::string> Messages()
-    {
-        std::vector<std::string> texts;
-        for (const auto &m : MessageBoxHistory())
-            texts.push_back(m.text + " | " + m.caption);
-        return texts;
     }
 
     void ExpectUntouched(const std::string &what)

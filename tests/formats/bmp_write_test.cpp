@@ -11,6 +11,7 @@
 namespace {
 
 using fixture::Bytes;
+using imagefix::EightBitPixmap;
 using imagefix::U16At;
 using imagefix::U32At;
 using PixmapPtr = std::unique_ptr<Pixmap, imagefix::PixmapDeleter>;
@@ -96,18 +97,6 @@ TEST(BmpWrite, FailuresLeaveNoFile)
         EXPECT_EQ(result, 0);
         EXPECT_FALSE(imagefix::FileExists(path));
     }
-}
-
-// A Pixmap with a small 24-bit image and an 8-bit copy of width x height.
-template <typename IndexFunction>
-Pixmap *EightBitPixmap(int width, int height, IndexFunction index)
-{
-    Pixmap *p = imagefix::PatternPixmap(2, 2);
-    if (p && !imagefix::Give8BitCopy(p, width, height, index)) {
-        PixmapFree(p);
-        return nullptr;
-    }
-    return p;
 }
 
 TEST(BmpWrite8, PillowDecodesIndexesAndPalette)

@@ -18,20 +18,7 @@
 namespace {
 
 using fixture::Bytes;
-
-Bytes LzwPack(const Bytes &input)
-{
-    LzwEncoder *enc = nullptr;
-    unsigned char *buffer = nullptr;
-    Bytes out;
-    if (LzwEncodeOpen(&enc, input.size(), &buffer) != LZW_OK)
-        return out;
-    size_t size = 0;
-    if (LzwEncodeBlock(enc, input.size(), input.data(), &size) == LZW_OK)
-        out.assign(buffer, buffer + size);
-    LzwEncodeClose(enc);
-    return out;
-}
+using fixture::LzwPack;
 
 uint32_t FloatBits(float x)
 {

@@ -1,5 +1,6 @@
 // Helpers for the image and codec tests: a temporary folder, byte buffers
-// built field by field, and the outside tools that make or check fixtures.
+// built field by field, slice reads into exactly sized buffers, LZW inputs
+// and packing, and the outside tools that make or check fixtures.
 #ifndef TESMAR_TESTS_FORMATS_FIXTURE_FILES_H
 #define TESMAR_TESTS_FORMATS_FIXTURE_FILES_H
 
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include <stdlib.h>
+
+#include "formats/lzw.h"
 
 namespace fixture {
 
@@ -132,6 +135,62 @@ inline void WritePgm(const std::string &path, const Bytes &picture, int width, i
     PutText(b, "P5\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n");
     PutBytes(b, picture);
     WriteFile(path, b);
+}
+
+// What a slice reader left in its buffer, and its result.
+struct Slice {
+    int ok;
+    Bytes pixels;
+};
+
+// Reads with read(buffer, path, width, height) into a buffer of exactly
+// width x height bytes, so that a write past it shows under
+// AddressSanitizer; the buffer starts as 0xCD, so that pixels left unwritten
+// show too.
+template <typename SliceReader>
+inline Slice ReadSliceWith(SliceReader read, const std::string &path, int width, int height)
+{
+    std::vector<unsigned char> buffer(static_cast<size_t>(width) * static_cast<size_t>(height), 0xCD);
+    Slice s{read(buffer.data(), path.c_str(), width, height), {}};
+    s.pixels.assign(buffer.begin(), buffer.end());
+    return s;
+}
+
+// Bytes in which no two neighbours repeat a pair (a de Bruijn sequence of
+// order 2 over all byte values): every code an LZW encoder emits stands for
+// a single byte, the worst case for the packed size.
+inline Bytes NoRepeatedPairs(size_t n)
+{
+    Bytes seq;
+    // Lyndon words of length 1 or 2 over 256 symbols, in order.
+    for (int i = 0; i < 256; ++i) {
+        seq.push_back(static_cast<unsigned char>(i));
+        for (int j = i + 1; j < 256; ++j) {
+            seq.push_back(static_cast<unsigned char>(i));
+            seq.push_back(static_cast<unsigned char>(j));
+        }
+    }
+    Bytes out;
+    while (out.size() < n)
+        out.insert(out.end(), seq.begin(), seq.end());
+    out.resize(n);
+    return out;
+}
+
+// The input packed in one block by the program's own LZW encoder; empty
+// when the encoder refuses it.
+inline Bytes LzwPack(const Bytes &input)
+{
+    LzwEncoder *enc = nullptr;
+    unsigned char *buffer = nullptr;
+    Bytes out;
+    if (LzwEncodeOpen(&enc, input.size(), &buffer) != LZW_OK)
+        return out;
+    size_t size = 0;
+    if (LzwEncodeBlock(enc, input.size(), input.data(), &size) == LZW_OK)
+        out.assign(buffer, buffer + size);
+    LzwEncodeClose(enc);
+    return out;
 }
 
 inline bool Run(const std::string &command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }

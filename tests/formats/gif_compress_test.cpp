@@ -11,6 +11,7 @@
 namespace {
 
 using fixture::Bytes;
+using fixture::NoRepeatedPairs;
 
 struct Compressed {
     int rc;
@@ -84,25 +85,6 @@ Bytes GifFile(const Bytes &imageData, int width, int height)
     fixture::PutBytes(b, imageData);
     fixture::PutU8(b, ';');
     return b;
-}
-
-// Pixels with no two neighbours repeating a pair: every string the
-// compressor meets is new, so each pixel is a code of its own.
-Bytes NoRepeatedPairs(size_t n)
-{
-    Bytes seq;
-    for (int i = 0; i < 256; ++i) {
-        seq.push_back(static_cast<unsigned char>(i));
-        for (int j = i + 1; j < 256; ++j) {
-            seq.push_back(static_cast<unsigned char>(i));
-            seq.push_back(static_cast<unsigned char>(j));
-        }
-    }
-    Bytes out;
-    while (out.size() < n)
-        out.insert(out.end(), seq.begin(), seq.end());
-    out.resize(n);
-    return out;
 }
 
 TEST(GifCompress, OnePixel)

@@ -11,21 +11,10 @@
 namespace {
 
 using fixture::Bytes;
+using imagefix::EightBitPixmap;
 using imagefix::StubPalette;
 using imagefix::U16At;
 using PixmapPtr = std::unique_ptr<Pixmap, imagefix::PixmapDeleter>;
-
-// A Pixmap with a small 24-bit image and an 8-bit copy of width x height.
-template <typename IndexFunction>
-Pixmap *EightBitPixmap(int width, int height, IndexFunction index)
-{
-    Pixmap *p = imagefix::PatternPixmap(2, 2);
-    if (p && !imagefix::Give8BitCopy(p, width, height, index)) {
-        PixmapFree(p);
-        return nullptr;
-    }
-    return p;
-}
 
 Bytes ExpectedPalette(int count)
 {

@@ -20,20 +20,14 @@
 #include "globals.h"
 #include "image_export_fixture.h"
 #include "imaging/pixmap.h"
+#include "outcome_checks.h"
 #include "platform/message_box.h"
 #include "view.h"
 
 namespace {
 
 using fixture::Bytes;
-
-std::string OnlyMessage()
-{
-    const auto &history = MessageBoxHistory();
-    if (history.size() != 1)
-        return history.empty() ? "" : "several messages";
-    return history[0].text + " | " + history[0].caption;
-}
+using fixture::OnlyMessage;
 
 Bytes ReadTrueColour(const std::string &path, int32 *width, int32 *height)
 {

@@ -24,6 +24,7 @@
 #include "formats/value_mapping.h"
 #include "globals.h"
 #include "image_export_fixture.h"
+#include "outcome_checks.h"
 #include "platform/message_box.h"
 #include "scene/volume_list.h"
 #include "ui/busy.h"
@@ -31,6 +32,7 @@
 namespace {
 
 using fixture::Bytes;
+using fixture::OnlyMessage;
 
 // Appends one data set to the file (a new file for the first).
 template <typename T>
@@ -56,14 +58,6 @@ std::vector<uint8> ByteRamp(size_t n, unsigned seed)
     for (size_t i = 0; i < n; ++i)
         v[i] = static_cast<uint8>((i * 7 + seed) & 0xFF);
     return v;
-}
-
-std::string OnlyMessage()
-{
-    const auto &history = MessageBoxHistory();
-    if (history.size() != 1)
-        return history.empty() ? "" : "several messages";
-    return history[0].text + " | " + history[0].caption;
 }
 
 // The chooser seam's record of what it was offered and its scripted answer.

@@ -105,6 +105,19 @@ inline bool Give8BitCopy(Pixmap *p, int width, int height, IndexFunction index)
     return true;
 }
 
+// A Pixmap with a small 24-bit image and an 8-bit copy of width x height
+// filled with index(x, y); none when it cannot be made.
+template <typename IndexFunction>
+inline Pixmap *EightBitPixmap(int width, int height, IndexFunction index)
+{
+    Pixmap *p = PatternPixmap(2, 2);
+    if (p && !Give8BitCopy(p, width, height, index)) {
+        PixmapFree(p);
+        return nullptr;
+    }
+    return p;
+}
+
 inline Bytes Indexes8TopDown(const Pixmap *p)
 {
     Bytes out;

@@ -11,12 +11,14 @@
 #include "globals.h"
 #include "imaging/color_reduce.h"
 #include "image_export_fixture.h"
+#include "outcome_checks.h"
 #include "platform/message_box.h"
 #include "view.h"
 
 namespace {
 
 using fixture::Bytes;
+using fixture::OnlyMessage;
 using imagefix::StubPalette;
 using imagefix::U32At;
 
@@ -98,14 +100,6 @@ protected:
         view->Axes.AxesMode = axes ? AxesShown : 0;
     }
     // The one message shown since the start, or "" when none was.
-    std::string OnlyMessage() const
-    {
-        const auto &history = MessageBoxHistory();
-        if (history.size() != 1)
-            return history.empty() ? "" : "several messages";
-        return history[0].text + " | " + history[0].caption;
-    }
-
     static constexpr int kWidth = 7, kHeight = 5;
     fixture::TempDir dir;
     View *savedView = nullptr;

@@ -19,6 +19,7 @@
 #include "formats/targa_read.h"
 #include "formats/tiff_read.h"
 #include "globals.h"
+#include "outcome_checks.h"
 #include "platform/message_box.h"
 #include "scene/volume_list.h"
 #include "ui/busy.h"
@@ -26,14 +27,7 @@
 namespace {
 
 using fixture::Bytes;
-
-std::string OnlyMessage()
-{
-    const auto &history = MessageBoxHistory();
-    if (history.size() != 1)
-        return history.empty() ? "" : "several messages";
-    return history[0].text + " | " + history[0].caption;
-}
+using fixture::OnlyMessage;
 
 // A picture that differs from file to file of a series.
 Bytes SlicePicture(int width, int height, int member)

@@ -11,9 +11,12 @@
 #include "fixture_files.h"
 #include "formats/import_template_file.h"
 #include "formats/raw_import.h"
+#include "outcome_checks.h"
 #include "platform/message_box.h"
 
 namespace {
+
+using fixture::MessageTexts;
 
 class ImportTemplateFileTest : public ::testing::Test {
 protected:
@@ -34,14 +37,6 @@ protected:
         std::string path = Dir.File("t.imp");
         std::ofstream(path) << text;
         ImportTemplateRead(&T, path.c_str());
-    }
-
-    std::vector<std::string> Messages()
-    {
-        std::vector<std::string> texts;
-        for (const auto &m : MessageBoxHistory())
-            texts.push_back(m.text);
-        return texts;
     }
 
     fixture::TempDir Dir;
@@ -151,7 +146,7 @@ TEST_F(ImportTemplateFileTest, ReadsKeywordsValuesAndComments)
             EXPECT_STREQ(T.Name, c.path) << c.name;
         else
             EXPECT_EQ(T.Name, nullptr) << c.name;
-        EXPECT_EQ(Messages(), c.messages) << c.name;
+        EXPECT_EQ(MessageTexts(), c.messages) << c.name;
     }
 }
 

@@ -10,6 +10,7 @@
 namespace {
 
 using fixture::Bytes;
+using fixture::NoRepeatedPairs;
 
 // Packs codes as the TIFF code stream does: most significant bit first,
 // 9 bits after a Clear, widening after 254, 512 and 1024 further codes.
@@ -31,27 +32,6 @@ Bytes PackCodes(const std::vector<unsigned> &codes)
     }
     if (pending > 0)
         out.push_back(static_cast<unsigned char>((acc << (8 - pending)) & 0xFF));
-    return out;
-}
-
-// Bytes in which no two neighbours repeat a pair (a de Bruijn sequence of
-// order 2 over all byte values): every code the encoder emits stands for a
-// single byte, the worst case for the packed size.
-Bytes NoRepeatedPairs(size_t n)
-{
-    Bytes seq;
-    // Lyndon words of length 1 or 2 over 256 symbols, in order.
-    for (int i = 0; i < 256; ++i) {
-        seq.push_back(static_cast<unsigned char>(i));
-        for (int j = i + 1; j < 256; ++j) {
-            seq.push_back(static_cast<unsigned char>(i));
-            seq.push_back(static_cast<unsigned char>(j));
-        }
-    }
-    Bytes out;
-    while (out.size() < n)
-        out.insert(out.end(), seq.begin(), seq.end());
-    out.resize(n);
     return out;
 }
 

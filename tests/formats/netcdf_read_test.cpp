@@ -9,11 +9,15 @@
 #include "globals.h"
 #include "fixture_files.h"
 #include "formats/netcdf_read.h"
+#include "outcome_checks.h"
 #include "platform/message_box.h"
 #include "scene/volume_list.h"
 #include "ui/busy.h"
 
 namespace {
+
+using fixture::Messages;
+using fixture::Voxels;
 
 int Chosen = 1;
 std::vector<std::string> Offered;
@@ -57,19 +61,6 @@ protected:
         std::ofstream(source) << "netcdf fixture {\n" << cdl << "}\n";
         EXPECT_TRUE(fixture::Run("ncgen -b -k classic -o '" + path + "' '" + source + "'")) << cdl;
         return path;
-    }
-
-    std::vector<int> Voxels(const Volume *v)
-    {
-        return std::vector<int>(v->Voxels, v->Voxels + VolumeVoxelCount(v->Nx, v->Ny, v->Nz));
-    }
-
-    std::vector<std::string> Messages()
-    {
-        std::vector<std::string> texts;
-        for (const auto &m : MessageBoxHistory())
-            texts.push_back(m.text + " | " + m.caption);
-        return texts;
     }
 
     void ExpectUntouched(const std::string &what)

@@ -10,6 +10,7 @@
 #include "globals.h"
 #include "fixture_files.h"
 #include "formats/raw_import.h"
+#include "outcome_checks.h"
 #include "platform/message_box.h"
 #include "scene/volume_list.h"
 #include "ui/busy.h"
@@ -17,6 +18,8 @@
 namespace {
 
 using fixture::Bytes;
+using fixture::MessageTexts;
+using fixture::Voxels;
 
 const char *const ReadError = "An error occurred while reading the file.  The dimensions given may be invalid.";
 const char *const SurveyError = "An error occurred reading the file.  The dimensions given may be incorrect.";
@@ -88,11 +91,6 @@ protected:
         return Template("data.txt", b, nx, ny, nz, ImportAscii);
     }
 
-    std::vector<int> Voxels(const Volume *v)
-    {
-        return std::vector<int>(v->Voxels, v->Voxels + VolumeVoxelCount(v->Nx, v->Ny, v->Nz));
-    }
-
     void ExpectUntouched(const std::string &what)
     {
         EXPECT_EQ(VolumeList, Keep) << what;
@@ -100,14 +98,6 @@ protected:
         EXPECT_EQ(Keep->Next, nullptr) << what;
         EXPECT_TRUE(BusyMessageText().empty()) << what;
         EXPECT_FALSE(BusyMenusDisabled()) << what;
-    }
-
-    std::vector<std::string> Messages()
-    {
-        std::vector<std::string> texts;
-        for (const auto &m : MessageBoxHistory())
-            texts.push_back(m.text);
-        return texts;
     }
 
     fixture::TempDir Dir;
@@ -236,7 +226,7 @@ TEST_F(RawImportTest, FailuresLeaveTheListAsItWas)
         if (c.missingFile)
             std::remove(t->Name);
         EXPECT_EQ(ImportReadVolume(t), nullptr) << c.name;
-        EXPECT_EQ(Messages(), c.messages) << c.name;
+        EXPECT_EQ(MessageTexts(), c.messages) << c.name;
         if (!c.messages.empty()) {
             EXPECT_EQ(MessageBoxHistory()[0].type & MB_ICONMASK, MB_ICONWARNING) << c.name;
         }
@@ -292,7 +282,7 @@ TEST_F(RawImportTest, AsciiSeparatorsAndTokenLengths)
         MessageBoxHistoryClear();
         ImportTemplate *t = Text(c.text, c.nx, 1, 1);
         Volume *v = ImportReadVolume(t);
-        EXPECT_EQ(Messages(), c.messages) << c.name;
+        EXPECT_EQ(MessageTexts(), c.messages) << c.name;
         if (c.expected.empty()) {
             EXPECT_EQ(v, nullptr) << c.name;
             ExpectUntouched(c.name);
@@ -408,7 +398,7 @@ TEST_F(RawImportTest, SurveyFailures)
         EXPECT_EQ(ImportSurvey(t), c.result) << c.name;
         EXPECT_EQ(t->Min, 11) << c.name;
         EXPECT_EQ(t->Max, 22) << c.name;
-        EXPECT_EQ(Messages(), c.messages) << c.name;
+        EXPECT_EQ(MessageTexts(), c.messages) << c.name;
     }
 }
 

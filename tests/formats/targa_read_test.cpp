@@ -11,17 +11,11 @@ namespace {
 
 using fixture::Bytes;
 
-struct Slice {
-    int ok;
-    Bytes pixels;
-};
+using fixture::Slice;
 
 Slice ReadSlice(const std::string &path, int width, int height)
 {
-    std::vector<unsigned char> buffer(static_cast<size_t>(width) * static_cast<size_t>(height), 0xCD);
-    Slice s{TgaReadSlice(buffer.data(), path.c_str(), width, height), {}};
-    s.pixels.assign(buffer.begin(), buffer.end());
-    return s;
+    return fixture::ReadSliceWith(TgaReadSlice, path, width, height);
 }
 
 // An 18-byte header, field by field.

@@ -11,20 +11,13 @@
 namespace {
 
 using fixture::Bytes;
+using fixture::LzwPack;
 
-struct Slice {
-    int ok;
-    Bytes pixels;
-};
+using fixture::Slice;
 
-// Reads into a buffer of exactly width x height bytes, so that a write past
-// it shows under AddressSanitizer.
 Slice ReadSlice(const std::string &path, int width, int height)
 {
-    std::vector<unsigned char> buffer(static_cast<size_t>(width) * static_cast<size_t>(height), 0xCD);
-    Slice s{TiffReadSlice(buffer.data(), path.c_str(), width, height), {}};
-    s.pixels.assign(buffer.begin(), buffer.end());
-    return s;
+    return fixture::ReadSliceWith(TiffReadSlice, path, width, height);
 }
 
 class TiffFromConvert : public ::testing::Test {
@@ -239,20 +232,6 @@ void DropEntry(HandTiff &t, uint16_t tag)
             t.Entries.erase(t.Entries.begin() + static_cast<std::ptrdiff_t>(i));
             return;
         }
-}
-
-Bytes LzwPack(const Bytes &input)
-{
-    LzwEncoder *enc = nullptr;
-    unsigned char *buffer = nullptr;
-    Bytes out;
-    if (LzwEncodeOpen(&enc, input.size(), &buffer) != LZW_OK)
-        return out;
-    size_t size = 0;
-    if (LzwEncodeBlock(enc, input.size(), input.data(), &size) == LZW_OK)
-        out.assign(buffer, buffer + size);
-    LzwEncodeClose(enc);
-    return out;
 }
 
 TEST(TiffReadHandMade, OddButReadableLayouts)
