@@ -265,24 +265,11 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         delete st;
         return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        if (dc) Draw(hwnd, st, dc, ODA_DRAWENTIRE);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
+    case WM_PAINT: return ControlPaint(hwnd, [&](HDC dc) { Draw(hwnd, st, dc, ODA_DRAWENTIRE); });
     case WM_SETFONT:
-        st->font = (HFONT)wParam;
-        if (lParam) InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
-    case WM_GETFONT: return (LRESULT)st->font;
-    case WM_SETTEXT: {
-        LRESULT r = DefWindowProc(hwnd, msg, wParam, lParam);
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return r;
-    }
-    case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
+    case WM_GETFONT:
+    case WM_SETTEXT:
+    case WM_ENABLE: return ControlCaptionMessage(hwnd, &st->font, msg, wParam, lParam);
     case WM_GETDLGCODE: return DlgCode(hwnd);
     case WM_NCHITTEST:
         // A group box frames other controls; clicks inside it belong to them.

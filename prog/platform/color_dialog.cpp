@@ -6,6 +6,7 @@
 
 #include "platform/commdlg.h"
 #include "platform/controls.h"
+#include "platform/dialog_record.h"
 #include "platform/resources.h"
 
 namespace {
@@ -168,17 +169,10 @@ void InitDialog(HWND dlg, ColorDialog *d) {
 }
 
 INT_PTR ColorDialogProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == WM_INITDIALOG) {
-        auto *d = reinterpret_cast<ColorDialog *>(lp);
-        g_dialogs[dlg] = d;
-        InitDialog(dlg, d);
-        return TRUE;
-    }
-    auto it = g_dialogs.find(dlg);
-    if (it == g_dialogs.end()) return FALSE;
-    ColorDialog *d = it->second;
+    ColorDialog *d = DialogRecordFor(g_dialogs, dlg, msg, lp);
+    if (!d) return FALSE;
     switch (msg) {
-    case WM_NCDESTROY: g_dialogs.erase(it); return FALSE;
+    case WM_INITDIALOG: InitDialog(dlg, d); return TRUE;
     case WM_DRAWITEM: DrawSwatch(d, reinterpret_cast<const DRAWITEMSTRUCT *>(lp)); return TRUE;
     case WM_COMMAND: break;
     default: return FALSE;

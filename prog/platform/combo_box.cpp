@@ -3,27 +3,20 @@
 // drops below it while the user chooses. A choice the user makes sends
 // CBN_SELCHANGE; CB_SETCURSEL sends nothing. The editable kinds
 // (CBS_SIMPLE, CBS_DROPDOWN) behave as drop-down lists here.
-#include <strings.h>
-
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/controls_internal.h"
+#include "platform/list_items.h"
 
 namespace {
 
 // Starts the drop-down from the queue, so that CB_SHOWDROPDOWN returns first.
 constexpr UINT kDropNow = 0x03B1;
 
-struct ComboItem {
-    std::string text;
-    ULONG_PTR data;
-};
-
 struct ComboState {
-    std::vector<ComboItem> items;
+    std::vector<ListItem> items;
     int sel = -1;
     bool focus = false;
     bool dropped = false;
@@ -39,15 +32,7 @@ struct PopupState {
     HWND combo;
 };
 
-int ItemHeight(const ComboState *st) {
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, ControlFontOr(st->font));
-    TEXTMETRIC tm;
-    GetTextMetrics(dc, &tm);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    return tm.tmHeight > 0 ? (int)tm.tmHeight : 1;
-}
+int ItemHeight(const ComboState *st) { return ControlFontLineHeight(st->font); }
 
 int FaceHeight(const ComboState *st) { return ItemHeight(st) + 6; }
 
@@ -306,34 +291,10 @@ void UserSelect(HWND hwnd, ComboState *st, int index) {
     Notify(hwnd, CBN_SELCHANGE);
 }
 
-int Find(const ComboState *st, int after, const char *text, bool exact) {
-    int n = (int)st->items.size();
-    if (n == 0 || !text) return CB_ERR;
-    size_t len = std::strlen(text);
-    for (int k = 1; k <= n; ++k) {
-        int i = ((after < -1 ? -1 : after) + k) % n;
-        const std::string &s = st->items[(size_t)i].text;
-        if (exact ? strcasecmp(s.c_str(), text) == 0 : strncasecmp(s.c_str(), text, len) == 0) return i;
-    }
-    return CB_ERR;
-}
-
 int Insert(HWND hwnd, ComboState *st, int index, const char *text) {
-    if (index < 0 || index > (int)st->items.size()) index = (int)st->items.size();
-    st->items.insert(st->items.begin() + index, ComboItem{text ? text : "", 0});
-    if (st->sel >= index) ++st->sel;
+    index = ListItemsInsert(st->items, index, text, &st->sel);
     InvalidateRect(hwnd, nullptr, FALSE);
     return index;
-}
-
-int CopyText(const ComboState *st, int index, char *out) {
-    if (index < 0 || index >= (int)st->items.size()) return CB_ERR;
-    const std::string &s = st->items[(size_t)index].text;
-    if (out) {
-        s.copy(out, s.size());
-        out[s.size()] = 0;
-    }
-    return (int)s.size();
 }
 
 }  // namespace
@@ -364,13 +325,7 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        if (dc) PaintFace(hwnd, st, dc);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
+    case WM_PAINT: return ControlPaint(hwnd, [&](HDC dc) { PaintFace(hwnd, st, dc); });
     case WM_SETFONT: {
         int total = st->listHeight + FaceHeight(st);
         st->font = (HFONT)wParam;
@@ -415,19 +370,13 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         break;
     case WM_CHAR: {
-        if (wParam < 0x20 || wParam > 0xFF) return 0;
-        char prefix[2] = {(char)wParam, 0};
-        int i = Find(st, st->sel, prefix, false);
+        int i = ListItemsFindTyped(st->items, st->sel, wParam);
         if (i >= 0) UserSelect(hwnd, st, i);
         return 0;
     }
     case CB_ADDSTRING: {
         const char *text = reinterpret_cast<const char *>(lParam);
-        int at = n;
-        if (GetWindowLong(hwnd, GWL_STYLE) & CBS_SORT) {
-            at = 0;
-            while (at < n && strcasecmp(st->items[(size_t)at].text.c_str(), text ? text : "") <= 0) ++at;
-        }
+        int at = (GetWindowLong(hwnd, GWL_STYLE) & CBS_SORT) ? ListItemsSortedIndex(st->items, text) : n;
         return Insert(hwnd, st, at, text);
     }
     case CB_INSERTSTRING:
@@ -435,11 +384,7 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return Insert(hwnd, st, index, reinterpret_cast<const char *>(lParam));
     case CB_DELETESTRING:
         if (index < 0 || index >= n) return CB_ERR;
-        st->items.erase(st->items.begin() + index);
-        if (st->sel == index)
-            st->sel = -1;
-        else if (st->sel > index)
-            --st->sel;
+        ListItemsErase(st->items, index, &st->sel);
         InvalidateRect(hwnd, nullptr, FALSE);
         return (LRESULT)st->items.size();
     case CB_RESETCONTENT:
@@ -448,8 +393,8 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         InvalidateRect(hwnd, nullptr, FALSE);
         return CB_OKAY;
     case CB_GETCOUNT: return n;
-    case CB_GETLBTEXT: return CopyText(st, index, reinterpret_cast<char *>(lParam));
-    case CB_GETLBTEXTLEN: return CopyText(st, index, nullptr);
+    case CB_GETLBTEXT: return ListItemsCopyText(st->items, index, reinterpret_cast<char *>(lParam));
+    case CB_GETLBTEXTLEN: return ListItemsCopyText(st->items, index, nullptr);
     case CB_GETCURSEL: return st->sel;
     case CB_SETCURSEL:
         st->sel = (index >= 0 && index < n) ? index : -1;
@@ -462,10 +407,10 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (index < 0 || index >= n) return CB_ERR;
         st->items[(size_t)index].data = (ULONG_PTR)lParam;
         return CB_OKAY;
-    case CB_FINDSTRING: return Find(st, index, reinterpret_cast<const char *>(lParam), false);
-    case CB_FINDSTRINGEXACT: return Find(st, index, reinterpret_cast<const char *>(lParam), true);
+    case CB_FINDSTRING: return ListItemsFind(st->items, index, reinterpret_cast<const char *>(lParam), false);
+    case CB_FINDSTRINGEXACT: return ListItemsFind(st->items, index, reinterpret_cast<const char *>(lParam), true);
     case CB_SELECTSTRING: {
-        int i = Find(st, index, reinterpret_cast<const char *>(lParam), false);
+        int i = ListItemsFind(st->items, index, reinterpret_cast<const char *>(lParam), false);
         if (i >= 0) {
             st->sel = i;
             InvalidateRect(hwnd, nullptr, FALSE);
@@ -516,30 +461,16 @@ LRESULT ComboListProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(hwnd, &paint);
-        ComboState *st = ps ? ControlStateOf<ComboState>(ps->combo) : nullptr;
-        if (dc && st) PaintList(hwnd, st, dc);
-        EndPaint(hwnd, &paint);
-        return 0;
-    }
+    case WM_PAINT:
+        return ControlPaint(hwnd, [&](HDC dc) {
+            if (ComboState *st = ps ? ControlStateOf<ComboState>(ps->combo) : nullptr) PaintList(hwnd, st, dc);
+        });
     case WM_VSCROLL: {
         ComboState *st = ps ? ControlStateOf<ComboState>(ps->combo) : nullptr;
         if (!st) return 0;
-        int rows = VisibleRows(st), top = st->top;
+        int rows = VisibleRows(st), top;
         int maxTop = std::max(0, (int)st->items.size() - rows);
-        switch (LOWORD(wParam)) {
-        case SB_LINEUP: --top; break;
-        case SB_LINEDOWN: ++top; break;
-        case SB_PAGEUP: top -= rows; break;
-        case SB_PAGEDOWN: top += rows; break;
-        case SB_TOP: top = 0; break;
-        case SB_BOTTOM: top = maxTop; break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: top = (short)HIWORD(wParam); break;
-        default: return 0;
-        }
+        if (!ListScrollRequestTop(wParam, st->top, rows, maxTop, &top)) return 0;
         st->top = std::clamp(top, 0, maxTop);
         SetScrollPos(hwnd, SB_VERT, st->top, TRUE);
         InvalidateRect(hwnd, nullptr, FALSE);

@@ -23,12 +23,33 @@ inline void ControlSetState(HWND hwnd, void *state) {
     SetWindowLongPtr(hwnd, 0, reinterpret_cast<LONG_PTR>(state));
 }
 
+// Answers WM_PAINT between BeginPaint and EndPaint; `draw(dc)` is skipped
+// when there is nothing to draw on.
+template <class Draw>
+LRESULT ControlPaint(HWND hwnd, Draw draw) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    if (dc) draw(dc);
+    EndPaint(hwnd, &ps);
+    return 0;
+}
+
 // WM_COMMAND to the parent: the control's id and `code` in wParam, the
 // control as lParam.
 void ControlNotify(HWND control, int code);
 // The font a control draws with: the one WM_SETFONT gave it, else the
 // default GUI font.
 HFONT ControlFontOr(HFONT font);
+// The height of a line of text in that font (ControlFontOr), at least 1.
+int ControlFontLineHeight(HFONT font);
+// WM_SETFONT, WM_GETFONT, WM_SETTEXT and WM_ENABLE for a control that
+// shows its window text in `*font`: every change repaints it whole (a new
+// font only when lParam asks). Other messages go to DefWindowProc.
+LRESULT ControlCaptionMessage(HWND hwnd, HFONT *font, UINT msg, WPARAM wParam, LPARAM lParam);
+// WM_LBUTTONUP, WM_CAPTURECHANGED and WM_CANCELMODE end a drag the control
+// follows with the mouse captured (`*tracking`); only the release gives
+// the capture back itself, the other two come while it is taken away.
+LRESULT ControlDragEnd(UINT msg, bool *tracking);
 // Selects the parent's WM_CTLCOLOR* answer into the DC (text and
 // background colours the parent sets) and answers the brush to fill with:
 // the parent's when it gave one, else the system colour's.

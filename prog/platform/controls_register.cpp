@@ -45,6 +45,40 @@ HFONT ControlFontOr(HFONT font) {
     return font ? font : reinterpret_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
+int ControlFontLineHeight(HFONT font) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, ControlFontOr(font));
+    TEXTMETRIC tm;
+    GetTextMetrics(dc, &tm);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return tm.tmHeight > 0 ? (int)tm.tmHeight : 1;
+}
+
+LRESULT ControlCaptionMessage(HWND hwnd, HFONT *font, UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_SETFONT:
+        *font = (HFONT)wParam;
+        if (lParam) InvalidateRect(hwnd, nullptr, TRUE);
+        return 0;
+    case WM_GETFONT: return (LRESULT)*font;
+    case WM_SETTEXT: {
+        LRESULT r = DefWindowProc(hwnd, msg, wParam, lParam);
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return r;
+    }
+    case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
+    default: return DefWindowProc(hwnd, msg, wParam, lParam);
+    }
+}
+
+LRESULT ControlDragEnd(UINT msg, bool *tracking) {
+    bool wasTracking = *tracking;
+    *tracking = false;
+    if (msg == WM_LBUTTONUP && wasTracking) ReleaseCapture();
+    return 0;
+}
+
 HBRUSH ControlColourBrush(HWND control, HDC dc, UINT ctlColourMsg, int sysColour) {
     SetTextColor(dc, GetSysColor(IsWindowEnabled(control) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
     SetBkColor(dc, GetSysColor(sysColour));

@@ -151,13 +151,6 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         w->noRedraw = wParam == 0;
         return 0;
     case WM_QUERYENDSESSION: return TRUE;
-    case WM_CTLCOLORMSGBOX:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC: return ControlColour(msg, (HDC)wParam);
-    default: return 0;
+    default: return WindowIsCtlColourMessage(msg) ? ControlColour(msg, (HDC)wParam) : 0;
     }
 }

@@ -62,16 +62,6 @@ void MakeFont(DialogState *st, const DialogTemplate *tpl) {
 int UnitsX(const DialogState *st, int v) { return MulDivInt(v, st->baseX, 4); }
 int UnitsY(const DialogState *st, int v) { return MulDivInt(v, st->baseY, 8); }
 
-HWND TopLevelOf(HWND hwnd) {
-    HWND top = hwnd;
-    while (top && (GetWindowLong(top, GWL_STYLE) & WS_CHILD)) {
-        HWND parent = GetParent(top);
-        if (!parent) break;
-        top = parent;
-    }
-    return top;
-}
-
 RECT PlaceDialog(const DialogState *st, const DialogTemplate *tpl, HWND owner, bool hasMenu) {
     DWORD style = tpl->style & ~WS_VISIBLE;
     RECT r = {0, 0, UnitsX(st, tpl->cx), UnitsY(st, tpl->cy)};
@@ -194,7 +184,7 @@ HWND DialogCreate(HINSTANCE instance, const DialogTemplate *tpl, HWND owner, DLG
     if (!ClassExists(cls)) return nullptr;
     if (owner && !IsWindow(owner)) owner = nullptr;
     DWORD style = tpl->style & ~WS_VISIBLE;
-    HWND parent = (style & WS_CHILD) ? owner : TopLevelOf(owner);
+    HWND parent = (style & WS_CHILD) ? owner : WindowTopLevelHandle(owner);
 
     auto state = std::make_unique<DialogState>();
     DialogState *st = state.get();

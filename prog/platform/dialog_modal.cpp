@@ -5,16 +5,6 @@
 
 namespace {
 
-HWND TopLevelOf(HWND hwnd) {
-    HWND top = hwnd;
-    while (top && (GetWindowLong(top, GWL_STYLE) & WS_CHILD)) {
-        HWND parent = GetParent(top);
-        if (!parent) break;
-        top = parent;
-    }
-    return top;
-}
-
 void EnableAgain(DialogState *st) {
     for (HWND h : st->disabled)
         if (IsWindow(h)) EnableWindow(h, TRUE);
@@ -70,7 +60,7 @@ INT_PTR DialogRunModal(HWND dialog, const std::vector<HWND> &toDisable) {
 
 INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const DialogTemplate *tpl, HWND owner, DLGPROC proc,
                                LPARAM param) {
-    HWND top = owner ? TopLevelOf(owner) : nullptr;
+    HWND top = owner ? WindowTopLevelHandle(owner) : nullptr;
     HWND dialog = DialogCreate(instance, tpl, top, proc, param, true);
     if (!dialog) return -1;
     std::vector<HWND> disable;

@@ -8,19 +8,7 @@
 namespace {
 
 // Messages whose answer is the dialog procedure's return value itself.
-bool AnswerIsReturnValue(UINT msg) {
-    switch (msg) {
-    case WM_INITDIALOG:
-    case WM_CTLCOLORMSGBOX:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC: return true;
-    default: return false;
-    }
-}
+bool AnswerIsReturnValue(UINT msg) { return msg == WM_INITDIALOG || WindowIsCtlColourMessage(msg); }
 
 HWND FirstFocus(HWND dialog, DialogState *st) {
     if (st && st->focus && IsWindow(st->focus) && IsChild(dialog, st->focus) &&

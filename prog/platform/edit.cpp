@@ -524,13 +524,7 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_SIZE: Refresh(hwnd, st); return 0;
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        if (dc) Paint(hwnd, st, dc);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
+    case WM_PAINT: return ControlPaint(hwnd, [&](HDC dc) { Paint(hwnd, st, dc); });
     case WM_SETFONT:
         st->font = (HFONT)wParam;
         Layout(hwnd, st);
@@ -587,13 +581,8 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     case WM_LBUTTONUP:
-        if (st->tracking) {
-            st->tracking = false;
-            ReleaseCapture();
-        }
-        return 0;
     case WM_CAPTURECHANGED:
-    case WM_CANCELMODE: st->tracking = false; return 0;
+    case WM_CANCELMODE: return ControlDragEnd(msg, &st->tracking);
     case WM_VSCROLL: VScroll(hwnd, st, LOWORD(wParam)); return 0;
     case WM_CUT: Cut(hwnd, st); return 0;
     case WM_COPY: Copy(st); return 0;

@@ -16,6 +16,7 @@
 
 #include "platform/commdlg.h"
 #include "platform/controls.h"
+#include "platform/dialog_record.h"
 #include "platform/folders.h"
 #include "platform/message_box.h"
 #include "platform/resources.h"
@@ -295,19 +296,12 @@ void InitDialog(HWND dlg, FileDialog *d) {
 }
 
 INT_PTR FileDialogProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
+    FileDialog *d = DialogRecordFor(g_dialogs, dlg, msg, lp);
+    if (!d) return FALSE;
     if (msg == WM_INITDIALOG) {
-        auto *d = reinterpret_cast<FileDialog *>(lp);
-        g_dialogs[dlg] = d;
         InitDialog(dlg, d);
         if (d->ofn->Flags & OFN_ENABLEHOOK) return CallHook(dlg, d, WM_INITDIALOG, wp, (LPARAM)d->ofn) ? TRUE : FALSE;
         return TRUE;
-    }
-    auto it = g_dialogs.find(dlg);
-    if (it == g_dialogs.end()) return FALSE;
-    FileDialog *d = it->second;
-    if (msg == WM_NCDESTROY) {
-        g_dialogs.erase(it);
-        return FALSE;
     }
     if (CallHook(dlg, d, msg, wp, lp)) return TRUE;
     if (msg != WM_COMMAND) return FALSE;

@@ -11,6 +11,7 @@
 
 #include "platform/commdlg.h"
 #include "platform/controls.h"
+#include "platform/dialog_record.h"
 #include "platform/font_list.h"
 #include "platform/font_match.h"
 #include "platform/message_box.h"
@@ -172,17 +173,10 @@ void InitDialog(HWND dlg, FontDialog *d) {
 }
 
 INT_PTR FontDialogProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == WM_INITDIALOG) {
-        auto *d = reinterpret_cast<FontDialog *>(lp);
-        g_dialogs[dlg] = d;
-        InitDialog(dlg, d);
-        return TRUE;
-    }
-    auto it = g_dialogs.find(dlg);
-    if (it == g_dialogs.end()) return FALSE;
-    FontDialog *d = it->second;
+    FontDialog *d = DialogRecordFor(g_dialogs, dlg, msg, lp);
+    if (!d) return FALSE;
     switch (msg) {
-    case WM_NCDESTROY: g_dialogs.erase(it); return FALSE;
+    case WM_INITDIALOG: InitDialog(dlg, d); return TRUE;
     case WM_DRAWITEM: DrawSample(dlg, d, reinterpret_cast<const DRAWITEMSTRUCT *>(lp)); return TRUE;
     case WM_COMMAND: break;
     default: return FALSE;

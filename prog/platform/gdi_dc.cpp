@@ -221,49 +221,27 @@ HGDIOBJ GetCurrentObject(HDC h, UINT kind) {
     }
 }
 
-#define DC_ATTRIBUTE(setter, getter, type, field, invalid)  \
-    type setter(HDC h, type v) {                            \
-        DcRec *dc = DcOf(h);                                \
-        if (!dc) return invalid;                            \
-        type old = dc->state.field;                         \
-        dc->state.field = v;                                \
-        return old;                                         \
-    }                                                       \
-    type getter(HDC h) {                                    \
-        DcRec *dc = DcOf(h);                                \
-        return dc ? dc->state.field : invalid;              \
+// `valid` is a condition on the new value `v`; a setter given a value
+// that fails it changes nothing and answers `invalid`.
+#define DC_ATTRIBUTE(setter, getter, type, field, invalid, valid) \
+    type setter(HDC h, type v) {                                  \
+        DcRec *dc = DcOf(h);                                      \
+        if (!dc || !(valid)) return invalid;                      \
+        type old = dc->state.field;                               \
+        dc->state.field = v;                                      \
+        return old;                                               \
+    }                                                             \
+    type getter(HDC h) {                                          \
+        DcRec *dc = DcOf(h);                                      \
+        return dc ? dc->state.field : invalid;                    \
     }
 
-DC_ATTRIBUTE(SetTextColor, GetTextColor, COLORREF, textColour, CLR_INVALID)
-DC_ATTRIBUTE(SetBkColor, GetBkColor, COLORREF, bkColour, CLR_INVALID)
-DC_ATTRIBUTE(SetTextAlign, GetTextAlign, UINT, textAlign, GDI_ERROR)
-DC_ATTRIBUTE(SetStretchBltMode, GetStretchBltMode, int, stretchMode, 0)
-
-int SetBkMode(HDC h, int mode) {
-    DcRec *dc = DcOf(h);
-    if (!dc || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
-    int old = dc->state.bkMode;
-    dc->state.bkMode = mode;
-    return old;
-}
-
-int GetBkMode(HDC h) {
-    DcRec *dc = DcOf(h);
-    return dc ? dc->state.bkMode : 0;
-}
-
-int SetROP2(HDC h, int mode) {
-    DcRec *dc = DcOf(h);
-    if (!dc || mode < R2_BLACK || mode > R2_WHITE) return 0;
-    int old = dc->state.rop2;
-    dc->state.rop2 = mode;
-    return old;
-}
-
-int GetROP2(HDC h) {
-    DcRec *dc = DcOf(h);
-    return dc ? dc->state.rop2 : 0;
-}
+DC_ATTRIBUTE(SetTextColor, GetTextColor, COLORREF, textColour, CLR_INVALID, true)
+DC_ATTRIBUTE(SetBkColor, GetBkColor, COLORREF, bkColour, CLR_INVALID, true)
+DC_ATTRIBUTE(SetTextAlign, GetTextAlign, UINT, textAlign, GDI_ERROR, true)
+DC_ATTRIBUTE(SetStretchBltMode, GetStretchBltMode, int, stretchMode, 0, true)
+DC_ATTRIBUTE(SetBkMode, GetBkMode, int, bkMode, 0, v == TRANSPARENT || v == OPAQUE)
+DC_ATTRIBUTE(SetROP2, GetROP2, int, rop2, 0, v >= R2_BLACK && v <= R2_WHITE)
 
 namespace {
 

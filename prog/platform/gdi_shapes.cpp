@@ -194,9 +194,11 @@ Region PolygonFill(const std::vector<POINT> &v, int rowFrom, int rowTo) {
     return RegionFromSpans(std::move(spans));
 }
 
-void NormaliseBox(int *l, int *t, int *r, int *b) {
-    if (*r < *l) std::swap(*l, *r);
-    if (*b < *t) std::swap(*t, *b);
+// The device pixels of the box between two logical corners, whichever way
+// round they were given.
+RECT DeviceBox(DcRec *dc, int left, int top, int right, int bottom) {
+    POINT a = DcLogicalToDevice(dc, left, top), b = DcLogicalToDevice(dc, right, bottom);
+    return RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
 }
 
 // The pixels of a ring in order around the doubled centre (cx2, cy2),
@@ -326,20 +328,18 @@ BOOL Polygon(HDC h, const POINT *pts, int count) {
 BOOL Rectangle(HDC h, int left, int top, int right, int bottom) {
     DcRec *dc = DcOf(h);
     if (!dc || !dc->surface) return FALSE;
-    POINT a = DcLogicalToDevice(dc, left, top), b = DcLogicalToDevice(dc, right, bottom);
-    int l = a.x, t = a.y, r = b.x, btm = b.y;
-    NormaliseBox(&l, &t, &r, &btm);
+    RECT box = DeviceBox(dc, left, top, right, bottom);
     int w = CurrentPen(dc).width;
-    FillAndOutline(dc, RegionFromRect(l, t, r, btm), RegionFromRect(l + w, t + w, r - w, btm - w));
+    FillAndOutline(dc, RegionFromRect(box.left, box.top, box.right, box.bottom),
+                   RegionFromRect(box.left + w, box.top + w, box.right - w, box.bottom - w));
     return TRUE;
 }
 
 BOOL Ellipse(HDC h, int left, int top, int right, int bottom) {
     DcRec *dc = DcOf(h);
     if (!dc || !dc->surface) return FALSE;
-    POINT a = DcLogicalToDevice(dc, left, top), b = DcLogicalToDevice(dc, right, bottom);
-    int l = a.x, t = a.y, r = b.x, btm = b.y;
-    NormaliseBox(&l, &t, &r, &btm);
+    RECT box = DeviceBox(dc, left, top, right, bottom);
+    int l = box.left, t = box.top, r = box.right, btm = box.bottom;
     int w = CurrentPen(dc).width;
     RECT clip = DeviceClipBox(dc);
     Region inner = (r - l > 2 * w && btm - t > 2 * w)

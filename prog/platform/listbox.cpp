@@ -3,22 +3,15 @@
 // (WS_VSCROLL) and item data. The user's changes of the selection send
 // LBN_SELCHANGE and double clicks LBN_DBLCLK (with LBS_NOTIFY); the
 // program's own LB_SETCURSEL sends nothing.
-#include <strings.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/controls_internal.h"
+#include "platform/list_items.h"
 
 namespace {
-
-struct ListItem {
-    std::string text;
-    ULONG_PTR data;
-};
 
 struct ListState {
     std::vector<ListItem> items;
@@ -36,13 +29,7 @@ DWORD StyleOf(HWND hwnd) { return (DWORD)GetWindowLong(hwnd, GWL_STYLE); }
 
 int ItemHeight(const ListState *st) {
     if (st->itemHeight > 0) return st->itemHeight;
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, ControlFontOr(st->font));
-    TEXTMETRIC tm;
-    GetTextMetrics(dc, &tm);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    return tm.tmHeight > 0 ? (int)tm.tmHeight : 1;
+    return ControlFontLineHeight(st->font);
 }
 
 int VisibleCount(HWND hwnd, const ListState *st) {
@@ -165,31 +152,9 @@ void UserSelect(HWND hwnd, ListState *st, int index) {
 }
 
 int Insert(HWND hwnd, ListState *st, int index, const char *text) {
-    ListItem item{text ? text : "", 0};
-    if (index < 0 || index > (int)st->items.size()) index = (int)st->items.size();
-    st->items.insert(st->items.begin() + index, item);
-    if (st->sel >= index) ++st->sel;
+    index = ListItemsInsert(st->items, index, text, &st->sel);
     Changed(hwnd, st);
     return index;
-}
-
-int SortedIndex(const ListState *st, const char *text) {
-    const char *t = text ? text : "";
-    int i = 0;
-    while (i < (int)st->items.size() && strcasecmp(st->items[(size_t)i].text.c_str(), t) <= 0) ++i;
-    return i;
-}
-
-int Find(const ListState *st, int after, const char *text, bool exact) {
-    int n = (int)st->items.size();
-    if (n == 0 || !text) return LB_ERR;
-    size_t len = std::strlen(text);
-    for (int k = 1; k <= n; ++k) {
-        int i = ((after < -1 ? -1 : after) + k) % n;
-        const std::string &s = st->items[(size_t)i].text;
-        if (exact ? strcasecmp(s.c_str(), text) == 0 : strncasecmp(s.c_str(), text, len) == 0) return i;
-    }
-    return LB_ERR;
 }
 
 void KeyDown(HWND hwnd, ListState *st, WPARAM key) {
@@ -206,16 +171,6 @@ void KeyDown(HWND hwnd, ListState *st, WPARAM key) {
     case VK_END: UserSelect(hwnd, st, n - 1); break;
     default: break;
     }
-}
-
-int CopyText(const ListState *st, int index, char *out) {
-    if (index < 0 || index >= (int)st->items.size()) return LB_ERR;
-    const std::string &s = st->items[(size_t)index].text;
-    if (out) {
-        s.copy(out, s.size());
-        out[s.size()] = 0;
-    }
-    return (int)s.size();
 }
 
 }  // namespace
@@ -237,13 +192,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CREATE: UpdateScroll(hwnd, st); return 0;
     case WM_SIZE: Changed(hwnd, st); return 0;
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        if (dc) Paint(hwnd, st, dc);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
+    case WM_PAINT: return ControlPaint(hwnd, [&](HDC dc) { Paint(hwnd, st, dc); });
     case WM_SETFONT:
         st->font = (HFONT)wParam;
         UpdateScroll(hwnd, st);
@@ -284,13 +233,8 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     case WM_LBUTTONUP:
-        if (st->tracking) {
-            st->tracking = false;
-            ReleaseCapture();
-        }
-        return 0;
     case WM_CAPTURECHANGED:
-    case WM_CANCELMODE: st->tracking = false; return 0;
+    case WM_CANCELMODE: return ControlDragEnd(msg, &st->tracking);
     case WM_LBUTTONDBLCLK: {
         int i = ItemAt(hwnd, st, GET_Y_LPARAM(lParam));
         if (i >= 0 && i < n) {
@@ -301,32 +245,20 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_KEYDOWN: KeyDown(hwnd, st, wParam); return 0;
     case WM_CHAR: {
-        if (wParam < 0x20 || wParam > 0xFF) return 0;
-        char prefix[2] = {(char)wParam, 0};
-        int i = Find(st, st->sel, prefix, false);
+        int i = ListItemsFindTyped(st->items, st->sel, wParam);
         if (i >= 0) UserSelect(hwnd, st, i);
         return 0;
     }
     case WM_VSCROLL: {
-        int top = st->top, page = VisibleCount(hwnd, st);
-        switch (LOWORD(wParam)) {
-        case SB_LINEUP: --top; break;
-        case SB_LINEDOWN: ++top; break;
-        case SB_PAGEUP: top -= page; break;
-        case SB_PAGEDOWN: top += page; break;
-        case SB_TOP: top = 0; break;
-        case SB_BOTTOM: top = MaxTop(hwnd, st); break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: top = (short)HIWORD(wParam); break;
-        default: return 0;
-        }
+        int top;
+        if (!ListScrollRequestTop(wParam, st->top, VisibleCount(hwnd, st), MaxTop(hwnd, st), &top)) return 0;
         st->top = top;
         Changed(hwnd, st);
         return 0;
     }
     case LB_ADDSTRING: {
         const char *text = reinterpret_cast<const char *>(lParam);
-        int at = (StyleOf(hwnd) & LBS_SORT) ? SortedIndex(st, text) : n;
+        int at = (StyleOf(hwnd) & LBS_SORT) ? ListItemsSortedIndex(st->items, text) : n;
         return Insert(hwnd, st, at, text);
     }
     case LB_INSERTSTRING:
@@ -334,11 +266,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return Insert(hwnd, st, index, reinterpret_cast<const char *>(lParam));
     case LB_DELETESTRING:
         if (index < 0 || index >= n) return LB_ERR;
-        st->items.erase(st->items.begin() + index);
-        if (st->sel == index)
-            st->sel = -1;
-        else if (st->sel > index)
-            --st->sel;
+        ListItemsErase(st->items, index, &st->sel);
         Changed(hwnd, st);
         return (LRESULT)st->items.size();
     case LB_RESETCONTENT:
@@ -348,8 +276,8 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         Changed(hwnd, st);
         return 0;
     case LB_GETCOUNT: return n;
-    case LB_GETTEXT: return CopyText(st, index, reinterpret_cast<char *>(lParam));
-    case LB_GETTEXTLEN: return CopyText(st, index, nullptr);
+    case LB_GETTEXT: return ListItemsCopyText(st->items, index, reinterpret_cast<char *>(lParam));
+    case LB_GETTEXTLEN: return ListItemsCopyText(st->items, index, nullptr);
     case LB_GETCURSEL: return st->sel;
     case LB_SETCURSEL:
         if (index < -1 || index >= n) {
@@ -374,10 +302,10 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         st->top = index;
         Changed(hwnd, st);
         return 0;
-    case LB_FINDSTRING: return Find(st, index, reinterpret_cast<const char *>(lParam), false);
-    case LB_FINDSTRINGEXACT: return Find(st, index, reinterpret_cast<const char *>(lParam), true);
+    case LB_FINDSTRING: return ListItemsFind(st->items, index, reinterpret_cast<const char *>(lParam), false);
+    case LB_FINDSTRINGEXACT: return ListItemsFind(st->items, index, reinterpret_cast<const char *>(lParam), true);
     case LB_SELECTSTRING: {
-        int i = Find(st, index, reinterpret_cast<const char *>(lParam), false);
+        int i = ListItemsFind(st->items, index, reinterpret_cast<const char *>(lParam), false);
         if (i >= 0) {
             st->sel = i;
             EnsureVisible(hwnd, st, i);

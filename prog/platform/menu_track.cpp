@@ -413,10 +413,47 @@ void Deliver(const Session &s, UINT_PTR command) {
         PostMessage(s.commandTo, WM_COMMAND, MAKEWPARAM((WORD)command, 0), 0);
 }
 
-HWND TopLevelOf(HWND hwnd) {
-    HWND top = hwnd;
-    while (top && (GetWindowLong(top, GWL_STYLE) & WS_CHILD) && GetParent(top)) top = GetParent(top);
-    return top;
+// A session on the menu bar of `hwnd`, which gets the notifications and
+// the command; level 0 is the bar.
+void StartBarSession(Session *s, HWND hwnd, HMENU menu) {
+    s->owner = hwnd;
+    s->commandTo = hwnd;
+    s->bar = true;
+    s->levels.push_back(BarLevel(hwnd, menu));
+    Start(s, menu, true);
+}
+
+// The one level of a menu opened on its own, its items laid out from the
+// origin until RunLoneLevel places it.
+Level LoneLevel(HMENU menu) {
+    Level l;
+    l.menu = menu;
+    l.hot = -1;
+    l.window = nullptr;
+    l.items = MenuPopupLayout(menu, &l.size);
+    return l;
+}
+
+// Opens a lone level with its top left at (x, y), moved in to stay on the
+// screen, and runs the session until it ends; answers the choice.
+UINT_PTR RunLoneLevel(Session *s, Session *outer, Level l, int x, int y) {
+    int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+    x = std::max(0, std::min(x, sw - l.size.cx));
+    y = std::max(0, std::min(y, sh - l.size.cy));
+    l.screen = RECT{x, y, x + l.size.cx, y + l.size.cy};
+    for (RECT &r : l.items) OffsetRect(&r, x, y);
+    s->levels.push_back(l);
+    HWND w = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, MENU_POPUP_CLASS, "", WS_POPUP, x, y, l.size.cx,
+                            l.size.cy, s->owner, nullptr, nullptr, (void *)(uintptr_t)0);
+    if (w) {
+        s->levels[0].window = w;
+        ShowWindow(w, SW_SHOWNOACTIVATE);
+        UpdateWindow(w);
+        Loop(s);
+    }
+    UINT_PTR r = Finish(s, outer);
+    if (w && IsWindow(w)) DestroyWindow(w);
+    return r;
 }
 
 UINT_PTR TrackSystemMenu(HWND hwnd, int x, int y) {
@@ -424,34 +461,14 @@ UINT_PTR TrackSystemMenu(HWND hwnd, int x, int y) {
     if (!sys) return kNoChoice;
     MenuUpdateSystemMenu(hwnd, sys);
     Session s = {};
-    s.owner = TopLevelOf(hwnd);
+    s.owner = WindowTopLevelHandle(hwnd);
     s.commandTo = hwnd;
     s.system = true;
     Session *outer = g_session;
     Start(&s, sys, true);
-    Level l;
-    l.menu = sys;
-    l.hot = -1;
-    l.window = nullptr;
-    std::vector<RECT> rects = MenuPopupLayout(sys, &l.size);
+    Level l = LoneLevel(sys);
     SendMessage(s.owner, WM_INITMENUPOPUP, (WPARAM)sys, MAKELPARAM(0, 1));
-    int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
-    x = std::max(0, std::min(x, sw - l.size.cx));
-    y = std::max(0, std::min(y, sh - l.size.cy));
-    l.screen = RECT{x, y, x + l.size.cx, y + l.size.cy};
-    l.items = rects;
-    for (RECT &r : l.items) OffsetRect(&r, x, y);
-    s.levels.push_back(l);
-    HWND w = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, MENU_POPUP_CLASS, "", WS_POPUP, x, y, l.size.cx,
-                            l.size.cy, s.owner, nullptr, nullptr, (void *)(uintptr_t)0);
-    if (w) {
-        s.levels[0].window = w;
-        ShowWindow(w, SW_SHOWNOACTIVATE);
-        UpdateWindow(w);
-        Loop(&s);
-    }
-    UINT_PTR r = Finish(&s, outer);
-    if (w && IsWindow(w)) DestroyWindow(w);
+    UINT_PTR r = RunLoneLevel(&s, outer, l, x, y);
     Deliver(s, r);
     return r;
 }
@@ -531,12 +548,8 @@ void MenuBarPressHook(HWND hwnd, HMENU menu, POINT screenPt) {
     if (PressChildBox(hwnd, screenPt)) return;
     if (!MenuOf(menu)) return;
     Session s = {};
-    s.owner = hwnd;
-    s.commandTo = hwnd;
-    s.bar = true;
     Session *outer = g_session;
-    s.levels.push_back(BarLevel(hwnd, menu));
-    Start(&s, menu, true);
+    StartBarSession(&s, hwnd, menu);
     int item = -1;
     if (LevelAt(&s, screenPt, &item) == 0 && item >= 0) {
         SetHot(&s, 0, item);
@@ -578,12 +591,8 @@ void MenuKeyHook(HWND hwnd, HMENU menu, UINT key) {
     if (!m || m->items.empty()) return;
     RegisterPopupClass();
     Session s = {};
-    s.owner = hwnd;
-    s.commandTo = hwnd;
-    s.bar = true;
     Session *outer = g_session;
-    s.levels.push_back(BarLevel(hwnd, menu));
-    Start(&s, menu, true);
+    StartBarSession(&s, hwnd, menu);
     if (key == 0) {
         SetHot(&s, 0, FirstSelectable(menu, 0, 1));
     } else {
@@ -630,33 +639,13 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
     Session *outer = g_session;
     // The popup itself is level 0, as if opened from an invisible parent.
     Start(&s, menu, !(flags & TPM_NONOTIFY));
-    Level l;
-    l.menu = menu;
-    l.hot = -1;
-    l.window = nullptr;
-    std::vector<RECT> rects = MenuPopupLayout(menu, &l.size);
+    Level l = LoneLevel(menu);
     if (!(flags & TPM_NONOTIFY)) SendMessage(owner, WM_INITMENUPOPUP, (WPARAM)menu, MAKELPARAM(0, 0));
     if (flags & TPM_RIGHTALIGN) x -= l.size.cx;
     if (flags & TPM_CENTERALIGN) x -= l.size.cx / 2;
     if (flags & TPM_BOTTOMALIGN) y -= l.size.cy;
     if (flags & TPM_VCENTERALIGN) y -= l.size.cy / 2;
-    int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
-    x = std::max(0, std::min(x, sw - l.size.cx));
-    y = std::max(0, std::min(y, sh - l.size.cy));
-    l.screen = RECT{x, y, x + l.size.cx, y + l.size.cy};
-    l.items = rects;
-    for (RECT &r : l.items) OffsetRect(&r, x, y);
-    s.levels.push_back(l);
-    HWND w = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, MENU_POPUP_CLASS, "", WS_POPUP, x, y, l.size.cx,
-                            l.size.cy, owner, nullptr, nullptr, (void *)(uintptr_t)0);
-    if (w) {
-        s.levels[0].window = w;
-        ShowWindow(w, SW_SHOWNOACTIVATE);
-        UpdateWindow(w);
-        Loop(&s);
-    }
-    UINT_PTR r = Finish(&s, outer);
-    if (w && IsWindow(w)) DestroyWindow(w);
+    UINT_PTR r = RunLoneLevel(&s, outer, l, x, y);
     if (flags & TPM_RETURNCMD) return r == kNoChoice ? 0 : (BOOL)r;
     Deliver(s, r);
     return r != kNoChoice;

@@ -23,7 +23,7 @@ constexpr int kButtonGap = 8;
 constexpr int kMaxTextWidth = 420;
 constexpr int kTextId = 0xFFFF;
 
-struct BoxSpec {
+struct BoxLayout {
     std::string text;
     UINT type;
     int buttons[2];
@@ -38,33 +38,34 @@ bool Live() {
     return std::string(BackendName()) != "headless";
 }
 
-BoxSpec SpecFor(const char *text, UINT type) {
-    BoxSpec s;
+// The buttons of each kind of box, left to right.
+struct ButtonSet {
+    int buttons[2];
+    const char *labels[2];
+    int count;
+};
+constexpr ButtonSet kOkButtons = {{IDOK, 0}, {"OK", nullptr}, 1};
+constexpr ButtonSet kOkCancelButtons = {{IDOK, IDCANCEL}, {"OK", "Cancel"}, 2};
+constexpr ButtonSet kYesNoButtons = {{IDYES, IDNO}, {"&Yes", "&No"}, 2};
+
+const ButtonSet &ButtonsFor(UINT type) {
+    switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL: return kOkCancelButtons;
+    case MB_YESNO: return kYesNoButtons;
+    default: return kOkButtons;
+    }
+}
+
+BoxLayout LayoutFor(const char *text, UINT type) {
+    BoxLayout s;
     s.text = text ? text : "";
     s.type = type;
-    switch (type & MB_TYPEMASK) {
-    case MB_OKCANCEL:
-        s.buttons[0] = IDOK;
-        s.labels[0] = "OK";
-        s.buttons[1] = IDCANCEL;
-        s.labels[1] = "Cancel";
-        s.buttonCount = 2;
-        break;
-    case MB_YESNO:
-        s.buttons[0] = IDYES;
-        s.labels[0] = "&Yes";
-        s.buttons[1] = IDNO;
-        s.labels[1] = "&No";
-        s.buttonCount = 2;
-        break;
-    default:
-        s.buttons[0] = IDOK;
-        s.labels[0] = "OK";
-        s.buttons[1] = 0;
-        s.labels[1] = nullptr;
-        s.buttonCount = 1;
-        break;
+    const ButtonSet &set = ButtonsFor(type);
+    for (int i = 0; i < 2; ++i) {
+        s.buttons[i] = set.buttons[i];
+        s.labels[i] = set.labels[i];
     }
+    s.buttonCount = set.count;
     return s;
 }
 
@@ -128,41 +129,41 @@ void DrawBoxIcon(HDC dc, UINT icon, int x, int y) {
     if (fill) DeleteObject(fill);
 }
 
-void LayOut(HWND box, const BoxSpec *boxSpec) {
+void LayOut(HWND box, const BoxLayout *layout) {
     HFONT font = reinterpret_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(dc, font);
     RECT text = {0, 0, kMaxTextWidth, 0};
-    DrawText(dc, boxSpec->text.empty() ? " " : boxSpec->text.c_str(), -1, &text,
+    DrawText(dc, layout->text.empty() ? " " : layout->text.c_str(), -1, &text,
              DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
     SelectObject(dc, old);
     DeleteDC(dc);
-    bool icon = (boxSpec->type & MB_ICONMASK) != 0;
+    bool icon = (layout->type & MB_ICONMASK) != 0;
     int textLeft = kMargin + (icon ? kIconSize + kMargin : 0);
     int textWidth = text.right - text.left, textHeight = text.bottom - text.top;
     int topHeight = std::max(textHeight, icon ? kIconSize : 0);
-    int buttonsWidth = boxSpec->buttonCount * kButtonWidth + (boxSpec->buttonCount - 1) * kButtonGap;
+    int buttonsWidth = layout->buttonCount * kButtonWidth + (layout->buttonCount - 1) * kButtonGap;
     int clientWidth = std::max(textLeft + textWidth + kMargin, buttonsWidth + 2 * kMargin);
     clientWidth = std::max(clientWidth, 160);
     int buttonTop = kMargin + topHeight + kMargin;
     int clientHeight = buttonTop + kButtonHeight + kMargin;
 
     int textTop = kMargin + (topHeight - textHeight) / 2;
-    HWND label = CreateWindowEx(0, "STATIC", boxSpec->text.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
+    HWND label = CreateWindowEx(0, "STATIC", layout->text.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
                                 textLeft, textTop, textWidth, textHeight, box, (HMENU)(intptr_t)kTextId, nullptr,
                                 nullptr);
     SendMessage(label, WM_SETFONT, (WPARAM)font, FALSE);
     int x = (clientWidth - buttonsWidth) / 2;
-    int defaultIndex = ((boxSpec->type & MB_DEFMASK) == MB_DEFBUTTON2 && boxSpec->buttonCount > 1) ? 1 : 0;
-    for (int i = 0; i < boxSpec->buttonCount; ++i) {
+    int defaultIndex = ((layout->type & MB_DEFMASK) == MB_DEFBUTTON2 && layout->buttonCount > 1) ? 1 : 0;
+    for (int i = 0; i < layout->buttonCount; ++i) {
         DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == 0 ? WS_GROUP : 0) |
                       (i == defaultIndex ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-        HWND b = CreateWindowEx(0, "BUTTON", boxSpec->labels[i], style, x, buttonTop, kButtonWidth, kButtonHeight, box,
-                                (HMENU)(intptr_t)boxSpec->buttons[i], nullptr, nullptr);
+        HWND b = CreateWindowEx(0, "BUTTON", layout->labels[i], style, x, buttonTop, kButtonWidth, kButtonHeight, box,
+                                (HMENU)(intptr_t)layout->buttons[i], nullptr, nullptr);
         SendMessage(b, WM_SETFONT, (WPARAM)font, FALSE);
         x += kButtonWidth + kButtonGap;
     }
-    SendMessage(box, DM_SETDEFID, (WPARAM)boxSpec->buttons[defaultIndex], 0);
+    SendMessage(box, DM_SETDEFID, (WPARAM)layout->buttons[defaultIndex], 0);
 
     RECT frame = {0, 0, clientWidth, clientHeight};
     AdjustWindowRectEx(&frame, (DWORD)GetWindowLong(box, GWL_STYLE), FALSE, (DWORD)GetWindowLong(box, GWL_EXSTYLE));
@@ -173,21 +174,21 @@ void LayOut(HWND box, const BoxSpec *boxSpec) {
     int left = std::max(0, (around.left + around.right - w) / 2);
     int top = std::max(0, (around.top + around.bottom - h) / 2);
     SetWindowPos(box, nullptr, left, top, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
-    DialogSetFocus(box, GetDlgItem(box, boxSpec->buttons[defaultIndex]));
+    DialogSetFocus(box, GetDlgItem(box, layout->buttons[defaultIndex]));
 }
 
 INT_PTR BoxProc(HWND box, UINT msg, WPARAM wParam, LPARAM lParam) {
-    const BoxSpec *boxSpec = reinterpret_cast<const BoxSpec *>(GetWindowLongPtr(box, DWLP_USER));
+    const BoxLayout *layout = reinterpret_cast<const BoxLayout *>(GetWindowLongPtr(box, DWLP_USER));
     switch (msg) {
     case WM_INITDIALOG:
         SetWindowLongPtr(box, DWLP_USER, lParam);
-        LayOut(box, reinterpret_cast<const BoxSpec *>(lParam));
+        LayOut(box, reinterpret_cast<const BoxLayout *>(lParam));
         return FALSE;  // the default button has the focus already
     case WM_PAINT: {
-        if (!boxSpec) return FALSE;
+        if (!layout) return FALSE;
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(box, &ps);
-        UINT icon = boxSpec->type & MB_ICONMASK;
+        UINT icon = layout->type & MB_ICONMASK;
         if (dc && icon) {
             RECT label;
             GetWindowRect(GetDlgItem(box, kTextId), &label);
@@ -201,16 +202,16 @@ INT_PTR BoxProc(HWND box, UINT msg, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     }
     case WM_COMMAND: {
-        if (!boxSpec || HIWORD(wParam) != BN_CLICKED) return FALSE;
+        if (!layout || HIWORD(wParam) != BN_CLICKED) return FALSE;
         int id = LOWORD(wParam);
-        for (int i = 0; i < boxSpec->buttonCount; ++i)
-            if (boxSpec->buttons[i] == id) {
+        for (int i = 0; i < layout->buttonCount; ++i)
+            if (layout->buttons[i] == id) {
                 EndDialog(box, id);
                 return TRUE;
             }
         // Escape and the close box: Cancel where there is one, OK for a
         // lone OK; a Yes/No box must be answered.
-        if (id == IDCANCEL && boxSpec->buttonCount == 1) EndDialog(box, IDOK);
+        if (id == IDCANCEL && layout->buttonCount == 1) EndDialog(box, IDOK);
         return TRUE;
     }
     default: return FALSE;
@@ -234,7 +235,7 @@ int MessageBox(HWND owner, const char *text, const char *caption, UINT type) {
     if (g_answer || !Live()) return g_answer ? g_answer : FirstButtonResult(type);
 
     ControlsRegisterClasses();
-    BoxSpec boxSpec = SpecFor(text, type);
+    BoxLayout layout = LayoutFor(text, type);
     HWND top = owner;
     while (top && (GetWindowLong(top, GWL_STYLE) & WS_CHILD) && GetParent(top)) top = GetParent(top);
     if (top && !IsWindow(top)) top = nullptr;
@@ -244,7 +245,7 @@ int MessageBox(HWND owner, const char *text, const char *caption, UINT type) {
     tpl.cx = 100;
     tpl.cy = 40;
     tpl.caption = title;
-    HWND box = DialogCreate(nullptr, &tpl, top, BoxProc, (LPARAM)&boxSpec, true);
+    HWND box = DialogCreate(nullptr, &tpl, top, BoxProc, (LPARAM)&layout, true);
     if (!box) return 0;
     std::vector<HWND> disable;
     if ((type & MB_MODEMASK) != MB_APPLMODAL || !top) {

@@ -12,6 +12,7 @@
 
 #include "platform/commdlg.h"
 #include "platform/controls.h"
+#include "platform/dialog_record.h"
 #include "platform/message_box.h"
 #include "platform/print_spool.h"
 #include "platform/printer.h"
@@ -130,18 +131,11 @@ void InitDialog(HWND dlg, PrintDialog *d) {
 }
 
 INT_PTR PrintDialogProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
+    PrintDialog *d = DialogRecordFor(g_dialogs, dlg, msg, lp);
+    if (!d) return FALSE;
     if (msg == WM_INITDIALOG) {
-        auto *d = reinterpret_cast<PrintDialog *>(lp);
-        g_dialogs[dlg] = d;
         InitDialog(dlg, d);
         return TRUE;
-    }
-    auto it = g_dialogs.find(dlg);
-    if (it == g_dialogs.end()) return FALSE;
-    PrintDialog *d = it->second;
-    if (msg == WM_NCDESTROY) {
-        g_dialogs.erase(it);
-        return FALSE;
     }
     if (msg != WM_COMMAND) return FALSE;
     switch (LOWORD(wp)) {

@@ -34,17 +34,12 @@ LRESULT ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         delete st;
         return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        if (dc) {
+    case WM_PAINT:
+        return ControlPaint(hwnd, [&](HDC dc) {
             RECT client;
             GetClientRect(hwnd, &client);
             ScrollDraw(dc, client, IsVertical(hwnd), *st, ScrollNone);
-        }
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
+        });
     case WM_ENABLE:
         st->disabled = wParam == 0;
         InvalidateRect(hwnd, nullptr, FALSE);

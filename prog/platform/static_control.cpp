@@ -175,24 +175,11 @@ LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (GetWindowLong(hwnd, GWL_STYLE) & SS_NOTIFY) ControlNotify(hwnd, STN_DBLCLK);
         return 0;
     case WM_ERASEBKGND: return 1;  // Paint fills what it owns, frames nothing inside
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        if (dc) Paint(hwnd, st, dc);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
+    case WM_PAINT: return ControlPaint(hwnd, [&](HDC dc) { Paint(hwnd, st, dc); });
     case WM_SETFONT:
-        st->font = (HFONT)wParam;
-        if (lParam) InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
-    case WM_GETFONT: return (LRESULT)st->font;
-    case WM_SETTEXT: {
-        LRESULT r = DefWindowProc(hwnd, msg, wParam, lParam);
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return r;
-    }
-    case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
+    case WM_GETFONT:
+    case WM_SETTEXT:
+    case WM_ENABLE: return ControlCaptionMessage(hwnd, &st->font, msg, wParam, lParam);
     case WM_GETDLGCODE: return DLGC_STATIC;
     case STM_GETICON: return st->imageType == IMAGE_ICON ? (LRESULT)st->image : 0;
     case STM_GETIMAGE: return st->imageType == (UINT)wParam ? (LRESULT)st->image : 0;

@@ -27,6 +27,26 @@ void WindowCancelModes();
 // so the hook is called again even when no input comes.
 void WindowSetIdleHook(void (*hook)());
 
+// The window a child belongs to: its WS_CHILD parents climbed up to the
+// first that is not a child (or has no parent); a window that is not a
+// child answers itself.
+HWND WindowTopLevelHandle(HWND hwnd);
+
+// The WM_CTLCOLOR* messages, by which a control asks its parent for its
+// colours.
+inline bool WindowIsCtlColourMessage(UINT msg) {
+    switch (msg) {
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC: return true;
+    default: return false;
+    }
+}
+
 // ---------------------------------------------------------------- frame areas
 
 // The menu of a top-level window (or of a popup with a menu bar); the

@@ -22,6 +22,28 @@ bool SameSize(const RECT &a, const RECT &b) {
     return a.right - a.left == b.right - b.left && a.bottom - a.top == b.bottom - b.top;
 }
 
+void PlaceAndRepaint(Window *w, const RECT &r) {
+    bool shown = WindowVisibleChain(w);
+    Region before = shown ? WindowVisibleRegion(w, false) : Region();
+    w->rect = r;
+    NcLayout(w);
+    if (shown) {
+        // Pixels are not carried along: what the window left is exposed,
+        // and the window (with its children) is drawn again where it is.
+        ScreenInvalidate(before);
+        WindowInvalidateAll(w);
+    }
+}
+
+// A change of state (minimised, maximised, restored) always tells the
+// window its size and place, even when the rectangle stays the same.
+void PlaceForState(Window *w, const RECT &r) {
+    HWND h = w->handle;
+    PlaceAndRepaint(w, r);
+    WindowSendSize(w);
+    if ((w = WindowOf(h))) WindowSendMove(w);
+}
+
 }  // namespace
 
 POINT WindowScreenOrigin(const Window *w) {
@@ -85,16 +107,7 @@ void WindowSetRect(Window *w, const RECT &r, bool) {
     RECT old = w->rect;
     RECT oldClient = w->client;
     if (EqualRect(&old, &r)) return;
-    bool shown = WindowVisibleChain(w);
-    Region before = shown ? WindowVisibleRegion(w, false) : Region();
-    w->rect = r;
-    NcLayout(w);
-    if (shown) {
-        // Pixels are not carried along: what the window left is exposed,
-        // and the window (with its children) is drawn again where it is.
-        ScreenInvalidate(before);
-        WindowInvalidateAll(w);
-    }
+    PlaceAndRepaint(w, r);
     bool sized = !SameSize(old, r) || !SameSize(oldClient, w->client);
     bool moved = old.left + oldClient.left != r.left + w->client.left ||
                  old.top + oldClient.top != r.top + w->client.top;
@@ -240,44 +253,22 @@ void WindowMinimize(Window *w) {
     w->maximized = false;
     w->minimized = true;
     w->style = (w->style & ~WS_MAXIMIZE) | WS_MINIMIZE;
-    HWND h = w->handle;
-    RECT slot = WindowIconicSlot(w, FirstFreeIconicSlot(w));
-    bool shown = WindowVisibleChain(w);
-    Region before = shown ? WindowVisibleRegion(w, false) : Region();
-    w->rect = slot;
-    NcLayout(w);
-    if (shown) {
-        ScreenInvalidate(before);
-        WindowInvalidateAll(w);
-    }
-    WindowSendSize(w);
-    if ((w = WindowOf(h))) WindowSendMove(w);
+    PlaceForState(w, WindowIconicSlot(w, FirstFreeIconicSlot(w)));
 }
 
 void WindowMaximize(Window *w) {
     if (w->maximized || w->handle == WindowMainWindow()) return;
     if (!w->minimized) w->restoreRect = w->rect;
-    HWND h = w->handle;
     w->minimized = false;
     w->maximized = true;
     w->style = (w->style & ~WS_MINIMIZE) | WS_MAXIMIZE;
     RECT r = ParentClientArea(w);
     AdjustWindowRectEx(&r, w->style, (!(w->style & WS_CHILD) && w->menu) ? TRUE : FALSE, w->exStyle);
-    bool shown = WindowVisibleChain(w);
-    Region before = shown ? WindowVisibleRegion(w, false) : Region();
-    w->rect = r;
-    NcLayout(w);
-    if (shown) {
-        ScreenInvalidate(before);
-        WindowInvalidateAll(w);
-    }
-    WindowSendSize(w);
-    if ((w = WindowOf(h))) WindowSendMove(w);
+    PlaceForState(w, r);
 }
 
 void WindowRestore(Window *w) {
     if (!w->minimized && !w->maximized) return;
-    HWND h = w->handle;
     if (w->minimized && w->restoreMaximized) {
         w->minimized = false;
         w->style &= ~WS_MINIMIZE;
@@ -288,16 +279,7 @@ void WindowRestore(Window *w) {
     w->minimized = false;
     w->maximized = false;
     w->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
-    bool shown = WindowVisibleChain(w);
-    Region before = shown ? WindowVisibleRegion(w, false) : Region();
-    w->rect = w->restoreRect;
-    NcLayout(w);
-    if (shown) {
-        ScreenInvalidate(before);
-        WindowInvalidateAll(w);
-    }
-    WindowSendSize(w);
-    if ((w = WindowOf(h))) WindowSendMove(w);
+    PlaceForState(w, w->restoreRect);
 }
 
 void WindowHide(Window *w) {

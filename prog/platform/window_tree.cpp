@@ -68,6 +68,16 @@ Window *WindowTopLevelOf(Window *w) {
     return w;
 }
 
+HWND WindowTopLevelHandle(HWND hwnd) {
+    HWND top = hwnd;
+    while (top && (GetWindowLong(top, GWL_STYLE) & WS_CHILD)) {
+        HWND parent = GetParent(top);
+        if (!parent) break;
+        top = parent;
+    }
+    return top;
+}
+
 bool WindowIsAncestor(HWND ancestor, HWND hwnd) {
     Window *w = WindowOf(hwnd);
     if (!w || !ancestor) return false;
