@@ -54,7 +54,7 @@ struct OPENFILENAME {
 
 // Registered with RegisterWindowMessage. The list selection message goes
 // to the hook when the selection of the file list or the file type combo
-// changes: wParam the control, lParam MAKELPARAM(index, CD_LBSELCHANGE).
+// changes: wParam the control's id, lParam MAKELPARAM(index, CD_LBSELCHANGE).
 // The name message goes to the hook with the filled OPENFILENAME as lParam
 // just before a name is accepted; a non-zero answer refuses the name and
 // keeps the dialog open.

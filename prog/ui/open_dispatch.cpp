@@ -137,9 +137,9 @@ UINT_PTR OpenDialogHook(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 1;
     }
     if (ListSelChangeMessage && msg == ListSelChangeMessage) {
-        if (GetDlgCtrlID((HWND)wParam) == CDLG_FILE_LIST && HIWORD(lParam) == CD_LBSELCHANGE)
+        if (wParam == CDLG_FILE_LIST && HIWORD(lParam) == CD_LBSELCHANGE)
             EnableWindow(GetDlgItem(dialog, IDC_OPEN_INFO),
-                         SendMessage((HWND)wParam, LB_GETCURSEL, 0, 0) >= 0);
+                         SendDlgItemMessage(dialog, CDLG_FILE_LIST, LB_GETCURSEL, 0, 0) >= 0);
         return 0;
     }
     if (msg == WM_COMMAND && LOWORD(wParam) == IDC_OPEN_INFO && HIWORD(wParam) == BN_CLICKED) {

@@ -194,10 +194,10 @@ TEST_F(OpenTest, InfoButtonWaitsForASelectedFile) {
     ASSERT_NE(info, nullptr);
     EXPECT_FALSE(IsWindowEnabled(info));
     SendMessage(list, LB_ADDSTRING, 0, (LPARAM) "slice.tif");
-    SendMessage(dlg, ListSelChangeMessage, (WPARAM)list, MAKELPARAM(0, CD_LBSELCHANGE));
+    SendMessage(dlg, ListSelChangeMessage, CDLG_FILE_LIST, MAKELPARAM(0, CD_LBSELCHANGE));
     EXPECT_FALSE(IsWindowEnabled(info)) << "nothing is selected yet";
     SendMessage(list, LB_SETCURSEL, 0, 0);
-    SendMessage(dlg, ListSelChangeMessage, (WPARAM)list, MAKELPARAM(0, CD_LBSELCHANGE));
+    SendMessage(dlg, ListSelChangeMessage, CDLG_FILE_LIST, MAKELPARAM(0, CD_LBSELCHANGE));
     EXPECT_TRUE(IsWindowEnabled(info));
     SetDlgItemText(dlg, CDLG_FOLDER_TEXT, (root + "/data").c_str());
     SendMessage(dlg, WM_COMMAND, MAKEWPARAM(IDC_OPEN_INFO, BN_CLICKED), (LPARAM)info);
