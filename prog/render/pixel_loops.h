@@ -40,6 +40,19 @@ inline FloatPoint operator+(FloatPoint a, FloatPoint b)
 inline FloatPoint PointHalf(FloatPoint a) { return {{a.v[0] * 0.5f, a.v[1] * 0.5f, a.v[2] * 0.5f}}; }
 inline FloatPoint PointTimes32(FloatPoint a) { return {{a.v[0] * 32.0f, a.v[1] * 32.0f, a.v[2] * 32.0f}}; }
 
+// The steps from a pixel to the next one in its row and in its column.
+template <typename Point>
+struct PixelSteps {
+    Point Column, Row;
+    FloatPoint DirColumn, DirRow;
+};
+
+template <typename Point>
+PixelSteps<Point> StepsHalved(const PixelSteps<Point> &steps)
+{
+    return {PointHalf(steps.Column), PointHalf(steps.Row), PointHalf(steps.DirColumn), PointHalf(steps.DirRow)};
+}
+
 template <typename Point>
 struct LoopSteps {
     Point Origin, Column, Row;             // pixel (0, 0) and the steps to the next pixel and row
@@ -90,7 +103,10 @@ private:
         sum[2] += gamma_[colour & 255];
     }
 
-    bool Plain()
+    // Visits every pixel, row by row, with the origin and direction of its
+    // corner ray; each visit casts `samples` rays. False after a Stop.
+    template <typename Visit>
+    bool EachPixel(const PixelSteps<Point> &step, int samples, Visit visit)
     {
         Point rowOrigin = steps_.Origin;
         FloatPoint rowDir = steps_.Dir;
@@ -99,50 +115,52 @@ private:
             FloatPoint dir = rowDir;
             BYTE *p = Pixel(0, y);
             for (int x = 0; x < width_; x++, p += 3) {
-                Store(p, sampler_.Sample(origin, dir));
-                progress_->Samples += 1;
+                visit(p, origin, dir);
+                progress_->Samples += samples;
                 if (!ProgressCheck(progress_, dc_, view_))
                     return false;
-                origin = origin + steps_.Column;
-                dir = dir + steps_.DirColumn;
+                origin = origin + step.Column;
+                dir = dir + step.DirColumn;
             }
-            rowOrigin = rowOrigin + steps_.Row;
-            rowDir = rowDir + steps_.DirRow;
+            rowOrigin = rowOrigin + step.Row;
+            rowDir = rowDir + step.DirRow;
         }
         return true;
+    }
+
+    PixelSteps<Point> PixelStep() const { return {steps_.Column, steps_.Row, steps_.DirColumn, steps_.DirRow}; }
+
+    // The three samples of a pixel besides its corner, at (1/2, 0),
+    // (1/2, 1/2) and (0, 1/2), added to sum; the pixel gets the mean of
+    // those and the corner's.
+    void SubSamplesAverage(BYTE *p, int sum[3], const Point &origin, const FloatPoint &dir,
+                           const PixelSteps<Point> &half)
+    {
+        Point right = origin + half.Column;
+        FloatPoint rightDir = dir + half.DirColumn;
+        AddGamma(sum, sampler_.Sample(right, rightDir));
+        AddGamma(sum, sampler_.Sample(right + half.Row, rightDir + half.DirRow));
+        AddGamma(sum, sampler_.Sample(origin + half.Row, dir + half.DirRow));
+        for (int ch = 0; ch < 3; ch++)
+            p[ch] = static_cast<BYTE>(sum[ch] >> 2);
+    }
+
+    bool Plain()
+    {
+        return EachPixel(PixelStep(), 1, [this](BYTE *p, const Point &origin, const FloatPoint &dir) {
+            Store(p, sampler_.Sample(origin, dir));
+        });
     }
 
     // Four samples a pixel at (0, 0), (1/2, 0), (1/2, 1/2), (0, 1/2).
     bool OverSample()
     {
-        Point colHalf = PointHalf(steps_.Column), rowHalf = PointHalf(steps_.Row);
-        FloatPoint dColHalf = PointHalf(steps_.DirColumn), dRowHalf = PointHalf(steps_.DirRow);
-        Point rowOrigin = steps_.Origin;
-        FloatPoint rowDir = steps_.Dir;
-        for (int y = 0; y < height_; y++) {
-            Point origin = rowOrigin;
-            FloatPoint dir = rowDir;
-            BYTE *p = Pixel(0, y);
-            for (int x = 0; x < width_; x++, p += 3) {
-                int sum[3] = {0, 0, 0};
-                AddGamma(sum, sampler_.Sample(origin, dir));
-                Point right = origin + colHalf;
-                FloatPoint rightDir = dir + dColHalf;
-                AddGamma(sum, sampler_.Sample(right, rightDir));
-                AddGamma(sum, sampler_.Sample(right + rowHalf, rightDir + dRowHalf));
-                AddGamma(sum, sampler_.Sample(origin + rowHalf, dir + dRowHalf));
-                for (int ch = 0; ch < 3; ch++)
-                    p[ch] = static_cast<BYTE>(sum[ch] >> 2);
-                progress_->Samples += 4;
-                if (!ProgressCheck(progress_, dc_, view_))
-                    return false;
-                origin = origin + steps_.Column;
-                dir = dir + steps_.DirColumn;
-            }
-            rowOrigin = rowOrigin + steps_.Row;
-            rowDir = rowDir + steps_.DirRow;
-        }
-        return true;
+        PixelSteps<Point> half = StepsHalved(PixelStep());
+        return EachPixel(PixelStep(), 4, [this, &half](BYTE *p, const Point &origin, const FloatPoint &dir) {
+            int sum[3] = {0, 0, 0};
+            AddGamma(sum, sampler_.Sample(origin, dir));
+            SubSamplesAverage(p, sum, origin, dir, half);
+        });
     }
 
     void Fill(int left, int top, int right, int bottom, uint32_t colour)
@@ -206,33 +224,12 @@ private:
             return true;
         // Three more samples a pixel, averaged with the corner sample the
         // passes left in the image.
-        Point colHalf = PointHalf(colR), rowHalf = PointHalf(rowR);
-        FloatPoint dColHalf = PointHalf(dColR), dRowHalf = PointHalf(dRowR);
-        Point rowOrigin = steps_.Origin;
-        FloatPoint rowDir = steps_.Dir;
-        for (int y = 0; y < height_; y++) {
-            Point origin = rowOrigin;
-            FloatPoint dir = rowDir;
-            BYTE *p = Pixel(0, y);
-            for (int x = 0; x < width_; x++, p += 3) {
-                int sum[3] = {p[0], p[1], p[2]};
-                Point right = origin + colHalf;
-                FloatPoint rightDir = dir + dColHalf;
-                AddGamma(sum, sampler_.Sample(right, rightDir));
-                AddGamma(sum, sampler_.Sample(right + rowHalf, rightDir + dRowHalf));
-                AddGamma(sum, sampler_.Sample(origin + rowHalf, dir + dRowHalf));
-                for (int ch = 0; ch < 3; ch++)
-                    p[ch] = static_cast<BYTE>(sum[ch] >> 2);
-                progress_->Samples += 3;
-                if (!ProgressCheck(progress_, dc_, view_))
-                    return false;
-                origin = origin + colR;
-                dir = dir + dColR;
-            }
-            rowOrigin = rowOrigin + rowR;
-            rowDir = rowDir + dRowR;
-        }
-        return true;
+        PixelSteps<Point> pixel = {colR, rowR, dColR, dRowR};
+        PixelSteps<Point> half = StepsHalved(pixel);
+        return EachPixel(pixel, 3, [this, &half](BYTE *p, const Point &origin, const FloatPoint &dir) {
+            int sum[3] = {p[0], p[1], p[2]};
+            SubSamplesAverage(p, sum, origin, dir, half);
+        });
     }
 
     Sampler &sampler_;

@@ -2,7 +2,6 @@
 
 #include "render/fixed_point.h"
 #include "render/float_walk.h"
-#include "render/ray_tail_fixed.h"
 #include "render/ray_tail_float.h"
 #include "view.h"
 
@@ -56,21 +55,12 @@ void MixedWalk(FloatWalk &w, int secondary)
 
 float ShadowMixed(FloatRay *ray, FloatRenderContext *c, float incoming, int depth)
 {
-    for (int a = 0; a < 3; a++) {
-        ray->TPerVoxel[a] = ray->InvDir[a] * c->Spacing[a];
-        ray->Advance[a] = c->InvSpacing[a] * ray->Dir[a];
-    }
+    ShadowRayStepsFloat(ray, c);
     FloatWalk w(ray, c, depth, true);
     w.Start(incoming);
     MixedWalk(w, 1);
-    if (w.A >= 1.0f)
-        return 1.0f;
-    if (!w.restart || depth >= MaxRestartDepth)
-        return w.A;
-    FloatRay behind = *ray;
-    for (int a = 0; a < 3; a++)
-        behind.Origin[a] = ray->Origin[a] + w.restartT * ray->Advance[a];
-    return ShadowMixed(&behind, c, w.A, depth + 1);
+    return ShadowRestartFloat(w.A, w.restart, w.restartT, ray, depth,
+                              [&](FloatRay *behind, float A) { return ShadowMixed(behind, c, A, depth + 1); });
 }
 
 void SlicesWalk(FloatWalk &w, int secondary)
@@ -124,26 +114,27 @@ float ShadowSlices(const FloatRay *given, FloatRenderContext *c, float incoming,
     FloatWalk w(&ray, c, depth, true);
     w.Start(incoming);
     SlicesWalk(w, 1);
-    if (w.A >= 1.0f)
-        return 1.0f;
-    if (!w.restart || depth >= MaxRestartDepth)
-        return w.A;
-    FloatRay behind = ray;
-    for (int a = 0; a < 3; a++)
-        behind.Origin[a] = ray.Origin[a] + w.restartT * ray.Advance[a];
-    return ShadowSlices(&behind, c, w.A, depth + 1);
+    return ShadowRestartFloat(w.A, w.restart, w.restartT, &ray, depth,
+                              [&](FloatRay *behind, float A) { return ShadowSlices(behind, c, A, depth + 1); });
+}
+
+// A primary or secondary ray of one walk, finished by its tail.
+uint32_t CastWalk(FloatRay *ray, FloatRenderContext *c, int secondary, int depth, void (*walk)(FloatWalk &, int),
+                  FloatRayKernel self, FloatShadowRayKernel shadow)
+{
+    FloatWalk w(ray, c, depth, false);
+    w.Start(0.0f);
+    walk(w, secondary);
+    if (w.A < 1.0f)
+        RayTailFloat(ray, c, depth, self, shadow, w.restart, w.restartT, w.A, w.colour);
+    return RayPackFloat(w.colour);
 }
 
 }  // namespace
 
 uint32_t CastRayMixedFloat(FloatRay *ray, FloatRenderContext *c, int secondary, int depth)
 {
-    FloatWalk w(ray, c, depth, false);
-    w.Start(0.0f);
-    MixedWalk(w, secondary);
-    if (w.A < 1.0f)
-        RayTailFloat(ray, c, depth, CastRayMixedFloat, ShadowRayMixedFloat, w.restart, w.restartT, w.A, w.colour);
-    return RayPackFloat(w.colour);
+    return CastWalk(ray, c, secondary, depth, MixedWalk, CastRayMixedFloat, ShadowRayMixedFloat);
 }
 
 float ShadowRayMixedFloat(FloatRay *ray, FloatRenderContext *c, float incoming)
@@ -153,12 +144,7 @@ float ShadowRayMixedFloat(FloatRay *ray, FloatRenderContext *c, float incoming)
 
 uint32_t CastRaySlicesFloat(FloatRay *ray, FloatRenderContext *c, int secondary, int depth)
 {
-    FloatWalk w(ray, c, depth, false);
-    w.Start(0.0f);
-    SlicesWalk(w, secondary);
-    if (w.A < 1.0f)
-        RayTailFloat(ray, c, depth, CastRaySlicesFloat, ShadowRaySlicesFloat, w.restart, w.restartT, w.A, w.colour);
-    return RayPackFloat(w.colour);
+    return CastWalk(ray, c, secondary, depth, SlicesWalk, CastRaySlicesFloat, ShadowRaySlicesFloat);
 }
 
 float ShadowRaySlicesFloat(FloatRay *ray, FloatRenderContext *c, float incoming)

@@ -7,7 +7,6 @@
 #include "render/float_iso_walk.h"
 #include "render/float_walk.h"
 #include "render/ray_kernels_float.h"
-#include "render/ray_tail_fixed.h"
 #include "render/ray_tail_float.h"
 #include "view.h"
 
@@ -76,24 +75,15 @@ uint32_t CastIso(FloatRay *ray, FloatRenderContext *c, int secondary, int depth,
 // values, whichever isosurface kernel draws the picture.
 float ShadowIso(FloatRay *ray, FloatRenderContext *c, float incoming, int depth, IsoKind kind)
 {
-    for (int a = 0; a < 3; a++) {
-        ray->TPerVoxel[a] = ray->InvDir[a] * c->Spacing[a];
-        ray->Advance[a] = c->InvSpacing[a] * ray->Dir[a];
-    }
+    ShadowRayStepsFloat(ray, c);
     IsoScan scan;
     if (!IsoScanSetup(&scan, c, false, false))
         return incoming;
     FloatWalk w(ray, c, depth, true);
     w.Start(incoming);
     IsoWalk(w, 1, kind, scan);
-    if (w.A >= 1.0f)
-        return 1.0f;
-    if (!w.restart || depth >= MaxRestartDepth)
-        return w.A;
-    FloatRay behind = *ray;
-    for (int a = 0; a < 3; a++)
-        behind.Origin[a] = ray->Origin[a] + w.restartT * ray->Advance[a];
-    return ShadowIso(&behind, c, w.A, depth + 1, kind);
+    return ShadowRestartFloat(w.A, w.restart, w.restartT, ray, depth,
+                              [&](FloatRay *behind, float A) { return ShadowIso(behind, c, A, depth + 1, kind); });
 }
 
 }  // namespace

@@ -79,13 +79,27 @@ void WallBackgroundStepFloat(const FloatRay *ray, FloatRenderContext *c, int dep
             colour[ch] += share * c->BackgroundColor[ch];
 }
 
+void ShadowRayStepsFloat(FloatRay *ray, const FloatRenderContext *c)
+{
+    for (int a = 0; a < 3; a++) {
+        ray->TPerVoxel[a] = ray->InvDir[a] * c->Spacing[a];
+        ray->Advance[a] = c->InvSpacing[a] * ray->Dir[a];
+    }
+}
+
+FloatRay RayBehindCutoutFloat(const FloatRay *ray, float restartT)
+{
+    FloatRay behind = *ray;
+    for (int i = 0; i < 3; i++)
+        behind.Origin[i] = ray->Origin[i] + restartT * ray->Advance[i];
+    return behind;
+}
+
 void RayTailFloat(const FloatRay *ray, FloatRenderContext *c, int depth, FloatRayKernel kernel,
                   FloatShadowRayKernel shadow, int restart, float restartT, float A, float colour[3])
 {
     if (restart && depth < MaxRestartDepth) {
-        FloatRay behind = *ray;
-        for (int i = 0; i < 3; i++)
-            behind.Origin[i] = ray->Origin[i] + restartT * ray->Advance[i];
+        FloatRay behind = RayBehindCutoutFloat(ray, restartT);
         AddPacked(colour, 1.0f - A, kernel(&behind, c, 1, depth + 1));
         return;
     }

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "render/cutout_clip.h"
+#include "render/fixed_axis_walk.h"
 #include "render/fixed_point.h"
 #include "render/kernel_support_fixed.h"
 #include "render/render_context.h"
@@ -18,43 +19,26 @@ enum class WalkMode { Unlit, Lit, Shadow };
 
 constexpr int PrefetchCells = 16;
 
+// k is the last plane crossed on each axis and address the voxel index of
+// the cell's corner 0.
 template <WalkMode M>
-struct TrilinearWalkFixed {
+struct TrilinearWalkFixed : FixedAxisWalk {
     static constexpr bool Lit = M == WalkMode::Lit;
     static constexpr bool Shadow = M == WalkMode::Shadow;
 
-    const FixedRay *ray;
-    FixedRenderContext *c;
-    int depth;
-
-    // Per axis: step sign, last crossed plane, parameters of the last and
-    // next crossings, and the magnitudes of the ray's steps.
-    int s[3];
-    int32_t k[3], last[3], next[3], tpv[3], adv[3];
+    int32_t adv[3];  // magnitudes of the ray's in-cell advance per unit of t
     int32_t parallelFraction[3];
-    int32_t tIn[3];
     int32_t corner[3];   // address offset of a cell's far corner on each axis
     int32_t cornerOff[8];  // address offsets of the eight corners, x slowest
     int32_t prefetchOff;   // address offset of the cell about PrefetchCells ahead
-    int32_t stepOff[3];  // address change when k moves by s
-    int32_t address;     // voxel index of corner 0
     int32_t cell[2][2][2];
-    int32_t t, tOut;
-
-    // Results: opacity and colour gathered, whether the ray became opaque
-    // (no tail then), and the cut-out's restart.
-    int32_t A;
-    int32_t colour[3];
-    bool opaque;
-    int restart;
-    int32_t restartT;
 
     int32_t qIn, qOut;
     int32_t hIn, hOut;
     bool valueStale, shadeStale;
     int32_t cMin, cMax;
 
-    TrilinearWalkFixed(const FixedRay *r, FixedRenderContext *context, int d) : ray(r), c(context), depth(d) {}
+    TrilinearWalkFixed(const FixedRay *r, FixedRenderContext *context, int d) : FixedAxisWalk(r, context, d) {}
 
     bool InRange(int i) const
     {
@@ -142,67 +126,35 @@ struct TrilinearWalkFixed {
     }
 
     // Step 1: the crop-box slabs. False when the ray misses.
-    bool ClipToCropBox(int secondary)
+    bool ClipToCells(int secondary)
     {
-        bool inside = true;
         for (int i = 0; i < 3; i++) {
-            int32_t d = ray->DirFx[i], o = ray->OriginFx[i], tp = ray->TPerVoxelFx[i];
-            tpv[i] = FixAbs(tp);
             int32_t a = FixAbs(ray->AdvanceFx[i]);
             // One unit less keeps a fraction computed within a cell below 1.0.
             adv[i] = a != 0 ? a - 1 : 0;
-            int32_t outI;
-            if (d > 2) {
-                s[i] = 1;
-                tIn[i] = FixMulSat(FixSub(c->CropLow[i], o), tp);
-                outI = FixMulSat(FixSub(c->CropHigh[i], o), tp);
-            } else if (d < -2) {
-                s[i] = -1;
-                tIn[i] = FixMulSat(FixSub(c->CropHigh[i], o), tp);
-                outI = FixMulSat(FixSub(c->CropLow[i], o), tp);
-            } else {
-                s[i] = 0;
-                k[i] = o >> 16;
-                if (k[i] < c->CropMin[i] || k[i] >= c->CropMax[i])
-                    inside = false;
-                tIn[i] = FixMinusInfinity;
-                outI = FixInfinity;
-                parallelFraction[i] = o & 0xFFFF;
-                last[i] = next[i] = ParallelCrossing;
-            }
-            if (i == 0) {
-                t = tIn[0];
-                tOut = outI;
-            } else {
-                t = std::max(t, tIn[i]);
-                tOut = std::min(tOut, outI);
-            }
         }
-        if (!inside || t >= tOut)
+        if (!ClipToCropBox<false>(secondary))
             return false;
-        if (secondary && t < 0)
-            t = 0;
+        for (int i = 0; i < 3; i++)
+            if (s[i] == 0)
+                parallelFraction[i] = ray->OriginFx[i] & 0xFFFF;
         return true;
     }
 
     // Step 3: the cell the walk starts in. False sends the ray to its tail.
-    bool PlaceEntryCell(int *entryAxis)
+    bool PlaceEntryCell(int entryAxis)
     {
-        *entryAxis = -1;
-        for (int i = 0; i < 3 && *entryAxis < 0; i++)
-            if (s[i] != 0 && t == tIn[i])
-                *entryAxis = i;
         for (int i = 0; i < 3; i++) {
             if (s[i] == 0)
                 continue;
-            if (i == *entryAxis) {
+            if (i == entryAxis) {
                 k[i] = s[i] > 0 ? c->CropMin[i] : c->CropMax[i];
                 last[i] = t;
             } else {
                 PlaceAxis(ray, i, s[i], t, tpv[i], &k[i], &last[i]);
             }
         }
-        if (*entryAxis < 0) {
+        if (entryAxis < 0) {
             for (int i = 0; i < 3; i++) {
                 bool ok = s[i] >= 0 ? k[i] < c->CropMax[i] : k[i] > c->CropMin[i];
                 if (!ok)
@@ -249,52 +201,11 @@ struct TrilinearWalkFixed {
     // False when the walk is over.
     bool JumpBlocks()
     {
-        int32_t b[3], count[3];
-        for (int i = 0; i < 3; i++) {
-            if (s[i] == 0) {
-                b[i] = FixInfinity;
-                count[i] = 0;
-                continue;
-            }
-            count[i] = s[i] > 0 ? 4 - (k[i] & 3) : (k[i] & 3) + 1;
-            b[i] = FixAddSat64(last[i], static_cast<int64_t>(count[i]) * tpv[i]);
-        }
-        for (;;) {
-            int i = NextAxis(b);
-            if (s[i] == 0)
-                return false;
-            k[i] += s[i] * count[i];
-            address += stepOff[i] * count[i];
-            if (!InRange(i) || b[i] > tOut)
-                return false;
-            t = b[i];
-            last[i] = b[i];
-            // An axis that jumped must not be stepped over the same planes
-            // again when it is brought up to a later jump's t.
-            next[i] = FixAddSat(b[i], tpv[i]);
-            if (BlockVisible(c, k[0], k[1], k[2])) {
-                for (int j = 0; j < 3; j++) {
-                    if (j == i || s[j] == 0)
-                        continue;
-                    while (next[j] < t) {
-                        k[j] += s[j];
-                        last[j] = next[j];
-                        next[j] = FixAddSat(next[j], tpv[j]);
-                        address += stepOff[j];
-                        if (!InRange(j))
-                            return false;
-                    }
-                }
-                for (int j = 0; j < 3; j++)
-                    if (s[j] != 0)
-                        next[j] = FixAddSat(last[j], tpv[j]);
-                ReadCorners();
-                valueStale = shadeStale = true;
-                return true;
-            }
-            count[i] = 4;
-            b[i] = FixAddSat64(b[i], 4 * static_cast<int64_t>(tpv[i]));
-        }
+        if (!FixedAxisWalk::JumpBlocks([this](int i) { return !InRange(i); }))
+            return false;
+        ReadCorners();
+        valueStale = shadeStale = true;
+        return true;
     }
 
     // Step 9.6. False when the walk is over.
@@ -467,34 +378,20 @@ struct TrilinearWalkFixed {
 
     void Run(int secondary, int32_t startOpacity)
     {
-        A = startOpacity;
-        colour[0] = colour[1] = colour[2] = 0;
-        opaque = false;
-        restart = 0;
-        restartT = 0;
-        if (!ClipToCropBox(secondary))
+        ResultsClear(startOpacity);
+        if (!ClipToCells(secondary))
             return;
         int32_t normal[3] = {0, 0, 0};
         int face = 0;
-        if (c->Flags & CutoutFlagBit) {
-            if constexpr (Lit)
-                restart = ClipCutoutFixedNormal(normal, &face, &restartT, &t, &tOut, c, ray);
-            else
-                restart = ClipCutoutFixed(&restartT, &t, &tOut, c, ray);
-            if (t >= tOut)
-                return;
-        }
-        int entryAxis;
-        if (!PlaceEntryCell(&entryAxis))
+        if (!ClipToCutout<Lit>(normal, &face))
+            return;
+        int entryAxis = EntryAxis();
+        if (!PlaceEntryCell(entryAxis))
             return;
 
         int32_t d = 0;
-        if constexpr (Lit) {
-            if (entryAxis >= 0)
-                d = ray->DirFx[entryAxis] < 0 ? c->LightDir[entryAxis] : FixNeg(c->LightDir[entryAxis]);
-            else
-                d = face ? DiffuseShadeFixed(normal, c) : c->Ambient;
-        }
+        if constexpr (Lit)
+            d = EntryLight(entryAxis, face, normal);
 
         ReadCorners();
         int32_t f[3] = {Fraction(0, t), Fraction(1, t), Fraction(2, t)};

@@ -31,13 +31,7 @@ TEST(PlatformDemo, DrawsTextShapesAndAStretchedBitmapOnARealDisplay) {
     std::string demo = std::string(TESMAR_BINARY_DIR) + "/tools/platform_demo/platform_demo";
     ASSERT_TRUE(Executable(demo.c_str())) << demo;
 
-    int display = -1;
-    for (int n = 90; n < 200; ++n) {
-        if (!Exists("/tmp/.X11-unix/X" + std::to_string(n)) && !Exists("/tmp/.X" + std::to_string(n) + "-lock")) {
-            display = n;
-            break;
-        }
-    }
+    int display = FreeDisplayNumber();
     ASSERT_GE(display, 0) << "no free display number";
     std::string name = ":" + std::to_string(display);
     pid_t server = Spawn({xvfb, name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {}, "");
