@@ -72,21 +72,21 @@ int32_t WholeSteps(float span, float step)
     return static_cast<int32_t>(q);
 }
 
-void AxisRangeUpdate(AxisSpec *axisSpec, const Volume *volume, int axis, int32_t cropMin, int32_t cropMax)
+void AxisRangeUpdate(AxisSpec *ruler, const Volume *volume, int axis, int32_t cropMin, int32_t cropMax)
 {
     float s = AxisSampleStep(volume, axis);
-    axisSpec->Min = volume->AxisMin[axis] + static_cast<float>(cropMin) * s;
-    axisSpec->Max = volume->AxisMin[axis] + static_cast<float>(cropMax) * s;
-    if (!(axisSpec->MajorTickAt >= axisSpec->Min && axisSpec->MajorTickAt <= axisSpec->Max))
-        axisSpec->MajorTickAt = (axisSpec->Min <= 0.0f && 0.0f <= axisSpec->Max) ? 0.0f : axisSpec->Min;
-    int32_t u = WholeSteps(axisSpec->Max - axisSpec->Min, axisSpec->MajorTickStep);
+    ruler->Min = volume->AxisMin[axis] + static_cast<float>(cropMin) * s;
+    ruler->Max = volume->AxisMin[axis] + static_cast<float>(cropMax) * s;
+    if (!(ruler->MajorTickAt >= ruler->Min && ruler->MajorTickAt <= ruler->Max))
+        ruler->MajorTickAt = (ruler->Min <= 0.0f && 0.0f <= ruler->Max) ? 0.0f : ruler->Min;
+    int32_t u = WholeSteps(ruler->Max - ruler->Min, ruler->MajorTickStep);
     if (u < 1) {
-        axisSpec->MajorTicks = 2;
-        float up = axisSpec->Max - axisSpec->MajorTickAt;
-        float down = axisSpec->MajorTickAt - axisSpec->Min;
-        axisSpec->MajorTickStep = up > down ? up : down;
+        ruler->MajorTicks = 2;
+        float up = ruler->Max - ruler->MajorTickAt;
+        float down = ruler->MajorTickAt - ruler->Min;
+        ruler->MajorTickStep = up > down ? up : down;
     } else {
-        axisSpec->MajorTicks = u + 1;
+        ruler->MajorTicks = u + 1;
     }
 }
 
@@ -132,22 +132,22 @@ void AxesInit(View *view)
     std::strcpy(axes->NumFormat, "%3.2f");
     static const char *const Labels[3] = {"X", "Y", "Z"};
     for (int i = 0; i < 3; ++i) {
-        AxisSpec *axisSpec = &axes->Spec[i];
-        axisSpec->MajorTickAt = 0.0f;
-        axisSpec->MajorTickStep = (volume->AxisMax[i] - volume->AxisMin[i]) / 3.0f;
-        axisSpec->MajorTicks = 4;
-        axisSpec->MajorPerNumber = 1;
-        axisSpec->MinorPerMajor = 2;
-        axisSpec->Label = StrDup(Labels[i]);
+        AxisSpec *ruler = &axes->Spec[i];
+        ruler->MajorTickAt = 0.0f;
+        ruler->MajorTickStep = (volume->AxisMax[i] - volume->AxisMin[i]) / 3.0f;
+        ruler->MajorTicks = 4;
+        ruler->MajorPerNumber = 1;
+        ruler->MinorPerMajor = 2;
+        ruler->Label = StrDup(Labels[i]);
     }
     AxesUpdateRanges(view);
 }
 
 void AxesFreeLabels(View *view)
 {
-    for (AxisSpec &axisSpec : view->Axes.Spec) {
-        std::free(axisSpec.Label);
-        axisSpec.Label = nullptr;
+    for (AxisSpec &ruler : view->Axes.Spec) {
+        std::free(ruler.Label);
+        ruler.Label = nullptr;
     }
 }
 

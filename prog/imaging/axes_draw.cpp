@@ -173,12 +173,12 @@ void TickDraw(const AxesPen &pen, Vec2 p, Vec2 t, double length)
     LineTo(pen.Dc, OverlayPixel(p.x - t.x * length), OverlayPixel(p.y - t.y * length));
 }
 
-void TicksDraw(const AxesPen &pen, const Volume *volume, const AxisSpec &axisSpec, int axis, const Corner &c0,
+void TicksDraw(const AxesPen &pen, const Volume *volume, const AxisSpec &ruler, int axis, const Corner &c0,
                const Corner &c1, bool fromMax, Vec2 t)
 {
-    const double range = static_cast<double>(axisSpec.Max) - axisSpec.Min;
-    for (const AxisTick &tick : AxisTicks(volume, axis, axisSpec)) {
-        double f = range > 0.0 ? (tick.Value - axisSpec.Min) / range : 0.0;
+    const double range = static_cast<double>(ruler.Max) - ruler.Min;
+    for (const AxisTick &tick : AxisTicks(volume, axis, ruler)) {
+        double f = range > 0.0 ? (tick.Value - ruler.Min) / range : 0.0;
         if (fromMax)
             f = 1.0 - f;
         Vec2 p = EdgePoint(pen, c0, c1, f);
@@ -202,19 +202,19 @@ void EdgeDraw(const AxesPen &pen, View *view, const Corner c[8], const Edge &edg
     LineTo(pen.Dc, OverlayPixel(c1.x * static_cast<double>(pen.Scale) + pen.Dx),
            OverlayPixel(c1.y * static_cast<double>(pen.Scale) + pen.Dy));
 
-    const AxisSpec &axisSpec = view->Axes.Spec[edge.Axis];
-    if (axisSpec.Label && axisSpec.Label[0]) {
+    const AxisSpec &ruler = view->Axes.Spec[edge.Axis];
+    if (ruler.Label && ruler.Label[0]) {
         Vec2 p = EdgePoint(pen, c0, c1, 0.5);
         int x = OverlayPixel(p.x) + OverlayPixel(-t.x * LabelDistance * pen.Scale);
         int y = OverlayPixel(p.y) + OverlayPixel(-t.y * LabelDistance * pen.Scale);
         SelectObject(pen.Dc, pen.LabelFont);
         SetTextColor(pen.Dc, pen.LabelColor);
-        TextPlace(pen, axisSpec.Label, x, y, t);
+        TextPlace(pen, ruler.Label, x, y, t);
     }
     SelectObject(pen.Dc, pen.NumFont);
     SetTextColor(pen.Dc, pen.NumColor);
     bool fromMax = (edge.From >> edge.Axis) & 1;
-    TicksDraw(pen, view->Volume, axisSpec, edge.Axis, c0, c1, fromMax, t);
+    TicksDraw(pen, view->Volume, ruler, edge.Axis, c0, c1, fromMax, t);
 }
 
 }  // namespace
@@ -222,20 +222,20 @@ void EdgeDraw(const AxesPen &pen, View *view, const Corner c[8], const Edge &edg
 // Positions are counted in minor steps from the first major tick rather
 // than accumulated, so that a step tiny against the axis's values still
 // ends and major ticks land on MajorTickAt plus whole steps.
-std::vector<AxisTick> AxisTicks(const Volume *volume, int axis, const AxisSpec &axisSpec)
+std::vector<AxisTick> AxisTicks(const Volume *volume, int axis, const AxisSpec &ruler)
 {
     std::vector<AxisTick> ticks;
-    if (!AxisSpecAcceptable(volume, axis, axisSpec.MajorTickAt, axisSpec.MajorTickStep, axisSpec.MajorPerNumber,
-                            axisSpec.MinorPerMajor))
+    if (!AxisSpecAcceptable(volume, axis, ruler.MajorTickAt, ruler.MajorTickStep, ruler.MajorPerNumber,
+                            ruler.MinorPerMajor))
         return ticks;
-    const double lo = axisSpec.Min, hi = axisSpec.Max;
+    const double lo = ruler.Min, hi = ruler.Max;
     if (!std::isfinite(lo) || !std::isfinite(hi))
         return ticks;
-    const double step = axisSpec.MajorTickStep;
-    const long perNumber = axisSpec.MajorPerNumber;
-    const long minorPer = axisSpec.MinorPerMajor;
+    const double step = ruler.MajorTickStep;
+    const long perNumber = ruler.MajorPerNumber;
+    const long minorPer = ruler.MinorPerMajor;
     const double minor = step / static_cast<double>(minorPer);
-    const double at = axisSpec.MajorTickAt;
+    const double at = ruler.MajorTickAt;
     // k: the most whole steps below MajorTickAt that stay at or above Min.
     double k = std::floor((at - lo) / step);
     for (int i = 0; i < 2 && at - k * step < lo; ++i)

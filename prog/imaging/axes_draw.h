@@ -23,7 +23,7 @@ struct AxisTick {
 // at every whole MajorTickStep from it, a number at every MajorPerNumber-th
 // major tick counted from MajorTickAt. None when AxisSpecAcceptable refuses
 // the settings.
-std::vector<AxisTick> AxisTicks(const Volume *volume, int axis, const AxisSpec &axisSpec);
+std::vector<AxisTick> AxisTicks(const Volume *volume, int axis, const AxisSpec &ruler);
 
 // When the axes are shown: two or three edges of the crop box as seen in
 // the view, each with its axis's ticks, numbers and label, window

@@ -29,8 +29,8 @@ void OwnedPointersClear(View *view)
     view->ProbeCapacity = view->ProbeCount = 0;
     view->ProbeSpanCount = 0;
     view->Title.Text = view->Subtitle.Text = view->Comment.Text = nullptr;
-    for (AxisSpec &axisSpec : view->Axes.Spec)
-        axisSpec.Label = nullptr;
+    for (AxisSpec &ruler : view->Axes.Spec)
+        ruler.Label = nullptr;
 }
 
 template <typename Entry>

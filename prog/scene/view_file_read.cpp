@@ -714,11 +714,11 @@ void AxisSpecRead(ReadState &st, int axis)
         return;
     if (!AxisSpecAcceptable(st.view->Volume, axis, v[0], v[1], v[2], v[3]))
         return;
-    AxisSpec *axisSpec = &st.view->Axes.Spec[axis];
-    axisSpec->MajorTickAt = NumberToFloat(v[0]);
-    axisSpec->MajorTickStep = NumberToFloat(v[1]);
-    axisSpec->MajorPerNumber = NumberToInt(v[2]);
-    axisSpec->MinorPerMajor = NumberToInt(v[3]);
+    AxisSpec *ruler = &st.view->Axes.Spec[axis];
+    ruler->MajorTickAt = NumberToFloat(v[0]);
+    ruler->MajorTickStep = NumberToFloat(v[1]);
+    ruler->MajorPerNumber = NumberToInt(v[2]);
+    ruler->MinorPerMajor = NumberToInt(v[3]);
 }
 
 void AnnotationModeRead(ReadState &st)

@@ -74,14 +74,14 @@ TEST(AxisTicks, PositionsMajorsAndNumbers)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         OverlayView v;
-        AxisSpec axisSpec = v.view.Axes.Spec[0];
-        axisSpec.Min = c.min;
-        axisSpec.Max = c.max;
-        axisSpec.MajorTickAt = c.at;
-        axisSpec.MajorTickStep = c.step;
-        axisSpec.MajorPerNumber = c.perNumber;
-        axisSpec.MinorPerMajor = c.minorPer;
-        std::vector<AxisTick> ticks = AxisTicks(&v.volume, 0, axisSpec);
+        AxisSpec ruler = v.view.Axes.Spec[0];
+        ruler.Min = c.min;
+        ruler.Max = c.max;
+        ruler.MajorTickAt = c.at;
+        ruler.MajorTickStep = c.step;
+        ruler.MajorPerNumber = c.perNumber;
+        ruler.MinorPerMajor = c.minorPer;
+        std::vector<AxisTick> ticks = AxisTicks(&v.volume, 0, ruler);
         // The single-precision step differs from a third by 1e-8.
         std::vector<double> all = Values(ticks, 0);
         ASSERT_EQ(all.size(), c.all.size());
@@ -117,12 +117,12 @@ TEST(AxisTicks, RefusedSettingsGiveNoTicks)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         OverlayView v;
-        AxisSpec axisSpec = v.view.Axes.Spec[1];
-        axisSpec.MajorTickAt = c.at;
-        axisSpec.MajorTickStep = c.step;
-        axisSpec.MajorPerNumber = c.perNumber;
-        axisSpec.MinorPerMajor = c.minorPer;
-        EXPECT_TRUE(AxisTicks(&v.volume, 1, axisSpec).empty());
+        AxisSpec ruler = v.view.Axes.Spec[1];
+        ruler.MajorTickAt = c.at;
+        ruler.MajorTickStep = c.step;
+        ruler.MajorPerNumber = c.perNumber;
+        ruler.MinorPerMajor = c.minorPer;
+        EXPECT_TRUE(AxisTicks(&v.volume, 1, ruler).empty());
     }
 }
 
@@ -134,11 +134,11 @@ TEST(AxisTicks, AStepFinerThanTheValuesCanHoldStillEnds)
     v.volume.AxisMin[2] = 1.0e7f;
     v.volume.AxisMax[2] = 1.0e7f + 19.0f;
     AxesUpdateRanges(&v.view);
-    AxisSpec axisSpec = v.view.Axes.Spec[2];
-    axisSpec.MajorTickAt = 1.0e7f;
-    axisSpec.MajorTickStep = 0.5f;
-    axisSpec.MinorPerMajor = 2;
-    std::vector<AxisTick> ticks = AxisTicks(&v.volume, 2, axisSpec);
+    AxisSpec ruler = v.view.Axes.Spec[2];
+    ruler.MajorTickAt = 1.0e7f;
+    ruler.MajorTickStep = 0.5f;
+    ruler.MinorPerMajor = 2;
+    std::vector<AxisTick> ticks = AxisTicks(&v.volume, 2, ruler);
     ASSERT_EQ(ticks.size(), 77u);  // 19 / 0.25 intervals
     EXPECT_DOUBLE_EQ(ticks.front().Value, 1.0e7);
     EXPECT_DOUBLE_EQ(ticks.back().Value, 1.0e7 + 19.0);
