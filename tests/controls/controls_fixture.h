@@ -19,6 +19,7 @@
 #include "platform/screen.h"
 #include "platform/user.h"
 #include "platform/window_internal.h"
+#include "support/window_test_support.h"
 
 struct HostCommand {
     WORD id;
@@ -157,19 +158,7 @@ protected:
         return out;
     }
 
-    static int Pump() {
-        MSG m;
-        int n = 0;
-        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&m);
-            DispatchMessage(&m);
-            if (++n > 10000) {
-                ADD_FAILURE() << "the queue never empties";
-                break;
-            }
-        }
-        return n;
-    }
+    static int Pump() { return window_test::PumpAll(); }
     // Moves the clock in 100 ms ticks, pumping after each, as a live loop would.
     static void Hold(DWORD ms) {
         for (DWORD t = 0; t < ms; t += 100) {
@@ -179,13 +168,7 @@ protected:
     }
 
     static void Inject(BackendEventType type, int x, int y, unsigned button, unsigned buttons) {
-        BackendEvent ev;
-        ev.type = type;
-        ev.x = x;
-        ev.y = y;
-        ev.button = button;
-        ev.buttons = buttons;
-        BackendInjectEvent(ev);
+        window_test::InjectMouse(type, x, y, button, buttons);
     }
     static void Press(int x, int y) {
         Inject(BackendEventMouseMove, x, y, 0, 0);

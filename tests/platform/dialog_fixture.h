@@ -22,6 +22,7 @@
 #include "platform/screen.h"
 #include "platform/user.h"
 #include "platform/window_internal.h"
+#include "support/window_test_support.h"
 
 struct DialogScript {
     std::deque<std::function<void()>> steps;
@@ -82,15 +83,7 @@ protected:
 
     void TearDown() override {
         EXPECT_FALSE(Steps().stuck) << "a modal loop outlived its script";
-        if (HasFailure()) {
-            const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
-            std::string base = std::string(info->test_suite_name()) + "-" + info->name();
-            for (char &c : base)
-                if (c == '/') c = '_';
-            std::string name = "/tmp/tesmar-" + base + ".png";
-            WindowComposeNow();
-            if (ScreenSavePng(name.c_str())) std::printf("screen saved as %s\n", name.c_str());
-        }
+        window_test::SaveScreenOfFailedTest(true);
         WindowSetIdleHook(nullptr);
         MessageBoxSetLive(false);
         WindowSystemReset();
@@ -100,14 +93,7 @@ protected:
     static void Then(std::function<void()> step) { Steps().steps.push_back(std::move(step)); }
 
     static void Inject(BackendEventType type, int x, int y, unsigned button, unsigned buttons, unsigned modifiers = 0) {
-        BackendEvent ev;
-        ev.type = type;
-        ev.x = x;
-        ev.y = y;
-        ev.button = button;
-        ev.buttons = buttons;
-        ev.modifiers = modifiers;
-        BackendInjectEvent(ev);
+        window_test::InjectMouse(type, x, y, button, buttons, modifiers);
     }
     static void Click(int x, int y) {
         Inject(BackendEventMouseMove, x, y, 0, 0);

@@ -4,6 +4,7 @@
 #define TESMAR_TESTS_PLATFORM_GDI_FIXTURE_H
 
 #include <gtest/gtest.h>
+#include "support/window_test_support.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -26,14 +27,7 @@ protected:
     }
 
     void TearDown() override {
-        if (HasFailure()) {
-            const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
-            std::string base = std::string(info->test_suite_name()) + "-" + info->name();
-            for (char &c : base)
-                if (c == '/') c = '_';
-            std::string name = "/tmp/tesmar-" + base + ".png";
-            if (ScreenSavePng(name.c_str())) std::printf("screen saved as %s\n", name.c_str());
-        }
+        window_test::SaveScreenOfFailedTest(false);
         DcDestroy(dc);
     }
 

@@ -18,6 +18,7 @@
 #include "platform/screen.h"
 #include "platform/user.h"
 #include "platform/window_internal.h"
+#include "support/window_test_support.h"
 
 struct LoggedMessage {
     HWND hwnd;
@@ -118,15 +119,7 @@ protected:
     }
 
     void TearDown() override {
-        if (HasFailure()) {
-            const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
-            std::string base = std::string(info->test_suite_name()) + "-" + info->name();
-            for (char &c : base)
-                if (c == '/') c = '_';
-            std::string name = "/tmp/tesmar-" + base + ".png";
-            WindowComposeNow();
-            if (ScreenSavePng(name.c_str())) std::printf("screen saved as %s\n", name.c_str());
-        }
+        window_test::SaveScreenOfFailedTest(true);
         WindowSystemReset();
         Script().Reset();
     }
@@ -162,30 +155,11 @@ protected:
     }
 
     // Takes and dispatches every message waiting, as a program's loop would.
-    static int Pump() {
-        MSG m;
-        int n = 0;
-        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&m);
-            DispatchMessage(&m);
-            if (++n > 10000) {
-                ADD_FAILURE() << "the queue never empties";
-                break;
-            }
-        }
-        return n;
-    }
+    static int Pump() { return window_test::PumpAll(); }
 
     static void Inject(BackendEventType type, int x, int y, unsigned button, unsigned buttons,
                        unsigned modifiers = 0) {
-        BackendEvent ev;
-        ev.type = type;
-        ev.x = x;
-        ev.y = y;
-        ev.button = button;
-        ev.buttons = buttons;
-        ev.modifiers = modifiers;
-        BackendInjectEvent(ev);
+        window_test::InjectMouse(type, x, y, button, buttons, modifiers);
     }
     static void MouseMove(int x, int y, unsigned buttons = 0, unsigned modifiers = 0) {
         Inject(BackendEventMouseMove, x, y, 0, buttons, modifiers);
