@@ -8,6 +8,7 @@
 #include "frame_fixture.h"
 #include "platform/backend.h"
 #include "render/render_entry.h"
+#include "support/window_test_support.h"
 #include "ui/busy.h"
 #include "ui/open_dispatch.h"
 #include "ui/status_bar.h"
@@ -70,13 +71,7 @@ struct ViewWindowFixture : RunningFrame {
     }
 
     static void Inject(BackendEventType type, int x, int y, unsigned button, unsigned buttons) {
-        BackendEvent ev;
-        ev.type = type;
-        ev.x = x;
-        ev.y = y;
-        ev.button = button;
-        ev.buttons = buttons;
-        BackendInjectEvent(ev);
+        window_test::InjectMouse(type, x, y, button, buttons);
     }
     // A left click at the centre of a window, as the user makes it.
     static void ClickOn(HWND w) {
