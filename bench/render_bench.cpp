@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "globals.h"
 #include "imaging/gamma.h"
 #include "imaging/pixmap.h"
 #include "pixmap.h"
@@ -17,7 +18,6 @@
 #include "render/render_drivers.h"
 #include "render/render_entry.h"
 #include "render/shading.h"
-#include "globals.h"
 #include "scene/transform_math.h"
 #include "scene/volume_list.h"
 #include "surfaces.h"
@@ -29,8 +29,7 @@ namespace {
 
 enum Scene { SmoothBall, SmallObject, Uniform };
 
-Volume *MakeVolume(int n, Scene scene)
-{
+Volume *MakeVolume(int n, Scene scene) {
     Volume *volume = VolumeCreate(n, n, n, "bench.vol");
     for (int z = 0; z < n; z++) {
         for (int y = 0; y < n; y++) {
@@ -52,16 +51,13 @@ Volume *MakeVolume(int n, Scene scene)
     return volume;
 }
 
-void FreeVolume(Volume *volume)
-{
+void FreeVolume(Volume *volume) {
     VolumeList = volume->Next;
-    if (volume->Next)
-        volume->Next->Prev = nullptr;
+    if (volume->Next) volume->Next->Prev = nullptr;
     VolumeFree(volume);
 }
 
-View *MakeView(Volume *volume, int size, bool trilinear, bool lit)
-{
+View *MakeView(Volume *volume, int size, bool trilinear, bool lit) {
     View *view = static_cast<View *>(std::calloc(1, sizeof(View)));
     view->Volume = volume;
     view->HasVolume = 1;
@@ -107,8 +103,7 @@ View *MakeView(Volume *volume, int size, bool trilinear, bool lit)
     return view;
 }
 
-void FreeView(View *view)
-{
+void FreeView(View *view) {
     PixmapFree(view->Pixmap);
     std::free(view->SectionPlanes);
     std::free(view->Isosurfaces);
@@ -131,8 +126,7 @@ enum Extras {
     IsosurfacesAlone = 16
 };
 
-void AddExtras(View *view, int extras)
-{
+void AddExtras(View *view, int extras) {
     if (extras & (AxisAndObliquePlanes | PlanesAlone)) {
         const float offsets[4] = {0.5f, 0.4f, 0.6f, 0.3f};
         view->SectionPlaneCount = 4;
@@ -173,67 +167,74 @@ void AddExtras(View *view, int extras)
 }
 
 void RenderFrames(benchmark::State &state, int n, int size, Scene scene, bool trilinear, bool lit,
-                  int extras = NoExtras)
-{
+                  int extras = NoExtras) {
     GammaSet(1.0f);
     BusyReset();
     Volume *volume = MakeVolume(n, scene);
     View *view = MakeView(volume, size, trilinear, lit);
     AddExtras(view, extras);
     RenderView(nullptr, view);  // builds the acceleration arrays once, as a first render does
-    for (auto _ : state)
-        benchmark::DoNotOptimize(RenderView(nullptr, view));
+    for (auto _ : state) benchmark::DoNotOptimize(RenderView(nullptr, view));
     double rays = static_cast<double>(size) * size;
-    state.counters["ms_per_frame"] = benchmark::Counter(state.iterations() / 1000.0,
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["rays_per_s"] = benchmark::Counter(rays * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["ms_per_frame"] = benchmark::Counter(
+        state.iterations() / 1000.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["rays_per_s"] =
+        benchmark::Counter(rays * state.iterations(), benchmark::Counter::kIsRate);
     FreeView(view);
     FreeVolume(volume);
 }
 
-void BM_Ball256Trilinear(benchmark::State &s) { RenderFrames(s, 256, 512, SmoothBall, true, false); }
-void BM_Ball256TrilinearLit(benchmark::State &s) { RenderFrames(s, 256, 512, SmoothBall, true, true); }
+void BM_Ball256Trilinear(benchmark::State &s) {
+    RenderFrames(s, 256, 512, SmoothBall, true, false);
+}
+void BM_Ball256TrilinearLit(benchmark::State &s) {
+    RenderFrames(s, 256, 512, SmoothBall, true, true);
+}
 void BM_Ball256Nearest(benchmark::State &s) { RenderFrames(s, 256, 512, SmoothBall, false, false); }
-void BM_Ball256NearestLit(benchmark::State &s) { RenderFrames(s, 256, 512, SmoothBall, false, true); }
-void BM_Ball128Trilinear(benchmark::State &s) { RenderFrames(s, 128, 256, SmoothBall, true, false); }
-void BM_Ball128TrilinearLit(benchmark::State &s) { RenderFrames(s, 128, 256, SmoothBall, true, true); }
-void BM_SparseTrilinear(benchmark::State &s) { RenderFrames(s, 256, 512, SmallObject, true, false); }
-void BM_SparseTrilinearLit(benchmark::State &s) { RenderFrames(s, 256, 512, SmallObject, true, true); }
-void BM_Ball128WallsFixedLit(benchmark::State &s) { RenderFrames(s, 128, 256, SmoothBall, true, true, WallsOn); }
-void BM_Ball128PlanesFloatLit(benchmark::State &s)
-{
+void BM_Ball256NearestLit(benchmark::State &s) {
+    RenderFrames(s, 256, 512, SmoothBall, false, true);
+}
+void BM_Ball128Trilinear(benchmark::State &s) {
+    RenderFrames(s, 128, 256, SmoothBall, true, false);
+}
+void BM_Ball128TrilinearLit(benchmark::State &s) {
+    RenderFrames(s, 128, 256, SmoothBall, true, true);
+}
+void BM_SparseTrilinear(benchmark::State &s) {
+    RenderFrames(s, 256, 512, SmallObject, true, false);
+}
+void BM_SparseTrilinearLit(benchmark::State &s) {
+    RenderFrames(s, 256, 512, SmallObject, true, true);
+}
+void BM_Ball128WallsFixedLit(benchmark::State &s) {
+    RenderFrames(s, 128, 256, SmoothBall, true, true, WallsOn);
+}
+void BM_Ball128PlanesFloatLit(benchmark::State &s) {
     RenderFrames(s, 128, 256, SmoothBall, true, true, AxisAndObliquePlanes);
 }
-void BM_Ball128IsosurfacesFloatLit(benchmark::State &s)
-{
+void BM_Ball128IsosurfacesFloatLit(benchmark::State &s) {
     RenderFrames(s, 128, 256, SmoothBall, true, true, TwoIsosurfaces);
 }
-void BM_Ball128PlanesIsosurfacesFloatLit(benchmark::State &s)
-{
+void BM_Ball128PlanesIsosurfacesFloatLit(benchmark::State &s) {
     RenderFrames(s, 128, 256, SmoothBall, true, true, AxisAndObliquePlanes | TwoIsosurfaces);
 }
-void BM_Ball128IsosurfacesAloneFloatLit(benchmark::State &s)
-{
+void BM_Ball128IsosurfacesAloneFloatLit(benchmark::State &s) {
     RenderFrames(s, 128, 256, SmoothBall, true, true, IsosurfacesAlone);
 }
-void BM_Ball128PlanesAloneFloat(benchmark::State &s)
-{
+void BM_Ball128PlanesAloneFloat(benchmark::State &s) {
     RenderFrames(s, 128, 256, SmoothBall, true, false, PlanesAlone);
 }
-void BM_Ball128PlanesWallsFloatLit(benchmark::State &s)
-{
+void BM_Ball128PlanesWallsFloatLit(benchmark::State &s) {
     RenderFrames(s, 128, 256, SmoothBall, true, true, AxisAndObliquePlanes | WallsOn);
 }
 
 // One ray along the main diagonal of a uniform, nearly clear volume: it
 // crosses 3 x 255 planes without becoming opaque.
-void CellSteps(benchmark::State &state, bool lit)
-{
+void CellSteps(benchmark::State &state, bool lit) {
     const int n = 256;
     Volume *volume = MakeVolume(n, Uniform);
     View *view = MakeView(volume, 4, true, lit);
-    for (int v = 0; v < 256; v++)
-        view->AlphaTable[v] = 0.0001f;
+    for (int v = 0; v < 256; v++) view->AlphaTable[v] = 0.0001f;
     view->RenderFlags = InterpolateFlag | (lit ? LightingFlag : 0);
     BuildMinMaxArray(view);
     BuildEmptyArrayAndMask(view);
@@ -248,10 +249,10 @@ void CellSteps(benchmark::State &state, bool lit)
     }
     SetupRayFixed(&context, &ray);
     FixedRayKernel kernel = lit ? CastRayTrilinearLitFixed : CastRayTrilinearFixed;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(kernel(&ray, &context, 0, 0));
-    state.counters["ns_per_cell"] = benchmark::Counter(3.0 * (n - 1) * state.iterations() / 1e9,
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    for (auto _ : state) benchmark::DoNotOptimize(kernel(&ray, &context, 0, 0));
+    state.counters["ns_per_cell"] =
+        benchmark::Counter(3.0 * (n - 1) * state.iterations() / 1e9,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     FreeView(view);
     FreeVolume(volume);
 }

@@ -43,9 +43,9 @@ struct CCPointerPair {
     void *second;
 };
 struct CCValueArgs {
-    WPARAM unused;   // a word the controls ignore
-    void *value;     // float* or int*
-    int blank;       // FloatEdit: 1 makes an AllowBlank field blank
+    WPARAM unused;  // a word the controls ignore
+    void *value;    // float* or int*
+    int blank;      // FloatEdit: 1 makes an AllowBlank field blank
 };
 
 // Registers "ArrowBtn", "IntegerEdit" and "FloatEdit" in that order and keeps

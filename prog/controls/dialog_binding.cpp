@@ -17,8 +17,7 @@ void FieldName(int id, const char *prefix, char (&out)[64]) {
 // A field takes the value it is given without checking it against its
 // range, so the starting value is brought into the range here. NaN is left
 // as it is.
-template <typename T>
-T ClampedToRange(T value, T min, T max) {
+template <typename T> T ClampedToRange(T value, T min, T max) {
     if (value < min) return min;
     if (value > max) return max;
     return value;
@@ -48,7 +47,9 @@ void DlgFltSetValue(HWND dialog, int id, float value, int blank) {
     CC_FltSetValue(GetDlgItem(dialog, id), value, blank);
 }
 
-void DlgIntSetValue(HWND dialog, int id, int value) { CC_IntSetValue(GetDlgItem(dialog, id), value); }
+void DlgIntSetValue(HWND dialog, int id, int value) {
+    CC_IntSetValue(GetDlgItem(dialog, id), value);
+}
 
 float DlgFltGetValue(HWND dialog, int id) {
     // A blank field (or a window of the wrong class) leaves the value

@@ -70,8 +70,12 @@ struct FloatEditKind {
         st->Modified = false;
     }
 
-    static float StepUp(const FloatEditState *st, float x) { return FloatStepUp(x, st->Step, st->Max); }
-    static float StepDown(const FloatEditState *st, float x) { return FloatStepDown(x, st->Step, st->Min); }
+    static float StepUp(const FloatEditState *st, float x) {
+        return FloatStepUp(x, st->Step, st->Max);
+    }
+    static float StepDown(const FloatEditState *st, float x) {
+        return FloatStepDown(x, st->Step, st->Min);
+    }
 
     static bool FormatFits(const char *format) { return FormatTakesOneDouble(format); }
 
@@ -108,6 +112,8 @@ struct FloatEditKind {
 
 }  // namespace
 
-FloatEditState *FloatEditStateOf(HWND control) { return NumericEditStateOf<FloatEditKind>(control); }
+FloatEditState *FloatEditStateOf(HWND control) {
+    return NumericEditStateOf<FloatEditKind>(control);
+}
 
 int FloatEditRegister() { return NumericEditRegister<FloatEditKind>(); }

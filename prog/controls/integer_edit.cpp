@@ -92,6 +92,8 @@ struct IntegerEditKind {
 
 }  // namespace
 
-IntegerEditState *IntegerEditStateOf(HWND control) { return NumericEditStateOf<IntegerEditKind>(control); }
+IntegerEditState *IntegerEditStateOf(HWND control) {
+    return NumericEditStateOf<IntegerEditKind>(control);
+}
 
 int IntegerEditRegister() { return NumericEditRegister<IntegerEditKind>(); }

@@ -12,7 +12,7 @@ constexpr int kEditTextSize = 128;
 
 struct NumericEditWindows {
     HWND EditWindow;
-    HWND UpButton;    // null without CCS_UPDOWN
+    HWND UpButton;  // null without CCS_UPDOWN
     HWND DownButton;
 };
 

@@ -28,15 +28,13 @@
 #include "controls/numeric_edit_children.h"
 #include "platform/controls.h"
 
-template <typename Value>
-struct NumericEntry {
+template <typename Value> struct NumericEntry {
     Value value;  // the entry, or the substitute for a wrong one
     int status;
     bool valid;
 };
 
-template <typename Kind>
-std::string NumericEditBlankText(const typename Kind::State *st) {
+template <typename Kind> std::string NumericEditBlankText(const typename Kind::State *st) {
     return "Field '" + std::string(st->Name) + "' was left blank; the default\nvalue (" +
            Kind::Printed(st, st->Value) + ") has been substituted.";
 }
@@ -74,7 +72,8 @@ std::string NumericEditWarningText(const typename Kind::State *st, int status) {
 }
 
 template <typename Kind>
-LRESULT NumericEditGetValue(HWND hwnd, typename Kind::State *st, int *status, typename Kind::Value *value) {
+LRESULT NumericEditGetValue(HWND hwnd, typename Kind::State *st, int *status,
+                            typename Kind::Value *value) {
     if (!value) return st->Modified;
     int ignored;
     if (!status) status = &ignored;
@@ -118,7 +117,8 @@ template <typename Kind>
 void NumericEditStepValue(HWND hwnd, typename Kind::State *st, int command) {
     NumericEntry<typename Kind::Value> e = Kind::ReadEntry(st);
     typename Kind::Value x = e.valid ? e.value : st->Value;
-    Kind::SetValue(st, command == CC_UP_COMMAND ? Kind::StepUp(st, x) : Kind::StepDown(st, x), false);
+    Kind::SetValue(st, command == CC_UP_COMMAND ? Kind::StepUp(st, x) : Kind::StepDown(st, x),
+                   false);
     st->Modified = true;
     if (st->Notify) NumericEditNotifyChanged(hwnd);
 }
@@ -127,15 +127,15 @@ template <typename Kind>
 void NumericEditCommand(HWND hwnd, typename Kind::State *st, WPARAM wParam, LPARAM lParam) {
     if ((HWND)lParam == st->Children.EditWindow && st->Children.EditWindow) {
         if (HIWORD(wParam) == EN_CHANGE) st->Modified = true;
-        if (HIWORD(wParam) == EN_KILLFOCUS && st->Modified && st->Notify) NumericEditNotifyChanged(hwnd);
+        if (HIWORD(wParam) == EN_KILLFOCUS && st->Modified && st->Notify)
+            NumericEditNotifyChanged(hwnd);
         return;
     }
     if (lParam == 0 && (HIWORD(wParam) == ABN_STEP || HIWORD(wParam) == ABN_REPEAT))
         NumericEditStepValue<Kind>(hwnd, st, LOWORD(wParam));
 }
 
-template <typename Kind>
-void NumericEditSetFormat(typename Kind::State *st, const char *format) {
+template <typename Kind> void NumericEditSetFormat(typename Kind::State *st, const char *format) {
     if (!format) return;
     char f[sizeof st->Format];
     std::snprintf(f, sizeof f, "%s", format);
@@ -191,11 +191,15 @@ LRESULT NumericEditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case CCM_GETVALUE: {
         const CCPointerPair *p = reinterpret_cast<const CCPointerPair *>(lParam);
         if (!p) return st->Modified;
-        return NumericEditGetValue<Kind>(hwnd, st, static_cast<int *>(p->first), static_cast<Value *>(p->second));
+        return NumericEditGetValue<Kind>(hwnd, st, static_cast<int *>(p->first),
+                                         static_cast<Value *>(p->second));
     }
-    case CCM_SETFORMAT: NumericEditSetFormat<Kind>(st, reinterpret_cast<const char *>(lParam)); return 0;
+    case CCM_SETFORMAT:
+        NumericEditSetFormat<Kind>(st, reinterpret_cast<const char *>(lParam));
+        return 0;
     case CCM_SETNAME:
-        if (lParam) std::snprintf(st->Name, sizeof st->Name, "%s", reinterpret_cast<const char *>(lParam));
+        if (lParam)
+            std::snprintf(st->Name, sizeof st->Name, "%s", reinterpret_cast<const char *>(lParam));
         return 0;
     }
     if (Kind::OwnMessage(st, msg, wParam, lParam)) return 0;
@@ -203,14 +207,12 @@ LRESULT NumericEditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 // Null for a window of another class, or before the state is made.
-template <typename Kind>
-typename Kind::State *NumericEditStateOf(HWND control) {
+template <typename Kind> typename Kind::State *NumericEditStateOf(HWND control) {
     if (!WindowIsOfClass(control, Kind::ClassName)) return nullptr;
     return reinterpret_cast<typename Kind::State *>(GetWindowLongPtr(control, 0));
 }
 
-template <typename Kind>
-int NumericEditRegister() {
+template <typename Kind> int NumericEditRegister() {
     WNDCLASS wc = {};
     wc.style = CS_HREDRAW | CS_VREDRAW;
     wc.lpfnWndProc = NumericEditProc<Kind>;

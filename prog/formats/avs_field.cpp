@@ -32,22 +32,18 @@ int FirstComponent(const FieldHeader *) { return 1; }
 
 FieldComponentChooser Chooser = FirstComponent;
 
-void OpenFailBox(const std::string &path, const char *caption)
-{
+void OpenFailBox(const std::string &path, const char *caption) {
     ErrorBox(("Could not open " + path).c_str(), caption);
 }
 
 // A relative data file name is taken from the field file's folder first,
 // where the field's own files normally lie, and else as it stands.
-std::string DataFilePath(const char *fieldPath, const char *file)
-{
-    if (file[0] == '/' || file[0] == '\\')
-        return file;
+std::string DataFilePath(const char *fieldPath, const char *file) {
+    if (file[0] == '/' || file[0] == '\\') return file;
     std::string dir = PathStripFile(fieldPath);
     if (!dir.empty()) {
         std::string joined = PathJoin(dir.c_str(), file);
-        if (PathFileExists(joined.c_str()))
-            return joined;
+        if (PathFileExists(joined.c_str())) return joined;
     }
     return file;
 }
@@ -56,15 +52,13 @@ char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 
 
 // The volume's name: the file name part, with the chosen component when
 // there are several.
-void SetName(Volume *v, const char *path, const FieldHeader &h)
-{
+void SetName(Volume *v, const char *path, const FieldHeader &h) {
     std::string name = PathFileName(path);
     if (h.Veclen >= 2) {
         const char *label = h.Labels[h.Component];
         name += "(" + (label ? std::string(label) : std::to_string(h.Component)) + ")";
     }
-    for (char &c : name)
-        c = AsciiLower(c);
+    for (char &c : name) c = AsciiLower(c);
     char *copy = StrDup(name.c_str());
     if (copy) {
         std::free(v->Name);
@@ -73,21 +67,20 @@ void SetName(Volume *v, const char *path, const FieldHeader &h)
 }
 
 // The largest byte position the layout reaches must fit a file offset.
-bool LayoutFits(const FieldLayout &l)
-{
+bool LayoutFits(const FieldLayout &l) {
     long long total = VolumeVoxelCount(l.Nx, l.Ny, l.Nz);
     return total > 0 && l.StrideBytes > 0 && l.StrideBytes <= (INT64_MAX / 2 - l.Base) / total;
 }
 
 }  // namespace
 
-void FieldSetComponentChooser(FieldComponentChooser chooser) { Chooser = chooser ? chooser : FirstComponent; }
+void FieldSetComponentChooser(FieldComponentChooser chooser) {
+    Chooser = chooser ? chooser : FirstComponent;
+}
 
-Volume *FieldRead(const char *path)
-{
+Volume *FieldRead(const char *path) {
     KeywordTableInit();
-    if (!path)
-        return nullptr;
+    if (!path) return nullptr;
     OwnedFile field(std::fopen(path, "rb"));
     if (!field) {
         OpenFailBox(path, "FieldRead");
@@ -95,8 +88,7 @@ Volume *FieldRead(const char *path)
     }
     HeaderOwner owner;
     FieldHeader &h = owner.H;
-    if (!FieldHeaderRead(&h, field.get()))
-        return nullptr;
+    if (!FieldHeaderRead(&h, field.get())) return nullptr;
     if (h.Ndim != 3 || h.FieldKind != KwUniform) {
         ErrorBox("Tesmar can only read 3D regular fields", Caption);
         return nullptr;
@@ -109,8 +101,7 @@ Volume *FieldRead(const char *path)
     h.Component = 0;
     if (h.Veclen >= 2) {
         int choice = Chooser(&h);
-        if (choice == 0)
-            return nullptr;
+        if (choice == 0) return nullptr;
         if (choice < 1 || choice > h.Veclen) {
             ErrorBox("Bad choice", Caption);
             return nullptr;
@@ -136,7 +127,8 @@ Volume *FieldRead(const char *path)
         std::string file = var->File ? DataFilePath(path, var->File) : std::string();
         own.reset(file.empty() ? nullptr : std::fopen(file.c_str(), "rb"));
         if (!own) {
-            OpenFailBox(file.empty() ? "the file of variable " + std::to_string(var->N) : file, Caption);
+            OpenFailBox(file.empty() ? "the file of variable " + std::to_string(var->N) : file,
+                        Caption);
             return nullptr;
         }
         data = own.get();
@@ -155,7 +147,8 @@ Volume *FieldRead(const char *path)
         }
     }
     off_t start = ftello(data);
-    layout.Base = static_cast<long long>(start) + skip + static_cast<long long>(first) * layout.Size;
+    layout.Base =
+        static_cast<long long>(start) + skip + static_cast<long long>(first) * layout.Size;
     layout.StrideBytes = static_cast<long long>(stride) * layout.Size;
     layout.SkipLines = skip;
     layout.SkipWords = first;
@@ -167,8 +160,7 @@ Volume *FieldRead(const char *path)
     }
 
     Volume *v = VolumeCreate(h.Dim1, h.Dim2, h.Dim3, path);
-    if (!v)
-        return nullptr;
+    if (!v) return nullptr;
 
     int c = h.Component;
     float min = h.MinVal[c], max = h.MaxVal[c];
@@ -198,7 +190,8 @@ Volume *FieldRead(const char *path)
         }
     }
 
-    int rc = ascii ? FieldReadAscii(v, data, layout, min, max) : FieldReadBinary(v, data, layout, min, max);
+    int rc = ascii ? FieldReadAscii(v, data, layout, min, max)
+                   : FieldReadBinary(v, data, layout, min, max);
     if (rc != FieldDataRead) {
         VolumeClose(v);
         if (rc == FieldDataFailed)

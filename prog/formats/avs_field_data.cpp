@@ -26,8 +26,7 @@ const long long SpanBytesLimit = 1LL << 30;
 
 // Decodes one big-endian value of the layout's type at p (the XDR
 // representation for integers, floats and doubles).
-bool DecodeValue(unsigned char *p, int dataType, double *out)
-{
+bool DecodeValue(unsigned char *p, int dataType, double *out) {
     switch (dataType) {
     case KwByte: *out = p[0]; return true;
     case KwShort: *out = static_cast<double>((p[0] << 8) | p[1]); return true;
@@ -61,26 +60,23 @@ struct LayerReader {
 
     long long Count() const { return static_cast<long long>(L.Nx) * L.Ny; }
 
-    bool ReadAt(long long at, size_t bytes)
-    {
-        if (at < 0 || fseeko(F, static_cast<off_t>(at), SEEK_SET) != 0)
-            return false;
+    bool ReadAt(long long at, size_t bytes) {
+        if (at < 0 || fseeko(F, static_cast<off_t>(at), SEEK_SET) != 0) return false;
         Raw.resize(bytes + 8);
         return std::fread(Raw.data(), 1, bytes, F) == bytes;
     }
 
     // The component's values of layer z into Values.
-    bool Read(int z)
-    {
+    bool Read(int z) {
         long long n = Count();
         Values.resize(static_cast<size_t>(n));
         long long start = L.Base + static_cast<long long>(z) * n * L.StrideBytes;
         long long span = (n - 1) * L.StrideBytes + L.Size;
         if (L.StrideBytes <= SpanStrideLimit && span <= SpanBytesLimit) {
-            if (!ReadAt(start, static_cast<size_t>(span)))
-                return false;
+            if (!ReadAt(start, static_cast<size_t>(span))) return false;
             for (long long i = 0; i < n; ++i)
-                if (!DecodeValue(Raw.data() + i * L.StrideBytes, L.DataType, &Values[static_cast<size_t>(i)]))
+                if (!DecodeValue(Raw.data() + i * L.StrideBytes, L.DataType,
+                                 &Values[static_cast<size_t>(i)]))
                     return false;
             return true;
         }
@@ -99,48 +95,40 @@ struct WordReader {
     std::FILE *F;
     char Word[256];
 
-    bool SkipLines(int lines)
-    {
+    bool SkipLines(int lines) {
         for (int i = 0; i < lines; ++i) {
             int c;
             while ((c = std::getc(F)) != EOF && c != '\n') {
             }
-            if (c == EOF)
-                return false;
+            if (c == EOF) return false;
         }
         return true;
     }
 
-    bool Next()
-    {
+    bool Next() {
         int c;
         do {
             c = std::getc(F);
         } while (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v');
-        if (c == EOF)
-            return false;
+        if (c == EOF) return false;
         size_t n = 0;
-        while (c != EOF && !(c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v')) {
-            if (n + 1 < sizeof Word)
-                Word[n++] = static_cast<char>(c);
+        while (c != EOF &&
+               !(c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v')) {
+            if (n + 1 < sizeof Word) Word[n++] = static_cast<char>(c);
             c = std::getc(F);
         }
         Word[n] = '\0';
         return true;
     }
 
-    bool Skip(long long words)
-    {
+    bool Skip(long long words) {
         for (long long i = 0; i < words; ++i)
-            if (!Next())
-                return false;
+            if (!Next()) return false;
         return true;
     }
 
-    bool Value(double *out)
-    {
-        if (!Next())
-            return false;
+    bool Value(double *out) {
+        if (!Next()) return false;
         *out = 0.0;
         TokenToNumber(Word, out);
         return true;
@@ -150,25 +138,20 @@ struct WordReader {
 // Hands the component's ASCII values to onValue(index, value), layer by
 // layer, calling onLayer(z) after each; onLayer answering false stops.
 template <typename OnValue, typename OnLayer>
-int ScanAscii(std::FILE *f, const FieldLayout &l, OnValue onValue, OnLayer onLayer)
-{
+int ScanAscii(std::FILE *f, const FieldLayout &l, OnValue onValue, OnLayer onLayer) {
     WordReader w{f, {}};
-    if (!w.SkipLines(l.SkipLines) || !w.Skip(l.SkipWords))
-        return FieldDataFailed;
+    if (!w.SkipLines(l.SkipLines) || !w.Skip(l.SkipWords)) return FieldDataFailed;
     long long n = static_cast<long long>(l.Nx) * l.Ny;
     long long index = 0;
     for (int z = 0; z < l.Nz; ++z) {
         for (long long i = 0; i < n; ++i, ++index) {
             double d;
-            if (!w.Value(&d))
-                return FieldDataFailed;
+            if (!w.Value(&d)) return FieldDataFailed;
             onValue(index, d);
             bool last = z == l.Nz - 1 && i == n - 1;
-            if (!last && !w.Skip(l.Stride - 1))
-                return FieldDataFailed;
+            if (!last && !w.Skip(l.Stride - 1)) return FieldDataFailed;
         }
-        if (!onLayer(z))
-            return FieldDataStopped;
+        if (!onLayer(z)) return FieldDataStopped;
     }
     return FieldDataRead;
 }
@@ -177,8 +160,7 @@ bool PollLayer(int z, int nz) { return BusyPoll(ProgressFraction(z, nz)) != Busy
 
 }  // namespace
 
-int FieldReadBinary(Volume *v, std::FILE *f, const FieldLayout &layout, float min, float max)
-{
+int FieldReadBinary(Volume *v, std::FILE *f, const FieldLayout &layout, float min, float max) {
     ValueMapping m = ValueMappingMake(min, max);
     LayerReader reader{f, layout, {}, {}};
     long long n = reader.Count();
@@ -192,28 +174,27 @@ int FieldReadBinary(Volume *v, std::FILE *f, const FieldLayout &layout, float mi
         unsigned char *out = v->Voxels + static_cast<long long>(z) * n;
         for (long long i = 0; i < n; ++i) {
             double d = reader.Values[static_cast<size_t>(i)];
-            out[i] = layout.DataType == KwByte ? static_cast<unsigned char>(d) : ValueMapFloat(m, static_cast<float>(d));
+            out[i] = layout.DataType == KwByte ? static_cast<unsigned char>(d)
+                                               : ValueMapFloat(m, static_cast<float>(d));
         }
-        if (!PollLayer(z, layout.Nz))
-            rc = FieldDataStopped;
+        if (!PollLayer(z, layout.Nz)) rc = FieldDataStopped;
     }
     BusyEndImport();
     return rc;
 }
 
-int FieldReadAscii(Volume *v, std::FILE *f, const FieldLayout &layout, float min, float max)
-{
+int FieldReadAscii(Volume *v, std::FILE *f, const FieldLayout &layout, float min, float max) {
     ValueMapping m = ValueMappingMake(min, max);
     BusyBeginImport();
     int rc = ScanAscii(
-        f, layout, [&](long long i, double d) { v->Voxels[i] = ValueMapFloat(m, static_cast<float>(d)); },
+        f, layout,
+        [&](long long i, double d) { v->Voxels[i] = ValueMapFloat(m, static_cast<float>(d)); },
         [&](int z) { return PollLayer(z, layout.Nz); });
     BusyEndImport();
     return rc;
 }
 
-int FieldRangeBinary(std::FILE *f, const FieldLayout &layout, float *min, float *max)
-{
+int FieldRangeBinary(std::FILE *f, const FieldLayout &layout, float *min, float *max) {
     off_t start = ftello(f);
     LayerReader reader{f, layout, {}, {}};
     ValueRange range;
@@ -224,25 +205,22 @@ int FieldRangeBinary(std::FILE *f, const FieldLayout &layout, float *min, float 
         for (size_t i = 0; ok && i < reader.Values.size(); ++i)
             ValueRangeAdd(&range, reader.Values[i]);
     }
-    if (start < 0 || fseeko(f, start, SEEK_SET) != 0)
-        ok = false;
-    if (!ok)
-        return 0;
+    if (start < 0 || fseeko(f, start, SEEK_SET) != 0) ok = false;
+    if (!ok) return 0;
     // Doubles are compared as read and only kept as floats.
     *min = static_cast<float>(range.Min);
     *max = static_cast<float>(range.Max);
     return 1;
 }
 
-int FieldRangeAscii(std::FILE *f, const FieldLayout &layout, float *min, float *max)
-{
+int FieldRangeAscii(std::FILE *f, const FieldLayout &layout, float *min, float *max) {
     off_t start = ftello(f);
     ValueRange range;
     ValueRangeInit(&range);
     int rc = ScanAscii(
-        f, layout, [&](long long, double d) { ValueRangeAdd(&range, d); }, [](int) { return true; });
-    if (start < 0 || fseeko(f, start, SEEK_SET) != 0 || rc != FieldDataRead)
-        return 0;
+        f, layout, [&](long long, double d) { ValueRangeAdd(&range, d); },
+        [](int) { return true; });
+    if (start < 0 || fseeko(f, start, SEEK_SET) != 0 || rc != FieldDataRead) return 0;
     *min = static_cast<float>(range.Min);
     *max = static_cast<float>(range.Max);
     return 1;

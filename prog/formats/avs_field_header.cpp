@@ -17,17 +17,14 @@ const char *const Caption = "Read Field";
 
 // Reads the number after a keyword into an integer field; a token that is
 // no number in range, or does not fit, leaves the field as it was.
-void ReadInt(std::FILE *f, int *field)
-{
+void ReadInt(std::FILE *f, int *field) {
     double d;
-    if (TokenRead(f) > 0 && TokenNumber(&d))
-        ValueToInt32(d, field);
+    if (TokenRead(f) > 0 && TokenNumber(&d)) ValueToInt32(d, field);
 }
 
 // The current token as a keyword that must be handled next (a command word),
 // else none.
-KeywordEntry *CommandWord()
-{
+KeywordEntry *CommandWord() {
     std::string copy = TokenText;
     KeywordEntry *e = KeywordLookup(&copy[0]);
     return e && e->Code < KwFirstValue ? e : nullptr;
@@ -35,13 +32,10 @@ KeywordEntry *CommandWord()
 
 // A value word of [first, last] after a keyword: stored in *out. A command
 // word in its place is answered to be handled next.
-KeywordEntry *ReadChoice(std::FILE *f, int first, int last, int *out)
-{
-    if (TokenRead(f) == 0)
-        return nullptr;
+KeywordEntry *ReadChoice(std::FILE *f, int first, int last, int *out) {
+    if (TokenRead(f) == 0) return nullptr;
     KeywordEntry *e = TokenKeyword();
-    if (!e)
-        return nullptr;
+    if (!e) return nullptr;
     if (e->Code >= first && e->Code <= last) {
         *out = e->Code;
         return nullptr;
@@ -52,31 +46,24 @@ KeywordEntry *ReadChoice(std::FILE *f, int first, int last, int *out)
 // Up to max numbers after a keyword. The list ends at the first word that is
 // no number; a command word there is answered to be handled next, so that a
 // short list does not swallow the following line.
-KeywordEntry *ReadNumbers(std::FILE *f, float *values, int *set, int max, int *count)
-{
+KeywordEntry *ReadNumbers(std::FILE *f, float *values, int *set, int max, int *count) {
     *count = 0;
     for (int i = 0; i < max; ++i) {
-        if (TokenRead(f) == 0)
-            return nullptr;
+        if (TokenRead(f) == 0) return nullptr;
         double d;
-        if (!TokenIsNumber(TokenText, &d))
-            return CommandWord();
+        if (!TokenIsNumber(TokenText, &d)) return CommandWord();
         values[i] = static_cast<float>(d);
-        if (set)
-            set[i] = 1;
+        if (set) set[i] = 1;
         ++*count;
     }
     return nullptr;
 }
 
 // Up to max words (labels or units), replacing the earlier texts.
-KeywordEntry *ReadWords(std::FILE *f, char **texts, int max)
-{
+KeywordEntry *ReadWords(std::FILE *f, char **texts, int max) {
     for (int i = 0; i < max; ++i) {
-        if (TokenRead(f) == 0)
-            return nullptr;
-        if (KeywordEntry *e = CommandWord())
-            return e;
+        if (TokenRead(f) == 0) return nullptr;
+        if (KeywordEntry *e = CommandWord()) return e;
         char *copy = StrDup(TokenText);
         std::free(texts[i]);
         texts[i] = copy;
@@ -84,12 +71,10 @@ KeywordEntry *ReadWords(std::FILE *f, char **texts, int max)
     return nullptr;
 }
 
-void SkipMagicLine(std::FILE *f)
-{
+void SkipMagicLine(std::FILE *f) {
     for (;;) {
         int c = std::getc(f);
-        if (c == EOF || c == '\n')
-            return;
+        if (c == EOF || c == '\n') return;
         if (c == '\f') {
             std::ungetc(c, f);
             return;
@@ -102,8 +87,7 @@ struct HeaderReader {
     std::FILE *F;
     FieldVariable *Entry = nullptr;  // the entry last opened, not yet listed
 
-    void CloseEntry()
-    {
+    void CloseEntry() {
         if (Entry) {
             FieldVariableAppend(&H->Variables, Entry);
             Entry = nullptr;
@@ -115,8 +99,7 @@ struct HeaderReader {
 
     FieldVariable &Target() { return Entry ? *Entry : Dropped; }
 
-    KeywordEntry *Handle(int code)
-    {
+    KeywordEntry *Handle(int code) {
         int count = 0;
         switch (code) {
         case KwNdim: ReadInt(F, &H->Ndim); return nullptr;
@@ -126,18 +109,16 @@ struct HeaderReader {
         case KwDim3: ReadInt(F, &H->Dim3); return nullptr;
         case KwVeclen:
             ReadInt(F, &H->Veclen);
-            if (H->Veclen > FIELD_MAX_COMPONENTS)
-                H->Veclen = FIELD_MAX_COMPONENTS;
-            if (H->Veclen < 1)
-                H->Veclen = 1;
+            if (H->Veclen > FIELD_MAX_COMPONENTS) H->Veclen = FIELD_MAX_COMPONENTS;
+            if (H->Veclen < 1) H->Veclen = 1;
             return nullptr;
         case KwData: return ReadChoice(F, KwByte, KwDouble, &H->DataType);
         case KwField: return ReadChoice(F, KwUniform, KwIrregular, &H->FieldKind);
         case KwMinExt:
         case KwMaxExt: {
-            KeywordEntry *next = ReadNumbers(F, code == KwMinExt ? H->MinExt : H->MaxExt, nullptr, 3, &count);
-            if (count > 0)
-                (code == KwMinExt ? H->MinExtSet : H->MaxExtSet) = 1;
+            KeywordEntry *next =
+                ReadNumbers(F, code == KwMinExt ? H->MinExt : H->MaxExt, nullptr, 3, &count);
+            if (count > 0) (code == KwMinExt ? H->MinExtSet : H->MaxExtSet) = 1;
             return next;
         }
         case KwMinVal: return ReadNumbers(F, H->MinVal, H->MinValSet, H->Veclen, &count);
@@ -161,8 +142,7 @@ struct HeaderReader {
             return nullptr;
         }
         case KwFile: {
-            if (TokenRead(F) == 0 || !Entry)
-                return nullptr;
+            if (TokenRead(F) == 0 || !Entry) return nullptr;
             std::free(Entry->File);
             Entry->File = StrDup(TokenText);
             return nullptr;
@@ -186,8 +166,7 @@ struct HeaderReader {
 
 }  // namespace
 
-void FieldHeaderInit(FieldHeader *h)
-{
+void FieldHeaderInit(FieldHeader *h) {
     std::memset(h, 0, sizeof *h);
     h->Ndim = 3;
     h->Nspace = 3;
@@ -197,8 +176,7 @@ void FieldHeaderInit(FieldHeader *h)
     h->Veclen = 1;
 }
 
-void FieldHeaderFree(FieldHeader *h)
-{
+void FieldHeaderFree(FieldHeader *h) {
     for (int i = 0; i < FIELD_MAX_COMPONENTS; ++i) {
         std::free(h->Labels[i]);
         std::free(h->Units[i]);
@@ -207,8 +185,7 @@ void FieldHeaderFree(FieldHeader *h)
     FieldVariableFreeList(&h->Variables);
 }
 
-int FieldHeaderRead(FieldHeader *h, std::FILE *stream)
-{
+int FieldHeaderRead(FieldHeader *h, std::FILE *stream) {
     char magic[5];
     if (std::fread(magic, 1, 5, stream) != 5 || std::memcmp(magic, "# AVS", 5) != 0) {
         ErrorBox("Invalid Field File", Caption);
@@ -223,28 +200,22 @@ int FieldHeaderRead(FieldHeader *h, std::FILE *stream)
         KeywordEntry *e = pending;
         pending = nullptr;
         if (!e) {
-            if (TokenRead(stream) == 0)
-                break;
+            if (TokenRead(stream) == 0) break;
             e = TokenKeyword();
-            if (!e)
-                continue;
+            if (!e) continue;
         }
         pending = r.Handle(e->Code);
     }
     r.CloseEntry();
     for (FieldVariable *v = h->Variables; v; v = v->Next) {
-        if (v->Stride < 1)
-            v->Stride = 1;
-        if (v->Skip < 0)
-            v->Skip = 0;
-        if (v->Offset < 0)
-            v->Offset = 0;
+        if (v->Stride < 1) v->Stride = 1;
+        if (v->Skip < 0) v->Skip = 0;
+        if (v->Offset < 0) v->Offset = 0;
     }
     return 1;
 }
 
-void FieldVariableInit(FieldVariable *v)
-{
+void FieldVariableInit(FieldVariable *v) {
     v->Next = nullptr;
     v->File = nullptr;
     v->Skip = 0;
@@ -256,22 +227,18 @@ void FieldVariableInit(FieldVariable *v)
     v->InUse = 0;
 }
 
-void FieldVariableAppend(FieldVariable **list, FieldVariable *v)
-{
+void FieldVariableAppend(FieldVariable **list, FieldVariable *v) {
     v->Next = *list;
     *list = v;
 }
 
-FieldVariable *FieldVariableFind(FieldVariable *list, int component)
-{
+FieldVariable *FieldVariableFind(FieldVariable *list, int component) {
     for (FieldVariable *v = list; v; v = v->Next)
-        if (v->Kind == 0 && v->N == component + 1)
-            return v;
+        if (v->Kind == 0 && v->N == component + 1) return v;
     return nullptr;
 }
 
-void FieldVariableFreeList(FieldVariable **list)
-{
+void FieldVariableFreeList(FieldVariable **list) {
     FieldVariable *v = *list;
     while (v) {
         FieldVariable *next = v->Next;
@@ -282,8 +249,7 @@ void FieldVariableFreeList(FieldVariable **list)
     *list = nullptr;
 }
 
-int FieldTypeSize(int dataType)
-{
+int FieldTypeSize(int dataType) {
     switch (dataType) {
     case KwByte: return 1;
     case KwShort: return 2;

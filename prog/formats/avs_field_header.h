@@ -12,13 +12,13 @@
 // coordinate N - 1) lie. Heap record, list newest first.
 struct FieldVariable {
     FieldVariable *Next;
-    char *File;     // heap text, or none
-    int Skip;       // bytes (binary) or lines (ascii) before the data
-    int Stride;     // values from one sample of this variable to the next, >= 1
-    int Offset;     // values before the first sample of this variable
-    int N;          // the number after the keyword
-    int FileType;   // KwAscii, KwUnformatted or KwBinary
-    int Kind;       // 0 "variable", 1 "coord"
+    char *File;    // heap text, or none
+    int Skip;      // bytes (binary) or lines (ascii) before the data
+    int Stride;    // values from one sample of this variable to the next, >= 1
+    int Offset;    // values before the first sample of this variable
+    int N;         // the number after the keyword
+    int FileType;  // KwAscii, KwUnformatted or KwBinary
+    int Kind;      // 0 "variable", 1 "coord"
     int InUse;
 };
 
@@ -30,7 +30,7 @@ struct FieldHeader {
     int FileType;   // of data after the header: KwBinary
     int Component;  // the chosen component, from 0
     int Dim1, Dim2, Dim3;
-    int Veclen;     // components per point, 1..FIELD_MAX_COMPONENTS
+    int Veclen;  // components per point, 1..FIELD_MAX_COMPONENTS
     float MinVal[FIELD_MAX_COMPONENTS], MaxVal[FIELD_MAX_COMPONENTS];
     int MinValSet[FIELD_MAX_COMPONENTS], MaxValSet[FIELD_MAX_COMPONENTS];
     char *Labels[FIELD_MAX_COMPONENTS];  // heap texts or none

@@ -26,14 +26,12 @@ struct BmpHeaders {
 
 unsigned GetU16(const unsigned char *p) { return static_cast<unsigned>(p[0] | (p[1] << 8)); }
 
-uint32_t GetU32(const unsigned char *p)
-{
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
+uint32_t GetU32(const unsigned char *p) {
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
-int32_t GetI32(const unsigned char *p)
-{
+int32_t GetI32(const unsigned char *p) {
     uint32_t u = GetU32(p);
     int32_t s;
     std::memcpy(&s, &u, sizeof s);
@@ -42,43 +40,36 @@ int32_t GetI32(const unsigned char *p)
 
 // Reads the headers and checks what a slice needs: "BM", 8 bits,
 // compression 0, a positive size.
-bool BmpReadHeaders(std::FILE *f, BmpHeaders *h)
-{
+bool BmpReadHeaders(std::FILE *f, BmpHeaders *h) {
     unsigned char b[kHeadersSize];
-    if (std::fread(b, 1, kHeadersSize, f) != kHeadersSize)
-        return false;
+    if (std::fread(b, 1, kHeadersSize, f) != kHeadersSize) return false;
     h->Magic = GetU16(b);
     h->PixelOffset = GetU32(b + 10);
     h->Width = GetI32(b + 18);
     h->Height = GetI32(b + 22);
     h->BitsPerPixel = GetU16(b + 28);
     h->Compression = GetU32(b + 30);
-    return h->Magic == 0x4D42 && h->BitsPerPixel == 8 && h->Compression == 0 && h->Width > 0 && h->Height > 0;
+    return h->Magic == 0x4D42 && h->BitsPerPixel == 8 && h->Compression == 0 && h->Width > 0 &&
+           h->Height > 0;
 }
 
 }  // namespace
 
-int BmpReadSize(const char *path, int *width, int *height)
-{
+int BmpReadSize(const char *path, int *width, int *height) {
     OwnedFile f(path ? std::fopen(path, "rb") : nullptr);
     BmpHeaders h;
-    if (!f || !BmpReadHeaders(f.get(), &h))
-        return 0;
+    if (!f || !BmpReadHeaders(f.get(), &h)) return 0;
     *width = h.Width;
     *height = h.Height;
     return 1;
 }
 
-int BmpReadSlice(unsigned char *buffer, const char *path, int width, int height)
-{
-    if (!buffer)
-        return 0;
+int BmpReadSlice(unsigned char *buffer, const char *path, int width, int height) {
+    if (!buffer) return 0;
     OwnedFile f(path ? std::fopen(path, "rb") : nullptr);
     BmpHeaders h;
-    if (!f || !BmpReadHeaders(f.get(), &h) || h.Width != width || h.Height != height)
-        return 0;
-    if (std::fseek(f.get(), static_cast<long>(h.PixelOffset), SEEK_SET) != 0)
-        return 0;
+    if (!f || !BmpReadHeaders(f.get(), &h) || h.Width != width || h.Height != height) return 0;
+    if (std::fseek(f.get(), static_cast<long>(h.PixelOffset), SEEK_SET) != 0) return 0;
     // Rows are padded to a multiple of 4 bytes.
     const size_t rowBytes = static_cast<size_t>(width);
     const size_t paddedBytes = (rowBytes + 3) / 4 * 4;
@@ -89,8 +80,7 @@ int BmpReadSlice(unsigned char *buffer, const char *path, int width, int height)
         return 0;
     }
     for (int y = 0; y < height; ++y) {
-        if (std::fread(row.data(), 1, paddedBytes, f.get()) != paddedBytes)
-            return 0;
+        if (std::fread(row.data(), 1, paddedBytes, f.get()) != paddedBytes) return 0;
         std::memcpy(buffer + static_cast<size_t>(y) * rowBytes, row.data(), rowBytes);
     }
     return 1;

@@ -11,8 +11,7 @@ namespace {
 
 const uint32_t kHeadersBytes = 14 + 40;
 
-void BmpPutFileHeader(LeWriter *w, uint32_t fileSize, uint32_t pixelsAt)
-{
+void BmpPutFileHeader(LeWriter *w, uint32_t fileSize, uint32_t pixelsAt) {
     LePutBytes(w, "BM", 2);
     LePutU32(w, fileSize);
     LePutU16(w, 0);
@@ -20,8 +19,7 @@ void BmpPutFileHeader(LeWriter *w, uint32_t fileSize, uint32_t pixelsAt)
     LePutU32(w, pixelsAt);
 }
 
-void BmpPutInfoHeader(LeWriter *w, const BITMAPINFOHEADER &h)
-{
+void BmpPutInfoHeader(LeWriter *w, const BITMAPINFOHEADER &h) {
     LePutU32(w, h.biSize);
     LePutU32(w, static_cast<uint32_t>(h.biWidth));
     LePutU32(w, static_cast<uint32_t>(h.biHeight));
@@ -36,26 +34,20 @@ void BmpPutInfoHeader(LeWriter *w, const BITMAPINFOHEADER &h)
 }
 
 // Bytes of rows padded to 4, or -1 when the file could not say it in 32 bits.
-int64_t BmpImageBytes(int64_t rowBytes, int64_t height, int64_t extra)
-{
-    if (rowBytes < 1 || height < 1)
-        return -1;
+int64_t BmpImageBytes(int64_t rowBytes, int64_t height, int64_t extra) {
+    if (rowBytes < 1 || height < 1) return -1;
     const int64_t bytes = rowBytes * height;
-    if (bytes + extra > 0xFFFFFFFFll)
-        return -1;
+    if (bytes + extra > 0xFFFFFFFFll) return -1;
     return bytes;
 }
 
 }  // namespace
 
-int BmpWrite24(std::FILE *stream, Pixmap *pixmap)
-{
-    if (!pixmap || !pixmap->Image || pixmap->Width < 1 || pixmap->Height < 1)
-        return 1;
+int BmpWrite24(std::FILE *stream, Pixmap *pixmap) {
+    if (!pixmap || !pixmap->Image || pixmap->Width < 1 || pixmap->Height < 1) return 1;
     const int64_t stride = (3 * static_cast<int64_t>(pixmap->Width) + 3) & ~int64_t(3);
     const int64_t imageBytes = BmpImageBytes(stride, pixmap->Height, kHeadersBytes);
-    if (imageBytes < 0)
-        return 1;
+    if (imageBytes < 0) return 1;
     BITMAPINFOHEADER header = *pixmap->Image->Header;
     header.biWidth = pixmap->Width;
     header.biHeight = pixmap->Height;
@@ -69,24 +61,19 @@ int BmpWrite24(std::FILE *stream, Pixmap *pixmap)
     return w.Failed ? 1 : 0;
 }
 
-int BmpWrite8(std::FILE *stream, Pixmap *pixmap)
-{
-    if (!pixmap || !pixmap->Has8Bit || !pixmap->Display8 || !PaletteCalls.GetColors)
-        return 1;
+int BmpWrite8(std::FILE *stream, Pixmap *pixmap) {
+    if (!pixmap || !pixmap->Has8Bit || !pixmap->Display8 || !PaletteCalls.GetColors) return 1;
     const BITMAPINFOHEADER &source = *pixmap->Display8->Header;
     const int64_t width = source.biWidth, height = source.biHeight;
-    if (width < 1)
-        return 1;
+    if (width < 1) return 1;
     uint32_t colours[256] = {};
     int count = PaletteCalls.GetColors(pixmap, colours);
-    if (count < 0)
-        count = 0;
-    if (count > 256)
-        count = 256;
+    if (count < 0) count = 0;
+    if (count > 256) count = 256;
     const uint32_t paletteBytes = 4 * static_cast<uint32_t>(count);
-    const int64_t imageBytes = BmpImageBytes((width + 3) & ~int64_t(3), height, kHeadersBytes + paletteBytes);
-    if (imageBytes < 0)
-        return 1;
+    const int64_t imageBytes =
+        BmpImageBytes((width + 3) & ~int64_t(3), height, kHeadersBytes + paletteBytes);
+    if (imageBytes < 0) return 1;
     BITMAPINFOHEADER header = source;
     header.biSizeImage = static_cast<uint32_t>(imageBytes);
     header.biClrUsed = static_cast<uint32_t>(count);
@@ -107,11 +94,9 @@ int BmpWrite8(std::FILE *stream, Pixmap *pixmap)
     return w.Failed ? 1 : 0;
 }
 
-int BmpWrite(const char *path, Pixmap *pixmap, int eightBit)
-{
+int BmpWrite(const char *path, Pixmap *pixmap, int eightBit) {
     std::FILE *stream = std::fopen(path, "wb");
-    if (!stream)
-        return -1;
+    if (!stream) return -1;
     const int failed = eightBit ? BmpWrite8(stream, pixmap) : BmpWrite24(stream, pixmap);
     return ImageFileFinish(stream, path, failed == 0);
 }

@@ -59,46 +59,36 @@ struct VxlDirectory {
     float DataMin = 0.0f, DataMax = 0.0f;
 };
 
-bool ReadU32(std::FILE *f, uint32_t *value)
-{
+bool ReadU32(std::FILE *f, uint32_t *value) {
     unsigned char b[4];
-    if (std::fread(b, 1, 4, f) != 4)
-        return false;
-    *value = static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) | (static_cast<uint32_t>(b[2]) << 16) |
-             (static_cast<uint32_t>(b[3]) << 24);
+    if (std::fread(b, 1, 4, f) != 4) return false;
+    *value = static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
+             (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
     return true;
 }
 
-int64_t FileSize(std::FILE *f)
-{
-    if (std::fseek(f, 0, SEEK_END) != 0)
-        return -1;
+int64_t FileSize(std::FILE *f) {
+    if (std::fseek(f, 0, SEEK_END) != 0) return -1;
     long size = std::ftell(f);
-    if (std::fseek(f, 0, SEEK_SET) != 0)
-        return -1;
+    if (std::fseek(f, 0, SEEK_SET) != 0) return -1;
     return size;
 }
 
-bool VxlReadMagic(std::FILE *f, uint32_t *directoryOffset)
-{
+bool VxlReadMagic(std::FILE *f, uint32_t *directoryOffset) {
     char magic[8];
-    if (std::fread(magic, 1, 8, f) != 8)
-        return false;
+    if (std::fread(magic, 1, 8, f) != 8) return false;
     for (int i = 0; i < 8; ++i)
-        if (std::tolower(static_cast<unsigned char>(magic[i])) != kMagic[i])
-            return false;
+        if (std::tolower(static_cast<unsigned char>(magic[i])) != kMagic[i]) return false;
     return ReadU32(f, directoryOffset);
 }
 
-int32_t AsSigned(uint32_t v)
-{
+int32_t AsSigned(uint32_t v) {
     int32_t s;
     std::memcpy(&s, &v, sizeof s);
     return s;
 }
 
-float AsFloat(uint32_t v)
-{
+float AsFloat(uint32_t v) {
     float x;
     std::memcpy(&x, &v, sizeof x);
     return x;
@@ -107,11 +97,9 @@ float AsFloat(uint32_t v)
 // Reads {tag, value} pairs until tag 0 or a short read; unknown tags are
 // skipped with their values. Each pair consumes file bytes, so a directory
 // always ends.
-VxlDirectory VxlReadDirectory(std::FILE *f, uint32_t offset)
-{
+VxlDirectory VxlReadDirectory(std::FILE *f, uint32_t offset) {
     VxlDirectory d;
-    if (std::fseek(f, static_cast<long>(offset), SEEK_SET) != 0)
-        return d;
+    if (std::fseek(f, static_cast<long>(offset), SEEK_SET) != 0) return d;
     uint32_t tag, value;
     while (ReadU32(f, &tag) && tag != TagEnd && ReadU32(f, &value)) {
         if (tag > kFloatTags) {
@@ -149,36 +137,30 @@ VxlDirectory VxlReadDirectory(std::FILE *f, uint32_t offset)
 // file, which also bounds the memory asked for.
 enum TableResult { TableRead, TableNoMemory, TableShort };
 
-TableResult VxlReadTable(std::FILE *f, int64_t fileSize, uint32_t offset, int64_t count, std::vector<uint32_t> *table)
-{
-    if (static_cast<int64_t>(offset) + 4 * count > fileSize)
-        return TableShort;
+TableResult VxlReadTable(std::FILE *f, int64_t fileSize, uint32_t offset, int64_t count,
+                         std::vector<uint32_t> *table) {
+    if (static_cast<int64_t>(offset) + 4 * count > fileSize) return TableShort;
     try {
         table->resize(static_cast<size_t>(count));
     } catch (const std::bad_alloc &) {
         return TableNoMemory;
     }
-    if (std::fseek(f, static_cast<long>(offset), SEEK_SET) != 0)
-        return TableShort;
+    if (std::fseek(f, static_cast<long>(offset), SEEK_SET) != 0) return TableShort;
     for (uint32_t &entry : *table)
-        if (!ReadU32(f, &entry))
-            return TableShort;
+        if (!ReadU32(f, &entry)) return TableShort;
     return TableRead;
 }
 
-char *VolumeNameFromPath(const char *path)
-{
+char *VolumeNameFromPath(const char *path) {
     std::string name = PathFileName(path);
     for (char &c : name)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return StrDup(name.c_str());
 }
 
 // The messages for the codec's allocation numbers, as the reader words
 // them for each stage ("open", "decompress").
-std::string LzwStageMessage(int rc, const char *stage)
-{
+std::string LzwStageMessage(int rc, const char *stage) {
     const char *what;
     switch (rc) {
     case 1000: what = "Local Heap full in "; break;
@@ -199,9 +181,8 @@ struct LzwDecoder {
 // The slices are read into layer after layer under the busy display.
 // Returns false after its message, or silently on Stop.
 bool VxlReadSlices(std::FILE *f, const VxlDirectory &d, const std::vector<uint32_t> &starts,
-                   const std::vector<uint32_t> &sizes, LzwDecoder *lzw, std::vector<unsigned char> *work,
-                   unsigned char *voxels)
-{
+                   const std::vector<uint32_t> &sizes, LzwDecoder *lzw,
+                   std::vector<unsigned char> *work, unsigned char *voxels) {
     const size_t sliceBytes = static_cast<size_t>(d.Nx * d.Ny);
     bool ok = true;
     BusyBeginDecompress();
@@ -226,10 +207,10 @@ bool VxlReadSlices(std::FILE *f, const VxlDirectory &d, const std::vector<uint32
                 break;
             }
             size_t written = 0;
-            int rc = LzwDecode(work->data(), sizes[i], lzw->Codes, lzw->Table, sliceBytes, layer, &written);
+            int rc = LzwDecode(work->data(), sizes[i], lzw->Codes, lzw->Table, sliceBytes, layer,
+                               &written);
             // A slice that decodes short would leave part of its layer unset.
-            if (rc == LZW_OK && written != sliceBytes)
-                rc = LZW_BAD_DATA;
+            if (rc == LZW_OK && written != sliceBytes) rc = LZW_BAD_DATA;
             if (rc != LZW_OK) {
                 ErrorBox(LzwStageMessage(rc, "decompress").c_str(), kCaption);
                 ok = false;
@@ -237,8 +218,7 @@ bool VxlReadSlices(std::FILE *f, const VxlDirectory &d, const std::vector<uint32
             }
         }
         float fraction = d.Nz > 1 ? static_cast<float>(k) / static_cast<float>(d.Nz - 1) : 0.0f;
-        if (BusyPoll(fraction) == BusyStop)
-            ok = false;
+        if (BusyPoll(fraction) == BusyStop) ok = false;
     }
     BusyEndDecompress();
     return ok;
@@ -246,10 +226,8 @@ bool VxlReadSlices(std::FILE *f, const VxlDirectory &d, const std::vector<uint32
 
 // The comment is a notice-level part of the file: a comment that cannot be
 // read whole is dropped after its message and the volume still loads.
-bool VxlReadComment(std::FILE *f, int64_t fileSize, const VxlDirectory &d, Volume *v)
-{
-    if (d.CommentLength == 0)
-        return true;
+bool VxlReadComment(std::FILE *f, int64_t fileSize, const VxlDirectory &d, Volume *v) {
+    if (d.CommentLength == 0) return true;
     if (static_cast<int64_t>(d.CommentOffset) + d.CommentLength > fileSize) {
         ErrorBox("Couldnt read comment", kCaption);
         return true;
@@ -280,8 +258,7 @@ bool VxlReadComment(std::FILE *f, int64_t fileSize, const VxlDirectory &d, Volum
 
 }  // namespace
 
-Volume *VxlRead(const char *path)
-{
+Volume *VxlRead(const char *path) {
     OwnedFile f(path ? std::fopen(path, "rb") : nullptr);
     if (!f) {
         ErrorBox("Could not open file", kCaption);
@@ -295,8 +272,7 @@ Volume *VxlRead(const char *path)
     }
     // VolumeAlloc reports its own failures.
     VolumeHold v(VolumeAlloc());
-    if (!v)
-        return nullptr;
+    if (!v) return nullptr;
 
     const VxlDirectory d = VxlReadDirectory(f.get(), directoryOffset);
     if (d.Nx <= 0 || d.Ny <= 0 || d.Nz <= 0 || VolumeVoxelCount(d.Nx, d.Ny, d.Nz) == 0) {
@@ -328,10 +304,8 @@ Volume *VxlRead(const char *path)
     v->AxisMax[0] = static_cast<float>(d.Nx - 1);
     v->AxisMax[1] = static_cast<float>(d.Ny - 1);
     v->AxisMax[2] = static_cast<float>(d.Nz - 1);
-    if (d.HasDataMin)
-        v->DataMin = d.DataMin;
-    if (d.HasDataMax)
-        v->DataMax = d.DataMax;
+    if (d.HasDataMin) v->DataMin = d.DataMin;
+    if (d.HasDataMax) v->DataMax = d.DataMax;
     VolumeComputeAspect(v.get());
 
     // Without a known compression nothing would be read into the slices.
@@ -340,8 +314,7 @@ Volume *VxlRead(const char *path)
         return nullptr;
     }
     // Decoding needs each slice's stored size.
-    if (d.Compression == CompressionLzw && !d.HasSizes)
-        return nullptr;
+    if (d.Compression == CompressionLzw && !d.HasSizes) return nullptr;
     const int64_t sliceBytes = d.Nx * d.Ny;
     // Every slice must lie inside the file: a short file is refused before
     // anything is read, and no work space larger than the file is asked for.
@@ -352,8 +325,7 @@ Volume *VxlRead(const char *path)
             ErrorBox("Couldn't read slice", kCaption);
             return nullptr;
         }
-        if (d.HasSizes && sizes[i] > largest)
-            largest = sizes[i];
+        if (d.HasSizes && sizes[i] > largest) largest = sizes[i];
     }
 
     v->Voxels = static_cast<unsigned char *>(std::malloc(static_cast<size_t>(sliceBytes * d.Nz)));
@@ -378,10 +350,8 @@ Volume *VxlRead(const char *path)
         }
     }
 
-    if (!VxlReadSlices(f.get(), d, starts, sizes, &lzw, &work, v->Voxels))
-        return nullptr;
-    if (!VxlReadComment(f.get(), fileSize, d, v.get()))
-        return nullptr;
+    if (!VxlReadSlices(f.get(), d, starts, sizes, &lzw, &work, v->Voxels)) return nullptr;
+    if (!VxlReadComment(f.get(), fileSize, d, v.get())) return nullptr;
 
     f.reset();
     Volume *volume = v.release();
@@ -390,13 +360,11 @@ Volume *VxlRead(const char *path)
     return volume;
 }
 
-int VxlReadDimensions(const char *path, int *nx, int *ny, int *nz)
-{
+int VxlReadDimensions(const char *path, int *nx, int *ny, int *nz) {
     *nx = *ny = *nz = 0;
     OwnedFile f(path ? std::fopen(path, "rb") : nullptr);
     uint32_t directoryOffset = 0;
-    if (!f || !VxlReadMagic(f.get(), &directoryOffset))
-        return 0;
+    if (!f || !VxlReadMagic(f.get(), &directoryOffset)) return 0;
     VxlDirectory d = VxlReadDirectory(f.get(), directoryOffset);
     *nx = static_cast<int>(d.Nx);
     *ny = static_cast<int>(d.Ny);

@@ -34,68 +34,62 @@ struct DatasetDialogState {
     std::vector<DatasetRow> Rows;
 };
 
-std::string MegaVoxelText(double width, double height, double depth)
-{
+std::string MegaVoxelText(double width, double height, double depth) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", width * height * depth * 0.000001);
     return text;
 }
 
-DatasetRow SizeRow(std::string label, long long width, long long height, long long depth, const char *type)
-{
+DatasetRow SizeRow(std::string label, long long width, long long height, long long depth,
+                   const char *type) {
     DatasetRow r;
     r.Label = std::move(label);
     r.Width = std::to_string(width);
     r.Height = std::to_string(height);
     r.Depth = std::to_string(depth);
-    r.MegaVoxels = MegaVoxelText(static_cast<double>(width), static_cast<double>(height), static_cast<double>(depth));
+    r.MegaVoxels = MegaVoxelText(static_cast<double>(width), static_cast<double>(height),
+                                 static_cast<double>(depth));
     r.Type = type;
     return r;
 }
 
-DatasetDialogState *StateOf(HWND dialog)
-{
+DatasetDialogState *StateOf(HWND dialog) {
     return reinterpret_cast<DatasetDialogState *>(GetWindowLongPtr(dialog, DWLP_USER));
 }
 
-void ShowRow(HWND dialog, int index, bool report)
-{
+void ShowRow(HWND dialog, int index, bool report) {
     DatasetDialogState *s = StateOf(dialog);
-    if (!s || index < 0 || static_cast<size_t>(index) >= s->Rows.size())
-        return;
+    if (!s || index < 0 || static_cast<size_t>(index) >= s->Rows.size()) return;
     const DatasetRow &r = s->Rows[static_cast<size_t>(index)];
     SetDlgItemText(dialog, IDC_DATASET_WIDTH, r.Width.c_str());
     SetDlgItemText(dialog, IDC_DATASET_HEIGHT, r.Height.c_str());
     SetDlgItemText(dialog, IDC_DATASET_DEPTH, r.Depth.c_str());
     SetDlgItemText(dialog, IDC_DATASET_MEGAVOXELS, r.MegaVoxels.c_str());
     SetDlgItemText(dialog, IDC_DATASET_TYPE, r.Type.c_str());
-    if (report && r.Problem)
-        ErrorBox(r.Problem, r.ProblemCaption);
+    if (report && r.Problem) ErrorBox(r.Problem, r.ProblemCaption);
 }
 
 // Takes the rows over, fills the list and shows entry 0. The first entry's
 // problem is told at once only when reportFirst is set.
-void DatasetDialogStart(HWND dialog, std::vector<DatasetRow> rows, bool reportFirst)
-{
+void DatasetDialogStart(HWND dialog, std::vector<DatasetRow> rows, bool reportFirst) {
     DatasetDialogState *s = new DatasetDialogState;
     s->Rows = std::move(rows);
     SetWindowLongPtr(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(s));
     for (const DatasetRow &r : s->Rows)
-        SendDlgItemMessage(dialog, IDC_DATASET_LIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(r.Label.c_str()));
+        SendDlgItemMessage(dialog, IDC_DATASET_LIST, LB_ADDSTRING, 0,
+                           reinterpret_cast<LPARAM>(r.Label.c_str()));
     SendDlgItemMessage(dialog, IDC_DATASET_LIST, LB_SETCURSEL, 0, 0);
     ShowRow(dialog, 0, reportFirst);
 }
 
-void DatasetDialogEnd(HWND dialog, INT_PTR result)
-{
+void DatasetDialogEnd(HWND dialog, INT_PTR result) {
     delete StateOf(dialog);
     SetWindowLongPtr(dialog, DWLP_USER, 0);
     EndDialog(dialog, result);
 }
 
 // The handling every dataset dialog shares once its rows are in place.
-INT_PTR DatasetDialogMessage(HWND dialog, UINT msg, WPARAM wParam)
-{
+INT_PTR DatasetDialogMessage(HWND dialog, UINT msg, WPARAM wParam) {
     switch (msg) {
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
@@ -107,7 +101,9 @@ INT_PTR DatasetDialogMessage(HWND dialog, UINT msg, WPARAM wParam)
         case IDCANCEL: DatasetDialogEnd(dialog, 0); return TRUE;
         case IDC_DATASET_LIST:
             if (HIWORD(wParam) == LBN_SELCHANGE)
-                ShowRow(dialog, static_cast<int>(SendDlgItemMessage(dialog, IDC_DATASET_LIST, LB_GETCURSEL, 0, 0)),
+                ShowRow(dialog,
+                        static_cast<int>(
+                            SendDlgItemMessage(dialog, IDC_DATASET_LIST, LB_GETCURSEL, 0, 0)),
                         true);
             return TRUE;
         default: return FALSE;
@@ -123,8 +119,7 @@ INT_PTR DatasetDialogMessage(HWND dialog, UINT msg, WPARAM wParam)
 
 // HDF ------------------------------------------------------------------
 
-std::vector<DatasetRow> HdfRows(const char *path)
-{
+std::vector<DatasetRow> HdfRows(const char *path) {
     std::vector<DatasetRow> rows;
     for (const HdfDatasetEntry &e : HdfListDatasets(path)) {
         DatasetRow r;
@@ -139,11 +134,9 @@ std::vector<DatasetRow> HdfRows(const char *path)
             r.Problem = "Can't determine number type of file";
         else
             r.Type = HdfNumberTypeText(e.NumberType);
-        if (!r.Problem && e.Rank < 2)
-            r.Problem = "Dataset is not 3D";
+        if (!r.Problem && e.Rank < 2) r.Problem = "Dataset is not 3D";
         for (int i = 0; i < e.Rank && i < 3 && !r.Problem; ++i)
-            if (e.Dims[i] <= 0)
-                r.Problem = "Dataset has bad dimensions";
+            if (e.Dims[i] <= 0) r.Problem = "Dataset has bad dimensions";
         rows.push_back(std::move(r));
     }
     return rows;
@@ -151,8 +144,7 @@ std::vector<DatasetRow> HdfRows(const char *path)
 
 // netCDF ---------------------------------------------------------------
 
-const char *NcTypeText(int type)
-{
+const char *NcTypeText(int type) {
     switch (type) {
     case NC_BYTE:
     case NC_CHAR: return "byte";
@@ -168,8 +160,7 @@ const char *NcTypeText(int type)
 struct NcOpenFile {
     int Id;
     explicit NcOpenFile(const char *path) : Id(ncopen(path, NC_NOWRITE)) {}
-    ~NcOpenFile()
-    {
+    ~NcOpenFile() {
         if (Id != -1) ncclose(Id);
     }
     NcOpenFile(const NcOpenFile &) = delete;
@@ -177,13 +168,11 @@ struct NcOpenFile {
 };
 
 // 0 after the message when the file has too few dimensions.
-int NcRows(const char *path, std::vector<DatasetRow> *rows)
-{
+int NcRows(const char *path, std::vector<DatasetRow> *rows) {
     ncopts = 0;
     NcOpenFile file(path);
     int ndims = 0, nvars = 0, natts = 0, unlimited = -1;
-    if (file.Id == -1 || ncinquire(file.Id, &ndims, &nvars, &natts, &unlimited) == -1)
-        ndims = 0;
+    if (file.Id == -1 || ncinquire(file.Id, &ndims, &nvars, &natts, &unlimited) == -1) ndims = 0;
     if (ndims < 3) {
         ErrorBox("netCDF file must have at least 3 dimensions", "netCDF Read");
         return 0;
@@ -198,8 +187,7 @@ int NcRows(const char *path, std::vector<DatasetRow> *rows)
 // The header FieldChooseComponent hands to a dialog made without a path.
 const FieldHeader *ChooserHeader = nullptr;
 
-const char *FieldTypeText(int dataType)
-{
+const char *FieldTypeText(int dataType) {
     switch (dataType) {
     case KwByte: return "byte";
     case KwShort: return "short";
@@ -210,12 +198,12 @@ const char *FieldTypeText(int dataType)
     }
 }
 
-std::vector<DatasetRow> FieldRows(const FieldHeader &h)
-{
+std::vector<DatasetRow> FieldRows(const FieldHeader &h) {
     std::vector<DatasetRow> rows;
     for (int i = 0; i < h.Veclen && i < FIELD_MAX_COMPONENTS; ++i) {
         std::string label = h.Labels[i] ? h.Labels[i] : "variable " + std::to_string(i);
-        rows.push_back(SizeRow(std::move(label), h.Dim1, h.Dim2, h.Dim3, FieldTypeText(h.DataType)));
+        rows.push_back(
+            SizeRow(std::move(label), h.Dim1, h.Dim2, h.Dim3, FieldTypeText(h.DataType)));
     }
     return rows;
 }
@@ -230,8 +218,7 @@ struct HeaderOwner {
 
 // The rows of the field file at path; 0 after the message when it cannot
 // be opened or is no field file.
-int FieldFileRows(const char *path, std::vector<DatasetRow> *rows)
-{
+int FieldFileRows(const char *path, std::vector<DatasetRow> *rows) {
     OwnedFile f(std::fopen(path, "rb"));
     if (!f) {
         const std::string text = std::string("Could not open ") + path;
@@ -240,16 +227,14 @@ int FieldFileRows(const char *path, std::vector<DatasetRow> *rows)
     }
     KeywordTableInit();
     HeaderOwner owner;
-    if (!FieldHeaderRead(&owner.H, f.get()))
-        return 0;
+    if (!FieldHeaderRead(&owner.H, f.get())) return 0;
     *rows = FieldRows(owner.H);
     return 1;
 }
 
 }  // namespace
 
-INT_PTR HdfDatasetDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam)
-{
+INT_PTR HdfDatasetDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_INITDIALOG) {
         const char *path = reinterpret_cast<const char *>(lParam);
         DatasetDialogStart(dialog, path ? HdfRows(path) : std::vector<DatasetRow>(), true);
@@ -258,8 +243,7 @@ INT_PTR HdfDatasetDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam)
     return DatasetDialogMessage(dialog, msg, wParam);
 }
 
-INT_PTR NcDatasetDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam)
-{
+INT_PTR NcDatasetDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_INITDIALOG) {
         const char *path = reinterpret_cast<const char *>(lParam);
         std::vector<DatasetRow> rows;
@@ -273,8 +257,7 @@ INT_PTR NcDatasetDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam)
     return DatasetDialogMessage(dialog, msg, wParam);
 }
 
-INT_PTR FieldDatasetDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam)
-{
+INT_PTR FieldDatasetDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_INITDIALOG) {
         const char *path = reinterpret_cast<const char *>(lParam);
         std::vector<DatasetRow> rows;
@@ -292,30 +275,27 @@ INT_PTR FieldDatasetDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam)
     return DatasetDialogMessage(dialog, msg, wParam);
 }
 
-int HdfChooseDataset(const char *path, const std::vector<HdfDatasetEntry> &)
-{
-    INT_PTR r = DialogBoxParam(AppInstance, MAKEINTRESOURCE(DLG_SELECT_DATASET), FrameWindow, HdfDatasetDlgProc,
-                               reinterpret_cast<LPARAM>(path));
+int HdfChooseDataset(const char *path, const std::vector<HdfDatasetEntry> &) {
+    INT_PTR r = DialogBoxParam(AppInstance, MAKEINTRESOURCE(DLG_SELECT_DATASET), FrameWindow,
+                               HdfDatasetDlgProc, reinterpret_cast<LPARAM>(path));
     return r < 0 ? 0 : static_cast<int>(r);
 }
 
-int NcChooseVariable(const char *path, const std::vector<NcVolumeEntry> &)
-{
-    INT_PTR r = DialogBoxParam(AppInstance, MAKEINTRESOURCE(DLG_SELECT_DATASET), FrameWindow, NcDatasetDlgProc,
-                               reinterpret_cast<LPARAM>(path));
+int NcChooseVariable(const char *path, const std::vector<NcVolumeEntry> &) {
+    INT_PTR r = DialogBoxParam(AppInstance, MAKEINTRESOURCE(DLG_SELECT_DATASET), FrameWindow,
+                               NcDatasetDlgProc, reinterpret_cast<LPARAM>(path));
     return r < 0 ? 0 : static_cast<int>(r);
 }
 
-int FieldChooseComponent(const FieldHeader *header)
-{
+int FieldChooseComponent(const FieldHeader *header) {
     ChooserHeader = header;
-    INT_PTR r = DialogBoxParam(AppInstance, MAKEINTRESOURCE(DLG_SELECT_DATASET), FrameWindow, FieldDatasetDlgProc, 0);
+    INT_PTR r = DialogBoxParam(AppInstance, MAKEINTRESOURCE(DLG_SELECT_DATASET), FrameWindow,
+                               FieldDatasetDlgProc, 0);
     ChooserHeader = nullptr;
     return r < 0 ? -1 : static_cast<int>(r);
 }
 
-void DatasetDialogsInstall()
-{
+void DatasetDialogsInstall() {
     HdfSetDatasetChooser(HdfChooseDataset);
     NcSetVariableChooser(NcChooseVariable);
     FieldSetComponentChooser(FieldChooseComponent);

@@ -5,8 +5,7 @@
 #include "formats/image_export.h"
 #include "scene/frame_files.h"
 
-int FrameFileSave(int n)
-{
+int FrameFileSave(int n) {
     const std::string path = FrameFileName(n);
     return ImageFileSave(path.c_str(), (FrameFileFlags & FrameFileCompress) ? 1 : 0,
                          (FrameFileFlags & FrameFileEightBit) ? 1 : 0);

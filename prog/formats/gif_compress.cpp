@@ -24,14 +24,11 @@ struct GifCodeWriter {
     bool Failed;
 };
 
-void GifWriteBytes(GifCodeWriter *w, const unsigned char *bytes, size_t n)
-{
-    if (n > 0 && std::fwrite(bytes, 1, n, w->Stream) != n)
-        w->Failed = true;
+void GifWriteBytes(GifCodeWriter *w, const unsigned char *bytes, size_t n) {
+    if (n > 0 && std::fwrite(bytes, 1, n, w->Stream) != n) w->Failed = true;
 }
 
-void GifWriteSubBlock(GifCodeWriter *w, int bytes)
-{
+void GifWriteSubBlock(GifCodeWriter *w, int bytes) {
     unsigned char length = static_cast<unsigned char>(bytes);
     GifWriteBytes(w, &length, 1);
     GifWriteBytes(w, w->Buffer, static_cast<size_t>(bytes));
@@ -39,22 +36,20 @@ void GifWriteSubBlock(GifCodeWriter *w, int bytes)
 
 // Writes the 254 full bytes as a sub-block; the bytes holding the bits after
 // them (up to two) move to the front.
-void GifEmitFullBlock(GifCodeWriter *w)
-{
+void GifEmitFullBlock(GifCodeWriter *w) {
     GifWriteSubBlock(w, kSubBlockBytes);
     std::memmove(w->Buffer, w->Buffer + kSubBlockBytes, sizeof w->Buffer - kSubBlockBytes);
     std::memset(w->Buffer + (sizeof w->Buffer - kSubBlockBytes), 0, kSubBlockBytes);
     w->Bits -= kSubBlockBits;
 }
 
-void GifPutCode(GifCodeWriter *w, unsigned code, int width)
-{
-    if (w->Bits >= kSubBlockBits)
-        GifEmitFullBlock(w);
+void GifPutCode(GifCodeWriter *w, unsigned code, int width) {
+    if (w->Bits >= kSubBlockBits) GifEmitFullBlock(w);
     for (int i = 0; i < width; ++i) {
         if ((code >> i) & 1u) {
             int bit = w->Bits + i;
-            w->Buffer[bit >> 3] = static_cast<unsigned char>(w->Buffer[bit >> 3] | (1u << (bit & 7)));
+            w->Buffer[bit >> 3] =
+                static_cast<unsigned char>(w->Buffer[bit >> 3] | (1u << (bit & 7)));
         }
     }
     w->Bits += width;
@@ -62,13 +57,10 @@ void GifPutCode(GifCodeWriter *w, unsigned code, int width)
 
 // The last bits, rounded up to whole bytes, in sub-blocks of at most 254
 // bytes, then the zero-length block.
-void GifFlushCodes(GifCodeWriter *w)
-{
-    if (w->Bits > kSubBlockBits)
-        GifEmitFullBlock(w);
+void GifFlushCodes(GifCodeWriter *w) {
+    if (w->Bits > kSubBlockBits) GifEmitFullBlock(w);
     int bytes = (w->Bits + 7) / 8;
-    if (bytes > 0)
-        GifWriteSubBlock(w, bytes);
+    if (bytes > 0) GifWriteSubBlock(w, bytes);
     unsigned char end = 0;
     GifWriteBytes(w, &end, 1);
 }
@@ -83,8 +75,7 @@ struct GifCodeState {
     int Width;
 };
 
-void GifResetState(GifCodeState *s, GifHashTable *table)
-{
+void GifResetState(GifCodeState *s, GifHashTable *table) {
     s->Width = s->CodeSize + 1;
     s->NextCode = s->Clear + 2;
     s->Limit = 1u << s->Width;
@@ -95,8 +86,7 @@ void GifResetState(GifCodeState *s, GifHashTable *table)
 // next free code reaches 2^width; the encoder's next free code at the time
 // it writes a prefix is the decoder's after reading it, so the widths keep
 // step when the encoder widens here.
-void GifWidenAfterPrefix(GifCodeState *s)
-{
+void GifWidenAfterPrefix(GifCodeState *s) {
     if (s->NextCode == s->Limit && s->Width < kMaxWidth) {
         s->Width += 1;
         s->Limit <<= 1;
@@ -105,18 +95,15 @@ void GifWidenAfterPrefix(GifCodeState *s)
 
 }  // namespace
 
-GifHashTable *GifHashTableAlloc()
-{
+GifHashTable *GifHashTableAlloc() {
     GifHashTable *table = static_cast<GifHashTable *>(std::malloc(sizeof(GifHashTable)));
-    if (table)
-        GifHashTableClear(table);
+    if (table) GifHashTableClear(table);
     return table;
 }
 
 void GifHashTableFree(GifHashTable *table) { std::free(table); }
 
-void GifHashTableClear(GifHashTable *table)
-{
+void GifHashTableClear(GifHashTable *table) {
     for (GifHashSlot &slot : table->Slots) {
         slot.Prefix = 0;
         slot.Code = 0;
@@ -124,8 +111,7 @@ void GifHashTableClear(GifHashTable *table)
     }
 }
 
-int GifHashProbe(const GifHashTable *table, unsigned prefix, unsigned pixel, bool *found)
-{
+int GifHashProbe(const GifHashTable *table, unsigned prefix, unsigned pixel, bool *found) {
     unsigned slot = (prefix ^ (pixel << 5)) % GIF_HASH_SLOTS;
     unsigned step = 1;
     for (int k = 0; k < kProbeLimit; ++k) {
@@ -145,16 +131,12 @@ int GifHashProbe(const GifHashTable *table, unsigned prefix, unsigned pixel, boo
     return -1;
 }
 
-int GifCompress(std::FILE *stream, int codeSize, const unsigned char *firstRow, std::ptrdiff_t rowStride, int width,
-                int height)
-{
-    if (codeSize < 1 || codeSize > 9)
-        return -3;
-    if (codeSize == 1)
-        codeSize = 2;  // GIF has no 1-bit code size: two colours use 2
+int GifCompress(std::FILE *stream, int codeSize, const unsigned char *firstRow,
+                std::ptrdiff_t rowStride, int width, int height) {
+    if (codeSize < 1 || codeSize > 9) return -3;
+    if (codeSize == 1) codeSize = 2;  // GIF has no 1-bit code size: two colours use 2
     GifHashTable *table = GifHashTableAlloc();
-    if (!table)
-        return -2;
+    if (!table) return -2;
 
     GifCodeWriter w;
     w.Stream = stream;

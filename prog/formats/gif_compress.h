@@ -40,7 +40,7 @@ int GifHashProbe(const GifHashTable *table, unsigned prefix, unsigned pixel, boo
 // its top row). codeSize 1 is taken as 2.
 // 0 written; -1 a write failed; -2 no memory for the hash table; -3 a code
 // size outside 1..9.
-int GifCompress(std::FILE *stream, int codeSize, const unsigned char *firstRow, std::ptrdiff_t rowStride, int width,
-                int height);
+int GifCompress(std::FILE *stream, int codeSize, const unsigned char *firstRow,
+                std::ptrdiff_t rowStride, int width, int height);
 
 #endif

@@ -15,8 +15,8 @@ namespace {
 // this many and the rest stay black.
 const int kPaletteColours = 254;
 
-void GifPutScreen(LeWriter *w, unsigned width, unsigned height, const uint32_t colours[256], int count)
-{
+void GifPutScreen(LeWriter *w, unsigned width, unsigned height, const uint32_t colours[256],
+                  int count) {
     LePutBytes(w, "GIF87a", 6);
     LePutU16(w, width);
     LePutU16(w, height);
@@ -31,8 +31,7 @@ void GifPutScreen(LeWriter *w, unsigned width, unsigned height, const uint32_t c
     }
 }
 
-void GifPutImageDescriptor(LeWriter *w, unsigned width, unsigned height)
-{
+void GifPutImageDescriptor(LeWriter *w, unsigned width, unsigned height) {
     LePutU8(w, ',');
     LePutU16(w, 0);
     LePutU16(w, 0);
@@ -43,24 +42,19 @@ void GifPutImageDescriptor(LeWriter *w, unsigned width, unsigned height)
 
 }  // namespace
 
-int GifWrite(const char *path, Pixmap *pixmap)
-{
+int GifWrite(const char *path, Pixmap *pixmap) {
     if (!pixmap || !pixmap->Has8Bit || !pixmap->Display8 || !PaletteCalls.GetColors)
         return GIF_WRITE_FAILED;
     const BITMAPINFOHEADER &header = *pixmap->Display8->Header;
     const int64_t width = header.biWidth, height = header.biHeight;
-    if (width < 1 || height < 1 || width > 0xFFFF || height > 0xFFFF)
-        return GIF_WRITE_FAILED;
+    if (width < 1 || height < 1 || width > 0xFFFF || height > 0xFFFF) return GIF_WRITE_FAILED;
     uint32_t colours[256] = {};
     int count = PaletteCalls.GetColors(pixmap, colours);
-    if (count < 0)
-        count = 0;
-    if (count > kPaletteColours)
-        count = kPaletteColours;
+    if (count < 0) count = 0;
+    if (count > kPaletteColours) count = kPaletteColours;
 
     std::FILE *stream = std::fopen(path, "wb");
-    if (!stream)
-        return GIF_WRITE_FAILED;
+    if (!stream) return GIF_WRITE_FAILED;
     LeWriter w{stream, false};
     GifPutScreen(&w, static_cast<unsigned>(width), static_cast<unsigned>(height), colours, count);
     GifPutImageDescriptor(&w, static_cast<unsigned>(width), static_cast<unsigned>(height));
@@ -69,7 +63,8 @@ int GifWrite(const char *path, Pixmap *pixmap)
         // The copy is bottom-up; GIF wants the top row first.
         const std::ptrdiff_t stride = static_cast<std::ptrdiff_t>((width + 3) & ~int64_t(3));
         const unsigned char *top = pixmap->Display8->Bits + stride * (height - 1);
-        complete = GifCompress(stream, 8, top, -stride, static_cast<int>(width), static_cast<int>(height)) == 0;
+        complete = GifCompress(stream, 8, top, -stride, static_cast<int>(width),
+                               static_cast<int>(height)) == 0;
     }
     if (complete) {
         LePutU8(&w, ';');

@@ -12,28 +12,23 @@ const int kLabelBytes = 256;
 
 }  // namespace
 
-int HdfDatasetCount(const char *path)
-{
-    if (!path)
-        return -1;
+int HdfDatasetCount(const char *path) {
+    if (!path) return -1;
     std::vector<char> name(path, path + std::strlen(path) + 1);
     return static_cast<int>(DFSDndatasets(name.data()));
 }
 
-int HdfDatasetSkip(const char *path, int skip)
-{
+int HdfDatasetSkip(const char *path, int skip) {
     DFSDrestart();
     for (int i = 0; i < skip; ++i) {
         intn rank = 0;
         int32 dims[3] = {0, 0, 0};
-        if (DFSDgetdims(path, &rank, dims, 3) == FAIL)
-            return 0;
+        if (DFSDgetdims(path, &rank, dims, 3) == FAIL) return 0;
     }
     return 1;
 }
 
-std::vector<HdfDatasetEntry> HdfListDatasets(const char *path)
-{
+std::vector<HdfDatasetEntry> HdfListDatasets(const char *path) {
     std::vector<HdfDatasetEntry> list;
     const int n = HdfDatasetCount(path);
     DFSDrestart();
@@ -41,12 +36,11 @@ std::vector<HdfDatasetEntry> HdfListDatasets(const char *path)
         HdfDatasetEntry e{};
         intn rank = 0;
         int32 dims[3] = {0, 0, 0};
-        if (DFSDgetdims(path, &rank, dims, 3) == FAIL)
-            break;
+        if (DFSDgetdims(path, &rank, dims, 3) == FAIL) break;
         e.Rank = rank;
-        for (int d = 0; d < 3; ++d)
-            e.Dims[d] = dims[d];
-        char label[kLabelBytes] = "", unit[kLabelBytes] = "", format[kLabelBytes] = "", coords[kLabelBytes] = "";
+        for (int d = 0; d < 3; ++d) e.Dims[d] = dims[d];
+        char label[kLabelBytes] = "", unit[kLabelBytes] = "", format[kLabelBytes] = "",
+             coords[kLabelBytes] = "";
         // A set without a label is named by its place, or the list would
         // show an empty line for it.
         if (DFSDgetdatastrs(label, unit, format, coords) != FAIL && label[0]) {
@@ -64,8 +58,7 @@ std::vector<HdfDatasetEntry> HdfListDatasets(const char *path)
     return list;
 }
 
-std::string HdfNumberTypeText(int32_t numberType)
-{
+std::string HdfNumberTypeText(int32_t numberType) {
     switch (numberType) {
     case 3:
     case 21: return "unsigned byte";
@@ -86,8 +79,7 @@ std::string HdfNumberTypeText(int32_t numberType)
     return text;
 }
 
-HdfSizeText HdfDatasetSizeText(const HdfDatasetEntry &e)
-{
+HdfSizeText HdfDatasetSizeText(const HdfDatasetEntry &e) {
     HdfSizeText t;
     double width = 0, height = 0, depth = 1;
     if (e.Rank == 3) {
@@ -109,14 +101,11 @@ HdfSizeText HdfDatasetSizeText(const HdfDatasetEntry &e)
     return t;
 }
 
-int HdfDatasetKinds(const char *path)
-{
+int HdfDatasetKinds(const char *path) {
     int kinds = 0;
     for (const HdfDatasetEntry &e : HdfListDatasets(path)) {
-        if (e.Rank == 3 && e.Dims[0] > 0 && e.Dims[1] > 0 && e.Dims[2] > 0)
-            kinds |= 1;
-        if (e.Rank == 2 && e.Dims[0] > 0 && e.Dims[1] > 0)
-            kinds |= 2;
+        if (e.Rank == 3 && e.Dims[0] > 0 && e.Dims[1] > 0 && e.Dims[2] > 0) kinds |= 1;
+        if (e.Rank == 2 && e.Dims[0] > 0 && e.Dims[1] > 0) kinds |= 2;
     }
     return kinds;
 }

@@ -89,31 +89,29 @@ struct LibraryCode {
 // The library's codes matched to ours by what they mean; the read and write
 // failures of whole elements count as plain read and write errors.
 const LibraryCode kLibraryCodes[] = {
-    {DFE_NONE, 0},          {DFE_FNF, -1},          {DFE_DENIED, -2},       {DFE_ALROPEN, -3},
-    {DFE_TOOMANY, -4},      {DFE_BADNAME, -5},      {DFE_BADACC, -6},       {DFE_BADOPEN, -7},
-    {DFE_NOTOPEN, -8},      {DFE_CANTCLOSE, -9},    {DFE_DFNULL, -10},      {DFE_ILLTYPE, -11},
-    {DFE_UNSUPPORTED, -12}, {DFE_BADDDLIST, -13},   {DFE_NOTDFFILE, -14},   {DFE_INVFILE, -14},
-    {DFE_SEEDTWICE, -15},   {DFE_NOSPACE, -16},     {DFE_NOSUCHTAG, -17},   {DFE_READERROR, -18},
-    {DFE_GETELEM, -18},     {DFE_WRITEERROR, -19},  {DFE_PUTELEM, -19},     {DFE_SEEKERROR, -20},
-    {DFE_NOFREEDD, -21},    {DFE_BADTAG, -22},      {DFE_BADREF, -23},      {DFE_RDONLY, -24},
-    {DFE_BADCALL, -25},     {DFE_BADPTR, -26},      {DFE_BADLEN, -27},      {DFE_BADSEEK, -28},
-    {DFE_NOMATCH, -29},     {DFE_NOTINSET, -30},    {DFE_BADDIM, -31},      {DFE_BADOFFSET, -32},
-    {DFE_BADSCHEME, -33},   {DFE_NODIM, -34},       {DFE_NOTENOUGH, -35},   {DFE_NOVALS, -36},
-    {DFE_CORRUPT, -37},     {DFE_BADFP, -38},       {DFE_NOREF, -39},       {DFE_BADDATATYPE, -40},
-    {DFE_BADMCTYPE, -41},   {DFE_BADNUMTYPE, -42},  {DFE_BADORDER, -43},    {DFE_ARGS, -44},
-    {DFE_INTERNAL, -45},    {DFE_DUPDD, -46},       {DFE_CANTMOD, -47},     {DFE_RANGE, -48},
-    {DFE_BADTABLE, -49},    {DFE_BADSDG, -50},      {DFE_BADNDG, -51},      {DFE_BADFIELDS, -52},
-    {DFE_NORESET, -53},     {DFE_NOVS, -54},        {DFE_VGSIZE, -55},      {DFE_DIFFFILES, -56},
-    {DFE_VTAB, -57},        {DFE_BADAID, -58},      {DFE_OPENAID, -59},     {DFE_BADCONV, -60},
+    {DFE_NONE, 0},          {DFE_FNF, -1},         {DFE_DENIED, -2},     {DFE_ALROPEN, -3},
+    {DFE_TOOMANY, -4},      {DFE_BADNAME, -5},     {DFE_BADACC, -6},     {DFE_BADOPEN, -7},
+    {DFE_NOTOPEN, -8},      {DFE_CANTCLOSE, -9},   {DFE_DFNULL, -10},    {DFE_ILLTYPE, -11},
+    {DFE_UNSUPPORTED, -12}, {DFE_BADDDLIST, -13},  {DFE_NOTDFFILE, -14}, {DFE_INVFILE, -14},
+    {DFE_SEEDTWICE, -15},   {DFE_NOSPACE, -16},    {DFE_NOSUCHTAG, -17}, {DFE_READERROR, -18},
+    {DFE_GETELEM, -18},     {DFE_WRITEERROR, -19}, {DFE_PUTELEM, -19},   {DFE_SEEKERROR, -20},
+    {DFE_NOFREEDD, -21},    {DFE_BADTAG, -22},     {DFE_BADREF, -23},    {DFE_RDONLY, -24},
+    {DFE_BADCALL, -25},     {DFE_BADPTR, -26},     {DFE_BADLEN, -27},    {DFE_BADSEEK, -28},
+    {DFE_NOMATCH, -29},     {DFE_NOTINSET, -30},   {DFE_BADDIM, -31},    {DFE_BADOFFSET, -32},
+    {DFE_BADSCHEME, -33},   {DFE_NODIM, -34},      {DFE_NOTENOUGH, -35}, {DFE_NOVALS, -36},
+    {DFE_CORRUPT, -37},     {DFE_BADFP, -38},      {DFE_NOREF, -39},     {DFE_BADDATATYPE, -40},
+    {DFE_BADMCTYPE, -41},   {DFE_BADNUMTYPE, -42}, {DFE_BADORDER, -43},  {DFE_ARGS, -44},
+    {DFE_INTERNAL, -45},    {DFE_DUPDD, -46},      {DFE_CANTMOD, -47},   {DFE_RANGE, -48},
+    {DFE_BADTABLE, -49},    {DFE_BADSDG, -50},     {DFE_BADNDG, -51},    {DFE_BADFIELDS, -52},
+    {DFE_NORESET, -53},     {DFE_NOVS, -54},       {DFE_VGSIZE, -55},    {DFE_DIFFFILES, -56},
+    {DFE_VTAB, -57},        {DFE_BADAID, -58},     {DFE_OPENAID, -59},   {DFE_BADCONV, -60},
     {DFE_GENAPP, -61},
 };
 
 }  // namespace
 
-std::string HdfErrorText(int code)
-{
-    if (code <= 0 && code > -kTextCount)
-        return kTexts[-code];
+std::string HdfErrorText(int code) {
+    if (code <= 0 && code > -kTextCount) return kTexts[-code];
     char text[64];
     std::snprintf(text, sizeof text, "Unknown error = %d\n", code);
     return text;
@@ -121,18 +119,17 @@ std::string HdfErrorText(int code)
 
 void HdfReportError(int code) { ErrorBox(HdfErrorText(code).c_str(), "HDF Error"); }
 
-int HdfLibraryError(const char *path)
-{
+int HdfLibraryError(const char *path) {
     // The first error pushed is the cause; the later ones only name the
     // calls it passed through on its way out.
-    const int library = error_top > 0 ? static_cast<int>(HEvalue(error_top)) : static_cast<int>(DFE_NONE);
-    if (library == DFE_NONE)
-        return kGenericFailure;
+    const int library =
+        error_top > 0 ? static_cast<int>(HEvalue(error_top)) : static_cast<int>(DFE_NONE);
+    if (library == DFE_NONE) return kGenericFailure;
     struct stat st;
-    if ((library == DFE_BADOPEN || library == DFE_FNF) && path && stat(path, &st) != 0 && errno == ENOENT)
+    if ((library == DFE_BADOPEN || library == DFE_FNF) && path && stat(path, &st) != 0 &&
+        errno == ENOENT)
         return -1;
     for (const LibraryCode &c : kLibraryCodes)
-        if (static_cast<int>(c.Library) == library)
-            return c.Code;
+        if (static_cast<int>(c.Library) == library) return c.Code;
     return -1000 - library;
 }

@@ -16,8 +16,7 @@ namespace {
 
 const uint16 kRunLength = 11;
 
-bool Reserve(std::vector<uint8> &pixels, int64_t count)
-{
+bool Reserve(std::vector<uint8> &pixels, int64_t count) {
     try {
         pixels.resize(static_cast<size_t>(count));
     } catch (const std::bad_alloc &) {
@@ -27,20 +26,16 @@ bool Reserve(std::vector<uint8> &pixels, int64_t count)
     return true;
 }
 
-int Fail(const char *path)
-{
+int Fail(const char *path) {
     HdfReportError(HdfLibraryError(path));
     return 1;
 }
 
-int WriteEightBit(const char *path, Pixmap *pixmap, int compress)
-{
-    if (!pixmap->Display8 || !pixmap->Display8->Header || !PaletteCalls.GetColors)
-        return 1;
+int WriteEightBit(const char *path, Pixmap *pixmap, int compress) {
+    if (!pixmap->Display8 || !pixmap->Display8->Header || !PaletteCalls.GetColors) return 1;
     const BITMAPINFOHEADER &h = *pixmap->Display8->Header;
     const int32_t width = h.biWidth, height = h.biHeight;
-    if (width <= 0 || height <= 0)
-        return 1;
+    if (width <= 0 || height <= 0) return 1;
     uint32_t colours[256] = {};
     PaletteCalls.GetColors(pixmap, colours);
     uint8 palette[768];
@@ -50,8 +45,7 @@ int WriteEightBit(const char *path, Pixmap *pixmap, int compress)
         palette[3 * i + 2] = static_cast<uint8>((colours[i] >> 16) & 0xFF);
     }
     std::vector<uint8> pixels;
-    if (!Reserve(pixels, static_cast<int64_t>(width) * height))
-        return 1;
+    if (!Reserve(pixels, static_cast<int64_t>(width) * height)) return 1;
     // Rows are stored bottom-up; the file wants the top row first.
     const int64_t stride = Dib8Stride(width);
     for (int32_t y = 0; y < height; ++y) {
@@ -60,21 +54,17 @@ int WriteEightBit(const char *path, Pixmap *pixmap, int compress)
             pixels[static_cast<size_t>(static_cast<int64_t>(y) * width + x)] = row[x];
     }
     DFR8restart();
-    if (DFR8setpalette(palette) != 0)
-        return Fail(path);
+    if (DFR8setpalette(palette) != 0) return Fail(path);
     if (DFR8putimage(path, pixels.data(), width, height, compress ? kRunLength : 0) != 0)
         return Fail(path);
     return 0;
 }
 
-int WriteTrueColour(const char *path, Pixmap *pixmap)
-{
-    if (!pixmap->Image || pixmap->Width <= 0 || pixmap->Height <= 0)
-        return 1;
+int WriteTrueColour(const char *path, Pixmap *pixmap) {
+    if (!pixmap->Image || pixmap->Width <= 0 || pixmap->Height <= 0) return 1;
     const int32_t width = pixmap->Width, height = pixmap->Height;
     std::vector<uint8> pixels;
-    if (!Reserve(pixels, 3 * static_cast<int64_t>(width) * height))
-        return 1;
+    if (!Reserve(pixels, 3 * static_cast<int64_t>(width) * height)) return 1;
     const int64_t stride = Dib24Stride(width);
     size_t at = 0;
     for (int32_t y = height - 1; y >= 0; --y) {
@@ -86,16 +76,13 @@ int WriteTrueColour(const char *path, Pixmap *pixmap)
         }
     }
     DF24restart();
-    if (DF24putimage(path, pixels.data(), width, height) != 0)
-        return Fail(path);
+    if (DF24putimage(path, pixels.data(), width, height) != 0) return Fail(path);
     return 0;
 }
 
 }  // namespace
 
-int HdfWriteImage(const char *path, Pixmap *pixmap, int compress, int eightBit)
-{
-    if (!path || !pixmap)
-        return 1;
+int HdfWriteImage(const char *path, Pixmap *pixmap, int compress, int eightBit) {
+    if (!path || !pixmap) return 1;
     return eightBit ? WriteEightBit(path, pixmap, compress) : WriteTrueColour(path, pixmap);
 }

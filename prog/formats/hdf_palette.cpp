@@ -13,21 +13,16 @@ const int kEntries = 256;
 
 // trunc(value x 255.5), so that 1.0 gives 255 and 0.5 gives 127. Values
 // outside 0..1 and NaN are limited first: the cast must stay defined.
-uint8 PaletteByte(float value)
-{
-    if (!(value > 0.0f))
-        return 0;
-    if (value >= 1.0f)
-        return 255;
+uint8 PaletteByte(float value) {
+    if (!(value > 0.0f)) return 0;
+    if (value >= 1.0f) return 255;
     return static_cast<uint8>(value * 255.5f);
 }
 
 }  // namespace
 
-int HdfReadPalette(View *view, const char *path)
-{
-    if (!view || !path || !view->RedTable || !view->GreenTable || !view->BlueTable)
-        return 0;
+int HdfReadPalette(View *view, const char *path) {
+    if (!view || !path || !view->RedTable || !view->GreenTable || !view->BlueTable) return 0;
     uint8 palette[3 * kEntries];
     if (DFPrestart() != 0 || DFPgetpal(path, palette) < 0) {
         HdfReportError(HdfLibraryError(path));
@@ -41,10 +36,8 @@ int HdfReadPalette(View *view, const char *path)
     return 1;
 }
 
-int HdfWritePalette(const View *view, const char *path)
-{
-    if (!view || !path || !view->RedTable || !view->GreenTable || !view->BlueTable)
-        return 0;
+int HdfWritePalette(const View *view, const char *path) {
+    if (!view || !path || !view->RedTable || !view->GreenTable || !view->BlueTable) return 0;
     uint8 palette[3 * kEntries];
     for (int i = 0; i < kEntries; ++i) {
         palette[3 * i] = PaletteByte(view->RedTable[i]);

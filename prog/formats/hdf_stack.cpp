@@ -28,95 +28,82 @@ bool IsByteType(int32 t) { return t == HDF_NT_UCHAR8 || t == HDF_NT_UINT8; }
 
 // The first data set of the file: 1 and its rank, dimensions and masked
 // number type (-1 when the type cannot be read); 0 when it has none.
-int FirstSet(const char *path, intn *rank, int32 dims[3], int32 *numberType)
-{
+int FirstSet(const char *path, intn *rank, int32 dims[3], int32 *numberType) {
     DFSDrestart();
     *rank = 0;
     dims[0] = dims[1] = dims[2] = 0;
-    if (DFSDgetdims(path, rank, dims, 3) == FAIL)
-        return 0;
+    if (DFSDgetdims(path, rank, dims, 3) == FAIL) return 0;
     int32 nt = 0;
     *numberType = DFSDgetNT(&nt) == FAIL ? -1 : (nt & 0xFFF);
     return 1;
 }
 
 // The size of the file's first 8-bit raster image; false when it has none.
-bool RasterSize(const char *path, int32 *width, int32 *height)
-{
+bool RasterSize(const char *path, int32 *width, int32 *height) {
     intn hasPalette = 0;
     DFR8restart();
     return DFR8getdims(path, width, height, &hasPalette) != FAIL;
 }
 
-void CopyUnit(char (&field)[32], const char *text) { std::snprintf(field, sizeof field, "%s", text); }
+void CopyUnit(char (&field)[32], const char *text) {
+    std::snprintf(field, sizeof field, "%s", text);
+}
 
 }  // namespace
 
-int HdfStackSize(const char *path, int *width, int *height)
-{
+int HdfStackSize(const char *path, int *width, int *height) {
     intn rank;
     int32 dims[3], nt;
     if (!FirstSet(path, &rank, dims, &nt)) {
         int32 w = 0, h = 0;
-        if (!RasterSize(path, &w, &h))
-            return 0;
+        if (!RasterSize(path, &w, &h)) return 0;
         *width = w;
         *height = h;
         return 1;
     }
-    if (rank != 2 || !(IsByteType(nt) || nt == HDF_NT_FLOAT32))
-        return 0;
+    if (rank != 2 || !(IsByteType(nt) || nt == HDF_NT_FLOAT32)) return 0;
     *height = dims[0];
     *width = dims[1];
     return 1;
 }
 
-void HdfStackRange(const char *path, int first, int last, float *min, float *max)
-{
+void HdfStackRange(const char *path, int first, int last, float *min, float *max) {
     *min = *max = 0.0f;
     intn rank;
     int32 dims[3], nt;
-    if (!FirstSet(path, &rank, dims, &nt) || rank != 2 || nt != HDF_NT_FLOAT32)
-        return;
+    if (!FirstSet(path, &rank, dims, &nt) || rank != 2 || nt != HDF_NT_FLOAT32) return;
     bool seen = false;
     for (int i = first; i <= last; ++i) {
         const std::string name = SeqFileName(path, i);
         float hi = 0.0f, lo = 0.0f;
-        if (!FirstSet(name.c_str(), &rank, dims, &nt) || DFSDgetrange(&hi, &lo) == FAIL)
-            continue;
+        if (!FirstSet(name.c_str(), &rank, dims, &nt) || DFSDgetrange(&hi, &lo) == FAIL) continue;
         if (!seen || lo < *min) *min = lo;
         if (!seen || hi > *max) *max = hi;
         seen = true;
     }
 }
 
-int HdfStackReadSlice(unsigned char *buffer, const char *path, float min, float max, int width, int height)
-{
-    if (width <= 0 || height <= 0)
-        return 0;
+int HdfStackReadSlice(unsigned char *buffer, const char *path, float min, float max, int width,
+                      int height) {
+    if (width <= 0 || height <= 0) return 0;
     const size_t w = static_cast<size_t>(width), h = static_cast<size_t>(height);
     intn rank;
     int32 dims[3], nt;
     if (!FirstSet(path, &rank, dims, &nt)) {
         int32 rw = 0, rh = 0;
-        if (!RasterSize(path, &rw, &rh) || rw != width || rh != height)
-            return 0;
+        if (!RasterSize(path, &rw, &rh) || rw != width || rh != height) return 0;
         std::vector<uint8> image(w * h);
         uint8 palette[768];
-        if (DFR8getimage(path, image.data(), rw, rh, palette) == FAIL)
-            return 0;
+        if (DFR8getimage(path, image.data(), rw, rh, palette) == FAIL) return 0;
         // The image's first row is the top; a slice's row 0 is the bottom.
         for (size_t y = 0; y < h; ++y)
-            std::copy(image.begin() + static_cast<long>((h - 1 - y) * w), image.begin() + static_cast<long>((h - y) * w),
-                      buffer + y * w);
+            std::copy(image.begin() + static_cast<long>((h - 1 - y) * w),
+                      image.begin() + static_cast<long>((h - y) * w), buffer + y * w);
         return 1;
     }
-    if (rank != 2 || dims[0] != height || dims[1] != width)
-        return 0;
-    if (IsByteType(nt))
-        return DFSDgetdata(path, 2, dims, buffer) == FAIL ? 0 : 1;
-    if (nt != HDF_NT_FLOAT32)
-        return 0;
+    if (rank != 2 || dims[0] != height || dims[1] != width) return 0;
+    if (IsByteType(nt)) return DFSDgetdata(path, 2, dims, buffer) == FAIL ? 0 : 1;
+    if (nt != HDF_NT_FLOAT32) return 0;
     if (min == max) {
         float hi = 0.0f, lo = 0.0f;
         if (DFSDgetrange(&hi, &lo) == FAIL) {
@@ -127,16 +114,13 @@ int HdfStackReadSlice(unsigned char *buffer, const char *path, float min, float 
         max = hi;
     }
     std::vector<float32> values(w * h);
-    if (DFSDgetdata(path, 2, dims, values.data()) == FAIL)
-        return 0;
+    if (DFSDgetdata(path, 2, dims, values.data()) == FAIL) return 0;
     const ValueMapping m = ValueMappingMake(min, max);
-    for (size_t i = 0; i < values.size(); ++i)
-        buffer[i] = ValueMapFloat(m, values[i]);
+    for (size_t i = 0; i < values.size(); ++i) buffer[i] = ValueMapFloat(m, values[i]);
     return 1;
 }
 
-void HdfStackInfo(Volume *v, const char *path, float min, float max)
-{
+void HdfStackInfo(Volume *v, const char *path, float min, float max) {
     v->DataMin = 0.0f;
     v->DataMax = 255.0f;
     intn rank;
@@ -169,7 +153,8 @@ void HdfStackInfo(Volume *v, const char *path, float min, float max)
             CopyUnit(v->AxisUnit[axis], unit);
         }
     }
-    char label[kLabelBytes] = "", unit[kLabelBytes] = "", format[kLabelBytes] = "", coords[kLabelBytes] = "";
+    char label[kLabelBytes] = "", unit[kLabelBytes] = "", format[kLabelBytes] = "",
+         coords[kLabelBytes] = "";
     v->DataUnit[0] = '\0';
     if (DFSDgetdatastrs(label, unit, format, coords) != FAIL) {
         unit[kLabelBytes - 1] = '\0';

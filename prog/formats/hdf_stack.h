@@ -19,7 +19,8 @@ void HdfStackRange(const char *path, int first, int last, float *min, float *max
 // Fills width x height bytes from the file: raster rows bottom-up become
 // slice rows top-down; floats are mapped with min..max, or with the file's
 // own range when min equals max. 1 read, else 0 (only a bad range is shown).
-int HdfStackReadSlice(unsigned char *buffer, const char *path, float min, float max, int width, int height);
+int HdfStackReadSlice(unsigned char *buffer, const char *path, float min, float max, int width,
+                      int height);
 
 // After a stack was read from the series around path: the data range, the
 // units and the comment of the volume, from the opened file. min and max

@@ -43,16 +43,14 @@ struct FreeDeleter {
     void operator()(void *p) const { std::free(p); }
 };
 
-void CopyUnit(char (&field)[32], const char *text)
-{
+void CopyUnit(char (&field)[32], const char *text) {
     std::snprintf(field, sizeof field, "%s", text);
 }
 
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Axis units (dimension 3 is X) and the data unit, where the file has them.
-void ReadUnits(Volume *v)
-{
+void ReadUnits(Volume *v) {
     for (int axis = 0; axis < 3; ++axis) {
         char label[kLabelBytes] = "", unit[kLabelBytes] = "", format[kLabelBytes] = "";
         if (DFSDgetdimstrs(3 - axis, label, unit, format) != FAIL) {
@@ -60,7 +58,8 @@ void ReadUnits(Volume *v)
             CopyUnit(v->AxisUnit[axis], unit);
         }
     }
-    char label[kLabelBytes] = "", unit[kLabelBytes] = "", format[kLabelBytes] = "", coords[kLabelBytes] = "";
+    char label[kLabelBytes] = "", unit[kLabelBytes] = "", format[kLabelBytes] = "",
+         coords[kLabelBytes] = "";
     if (DFSDgetdatastrs(label, unit, format, coords) != FAIL) {
         unit[kLabelBytes - 1] = '\0';
         CopyUnit(v->DataUnit, unit);
@@ -68,14 +67,12 @@ void ReadUnits(Volume *v)
 }
 
 // The first and last scale value of each axis, where the file has scales.
-void ReadScales(Volume *v)
-{
+void ReadScales(Volume *v) {
     const int32_t n[3] = {v->Nx, v->Ny, v->Nz};
     for (int axis = 0; axis < 3; ++axis) {
         std::unique_ptr<float, FreeDeleter> scale(
             static_cast<float *>(std::malloc(sizeof(float) * static_cast<size_t>(n[axis]))));
-        if (!scale)
-            continue;
+        if (!scale) continue;
         if (DFSDgetdimscale(3 - axis, n[axis], scale.get()) != FAIL) {
             v->AxisMin[axis] = scale.get()[0];
             v->AxisMax[axis] = scale.get()[n[axis] - 1];
@@ -83,8 +80,7 @@ void ReadScales(Volume *v)
     }
 }
 
-void ApplyGeometry(Volume *v, const HdfInfoTag &tag)
-{
+void ApplyGeometry(Volume *v, const HdfInfoTag &tag) {
     for (int i = 0; i < 3; ++i) {
         v->AxisMin[i] = tag.AxisMin[i];
         v->AxisMax[i] = tag.AxisMax[i];
@@ -94,36 +90,34 @@ void ApplyGeometry(Volume *v, const HdfInfoTag &tag)
 
 // The description of the data set under the scientific or the numeric data
 // group tag; none when neither has one.
-char *ReadComment(const char *path, uint16 ref)
-{
+char *ReadComment(const char *path, uint16 ref) {
     uint16 tag = DFTAG_SDG;
     int32 length = DFANgetdesclen(path, tag, ref);
     if (length <= 0) {
         tag = DFTAG_NDG;
         length = DFANgetdesclen(path, tag, ref);
     }
-    if (length <= 0)
-        return nullptr;
-    std::unique_ptr<char, FreeDeleter> text(static_cast<char *>(std::malloc(static_cast<size_t>(length) + 1)));
-    if (!text)
-        return nullptr;
-    if (DFANgetdesc(path, tag, ref, text.get(), length + 1) == FAIL)
-        return nullptr;
+    if (length <= 0) return nullptr;
+    std::unique_ptr<char, FreeDeleter> text(
+        static_cast<char *>(std::malloc(static_cast<size_t>(length) + 1)));
+    if (!text) return nullptr;
+    if (DFANgetdesc(path, tag, ref, text.get(), length + 1) == FAIL) return nullptr;
     text.get()[length] = '\0';
     return StrDup(text.get());
 }
 
 // Reads every layer into the voxels; floats through one layer of buffer.
 // 1 read, 0 failed (shown), 2 stopped.
-int ReadLayers(const char *path, Volume *v, int32 numberType)
-{
+int ReadLayers(const char *path, Volume *v, int32 numberType) {
     const int64_t layer = VolumeVoxelCount(v->Nx, v->Ny, 1);
-    std::unique_ptr<float, FreeDeleter> buffer(static_cast<float *>(std::malloc(sizeof(float) * static_cast<size_t>(layer))));
+    std::unique_ptr<float, FreeDeleter> buffer(
+        static_cast<float *>(std::malloc(sizeof(float) * static_cast<size_t>(layer))));
     if (!buffer) {
         ErrorBox("Couldn't malloc tmp space", "Error");
         return 0;
     }
-    v->Voxels = static_cast<unsigned char *>(std::malloc(static_cast<size_t>(layer) * static_cast<size_t>(v->Nz)));
+    v->Voxels = static_cast<unsigned char *>(
+        std::malloc(static_cast<size_t>(layer) * static_cast<size_t>(v->Nz)));
     if (!v->Voxels) {
         ErrorBox("Couldn't malloc volume", "Error");
         return 0;
@@ -133,16 +127,15 @@ int ReadLayers(const char *path, Volume *v, int32 numberType)
         int32 start[3] = {k + 1, 1, 1};
         int32 size[3] = {1, v->Ny, v->Nx};
         unsigned char *out = v->Voxels + layer * k;
-        void *target = numberType == HDF_NT_FLOAT32 ? static_cast<void *>(buffer.get()) : static_cast<void *>(out);
+        void *target = numberType == HDF_NT_FLOAT32 ? static_cast<void *>(buffer.get())
+                                                    : static_cast<void *>(out);
         if (DFSDgetslice(path, start, size, target, size) == FAIL) {
             ErrorBox("Couldn't read data", "Error");
             return 0;
         }
         if (numberType == HDF_NT_FLOAT32)
-            for (int64_t i = 0; i < layer; ++i)
-                out[i] = ValueMapFloat(m, buffer.get()[i]);
-        if (BusyPoll(ProgressFraction(k, v->Nz)) == BusyStop)
-            return 2;
+            for (int64_t i = 0; i < layer; ++i) out[i] = ValueMapFloat(m, buffer.get()[i]);
+        if (BusyPoll(ProgressFraction(k, v->Nz)) == BusyStop) return 2;
     }
     return 1;
 }
@@ -151,18 +144,15 @@ int ReadLayers(const char *path, Volume *v, int32 numberType)
 
 void HdfSetDatasetChooser(HdfDatasetChooser chooser) { Chooser = chooser ? chooser : FirstSet; }
 
-Volume *HdfReadVolume(const char *path)
-{
-    if (!path)
-        return nullptr;
+Volume *HdfReadVolume(const char *path) {
+    if (!path) return nullptr;
     ImportGuard busy;
     const int n = HdfDatasetCount(path);
     int chosen = 1;
     if (n >= 2) {
         const std::vector<HdfDatasetEntry> sets = HdfListDatasets(path);
         chosen = Chooser(path, sets);
-        if (chosen < 1 || chosen > n)
-            return nullptr;
+        if (chosen < 1 || chosen > n) return nullptr;
     }
     intn rank = 0;
     int32 dims[3] = {0, 0, 0};
@@ -178,7 +168,8 @@ Volume *HdfReadVolume(const char *path)
     numberType &= 0xFFF;
     if (numberType != HDF_NT_UCHAR8 && numberType != HDF_NT_FLOAT32 && numberType != HDF_NT_UINT8) {
         char text[64];
-        std::snprintf(text, sizeof text, "Unable to read number type #%d", static_cast<int>(numberType));
+        std::snprintf(text, sizeof text, "Unable to read number type #%d",
+                      static_cast<int>(numberType));
         ErrorBox(text, Caption);
         return nullptr;
     }
@@ -193,8 +184,7 @@ Volume *HdfReadVolume(const char *path)
     const uint16 ref = DFSDlastref();
 
     VolumePtr v(VolumeAlloc());
-    if (!v)
-        return nullptr;
+    if (!v) return nullptr;
     v->Nx = dims[2];
     v->Ny = dims[1];
     v->Nz = dims[0];
@@ -235,14 +225,12 @@ Volume *HdfReadVolume(const char *path)
     VolumeComputeAspect(v.get());
     ReadUnits(v.get());
 
-    if (ReadLayers(path, v.get(), numberType) != 1)
-        return nullptr;
+    if (ReadLayers(path, v.get(), numberType) != 1) return nullptr;
 
     v->Comment = ReadComment(path, ref);
     v->Path = StrDup(path);
     std::string name = PathFileName(path);
-    for (char &c : name)
-        c = AsciiLower(c);
+    for (char &c : name) c = AsciiLower(c);
     v->Name = StrDup(name.c_str());
     Volume *result = v.release();
     VolumeListAdd(result);

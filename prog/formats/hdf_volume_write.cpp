@@ -36,8 +36,7 @@ struct ClearGuard {
 };
 
 // The unit fields may fill all 32 bytes without a terminating zero.
-void SetStrings(const Volume *v)
-{
+void SetStrings(const Volume *v) {
     for (int axis = 0; axis < 3; ++axis) {
         std::string unit(v->AxisUnit[axis], strnlen(v->AxisUnit[axis], sizeof v->AxisUnit[axis]));
         DFSDsetdimstrs(3 - axis, "", unit.c_str(), "");
@@ -47,25 +46,22 @@ void SetStrings(const Volume *v)
 }
 
 // Scale of dimension 3 - axis: n coordinates from AxisMin to AxisMax.
-void SetScales(const Volume *v)
-{
+void SetScales(const Volume *v) {
     const int32_t n[3] = {v->Nx, v->Ny, v->Nz};
     for (int axis = 0; axis < 3; ++axis) {
         std::unique_ptr<float, FreeDeleter> scale(
             static_cast<float *>(std::malloc(sizeof(float) * static_cast<size_t>(n[axis]))));
-        if (!scale)
-            continue;
+        if (!scale) continue;
         const float min = v->AxisMin[axis];
-        const float step = n[axis] > 1 ? (v->AxisMax[axis] - min) / static_cast<float>(n[axis] - 1) : 0.0f;
-        for (int32_t i = 0; i < n[axis]; ++i)
-            scale.get()[i] = min + static_cast<float>(i) * step;
+        const float step =
+            n[axis] > 1 ? (v->AxisMax[axis] - min) / static_cast<float>(n[axis] - 1) : 0.0f;
+        for (int32_t i = 0; i < n[axis]; ++i) scale.get()[i] = min + static_cast<float>(i) * step;
         DFSDsetdimscale(3 - axis, n[axis], scale.get());
     }
 }
 
 // 0 written, else non-zero after its message.
-int WriteFloatLayers(const Volume *v, const char *path)
-{
+int WriteFloatLayers(const Volume *v, const char *path) {
     const int64_t layer = VolumeVoxelCount(v->Nx, v->Ny, 1);
     std::unique_ptr<float, FreeDeleter> buffer(
         static_cast<float *>(std::malloc(sizeof(float) * static_cast<size_t>(layer))));
@@ -98,7 +94,9 @@ int WriteFloatLayers(const Volume *v, const char *path)
         failed = DFSDputslice(window, buffer.get(), window) != 0;
     }
     if (DFSDendslice() != 0 || failed) {
-        ErrorBox("An error occurred while writing the HDF file.  The data written may not be complete.", Caption);
+        ErrorBox(
+            "An error occurred while writing the HDF file.  The data written may not be complete.",
+            Caption);
         return 1;
     }
     return 0;
@@ -106,20 +104,18 @@ int WriteFloatLayers(const Volume *v, const char *path)
 
 }  // namespace
 
-int HdfPutComment(const char *path, const char *comment)
-{
-    if (!comment || !*comment)
-        return 0;
+int HdfPutComment(const char *path, const char *comment) {
+    if (!comment || !*comment) return 0;
     std::vector<char> text(comment, comment + std::strlen(comment) + 1);
-    if (DFANputdesc(path, DFTAG_SDG, DFSDlastref(), text.data(), static_cast<int32>(text.size() - 1)) == FAIL) {
+    if (DFANputdesc(path, DFTAG_SDG, DFSDlastref(), text.data(),
+                    static_cast<int32>(text.size() - 1)) == FAIL) {
         HdfReportError(HdfLibraryError());
         return 1;
     }
     return 0;
 }
 
-int HdfWriteVolume(const Volume *v, const char *path, int asBytes)
-{
+int HdfWriteVolume(const Volume *v, const char *path, int asBytes) {
     if (!v || !path || !v->Voxels || VolumeVoxelCount(v->Nx, v->Ny, v->Nz) == 0) {
         ErrorBox("Error writing HDF file to disk", Caption);
         return 1;
@@ -144,19 +140,15 @@ int HdfWriteVolume(const Volume *v, const char *path, int asBytes)
         }
     } else {
         SetScales(v);
-        if (WriteFloatLayers(v, path) != 0)
-            return 1;
+        if (WriteFloatLayers(v, path) != 0) return 1;
     }
-    if (HdfPutComment(path, v->Comment) != 0)
-        return 1;
+    if (HdfPutComment(path, v->Comment) != 0) return 1;
     return HdfPutInfoTag(v, path);
 }
 
 void HdfSetSaveChooser(HdfSaveChooser chooser) { SaveChooser = chooser ? chooser : SaveBytes; }
 
-void HdfSaveVolume(const Volume *v, const char *path)
-{
+void HdfSaveVolume(const Volume *v, const char *path) {
     const int choice = SaveChooser(v);
-    if (choice == 1 || choice == 2)
-        HdfWriteVolume(v, path, choice == 1);
+    if (choice == 1 || choice == 2) HdfWriteVolume(v, path, choice == 1);
 }

@@ -35,30 +35,26 @@ struct FormatFlags {
 };
 
 const FormatFlags kFormats[] = {
-    {ImageFormatTiff, {"tif", nullptr}, -1, 0},
-    {ImageFormatTarga, {"tga", nullptr}, 0, 0},
-    {ImageFormatGif, {"gif", nullptr}, 1, 1},
-    {ImageFormatBmp, {"bmp", "dib"}, 0, -1},
+    {ImageFormatTiff, {"tif", nullptr}, -1, 0}, {ImageFormatTarga, {"tga", nullptr}, 0, 0},
+    {ImageFormatGif, {"gif", nullptr}, 1, 1},   {ImageFormatBmp, {"bmp", "dib"}, 0, -1},
     {ImageFormatHdf, {"hdf", nullptr}, -1, -1},
 };
 
-const FormatFlags *FormatFlagsOf(ImageFormat format)
-{
+const FormatFlags *FormatFlagsOf(ImageFormat format) {
     for (const FormatFlags &f : kFormats)
-        if (f.Format == format)
-            return &f;
+        if (f.Format == format) return &f;
     return nullptr;
 }
 
 // Gives the Pixmap the 8-bit copy its palette and image call for. A copy
 // made here lives only for the export. Returns false, after the Dib8
 // message, when no copy can be made.
-bool EightBitPrepare(Pixmap *pixmap, bool *madeCopy)
-{
+bool EightBitPrepare(Pixmap *pixmap, bool *madeCopy) {
     *madeCopy = false;
     bool paletteChanged = false;
     const int32_t technique = pixmap->Palette.Technique;
-    if ((technique == TechniqueOctTree || technique == TechniqueOctTreeErrDiff) && !pixmap->Palette.Built) {
+    if ((technique == TechniqueOctTree || technique == TechniqueOctTreeErrDiff) &&
+        !pixmap->Palette.Built) {
         if (PaletteCalls.Build(pixmap))
             paletteChanged = true;
         else
@@ -66,8 +62,7 @@ bool EightBitPrepare(Pixmap *pixmap, bool *madeCopy)
     }
     if (!pixmap->Has8Bit) {
         Dib8 *copy = Dib8Create(pixmap->DisplayWidth, pixmap->DisplayHeight);
-        if (!copy)
-            return false;
+        if (!copy) return false;
         pixmap->Display8 = copy;
         pixmap->Has8Bit = 1;
         *madeCopy = true;
@@ -83,16 +78,14 @@ bool EightBitPrepare(Pixmap *pixmap, bool *madeCopy)
     return true;
 }
 
-void EightBitRelease(Pixmap *pixmap)
-{
+void EightBitRelease(Pixmap *pixmap) {
     Dib8Free(pixmap->Display8);
     pixmap->Display8 = nullptr;
     pixmap->Has8Bit = 0;
 }
 
 // The bytes the writer reads and the burn changes.
-BYTE *TargetPixels(Pixmap *pixmap, bool eightBit, size_t *bytes)
-{
+BYTE *TargetPixels(Pixmap *pixmap, bool eightBit, size_t *bytes) {
     if (eightBit) {
         const BITMAPINFOHEADER &h = *pixmap->Display8->Header;
         *bytes = static_cast<size_t>(Dib8Stride(h.biWidth)) * static_cast<size_t>(h.biHeight);
@@ -102,47 +95,37 @@ BYTE *TargetPixels(Pixmap *pixmap, bool eightBit, size_t *bytes)
     return pixmap->Image->Bits;
 }
 
-bool WriterSucceeded(ImageFormat format, const char *path, Pixmap *pixmap, int compress, int eightBit)
-{
+bool WriterSucceeded(ImageFormat format, const char *path, Pixmap *pixmap, int compress,
+                     int eightBit) {
     switch (format) {
-    case ImageFormatTiff:
-        return TiffWrite(path, pixmap, compress, eightBit) == TIFF_WRITE_OK;
-    case ImageFormatTarga:
-        return TgaWrite(path, pixmap) == TGA_WRITE_OK;
-    case ImageFormatGif:
-        return GifWrite(path, pixmap) == GIF_WRITE_OK;
-    case ImageFormatBmp:
-        return BmpWrite(path, pixmap, eightBit) == 1;
+    case ImageFormatTiff: return TiffWrite(path, pixmap, compress, eightBit) == TIFF_WRITE_OK;
+    case ImageFormatTarga: return TgaWrite(path, pixmap) == TGA_WRITE_OK;
+    case ImageFormatGif: return GifWrite(path, pixmap) == GIF_WRITE_OK;
+    case ImageFormatBmp: return BmpWrite(path, pixmap, eightBit) == 1;
     case ImageFormatHdf:
         if (!ImageHdfWrite) {
             ErrorBox("Saving images as HDF files is not available in this version.", nullptr);
             return false;
         }
         return ImageHdfWrite(path, pixmap, compress, eightBit) == 0;
-    case ImageFormatUnknown:
-        break;
+    case ImageFormatUnknown: break;
     }
     return false;
 }
 
 }  // namespace
 
-ImageFormat ImageFileFormat(const char *path)
-{
-    if (!path)
-        return ImageFormatUnknown;
+ImageFormat ImageFileFormat(const char *path) {
+    if (!path) return ImageFormatUnknown;
     const char *dot = std::strrchr(path, '.');
-    if (!dot)
-        return ImageFormatUnknown;
+    if (!dot) return ImageFormatUnknown;
     for (const FormatFlags &f : kFormats)
         for (const char *ext : f.Extensions)
-            if (ext && strcasecmp(dot + 1, ext) == 0)
-                return f.Format;
+            if (ext && strcasecmp(dot + 1, ext) == 0) return f.Format;
     return ImageFormatUnknown;
 }
 
-int ImageFileSave(const char *path, int compress, int eightBit)
-{
+int ImageFileSave(const char *path, int compress, int eightBit) {
     View *view = CurrentView;
     if (!view || !view->Pixmap || !view->Pixmap->Image) {
         ErrorBox("There is no image to save.", nullptr);
@@ -154,10 +137,8 @@ int ImageFileSave(const char *path, int compress, int eightBit)
         ErrorBox("Unrecognized file extension", nullptr);
         return 0;
     }
-    if (flags->ForceCompress >= 0)
-        compress = flags->ForceCompress;
-    if (flags->ForceEightBit >= 0)
-        eightBit = flags->ForceEightBit;
+    if (flags->ForceCompress >= 0) compress = flags->ForceCompress;
+    if (flags->ForceEightBit >= 0) eightBit = flags->ForceEightBit;
     compress = compress ? 1 : 0;
     eightBit = eightBit ? 1 : 0;
 
@@ -167,11 +148,10 @@ int ImageFileSave(const char *path, int compress, int eightBit)
     }
     Pixmap *pixmap = view->Pixmap;
     bool madeCopy = false;
-    if (eightBit && !EightBitPrepare(pixmap, &madeCopy))
-        return 0;
+    if (eightBit && !EightBitPrepare(pixmap, &madeCopy)) return 0;
 
-    const bool overlays = view->PixmapBlockSize == 1 &&
-                          ((view->Title.Flags & AnnotationShown) || (view->Axes.AxesMode & AxesShown));
+    const bool overlays = view->PixmapBlockSize == 1 && ((view->Title.Flags & AnnotationShown) ||
+                                                         (view->Axes.AxesMode & AxesShown));
     const int32_t stale = pixmap->Stale;
     std::vector<BYTE> kept;
     size_t targetBytes = 0;
@@ -183,28 +163,25 @@ int ImageFileSave(const char *path, int compress, int eightBit)
             try {
                 kept.assign(target, target + targetBytes);
             } catch (const std::bad_alloc &) {
-                ErrorBox("Couldn't allocate memory to add the axes and annotations to the image.", nullptr);
-                if (madeCopy)
-                    EightBitRelease(pixmap);
+                ErrorBox("Couldn't allocate memory to add the axes and annotations to the image.",
+                         nullptr);
+                if (madeCopy) EightBitRelease(pixmap);
                 return 0;
             }
         }
         if (eightBit)
-            PaletteCalls.AddOverlayColors(&pixmap->Palette, view->Title.Color, view->Axes.LabelColor);
-        if (ImageOverlayBurn)
-            ImageOverlayBurn(view, pixmap, eightBit ? 8 : 24);
+            PaletteCalls.AddOverlayColors(&pixmap->Palette, view->Title.Color,
+                                          view->Axes.LabelColor);
+        if (ImageOverlayBurn) ImageOverlayBurn(view, pixmap, eightBit ? 8 : 24);
     }
 
     const bool written = WriterSucceeded(format, path, pixmap, compress, eightBit);
 
     if (overlays) {
-        if (eightBit)
-            PaletteCalls.RemoveOverlayColors(&pixmap->Palette);
-        if (!kept.empty())
-            std::memcpy(target, kept.data(), targetBytes);
+        if (eightBit) PaletteCalls.RemoveOverlayColors(&pixmap->Palette);
+        if (!kept.empty()) std::memcpy(target, kept.data(), targetBytes);
     }
-    if (madeCopy)
-        EightBitRelease(pixmap);
+    if (madeCopy) EightBitRelease(pixmap);
     pixmap->Stale = stale;
     return written ? 1 : 0;
 }

@@ -21,9 +21,9 @@ namespace {
 
 const char *const Caption = "File Open";
 
-int NoDescriber(ImportTemplate *)
-{
-    ErrorBox("Tesmar cannot describe raw data files yet: the Import Data dialog is missing.", Caption);
+int NoDescriber(ImportTemplate *) {
+    ErrorBox("Tesmar cannot describe raw data files yet: the Import Data dialog is missing.",
+             Caption);
     return 0;
 }
 
@@ -47,8 +47,8 @@ struct TemplateHolder {
 
 // The slice size by kind; 0 after the kind's message (or none for a
 // cancelled raw description), 1 with the size set.
-int StackSliceSize(const char *path, int kind, int count, TemplateHolder *raw, int *width, int *height)
-{
+int StackSliceSize(const char *path, int kind, int count, TemplateHolder *raw, int *width,
+                   int *height) {
     switch (kind) {
     case FileKindHdf:
         if (HdfStackSize(path, width, height)) return 1;
@@ -56,7 +56,8 @@ int StackSliceSize(const char *path, int kind, int count, TemplateHolder *raw, i
         return 0;
     case FileKindTga:
         if (TgaReadSize(path, width, height)) return 1;
-        ErrorBox("There was an error reading the file.  Make sure that Targa files are saved with 8 bits per pixel.",
+        ErrorBox("There was an error reading the file.  Make sure that Targa files are saved with "
+                 "8 bits per pixel.",
                  Caption);
         return 0;
     case FileKindTif:
@@ -66,7 +67,8 @@ int StackSliceSize(const char *path, int kind, int count, TemplateHolder *raw, i
     case FileKindBmp:
     case FileKindDib:
         if (BmpReadSize(path, width, height)) return 1;
-        ErrorBox("There was an error reading the file.  Make sure that Windows Bitmap files are saved uncompressed "
+        ErrorBox("There was an error reading the file.  Make sure that Windows Bitmap files are "
+                 "saved uncompressed "
                  "with 8 bits per pixel.",
                  Caption);
         return 0;
@@ -81,15 +83,12 @@ int StackSliceSize(const char *path, int kind, int count, TemplateHolder *raw, i
         *height = t.Ny;
         return 1;
     }
-    default:
-        ErrorBox("Reading slices of this type is not supported.", Caption);
-        return 0;
+    default: ErrorBox("Reading slices of this type is not supported.", Caption); return 0;
     }
 }
 
-int StackReadSlice(unsigned char *layer, const char *name, int kind, int width, int height, float min, float max,
-                   TemplateHolder *raw)
-{
+int StackReadSlice(unsigned char *layer, const char *name, int kind, int width, int height,
+                   float min, float max, TemplateHolder *raw) {
     switch (kind) {
     case FileKindHdf: return HdfStackReadSlice(layer, name, min, max, width, height);
     case FileKindTga: return TgaReadSlice(layer, name, width, height);
@@ -102,20 +101,22 @@ int StackReadSlice(unsigned char *layer, const char *name, int kind, int width, 
 
 }  // namespace
 
-void ImportSetDescriber(ImportDescriber describer) { Describer = describer ? describer : NoDescriber; }
+void ImportSetDescriber(ImportDescriber describer) {
+    Describer = describer ? describer : NoDescriber;
+}
 
 int ImportDescribe(ImportTemplate *t) { return Describer(t); }
 
-Volume *StackRead(const char *path, int kind)
-{
-    if (!path || !path[0])
-        return nullptr;
+Volume *StackRead(const char *path, int kind) {
+    if (!path || !path[0]) return nullptr;
     int first = 0, last = 0;
     // Members are named from the series' own path, which carries its padding.
     const std::string series = SeqFileSeries(path, &first, &last);
     if (last <= first) {
-        ErrorBox("Tesmar tried to read in this data as a series of slices, but could not find the file sequence.  "
-                 "Slices must in files with numerically consecutive filenames, such as SLICE01.TIF, SLICE02.TIF, "
+        ErrorBox("Tesmar tried to read in this data as a series of slices, but could not find the "
+                 "file sequence.  "
+                 "Slices must in files with numerically consecutive filenames, such as "
+                 "SLICE01.TIF, SLICE02.TIF, "
                  "etc.",
                  Caption);
         return nullptr;
@@ -123,17 +124,13 @@ Volume *StackRead(const char *path, int kind)
     const int count = last - first + 1;
     TemplateHolder raw;
     int width = 0, height = 0;
-    if (!StackSliceSize(path, kind, count, &raw, &width, &height))
-        return nullptr;
-    if (width <= 1 || height <= 1)
-        return nullptr;
+    if (!StackSliceSize(path, kind, count, &raw, &width, &height)) return nullptr;
+    if (width <= 1 || height <= 1) return nullptr;
     float min = 0.0f, max = 0.0f;
-    if (kind == FileKindHdf)
-        HdfStackRange(series.c_str(), first, last, &min, &max);
+    if (kind == FileKindHdf) HdfStackRange(series.c_str(), first, last, &min, &max);
 
     Volume *v = VolumeCreate(width, height, count, path);
-    if (!v)
-        return nullptr;
+    if (!v) return nullptr;
     const size_t layer = static_cast<size_t>(VolumeVoxelCount(width, height, 1));
     std::string failedAt;
     {
@@ -141,8 +138,8 @@ Volume *StackRead(const char *path, int kind)
         for (int i = first; i <= last; ++i) {
             const std::string name = SeqFileName(series.c_str(), i);
             if (BusyPoll(ProgressFraction(i - first, count)) == BusyStop ||
-                !StackReadSlice(v->Voxels + layer * static_cast<size_t>(i - first), name.c_str(), kind, width, height,
-                                min, max, &raw)) {
+                !StackReadSlice(v->Voxels + layer * static_cast<size_t>(i - first), name.c_str(),
+                                kind, width, height, min, max, &raw)) {
                 failedAt = name;
                 break;
             }

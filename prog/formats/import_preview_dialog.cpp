@@ -31,33 +31,30 @@ struct PreviewState {
     RECT Where = {0, 0, 0, 0};
 };
 
-PreviewState *StateOf(HWND dialog) { return reinterpret_cast<PreviewState *>(GetWindowLongPtr(dialog, DWLP_USER)); }
+PreviewState *StateOf(HWND dialog) {
+    return reinterpret_cast<PreviewState *>(GetWindowLongPtr(dialog, DWLP_USER));
+}
 
-void FreeState(HWND dialog)
-{
+void FreeState(HWND dialog) {
     PreviewState *st = StateOf(dialog);
-    if (!st)
-        return;
+    if (!st) return;
     SetWindowLongPtr(dialog, DWLP_USER, 0);
     PixmapFree(st->Image);
     delete st;
     PaletteUnfreeze();
 }
 
-void EndPreview(HWND dialog, INT_PTR result)
-{
+void EndPreview(HWND dialog, INT_PTR result) {
     FreeState(dialog);
     PaletteUnfreeze();  // also when the state was never made
     EndDialog(dialog, result);
 }
 
 // The image frame's inside, in the dialog's coordinates.
-RECT ImageRect(HWND dialog)
-{
+RECT ImageRect(HWND dialog) {
     RECT r = {0, 0, 0, 0};
     HWND frame = GetDlgItem(dialog, IDC_PREVIEW_IMAGE);
-    if (!frame)
-        return r;
+    if (!frame) return r;
     GetClientRect(frame, &r);
     POINT corners[2] = {{r.left + 1, r.top + 1}, {r.right - 1, r.bottom - 1}};
     MapWindowPoints(frame, dialog, corners, 2);
@@ -69,29 +66,24 @@ RECT ImageRect(HWND dialog)
 }
 
 // The tables and the Pixmap; false when one of them cannot be had.
-bool MakeTables(PreviewState *st, const ImportTemplate *t, const RECT &where)
-{
+bool MakeTables(PreviewState *st, const ImportTemplate *t, const RECT &where) {
     try {
         st->Colours.resize(256);
         st->Layer.resize(static_cast<size_t>(t->Nx) * static_cast<size_t>(t->Ny));
     } catch (const std::bad_alloc &) {
         return false;
     }
-    for (int i = 0; i < 256; ++i)
-        st->Colours[static_cast<size_t>(i)] = PreviewHueColour(i);
+    for (int i = 0; i < 256; ++i) st->Colours[static_cast<size_t>(i)] = PreviewHueColour(i);
     st->Image = PixmapCreate(t->Nx, t->Ny, where.right - where.left, where.bottom - where.top);
-    if (!st->Image)
-        return false;
+    if (!st->Image) return false;
     st->Image->Palette.Technique = TechniqueStandard;
     return true;
 }
 
 // Rows of the file run upwards in the picture, as in every view.
-bool ReadAndDrawLayer(PreviewState *st, int k)
-{
+bool ReadAndDrawLayer(PreviewState *st, int k) {
     const ImportTemplate *t = st->Template;
-    if (!ImportReadSlice(st->Layer.data(), t, k))
-        return false;
+    if (!ImportReadSlice(st->Layer.data(), t, k)) return false;
     const unsigned char *byte = st->Layer.data();
     for (int y = 0; y < t->Ny; ++y)
         for (int x = 0; x < t->Nx; ++x)
@@ -100,8 +92,7 @@ bool ReadAndDrawLayer(PreviewState *st, int k)
     return true;
 }
 
-BOOL CreatePreview(HWND dialog, const ImportTemplate *t)
-{
+BOOL CreatePreview(HWND dialog, const ImportTemplate *t) {
     if (!t || !ImportTemplateValid(t)) {
         EndDialog(dialog, 0);
         return TRUE;
@@ -135,8 +126,7 @@ BOOL CreatePreview(HWND dialog, const ImportTemplate *t)
     return TRUE;
 }
 
-void PaintPreview(HWND dialog)
-{
+void PaintPreview(HWND dialog) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(dialog, &ps);
     PreviewState *st = StateOf(dialog);
@@ -148,24 +138,21 @@ void PaintPreview(HWND dialog)
     EndPaint(dialog, &ps);
 }
 
-void ScrollPreview(HWND dialog, int request, int thumb)
-{
+void ScrollPreview(HWND dialog, int request, int thumb) {
     PreviewState *st = StateOf(dialog);
-    if (!st || !st->Template->WholeVolume)
-        return;
+    if (!st || !st->Template->WholeVolume) return;
     const int layers = st->Template->Nz;
     int k = PreviewScrollTarget(request, thumb, st->Current, layers);
-    if (k < 0)
-        k = 0;
-    if (k > layers - 1)
-        k = layers - 1;
-    if (k == st->Current)
-        return;
+    if (k < 0) k = 0;
+    if (k > layers - 1) k = layers - 1;
+    if (k == st->Current) return;
     SetScrollPos(GetDlgItem(dialog, IDC_PREVIEW_SCROLL), SB_CTL, k, TRUE);
     if (!ReadAndDrawLayer(st, k)) {
         EndPreview(dialog, 0);
-        MessageBox(FrameWindow, "An error occurred while reading the file.  The dimensions given may be invalid.",
-                   nullptr, MB_OK | MB_ICONWARNING);
+        MessageBox(
+            FrameWindow,
+            "An error occurred while reading the file.  The dimensions given may be invalid.",
+            nullptr, MB_OK | MB_ICONWARNING);
         return;
     }
     InvalidateRect(dialog, &st->Where, FALSE);
@@ -174,8 +161,7 @@ void ScrollPreview(HWND dialog, int request, int thumb)
 
 }  // namespace
 
-uint32_t PreviewHueColour(int i)
-{
+uint32_t PreviewHueColour(int i) {
     float r = 0.0f, g = 0.0f, b = 0.0f;
     HueToRgb(static_cast<float>(i) / 255.0f, &r, &g, &b);
     auto channel = [](float c) {
@@ -185,8 +171,7 @@ uint32_t PreviewHueColour(int i)
     return channel(r) | channel(g) << 8 | channel(b) << 16;
 }
 
-int PreviewScrollTarget(int request, int thumb, int current, int layers)
-{
+int PreviewScrollTarget(int request, int thumb, int current, int layers) {
     const long long page = layers / 5 + 1;
     long long k = current;
     switch (request) {
@@ -199,17 +184,15 @@ int PreviewScrollTarget(int request, int thumb, int current, int layers)
     case SB_THUMBPOSITION: k = thumb; break;
     default: break;
     }
-    if (k < INT32_MIN)
-        k = INT32_MIN;
-    if (k > INT32_MAX)
-        k = INT32_MAX;
+    if (k < INT32_MIN) k = INT32_MIN;
+    if (k > INT32_MAX) k = INT32_MAX;
     return static_cast<int>(k);
 }
 
-INT_PTR PreviewImportDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam)
-{
+INT_PTR PreviewImportDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case WM_INITDIALOG: return CreatePreview(dialog, reinterpret_cast<const ImportTemplate *>(lParam));
+    case WM_INITDIALOG:
+        return CreatePreview(dialog, reinterpret_cast<const ImportTemplate *>(lParam));
     case WM_PAINT: PaintPreview(dialog); return TRUE;
     case WM_VSCROLL: ScrollPreview(dialog, LOWORD(wParam), HIWORD(wParam)); return TRUE;
     case WM_QUERYNEWPALETTE: {

@@ -20,24 +20,19 @@ const char *const TypeWords[] = {"Byte", "Short", "Long", "Float", "Double", "As
 
 // The number after a numeric keyword; false when the input ended or the
 // token is no number in range (that token is then used up).
-bool ReadNumber(std::FILE *f, double *out)
-{
-    if (TokenRead(f) == 0)
-        return false;
+bool ReadNumber(std::FILE *f, double *out) {
+    if (TokenRead(f) == 0) return false;
     return TokenNumber(out) != 0;
 }
 
-void ReadIntField(std::FILE *f, int *field)
-{
+void ReadIntField(std::FILE *f, int *field) {
     double d;
-    if (ReadNumber(f, &d))
-        ValueToInt32(d, field);
+    if (ReadNumber(f, &d)) ValueToInt32(d, field);
 }
 
 // Reads the keyword's value; answers the keyword found in place of a value
 // that must be handled next, or null.
-KeywordEntry *ReadValue(std::FILE *f, ImportTemplate *t, int code)
-{
+KeywordEntry *ReadValue(std::FILE *f, ImportTemplate *t, int code) {
     switch (code) {
     case KwNx: ReadIntField(f, &t->Nx); return nullptr;
     case KwNy: ReadIntField(f, &t->Ny); return nullptr;
@@ -46,8 +41,7 @@ KeywordEntry *ReadValue(std::FILE *f, ImportTemplate *t, int code)
     case KwMin:
     case KwMax: {
         double d;
-        if (ReadNumber(f, &d))
-            (code == KwMin ? t->Min : t->Max) = static_cast<float>(d);
+        if (ReadNumber(f, &d)) (code == KwMin ? t->Min : t->Max) = static_cast<float>(d);
         return nullptr;
     }
     case KwSigned: {
@@ -63,11 +57,9 @@ KeywordEntry *ReadValue(std::FILE *f, ImportTemplate *t, int code)
         return next;
     }
     case KwType: {
-        if (TokenRead(f) == 0)
-            return nullptr;
+        if (TokenRead(f) == 0) return nullptr;
         KeywordEntry *e = TokenKeyword();
-        if (!e)
-            return nullptr;
+        if (!e) return nullptr;
         if (e->Code >= KwByte && e->Code <= KwAscii) {
             t->Type = e->Code - KwByte;
             return nullptr;
@@ -76,77 +68,64 @@ KeywordEntry *ReadValue(std::FILE *f, ImportTemplate *t, int code)
         return e->Code < KwFirstValue ? e : nullptr;
     }
     case KwName: {
-        if (TokenRead(f) == 0)
-            return nullptr;
+        if (TokenRead(f) == 0) return nullptr;
         // The path keeps its case: look it up in a copy, since the lookup
         // upper-cases in place.
         std::string name = TokenText;
         KeywordEntry *e = TokenKeyword();
         // A template saved without a name has the next keyword here; taking
         // it as the path would lose that line.
-        if (e && e->Code < KwFirstValue)
-            return e;
+        if (e && e->Code < KwFirstValue) return e;
         char *copy = StrDup(name.c_str());
         std::free(t->Name);
         t->Name = copy;
         return nullptr;
     }
-    default:
-        ErrorBox("Unknown Token in Template File.", nullptr);
-        return nullptr;
+    default: ErrorBox("Unknown Token in Template File.", nullptr); return nullptr;
     }
 }
 
 }  // namespace
 
-void ImportTemplateRead(ImportTemplate *t, const char *path)
-{
+void ImportTemplateRead(ImportTemplate *t, const char *path) {
     KeywordTableInit();
-    if (!t || !path)
-        return;
+    if (!t || !path) return;
     OwnedFile f(std::fopen(path, "r"));
-    if (!f)
-        return;
+    if (!f) return;
     KeywordEntry *pending = nullptr;
     for (;;) {
         KeywordEntry *e = pending;
         pending = nullptr;
         if (!e) {
-            if (TokenRead(f.get()) == 0)
-                break;
+            if (TokenRead(f.get()) == 0) break;
             e = TokenKeyword();
-            if (!e)
-                continue;
+            if (!e) continue;
         }
         pending = ReadValue(f.get(), t, e->Code);
     }
 }
 
-int ImportTemplateWrite(const ImportTemplate *t, const char *path)
-{
-    if (!t || !path)
-        return 1;
+int ImportTemplateWrite(const ImportTemplate *t, const char *path) {
+    if (!t || !path) return 1;
     OwnedFile f(std::fopen(path, "w"));
-    if (!f)
-        return 1;
+    if (!f) return 1;
     CLocaleScope cLocale;
     std::time_t now = std::time(nullptr);
     char date[64] = "";
     std::tm local;
-    if (localtime_r(&now, &local))
-        std::strftime(date, sizeof date, "%a %b %d %H:%M:%S %Y", &local);
+    if (localtime_r(&now, &local)) std::strftime(date, sizeof date, "%a %b %d %H:%M:%S %Y", &local);
     int type = t->Type >= ImportByte && t->Type <= ImportAscii ? t->Type : ImportByte;
     std::FILE *out = f.get();
     std::fprintf(out, "\n;\n; Tesmar Template File\n; Creation Date: %s\n;\n\n", date);
     std::fprintf(out, "Name = %s\n", t->Name ? t->Name : "");
     std::fprintf(out, "Nx = %d\nNy = %d\nNz = %d\n", t->Nx, t->Ny, t->Nz);
     std::fprintf(out, "Signed = %s\n", t->Signed ? "True" : "False");
-    std::fprintf(out, "Min = %f\nMax = %f\n", static_cast<double>(t->Min), static_cast<double>(t->Max));
+    std::fprintf(out, "Min = %f\nMax = %f\n", static_cast<double>(t->Min),
+                 static_cast<double>(t->Max));
     std::fprintf(out, "Type = %s\n", TypeWords[type]);
     std::fprintf(out, "ByteSwap = %s\n", t->ByteSwap ? "True" : "False");
     std::fprintf(out, "Offset = %d\n", t->Offset);
     bool ok = !std::ferror(out);
-    if (std::fclose(f.release()) != 0)
-        ok = false;
+    if (std::fclose(f.release()) != 0) ok = false;
     return ok ? 0 : 1;
 }

@@ -8,22 +8,19 @@
 
 namespace {
 
-void TemplateInfoFill(HWND dialog, const char *path)
-{
+void TemplateInfoFill(HWND dialog, const char *path) {
     ImportTemplate t;
     ImportTemplateInit(&t);
-    if (path)
-        ImportTemplateRead(&t, path);
+    if (path) ImportTemplateRead(&t, path);
     std::free(t.Name);
     t.Name = nullptr;
-    if (!ImportTemplateValid(&t))
-        return;
-    VolumeInfoShowSize(dialog, static_cast<unsigned>(t.Nx), static_cast<unsigned>(t.Ny), static_cast<unsigned>(t.Nz));
+    if (!ImportTemplateValid(&t)) return;
+    VolumeInfoShowSize(dialog, static_cast<unsigned>(t.Nx), static_cast<unsigned>(t.Ny),
+                       static_cast<unsigned>(t.Nz));
 }
 
 }  // namespace
 
-INT_PTR TemplateInfoDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam)
-{
+INT_PTR TemplateInfoDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
     return VolumeInfoDialogProc(dialog, msg, wParam, lParam, TemplateInfoFill);
 }

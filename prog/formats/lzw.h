@@ -68,8 +68,8 @@ int LzwDecodeOpen(size_t maxCodes, LzwDecodeTable **table, LzwCodeBuffer **codeB
 // Decodes one packed block into output, writing at most maxOutput bytes; the
 // packed bytes are only read. outputSize (may be null) receives the number
 // of bytes written, also when the stream is refused.
-int LzwDecode(const unsigned char *packed, size_t packedSize, LzwCodeBuffer *codeBuffer, LzwDecodeTable *table,
-              size_t maxOutput, unsigned char *output, size_t *outputSize);
+int LzwDecode(const unsigned char *packed, size_t packedSize, LzwCodeBuffer *codeBuffer,
+              LzwDecodeTable *table, size_t maxOutput, unsigned char *output, size_t *outputSize);
 
 void LzwDecodeClose(LzwCodeBuffer *codeBuffer, LzwDecodeTable *table);
 

@@ -27,10 +27,8 @@ NcVariableChooser Chooser = FirstEntry;
 struct NcFile {
     int Id;
     explicit NcFile(const char *path) : Id(ncopen(path, NC_NOWRITE)) {}
-    ~NcFile()
-    {
-        if (Id != -1)
-            ncclose(Id);
+    ~NcFile() {
+        if (Id != -1) ncclose(Id);
     }
     NcFile(const NcFile &) = delete;
     NcFile &operator=(const NcFile &) = delete;
@@ -38,8 +36,7 @@ struct NcFile {
 
 // One value of a layer as the conversion and the range survey see it: the
 // integer types with the signedness the attributes give.
-double LayerValue(const unsigned char *p, int type, int isSigned)
-{
+double LayerValue(const unsigned char *p, int type, int isSigned) {
     switch (type) {
     case NC_BYTE:
     case NC_CHAR: return isSigned ? static_cast<double>(static_cast<signed char>(p[0])) : p[0];
@@ -73,8 +70,7 @@ struct LayerRead {
     long Nx, Ny;
     std::vector<unsigned char> Buffer;
 
-    bool Read(long z)
-    {
+    bool Read(long z) {
         long start[3] = {z, 0, 0};
         long count[3] = {1, Ny, Nx};
         return ncvarget(Ncid, VarId, start, count, Buffer.data()) != -1;
@@ -86,36 +82,31 @@ struct LayerRead {
 
 void NcSetVariableChooser(NcVariableChooser chooser) { Chooser = chooser ? chooser : FirstEntry; }
 
-std::vector<NcVolumeEntry> NcCollectVolumes(int ncid)
-{
+std::vector<NcVolumeEntry> NcCollectVolumes(int ncid) {
     std::vector<NcVolumeEntry> entries;
     int ndims = 0, nvars = 0, natts = 0, unlimited = -1;
-    if (ncid == -1 || ncinquire(ncid, &ndims, &nvars, &natts, &unlimited) == -1)
-        return entries;
+    if (ncid == -1 || ncinquire(ncid, &ndims, &nvars, &natts, &unlimited) == -1) return entries;
     for (int var = 0; var < nvars && entries.size() < NC_VOLUME_MAX_VARS; ++var) {
         char name[NC_MAX_NAME + 1] = "";
         nc_type type;
         int n = 0, attrs = 0;
         int dims[NC_MAX_VAR_DIMS];
-        if (ncvarinq(ncid, var, name, &type, &n, dims, &attrs) == -1 || n != 3)
-            continue;
+        if (ncvarinq(ncid, var, name, &type, &n, dims, &attrs) == -1 || n != 3) continue;
         long size[3] = {0, 0, 0};
         bool ok = true;
         for (int i = 0; i < 3; ++i)
-            ok = ok && dims[i] >= 0 && dims[i] < NC_VOLUME_MAX_DIMS && ncdiminq(ncid, dims[i], nullptr, &size[i]) != -1;
-        if (!ok)
-            continue;
+            ok = ok && dims[i] >= 0 && dims[i] < NC_VOLUME_MAX_DIMS &&
+                 ncdiminq(ncid, dims[i], nullptr, &size[i]) != -1;
+        if (!ok) continue;
         entries.push_back({var, name, static_cast<int>(type), size[2], size[1], size[0]});
     }
     return entries;
 }
 
-Volume *NcReadVolume(const char *path)
-{
+Volume *NcReadVolume(const char *path) {
     // A failing library call must print nothing and never end the program.
     ncopts = 0;
-    if (!path)
-        return nullptr;
+    if (!path) return nullptr;
     NcAttrs attrs;
     NcAttrsInit(&attrs);
     NcFile file(path);
@@ -134,8 +125,7 @@ Volume *NcReadVolume(const char *path)
     size_t chosen = 0;
     if (entries.size() > 1) {
         int choice = Chooser(path, entries);
-        if (choice < 1)
-            return nullptr;
+        if (choice < 1) return nullptr;
         if (static_cast<size_t>(choice) > entries.size()) {
             ErrorBox("Bad Dimension", Caption);
             return nullptr;
@@ -145,28 +135,26 @@ Volume *NcReadVolume(const char *path)
     const NcVolumeEntry &e = entries[chosen];
     int nx = 0, ny = 0, nz = 0;
     if (e.Nx < 1 || e.Ny < 1 || e.Nz < 1 || !ValueToInt32(static_cast<double>(e.Nx), &nx) ||
-        !ValueToInt32(static_cast<double>(e.Ny), &ny) || !ValueToInt32(static_cast<double>(e.Nz), &nz)) {
+        !ValueToInt32(static_cast<double>(e.Ny), &ny) ||
+        !ValueToInt32(static_cast<double>(e.Nz), &nz)) {
         ErrorBox("Bad Dimension", Caption);
         return nullptr;
     }
     int size = NcTypeSize(e.Type);
-    if (size == 0)
-        return nullptr;
+    if (size == 0) return nullptr;
     int varAttrs = 0;
     {
         char name[NC_MAX_NAME + 1];
         nc_type type;
         int n;
         int dims[NC_MAX_VAR_DIMS];
-        if (ncvarinq(file.Id, e.VarId, name, &type, &n, dims, &varAttrs) == -1)
-            varAttrs = 0;
+        if (ncvarinq(file.Id, e.VarId, name, &type, &n, dims, &varAttrs) == -1) varAttrs = 0;
     }
     NcReadAttributes(&attrs, file.Id, -1, globalAttrs);
     NcReadAttributes(&attrs, file.Id, e.VarId, varAttrs);
 
     Volume *v = VolumeCreate(nx, ny, nz, path);
-    if (!v)
-        return nullptr;
+    if (!v) return nullptr;
     long long layerValues = VolumeVoxelCount(nx, ny, 1);
     LayerRead layer{file.Id, e.VarId, e.Type, size, e.Nx, e.Ny, {}};
     layer.Buffer.resize(static_cast<size_t>(layerValues * size));
@@ -188,10 +176,8 @@ Volume *NcReadVolume(const char *path)
                     ValueRangeAdd(&range, LayerValue(layer.Value(i), e.Type, attrs.Signed));
             }
         }
-        if (!attrs.ValidMinSet)
-            attrs.ValidMin = range.Min;
-        if (!attrs.ValidMaxSet)
-            attrs.ValidMax = range.Max;
+        if (!attrs.ValidMinSet) attrs.ValidMin = range.Min;
+        if (!attrs.ValidMaxSet) attrs.ValidMax = range.Max;
         attrs.ValidMinSet = attrs.ValidMaxSet = 1;
     }
     v->DataMin = static_cast<float>(attrs.ValidMin);
@@ -221,14 +207,12 @@ Volume *NcReadVolume(const char *path)
     BusyEndImport();
     if (rc != 1) {
         VolumeClose(v);
-        if (rc == 0)
-            ErrorBox(("Could not read variable " + e.Name).c_str(), Caption);
+        if (rc == 0) ErrorBox(("Could not read variable " + e.Name).c_str(), Caption);
         return nullptr;
     }
     if (entries.size() > 1) {
         std::string name = PathFileName(path) + "(" + e.Name + ")";
-        for (char &c : name)
-            c = AsciiLower(c);
+        for (char &c : name) c = AsciiLower(c);
         if (char *copy = StrDup(name.c_str())) {
             std::free(v->Name);
             v->Name = copy;

@@ -6,8 +6,7 @@
 
 #include "formats/netcdf_read.h"
 
-void NcAttrsInit(NcAttrs *a)
-{
+void NcAttrsInit(NcAttrs *a) {
     a->ValidMin = 0.0;
     a->ValidMinSet = 0;
     a->ValidMax = 0.0;
@@ -15,8 +14,7 @@ void NcAttrsInit(NcAttrs *a)
     a->Signed = 0;
 }
 
-int NcTypeSize(int type)
-{
+int NcTypeSize(int type) {
     switch (type) {
     case NC_BYTE:
     case NC_CHAR: return 1;
@@ -28,18 +26,14 @@ int NcTypeSize(int type)
     }
 }
 
-int NcAttrDoubles(double *out, int ncid, int variable, const char *name, int expected)
-{
+int NcAttrDoubles(double *out, int ncid, int variable, const char *name, int expected) {
     nc_type type;
     int length = 0;
-    if (ncattinq(ncid, variable, name, &type, &length) == -1)
-        return 0;
-    if (length > 4 || length != expected || type < NC_BYTE || type > NC_DOUBLE)
-        return 0;
+    if (ncattinq(ncid, variable, name, &type, &length) == -1) return 0;
+    if (length > 4 || length != expected || type < NC_BYTE || type > NC_DOUBLE) return 0;
     // Room for four values of the widest type, aligned for it.
     double storage[4];
-    if (ncattget(ncid, variable, name, storage) == -1)
-        return 0;
+    if (ncattget(ncid, variable, name, storage) == -1) return 0;
     const unsigned char *raw = reinterpret_cast<const unsigned char *>(storage);
     for (int i = 0; i < length; ++i) {
         switch (type) {
@@ -72,17 +66,14 @@ int NcAttrDoubles(double *out, int ncid, int variable, const char *name, int exp
 namespace {
 
 // The attribute as a terminated text, or false when it is none.
-bool AttrText(int ncid, int variable, const char *name, std::string *out)
-{
+bool AttrText(int ncid, int variable, const char *name, std::string *out) {
     nc_type type;
     int length = 0;
-    if (ncattinq(ncid, variable, name, &type, &length) == -1)
-        return false;
+    if (ncattinq(ncid, variable, name, &type, &length) == -1) return false;
     if (!(type == NC_CHAR || (type == NC_BYTE && length >= 1 && length <= 127)) || length < 0)
         return false;
     std::vector<char> text(static_cast<size_t>(length) + 1, '\0');
-    if (length > 0 && ncattget(ncid, variable, name, text.data()) == -1)
-        return false;
+    if (length > 0 && ncattget(ncid, variable, name, text.data()) == -1) return false;
     text[static_cast<size_t>(length)] = '\0';
     *out = text.data();
     return true;
@@ -90,12 +81,10 @@ bool AttrText(int ncid, int variable, const char *name, std::string *out)
 
 }  // namespace
 
-void NcReadAttributes(NcAttrs *a, int ncid, int variable, int count)
-{
+void NcReadAttributes(NcAttrs *a, int ncid, int variable, int count) {
     for (int i = 0; i < count; ++i) {
         char name[NC_MAX_NAME + 1] = "";
-        if (ncattname(ncid, variable, i, name) == -1)
-            continue;
+        if (ncattname(ncid, variable, i, name) == -1) continue;
         double v[2];
         if (std::strcmp(name, "valid_range") == 0) {
             if (NcAttrDoubles(v, ncid, variable, name, 2)) {

@@ -55,6 +55,7 @@ int ImportSurvey(ImportTemplate *t);
 // goes on from there. A final value not followed by a separator counts.
 // 1 read; 0 too few values; -1 a token of 64 characters or more, after the
 // box "File is not ASCII" (so the caller shows nothing more).
-int AsciiReadValues(unsigned char *buffer, long long count, std::FILE *stream, float min, float max);
+int AsciiReadValues(unsigned char *buffer, long long count, std::FILE *stream, float min,
+                    float max);
 
 #endif

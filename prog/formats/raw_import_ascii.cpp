@@ -5,8 +5,8 @@
 
 void AsciiNotTextBox() { ErrorBox("File is not ASCII", "ASCII Error"); }
 
-int AsciiReadValues(unsigned char *buffer, long long count, std::FILE *stream, float min, float max)
-{
+int AsciiReadValues(unsigned char *buffer, long long count, std::FILE *stream, float min,
+                    float max) {
     ValueMapping m = ValueMappingMake(min, max);
     long long at = 0;
     return AsciiScanValues(stream, count, [&](float v) { buffer[at++] = ValueMapFloat(m, v); });

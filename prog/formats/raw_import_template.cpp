@@ -3,8 +3,7 @@
 #include "formats/raw_import.h"
 #include "scene/str_dup.h"
 
-void ImportTemplateInit(ImportTemplate *t)
-{
+void ImportTemplateInit(ImportTemplate *t) {
     t->Nx = t->Ny = t->Nz = -1;
     t->Signed = 0;
     t->Min = 0.0f;
@@ -16,13 +15,10 @@ void ImportTemplateInit(ImportTemplate *t)
     t->WholeVolume = 1;
 }
 
-ImportTemplate *ImportTemplateCopy(const ImportTemplate *t)
-{
-    if (!t)
-        return nullptr;
+ImportTemplate *ImportTemplateCopy(const ImportTemplate *t) {
+    if (!t) return nullptr;
     ImportTemplate *copy = static_cast<ImportTemplate *>(std::malloc(sizeof(ImportTemplate)));
-    if (!copy)
-        return nullptr;
+    if (!copy) return nullptr;
     *copy = *t;
     copy->Name = StrDup(t->Name);
     if (t->Name && t->Name[0] && !copy->Name) {
@@ -32,13 +28,11 @@ ImportTemplate *ImportTemplateCopy(const ImportTemplate *t)
     return copy;
 }
 
-int ImportTemplateValid(const ImportTemplate *t)
-{
+int ImportTemplateValid(const ImportTemplate *t) {
     return t && t->Nx > 0 && t->Ny > 0 && t->Nz > 0;
 }
 
-int ImportTypeSize(int type)
-{
+int ImportTypeSize(int type) {
     switch (type) {
     case ImportByte: return 1;
     case ImportShort: return 2;

@@ -18,8 +18,7 @@
 // An ASCII token of this many characters means the file is not text.
 #define IMPORT_ASCII_TOKEN_LIMIT 64
 
-inline uint64_t ImportRawBits(const unsigned char *p, int size, int bigEndian)
-{
+inline uint64_t ImportRawBits(const unsigned char *p, int size, int bigEndian) {
     uint64_t bits = 0;
     for (int i = 0; i < size; ++i) {
         int at = bigEndian ? i : size - 1 - i;
@@ -31,8 +30,7 @@ inline uint64_t ImportRawBits(const unsigned char *p, int size, int bigEndian)
 // One value of a binary type other than Double as the single-precision
 // float it is mapped from. The template decides signedness of the integer
 // types and byte order.
-inline float ImportValueFloat(const unsigned char *p, const ImportTemplate &t)
-{
+inline float ImportValueFloat(const unsigned char *p, const ImportTemplate &t) {
     int swap = t.ByteSwap != 0;
     switch (t.Type) {
     case ImportByte:
@@ -45,7 +43,8 @@ inline float ImportValueFloat(const unsigned char *p, const ImportTemplate &t)
     }
     case ImportLong: {
         uint64_t b = ImportRawBits(p, 4, swap);
-        return t.Signed ? static_cast<float>(static_cast<int64_t>(b) - (b >= 0x80000000u ? INT64_C(0x100000000) : 0))
+        return t.Signed ? static_cast<float>(static_cast<int64_t>(b) -
+                                             (b >= 0x80000000u ? INT64_C(0x100000000) : 0))
                         : static_cast<float>(b);
     }
     case ImportFloat: {
@@ -54,13 +53,11 @@ inline float ImportValueFloat(const unsigned char *p, const ImportTemplate &t)
         std::memcpy(&f, &b, sizeof f);
         return f;
     }
-    default:
-        return 0.0f;
+    default: return 0.0f;
     }
 }
 
-inline double ImportValueDouble(const unsigned char *p, const ImportTemplate &t)
-{
+inline double ImportValueDouble(const unsigned char *p, const ImportTemplate &t) {
     uint64_t b = ImportRawBits(p, 8, t.ByteSwap != 0);
     double d;
     std::memcpy(&d, &b, sizeof d);
@@ -71,16 +68,13 @@ inline double ImportValueDouble(const unsigned char *p, const ImportTemplate &t)
 // onValue(const unsigned char *) in order, reading the stream a chunk at a
 // time. 1 when all were read, 0 at a short read.
 template <typename OnValue>
-int BinaryScanValues(std::FILE *stream, long long count, int size, OnValue onValue)
-{
+int BinaryScanValues(std::FILE *stream, long long count, int size, OnValue onValue) {
     unsigned char raw[IMPORT_CHUNK_VALUES * 8];
     long long done = 0;
     while (done < count) {
         size_t n = static_cast<size_t>(std::min<long long>(count - done, IMPORT_CHUNK_VALUES));
-        if (std::fread(raw, static_cast<size_t>(size), n, stream) != n)
-            return 0;
-        for (size_t i = 0; i < n; ++i)
-            onValue(raw + i * static_cast<size_t>(size));
+        if (std::fread(raw, static_cast<size_t>(size), n, stream) != n) return 0;
+        for (size_t i = 0; i < n; ++i) onValue(raw + i * static_cast<size_t>(size));
         done += static_cast<long long>(n);
     }
     return 1;
@@ -95,10 +89,8 @@ enum AsciiScanResult { AsciiScanDone = 1, AsciiScanShort = 0, AsciiScanNotText =
 // the stream is left just after the last token used. The "File is not
 // ASCII" box is shown here, once.
 template <typename OnValue>
-int AsciiScanValues(std::FILE *stream, long long count, OnValue onValue)
-{
-    if (count <= 0)
-        return AsciiScanDone;
+int AsciiScanValues(std::FILE *stream, long long count, OnValue onValue) {
+    if (count <= 0) return AsciiScanDone;
     char token[IMPORT_ASCII_TOKEN_LIMIT + 1];
     int tokenLength = 0;
     long long stored = 0;
@@ -113,12 +105,11 @@ int AsciiScanValues(std::FILE *stream, long long count, OnValue onValue)
     };
     for (;;) {
         size_t got = std::fread(chunk, 1, sizeof chunk, stream);
-        if (got == 0)
-            break;
+        if (got == 0) break;
         for (size_t i = 0; i < got; ++i) {
             unsigned char c = chunk[i];
-            bool separator = c == '\t' || c == '\n' || c == '\r' || c == ' ' || c == ',' || c == ';' || c == '{' ||
-                             c == '}';
+            bool separator = c == '\t' || c == '\n' || c == '\r' || c == ' ' || c == ',' ||
+                             c == ';' || c == '{' || c == '}';
             if (!separator) {
                 if (tokenLength + 1 >= IMPORT_ASCII_TOKEN_LIMIT) {
                     AsciiNotTextBox();
@@ -127,8 +118,7 @@ int AsciiScanValues(std::FILE *stream, long long count, OnValue onValue)
                 token[tokenLength++] = static_cast<char>(c);
                 continue;
             }
-            if (tokenLength == 0)
-                continue;
+            if (tokenLength == 0) continue;
             takeToken();
             if (stored == count) {
                 // The rest of the chunk belongs to the next call.

@@ -10,38 +10,29 @@
 
 namespace {
 
-bool ReadByteDim(std::FILE *f, int *dim)
-{
+bool ReadByteDim(std::FILE *f, int *dim) {
     unsigned char b;
-    if (std::fread(&b, 1, 1, f) != 1)
-        return false;
+    if (std::fread(&b, 1, 1, f) != 1) return false;
     *dim = b;
     return true;
 }
 
-bool ReadWordDim(std::FILE *f, int *dim)
-{
+bool ReadWordDim(std::FILE *f, int *dim) {
     unsigned char b[2];
-    if (std::fread(b, 1, 2, f) != 2)
-        return false;
+    if (std::fread(b, 1, 2, f) != 2) return false;
     *dim = b[0] | (b[1] << 8);
     return true;
 }
 
 // The steps both readers share once the header's reader is chosen.
-Volume *SmallVolumeRead(const char *path, bool (*readDim)(std::FILE *, int *))
-{
-    if (!path)
-        return nullptr;
+Volume *SmallVolumeRead(const char *path, bool (*readDim)(std::FILE *, int *)) {
+    if (!path) return nullptr;
     OwnedFile f(std::fopen(path, "rb"));
-    if (!f)
-        return nullptr;
+    if (!f) return nullptr;
     int nx, ny, nz;
-    if (!readDim(f.get(), &nx) || !readDim(f.get(), &ny) || !readDim(f.get(), &nz))
-        return nullptr;
+    if (!readDim(f.get(), &nx) || !readDim(f.get(), &ny) || !readDim(f.get(), &nz)) return nullptr;
     Volume *v = VolumeCreate(nx, ny, nz, path);
-    if (!v)
-        return nullptr;
+    if (!v) return nullptr;
     size_t count = static_cast<size_t>(VolumeVoxelCount(nx, ny, nz));
     if (std::fread(v->Voxels, 1, count, f.get()) != count) {
         VolumeClose(v);
@@ -56,8 +47,7 @@ Volume *AvsVolumeRead(const char *path) { return SmallVolumeRead(path, ReadByteD
 
 Volume *VolVolumeRead(const char *path) { return SmallVolumeRead(path, ReadWordDim); }
 
-int RawVolumeWrite(const Volume *v, const char *path)
-{
+int RawVolumeWrite(const Volume *v, const char *path) {
     int64_t count = v && v->Voxels ? VolumeVoxelCount(v->Nx, v->Ny, v->Nz) : 0;
     if (count == 0) {
         ErrorBox("Error Writing File", "Write Raw");
@@ -68,10 +58,10 @@ int RawVolumeWrite(const Volume *v, const char *path)
         ErrorBox("Error Opening File", "Write Raw");
         return 0;
     }
-    bool written = std::fwrite(v->Voxels, 1, static_cast<size_t>(count), f) == static_cast<size_t>(count);
+    bool written =
+        std::fwrite(v->Voxels, 1, static_cast<size_t>(count), f) == static_cast<size_t>(count);
     // A full disk often shows only when the buffer is flushed at close.
-    if (std::fclose(f) != 0)
-        written = false;
+    if (std::fclose(f) != 0) written = false;
     if (!written) {
         ErrorBox("Error Writing File", "Write Raw");
         return 0;

@@ -25,11 +25,9 @@ struct TgaHeader {
 
 unsigned GetU16(const unsigned char *p) { return static_cast<unsigned>(p[0] | (p[1] << 8)); }
 
-bool TgaReadHeader(std::FILE *f, TgaHeader *h)
-{
+bool TgaReadHeader(std::FILE *f, TgaHeader *h) {
     unsigned char b[kHeaderSize];
-    if (std::fread(b, 1, kHeaderSize, f) != static_cast<size_t>(kHeaderSize))
-        return false;
+    if (std::fread(b, 1, kHeaderSize, f) != static_cast<size_t>(kHeaderSize)) return false;
     h->IdLength = b[0];
     h->ColorMapType = b[1];
     h->ImageType = b[2];
@@ -50,68 +48,57 @@ bool IsRleType(unsigned type) { return type == 9 || type == 11; }
 
 }  // namespace
 
-int TgaReadSize(const char *path, int *width, int *height)
-{
+int TgaReadSize(const char *path, int *width, int *height) {
     OwnedFile f(path ? std::fopen(path, "rb") : nullptr);
     TgaHeader h;
-    if (!f || !TgaReadHeader(f.get(), &h) || h.BitsPerPixel != 8)
-        return 0;
+    if (!f || !TgaReadHeader(f.get(), &h) || h.BitsPerPixel != 8) return 0;
     *width = static_cast<int>(h.Width);
     *height = static_cast<int>(h.Height);
     return 1;
 }
 
-int TgaReadRleRow(unsigned char *buffer, int count, std::FILE *stream)
-{
+int TgaReadRleRow(unsigned char *buffer, int count, std::FILE *stream) {
     int stored = 0;
     while (stored < count) {
         int header = std::fgetc(stream);
-        if (header == EOF)
-            return 0;
+        if (header == EOF) return 0;
         int length = (header & 0x7F) + 1;
-        if (length > count - stored)
-            length = count - stored;
+        if (length > count - stored) length = count - stored;
         if (header & 0x80) {
             int value = std::fgetc(stream);
-            if (value == EOF)
-                return 0;
+            if (value == EOF) return 0;
             std::memset(buffer + stored, value, static_cast<size_t>(length));
         } else if (std::fread(buffer + stored, 1, static_cast<size_t>(length), stream) !=
                    static_cast<size_t>(length)) {
             return 0;
         } else if (length < (header & 0x7F) + 1) {
             // The rest of a literal packet that runs past the row is dropped.
-            if (std::fseek(stream, (header & 0x7F) + 1 - length, SEEK_CUR) != 0)
-                return 0;
+            if (std::fseek(stream, (header & 0x7F) + 1 - length, SEEK_CUR) != 0) return 0;
         }
         stored += length;
     }
     return 1;
 }
 
-int TgaReadSlice(unsigned char *buffer, const char *path, int width, int height)
-{
-    if (!buffer || width < 0 || height < 0)
-        return 0;
+int TgaReadSlice(unsigned char *buffer, const char *path, int width, int height) {
+    if (!buffer || width < 0 || height < 0) return 0;
     OwnedFile f(path ? std::fopen(path, "rb") : nullptr);
     TgaHeader h;
-    if (!f || !TgaReadHeader(f.get(), &h))
+    if (!f || !TgaReadHeader(f.get(), &h)) return 0;
+    if (h.Width != static_cast<unsigned>(width) || h.Height != static_cast<unsigned>(height) ||
+        h.BitsPerPixel != 8)
         return 0;
-    if (h.Width != static_cast<unsigned>(width) || h.Height != static_cast<unsigned>(height) || h.BitsPerPixel != 8)
-        return 0;
-    if (!IsUncompressedType(h.ImageType) && !IsRleType(h.ImageType))
-        return 0;
+    if (!IsUncompressedType(h.ImageType) && !IsRleType(h.ImageType)) return 0;
     long skip = static_cast<long>(h.IdLength);
     if (h.ColorMapType == 1)
-        skip += static_cast<long>(h.ColorMapLength) * static_cast<long>((h.ColorMapEntryBits + 7) / 8);
-    if (std::fseek(f.get(), skip, SEEK_CUR) != 0)
-        return 0;
+        skip +=
+            static_cast<long>(h.ColorMapLength) * static_cast<long>((h.ColorMapEntryBits + 7) / 8);
+    if (std::fseek(f.get(), skip, SEEK_CUR) != 0) return 0;
     const size_t rowBytes = static_cast<size_t>(width);
     for (int y = 0; y < height; ++y) {
         unsigned char *row = buffer + static_cast<size_t>(y) * rowBytes;
         if (IsRleType(h.ImageType)) {
-            if (!TgaReadRleRow(row, width, f.get()))
-                return 0;
+            if (!TgaReadRleRow(row, width, f.get())) return 0;
         } else if (std::fread(row, 1, rowBytes, f.get()) != rowBytes) {
             return 0;
         }

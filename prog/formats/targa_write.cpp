@@ -10,11 +10,10 @@ namespace {
 
 // Extension and developer area offsets (none), then the signature with its
 // full stop and terminator.
-const char kSignature[18] = {'T', 'R', 'U', 'E', 'V', 'I', 'S', 'I', 'O', 'N',
-                             '-', 'X', 'F', 'I', 'L', 'E', '.', '\0'};
+const char kSignature[18] = {'T', 'R', 'U', 'E', 'V', 'I', 'S', 'I', 'O',
+                             'N', '-', 'X', 'F', 'I', 'L', 'E', '.', '\0'};
 
-void TgaPutHeader(LeWriter *w, int width, int height)
-{
+void TgaPutHeader(LeWriter *w, int width, int height) {
     LePutU8(w, 0);   // no image ID
     LePutU8(w, 0);   // no colour map
     LePutU8(w, 2);   // uncompressed true colour
@@ -31,16 +30,13 @@ void TgaPutHeader(LeWriter *w, int width, int height)
 
 }  // namespace
 
-int TgaWrite(const char *path, Pixmap *pixmap)
-{
+int TgaWrite(const char *path, Pixmap *pixmap) {
     if (!pixmap || !pixmap->Image || pixmap->Width < 1 || pixmap->Height < 1)
         return TGA_WRITE_FAILED;
     // The header holds 16-bit sizes; a larger image cannot be described.
-    if (pixmap->Width > 0xFFFF || pixmap->Height > 0xFFFF)
-        return TGA_WRITE_FAILED;
+    if (pixmap->Width > 0xFFFF || pixmap->Height > 0xFFFF) return TGA_WRITE_FAILED;
     std::FILE *stream = std::fopen(path, "wb");
-    if (!stream)
-        return TGA_WRITE_FAILED;
+    if (!stream) return TGA_WRITE_FAILED;
     LeWriter w{stream, false};
     TgaPutHeader(&w, pixmap->Width, pixmap->Height);
     const int64_t stride = (3 * static_cast<int64_t>(pixmap->Width) + 3) & ~int64_t(3);

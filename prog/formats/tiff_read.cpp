@@ -39,49 +39,40 @@ struct TiffFile {
     int64_t Size = 0;
 };
 
-uint16_t GetU16(const unsigned char *p, bool big)
-{
-    return big ? static_cast<uint16_t>((p[0] << 8) | p[1]) : static_cast<uint16_t>(p[0] | (p[1] << 8));
+uint16_t GetU16(const unsigned char *p, bool big) {
+    return big ? static_cast<uint16_t>((p[0] << 8) | p[1])
+               : static_cast<uint16_t>(p[0] | (p[1] << 8));
 }
 
-uint32_t GetU32(const unsigned char *p, bool big)
-{
+uint32_t GetU32(const unsigned char *p, bool big) {
     uint32_t b0 = p[0], b1 = p[1], b2 = p[2], b3 = p[3];
-    return big ? (b0 << 24) | (b1 << 16) | (b2 << 8) | b3 : b0 | (b1 << 8) | (b2 << 16) | (b3 << 24);
+    return big ? (b0 << 24) | (b1 << 16) | (b2 << 8) | b3
+               : b0 | (b1 << 8) | (b2 << 16) | (b3 << 24);
 }
 
-bool ReadAt(TiffFile &t, int64_t offset, void *out, size_t n)
-{
-    if (offset < 0 || offset > t.Size || static_cast<int64_t>(n) > t.Size - offset)
-        return false;
-    if (std::fseek(t.Stream.get(), static_cast<long>(offset), SEEK_SET) != 0)
-        return false;
+bool ReadAt(TiffFile &t, int64_t offset, void *out, size_t n) {
+    if (offset < 0 || offset > t.Size || static_cast<int64_t>(n) > t.Size - offset) return false;
+    if (std::fseek(t.Stream.get(), static_cast<long>(offset), SEEK_SET) != 0) return false;
     return std::fread(out, 1, n, t.Stream.get()) == n;
 }
 
 // Opens the file and reads the byte order, 42 and the first directory's
 // offset.
-bool TiffOpen(const char *path, TiffFile *t, uint32_t *firstDirectory)
-{
-    if (!path)
-        return false;
+bool TiffOpen(const char *path, TiffFile *t, uint32_t *firstDirectory) {
+    if (!path) return false;
     t->Stream.reset(std::fopen(path, "rb"));
-    if (!t->Stream)
-        return false;
-    if (std::fseek(t->Stream.get(), 0, SEEK_END) != 0)
-        return false;
+    if (!t->Stream) return false;
+    if (std::fseek(t->Stream.get(), 0, SEEK_END) != 0) return false;
     t->Size = std::ftell(t->Stream.get());
     unsigned char header[8];
-    if (t->Size < 0 || !ReadAt(*t, 0, header, sizeof header))
-        return false;
+    if (t->Size < 0 || !ReadAt(*t, 0, header, sizeof header)) return false;
     if (header[0] == 'I' && header[1] == 'I')
         t->BigEndian = false;
     else if (header[0] == 'M' && header[1] == 'M')
         t->BigEndian = true;
     else
         return false;
-    if (GetU16(header + 2, t->BigEndian) != 42)
-        return false;
+    if (GetU16(header + 2, t->BigEndian) != 42) return false;
     *firstDirectory = GetU32(header + 4, t->BigEndian);
     return true;
 }
@@ -94,12 +85,9 @@ struct TiffEntry {
 };
 
 // A SHORT is taken from the first two bytes of the value field.
-uint32_t EntryNumber(const TiffEntry &e, bool big)
-{
-    if (e.Type == TypeShort)
-        return GetU16(e.Value, big);
-    if (e.Type == TypeLong)
-        return GetU32(e.Value, big);
+uint32_t EntryNumber(const TiffEntry &e, bool big) {
+    if (e.Type == TypeShort) return GetU16(e.Value, big);
+    if (e.Type == TypeLong) return GetU32(e.Value, big);
     return 0;
 }
 
@@ -111,19 +99,15 @@ enum WalkResult { WalkDone, WalkStopped, WalkShort };
 // next-directory offset is 0 or comes back to a directory already read.
 // visit returns false to stop the walk.
 template <typename Visit>
-WalkResult TiffWalkDirectories(TiffFile &t, uint32_t offset, Visit visit)
-{
+WalkResult TiffWalkDirectories(TiffFile &t, uint32_t offset, Visit visit) {
     std::set<uint32_t> seen;
     for (int n = 0; offset != 0 && n < kMaxDirectories; ++n) {
-        if (!seen.insert(offset).second)
-            break;
+        if (!seen.insert(offset).second) break;
         unsigned char countBytes[2];
-        if (!ReadAt(t, offset, countBytes, 2))
-            return WalkShort;
+        if (!ReadAt(t, offset, countBytes, 2)) return WalkShort;
         const uint16_t count = GetU16(countBytes, t.BigEndian);
         std::vector<unsigned char> raw(static_cast<size_t>(count) * 12 + 4);
-        if (!ReadAt(t, static_cast<int64_t>(offset) + 2, raw.data(), raw.size()))
-            return WalkShort;
+        if (!ReadAt(t, static_cast<int64_t>(offset) + 2, raw.data(), raw.size())) return WalkShort;
         for (uint16_t i = 0; i < count; ++i) {
             const unsigned char *p = raw.data() + static_cast<size_t>(i) * 12;
             TiffEntry e;
@@ -131,8 +115,7 @@ WalkResult TiffWalkDirectories(TiffFile &t, uint32_t offset, Visit visit)
             e.Type = GetU16(p + 2, t.BigEndian);
             e.Count = GetU32(p + 4, t.BigEndian);
             std::memcpy(e.Value, p + 8, 4);
-            if (!visit(e))
-                return WalkStopped;
+            if (!visit(e)) return WalkStopped;
         }
         offset = GetU32(raw.data() + static_cast<size_t>(count) * 12, t.BigEndian);
     }
@@ -141,13 +124,10 @@ WalkResult TiffWalkDirectories(TiffFile &t, uint32_t offset, Visit visit)
 
 // An image dimension as the readers take it: SHORT or LONG, positive and
 // within an int.
-bool DimensionValue(const TiffEntry &e, bool big, int *value)
-{
-    if (!IsShortOrLong(e))
-        return false;
+bool DimensionValue(const TiffEntry &e, bool big, int *value) {
+    if (!IsShortOrLong(e)) return false;
     uint32_t v = EntryNumber(e, big);
-    if (v == 0 || v > 0x7FFFFFFFu)
-        return false;
+    if (v == 0 || v > 0x7FFFFFFFu) return false;
     *value = static_cast<int>(v);
     return true;
 }
@@ -162,20 +142,13 @@ struct StripLayout {
 };
 
 // Checks one entry against what an 8-bit slice of width x height needs.
-bool StripLayoutTake(StripLayout *s, const TiffEntry &e, bool big, int width, int height)
-{
+bool StripLayoutTake(StripLayout *s, const TiffEntry &e, bool big, int width, int height) {
     const uint32_t v = EntryNumber(e, big);
     int dim = 0;
     switch (e.Tag) {
-    case TagImageWidth:
-        s->HaveWidth = true;
-        return DimensionValue(e, big, &dim) && dim == width;
-    case TagImageLength:
-        s->HaveHeight = true;
-        return DimensionValue(e, big, &dim) && dim == height;
-    case TagBitsPerSample:
-        s->HaveBits = true;
-        return e.Type == TypeShort && e.Count == 1 && v == 8;
+    case TagImageWidth: s->HaveWidth = true; return DimensionValue(e, big, &dim) && dim == width;
+    case TagImageLength: s->HaveHeight = true; return DimensionValue(e, big, &dim) && dim == height;
+    case TagBitsPerSample: s->HaveBits = true; return e.Type == TypeShort && e.Count == 1 && v == 8;
     case TagCompression:
         s->Compression = v;
         return e.Type == TypeShort && (v == kCompressionNone || v == kCompressionLzw);
@@ -201,19 +174,16 @@ bool StripLayoutTake(StripLayout *s, const TiffEntry &e, bool big, int width, in
 
 // The count numbers of a SHORT or LONG entry: in the entry itself when they
 // fit in 4 bytes, else at its offset, which must lie inside the file.
-bool ReadEntryNumbers(TiffFile &t, const TiffEntry &e, std::vector<uint32_t> *out)
-{
+bool ReadEntryNumbers(TiffFile &t, const TiffEntry &e, std::vector<uint32_t> *out) {
     const size_t size = e.Type == TypeShort ? 2 : 4;
     const uint64_t total = static_cast<uint64_t>(e.Count) * size;
     std::vector<unsigned char> raw;
     if (total <= 4) {
         raw.assign(e.Value, e.Value + 4);
     } else {
-        if (total > static_cast<uint64_t>(t.Size))
-            return false;
+        if (total > static_cast<uint64_t>(t.Size)) return false;
         raw.resize(static_cast<size_t>(total));
-        if (!ReadAt(t, GetU32(e.Value, t.BigEndian), raw.data(), raw.size()))
-            return false;
+        if (!ReadAt(t, GetU32(e.Value, t.BigEndian), raw.data(), raw.size())) return false;
     }
     out->resize(e.Count);
     for (uint32_t i = 0; i < e.Count; ++i) {
@@ -232,8 +202,8 @@ struct LzwDecoder {
 // The strips are copied into the slice row after row; slice row r is the
 // image's row r.
 bool TiffReadStrips(TiffFile &t, const StripLayout &s, const std::vector<uint32_t> &offsets,
-                    const std::vector<uint32_t> &counts, unsigned char *buffer, int width, int height)
-{
+                    const std::vector<uint32_t> &counts, unsigned char *buffer, int width,
+                    int height) {
     const size_t rowBytes = static_cast<size_t>(width);
     const size_t rps = s.RowsPerStrip;
     const size_t strips = offsets.size();
@@ -242,10 +212,8 @@ bool TiffReadStrips(TiffFile &t, const StripLayout &s, const std::vector<uint32_
             const size_t rows = std::min(rps, static_cast<size_t>(height) - i * rps);
             const size_t need = rows * rowBytes;
             // A strip may say it holds more than its rows; only they are read.
-            if (!counts.empty() && counts[i] < need)
-                return false;
-            if (!ReadAt(t, offsets[i], buffer + i * rps * rowBytes, need))
-                return false;
+            if (!counts.empty() && counts[i] < need) return false;
+            if (!ReadAt(t, offsets[i], buffer + i * rps * rowBytes, need)) return false;
         }
         return true;
     }
@@ -253,8 +221,7 @@ bool TiffReadStrips(TiffFile &t, const StripLayout &s, const std::vector<uint32_
     // A strip cannot hold more bytes than the file has after its start.
     size_t largest = 0;
     for (size_t i = 0; i < strips; ++i) {
-        if (offsets[i] > t.Size)
-            return false;
+        if (offsets[i] > t.Size) return false;
         size_t stored = std::min(static_cast<int64_t>(counts[i]), t.Size - offsets[i]);
         largest = std::max(largest, stored);
     }
@@ -267,19 +234,17 @@ bool TiffReadStrips(TiffFile &t, const StripLayout &s, const std::vector<uint32_
     } catch (const std::bad_alloc &) {
         return false;
     }
-    if (LzwDecodeOpen(stripBytes, &lzw.Table, &lzw.Codes) != LZW_OK)
-        return false;
+    if (LzwDecodeOpen(stripBytes, &lzw.Table, &lzw.Codes) != LZW_OK) return false;
     for (size_t i = 0; i < strips; ++i) {
         const size_t rows = std::min(rps, static_cast<size_t>(height) - i * rps);
         const size_t need = rows * rowBytes;
         const size_t stored = std::min(static_cast<int64_t>(counts[i]), t.Size - offsets[i]);
-        if (!ReadAt(t, offsets[i], packed.data(), stored))
-            return false;
+        if (!ReadAt(t, offsets[i], packed.data(), stored)) return false;
         size_t written = 0;
-        if (LzwDecode(packed.data(), stored, lzw.Codes, lzw.Table, stripBytes, strip.data(), &written) != LZW_OK)
+        if (LzwDecode(packed.data(), stored, lzw.Codes, lzw.Table, stripBytes, strip.data(),
+                      &written) != LZW_OK)
             return false;
-        if (written < need)
-            return false;
+        if (written < need) return false;
         std::memcpy(buffer + i * rps * rowBytes, strip.data(), need);
     }
     return true;
@@ -287,44 +252,37 @@ bool TiffReadStrips(TiffFile &t, const StripLayout &s, const std::vector<uint32_
 
 }  // namespace
 
-int TiffReadSize(const char *path, int *width, int *height)
-{
+int TiffReadSize(const char *path, int *width, int *height) {
     TiffFile t;
     uint32_t first = 0;
-    if (!TiffOpen(path, &t, &first))
-        return 0;
+    if (!TiffOpen(path, &t, &first)) return 0;
     bool haveWidth = false, haveHeight = false;
     int w = 0, h = 0;
     TiffWalkDirectories(t, first, [&](const TiffEntry &e) {
         if (e.Tag == TagImageWidth) {
-            if (!DimensionValue(e, t.BigEndian, &w))
-                return false;
+            if (!DimensionValue(e, t.BigEndian, &w)) return false;
             haveWidth = true;
         } else if (e.Tag == TagImageLength) {
-            if (!DimensionValue(e, t.BigEndian, &h))
-                return false;
+            if (!DimensionValue(e, t.BigEndian, &h)) return false;
             haveHeight = true;
         }
         return true;
     });
-    if (!haveWidth || !haveHeight)
-        return 0;
+    if (!haveWidth || !haveHeight) return 0;
     *width = w;
     *height = h;
     return 1;
 }
 
-int TiffReadSlice(unsigned char *buffer, const char *path, int width, int height)
-{
-    if (!buffer || width <= 0 || height <= 0)
-        return 0;
+int TiffReadSlice(unsigned char *buffer, const char *path, int width, int height) {
+    if (!buffer || width <= 0 || height <= 0) return 0;
     TiffFile t;
     uint32_t first = 0;
-    if (!TiffOpen(path, &t, &first))
-        return 0;
+    if (!TiffOpen(path, &t, &first)) return 0;
     StripLayout s;
-    WalkResult walk = TiffWalkDirectories(
-        t, first, [&](const TiffEntry &e) { return StripLayoutTake(&s, e, t.BigEndian, width, height); });
+    WalkResult walk = TiffWalkDirectories(t, first, [&](const TiffEntry &e) {
+        return StripLayoutTake(&s, e, t.BigEndian, width, height);
+    });
     if (walk != WalkDone || !s.HaveWidth || !s.HaveHeight || !s.HaveBits || !s.HaveOffsets)
         return 0;
 
@@ -332,19 +290,14 @@ int TiffReadSlice(unsigned char *buffer, const char *path, int width, int height
     // of saying so), means one strip for the whole image.
     if (!s.HaveRowsPerStrip || s.RowsPerStrip > static_cast<uint32_t>(height))
         s.RowsPerStrip = static_cast<uint32_t>(height);
-    if (s.RowsPerStrip == 0)
-        return 0;
+    if (s.RowsPerStrip == 0) return 0;
     const uint64_t strips = (static_cast<uint64_t>(height) + s.RowsPerStrip - 1) / s.RowsPerStrip;
-    if (s.Offsets.Count != strips || (s.HaveCounts && s.Counts.Count != strips))
-        return 0;
+    if (s.Offsets.Count != strips || (s.HaveCounts && s.Counts.Count != strips)) return 0;
     // Without byte counts an LZW strip's end is unknown.
-    if (!s.HaveCounts && s.Compression == kCompressionLzw)
-        return 0;
+    if (!s.HaveCounts && s.Compression == kCompressionLzw) return 0;
 
     std::vector<uint32_t> offsets, counts;
-    if (!ReadEntryNumbers(t, s.Offsets, &offsets))
-        return 0;
-    if (s.HaveCounts && !ReadEntryNumbers(t, s.Counts, &counts))
-        return 0;
+    if (!ReadEntryNumbers(t, s.Offsets, &offsets)) return 0;
+    if (s.HaveCounts && !ReadEntryNumbers(t, s.Counts, &counts)) return 0;
     return TiffReadStrips(t, s, offsets, counts, buffer, width, height) ? 1 : 0;
 }

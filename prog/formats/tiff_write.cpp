@@ -32,8 +32,7 @@ struct DirEntry {
     uint32_t Value;  // the value itself when it fits in 4 bytes, else its offset
 };
 
-void PutEntry(LeWriter *w, const DirEntry &e)
-{
+void PutEntry(LeWriter *w, const DirEntry &e) {
     LePutU16(w, e.Tag);
     LePutU16(w, e.Type);
     LePutU32(w, e.Count);
@@ -48,26 +47,21 @@ void PutEntry(LeWriter *w, const DirEntry &e)
 
 // 65535 x (i/255)^gamma, the inverse of the gamma correction that every
 // stored pixel went through; the same curve for red, green and blue.
-void PutTransferFunction(LeWriter *w, float gamma)
-{
+void PutTransferFunction(LeWriter *w, float gamma) {
     uint16_t curve[256];
     for (int i = 0; i < 256; ++i) {
         double v = 65535.0 * std::pow(i / 255.0, static_cast<double>(gamma));
-        if (!(v >= 0.0))
-            v = 0.0;
-        if (v > 65535.0)
-            v = 65535.0;
+        if (!(v >= 0.0)) v = 0.0;
+        if (v > 65535.0) v = 65535.0;
         curve[i] = static_cast<uint16_t>(v);
     }
     for (int channel = 0; channel < 3; ++channel)
-        for (uint16_t value : curve)
-            LePutU16(w, value);
+        for (uint16_t value : curve) LePutU16(w, value);
 }
 
 // Rows first..first+rows-1 counted from the top of the picture, each as
 // R, G, B bytes without padding.
-void GatherStrip(const Pixmap *pixmap, int first, int rows, unsigned char *out)
-{
+void GatherStrip(const Pixmap *pixmap, int first, int rows, unsigned char *out) {
     const int64_t stride = (3 * static_cast<int64_t>(pixmap->Width) + 3) & ~int64_t(3);
     for (int r = 0; r < rows; ++r) {
         const int bufferRow = pixmap->Height - 1 - (first + r);
@@ -85,8 +79,7 @@ struct StripTables {
     std::vector<uint32_t> Counts;
 };
 
-bool StripTablesAlloc(StripTables *t, size_t strips)
-{
+bool StripTablesAlloc(StripTables *t, size_t strips) {
     try {
         t->Offsets.assign(strips, 0);
         t->Counts.assign(strips, 0);
@@ -97,18 +90,15 @@ bool StripTablesAlloc(StripTables *t, size_t strips)
 }
 
 // Where the stream stands, or false past the 32-bit offsets a TIFF file can hold.
-bool StreamOffset(std::FILE *stream, uint32_t *offset)
-{
+bool StreamOffset(std::FILE *stream, uint32_t *offset) {
     const long at = std::ftell(stream);
-    if (at < 0 || static_cast<unsigned long>(at) > 0xFFFFFFFFul)
-        return false;
+    if (at < 0 || static_cast<unsigned long>(at) > 0xFFFFFFFFul) return false;
     *offset = static_cast<uint32_t>(at);
     return true;
 }
 
 // Steps 2 to 7 on the created file; the header is already written.
-int TiffWriteBody(std::FILE *stream, const Pixmap *pixmap, int compress)
-{
+int TiffWriteBody(std::FILE *stream, const Pixmap *pixmap, int compress) {
     LeWriter w{stream, false};
     const int width = pixmap->Width, height = pixmap->Height;
     const int rowsPerStrip = TiffRowsPerStrip(width);
@@ -122,8 +112,7 @@ int TiffWriteBody(std::FILE *stream, const Pixmap *pixmap, int compress)
     } catch (const std::bad_alloc &) {
         return TIFF_WRITE_NO_MEMORY;
     }
-    if (!StripTablesAlloc(&tables, strips))
-        return TIFF_WRITE_NO_MEMORY;
+    if (!StripTablesAlloc(&tables, strips)) return TIFF_WRITE_NO_MEMORY;
 
     LePutU16(&w, 8);
     LePutU16(&w, 8);
@@ -138,10 +127,8 @@ int TiffWriteBody(std::FILE *stream, const Pixmap *pixmap, int compress)
     unsigned char *packed = nullptr;
     if (compress) {
         const int rc = LzwEncodeOpen(&encoder, stripBytes, &packed);
-        if (rc == LZW_NO_MEMORY)
-            return TIFF_WRITE_NO_MEMORY;
-        if (rc != LZW_OK)
-            return TIFF_WRITE_FAILED;
+        if (rc == LZW_NO_MEMORY) return TIFF_WRITE_NO_MEMORY;
+        if (rc != LZW_OK) return TIFF_WRITE_FAILED;
     }
     int result = TIFF_WRITE_OK;
     for (size_t s = 0; s < strips && !w.Failed; ++s) {
@@ -166,38 +153,28 @@ int TiffWriteBody(std::FILE *stream, const Pixmap *pixmap, int compress)
             tables.Counts[s] = static_cast<uint32_t>(bytes);
         }
     }
-    if (encoder)
-        LzwEncodeClose(encoder);
-    if (result != TIFF_WRITE_OK)
-        return result;
+    if (encoder) LzwEncodeClose(encoder);
+    if (result != TIFF_WRITE_OK) return result;
 
     uint32_t offsetsAt = tables.Offsets[0], countsAt = tables.Counts[0];
     if (strips > 1) {
-        if (!StreamOffset(stream, &offsetsAt))
-            return TIFF_WRITE_FAILED;
-        for (uint32_t v : tables.Offsets)
-            LePutU32(&w, v);
-        if (!StreamOffset(stream, &countsAt))
-            return TIFF_WRITE_FAILED;
-        for (uint32_t v : tables.Counts)
-            LePutU32(&w, v);
+        if (!StreamOffset(stream, &offsetsAt)) return TIFF_WRITE_FAILED;
+        for (uint32_t v : tables.Offsets) LePutU32(&w, v);
+        if (!StreamOffset(stream, &countsAt)) return TIFF_WRITE_FAILED;
+        for (uint32_t v : tables.Counts) LePutU32(&w, v);
     }
     uint32_t softwareAt = 0, dateAt = 0, directoryAt = 0;
-    if (!StreamOffset(stream, &softwareAt))
-        return TIFF_WRITE_FAILED;
+    if (!StreamOffset(stream, &softwareAt)) return TIFF_WRITE_FAILED;
     LePutBytes(&w, kSoftware, sizeof kSoftware);
-    if (!StreamOffset(stream, &dateAt))
-        return TIFF_WRITE_FAILED;
+    if (!StreamOffset(stream, &dateAt)) return TIFF_WRITE_FAILED;
     char date[20];
     const std::time_t now = std::time(nullptr);
     std::tm local{};
-    if (!localtime_r(&now, &local))
-        return TIFF_WRITE_FAILED;
+    if (!localtime_r(&now, &local)) return TIFF_WRITE_FAILED;
     TiffDateTimeText(local, date);
     LePutBytes(&w, date, sizeof date);
 
-    if (!StreamOffset(stream, &directoryAt))
-        return TIFF_WRITE_FAILED;
+    if (!StreamOffset(stream, &directoryAt)) return TIFF_WRITE_FAILED;
     const uint32_t stripCount = static_cast<uint32_t>(strips);
     const DirEntry entries[kEntryCount] = {
         {254, kLong, 1, 0},
@@ -220,28 +197,25 @@ int TiffWriteBody(std::FILE *stream, const Pixmap *pixmap, int compress)
         {317, kShort, 1, 1},
     };
     LePutU16(&w, kEntryCount);
-    for (const DirEntry &e : entries)
-        PutEntry(&w, e);
+    for (const DirEntry &e : entries) PutEntry(&w, e);
     LePutU32(&w, 0);
-    if (w.Failed || std::fseek(stream, 4, SEEK_SET) != 0)
-        return TIFF_WRITE_FAILED;
+    if (w.Failed || std::fseek(stream, 4, SEEK_SET) != 0) return TIFF_WRITE_FAILED;
     LePutU32(&w, directoryAt);
     return w.Failed ? TIFF_WRITE_FAILED : TIFF_WRITE_OK;
 }
 
 }  // namespace
 
-int TiffRowsPerStrip(int width)
-{
+int TiffRowsPerStrip(int width) {
     const int rows = width > 0 ? 2048 / (3 * width) : 1;
     return rows < 1 ? 1 : rows;
 }
 
-void TiffDateTimeText(const std::tm &when, char text[20])
-{
+void TiffDateTimeText(const std::tm &when, char text[20]) {
     // Written digit by digit so that the text always fills exactly 19
     // characters and the terminator, whatever the fields hold.
-    const int fields[6] = {when.tm_year + 1900, when.tm_mon + 1, when.tm_mday, when.tm_hour, when.tm_min, when.tm_sec};
+    const int fields[6] = {when.tm_year + 1900, when.tm_mon + 1, when.tm_mday,
+                           when.tm_hour,        when.tm_min,     when.tm_sec};
     const int widths[6] = {4, 2, 2, 2, 2, 2};
     const char separators[6] = {':', ':', ' ', ':', ':', '\0'};
     int at = 0;
@@ -256,13 +230,11 @@ void TiffDateTimeText(const std::tm &when, char text[20])
     }
 }
 
-int TiffWrite(const char *path, Pixmap *pixmap, int compress, int /*eightBit*/)
-{
+int TiffWrite(const char *path, Pixmap *pixmap, int compress, int /*eightBit*/) {
     if (!pixmap || !pixmap->Image || pixmap->Width < 1 || pixmap->Height < 1)
         return TIFF_WRITE_FAILED;
     std::FILE *stream = std::fopen(path, "wb");
-    if (!stream)
-        return TIFF_WRITE_FAILED;
+    if (!stream) return TIFF_WRITE_FAILED;
     LeWriter w{stream, false};
     LePutBytes(&w, "II", 2);
     LePutU16(&w, 42);

@@ -10,8 +10,8 @@
 struct ValueMapping {
     float Min;
     float Max;
-    float Scale;    // 0 when the range is empty
-    int Constant;   // Max equals Min: at or below it 0, above it 255
+    float Scale;   // 0 when the range is empty
+    int Constant;  // Max equals Min: at or below it 0, above it 255
 };
 
 ValueMapping ValueMappingMake(float min, float max);

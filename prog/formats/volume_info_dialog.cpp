@@ -4,8 +4,7 @@
 #include "platform/user.h"
 #include "scene/dlg_items.h"
 
-void VolumeInfoShowSize(HWND dialog, unsigned nx, unsigned ny, unsigned nz)
-{
+void VolumeInfoShowSize(HWND dialog, unsigned nx, unsigned ny, unsigned nz) {
     SetDlgItemInt(dialog, IDC_VOLINFO_WIDTH, nx, FALSE);
     SetDlgItemInt(dialog, IDC_VOLINFO_HEIGHT, ny, FALSE);
     SetDlgItemInt(dialog, IDC_VOLINFO_DEPTH, nz, FALSE);
@@ -15,8 +14,7 @@ void VolumeInfoShowSize(HWND dialog, unsigned nx, unsigned ny, unsigned nz)
 }
 
 INT_PTR VolumeInfoDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam,
-                             void (*fill)(HWND dialog, const char *path))
-{
+                             void (*fill)(HWND dialog, const char *path)) {
     switch (msg) {
     case WM_INITDIALOG: fill(dialog, reinterpret_cast<const char *>(lParam)); return TRUE;
     case WM_COMMAND:

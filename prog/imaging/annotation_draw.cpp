@@ -11,11 +11,9 @@ namespace {
 // values stay inside an int.
 constexpr double PixelLimit = 1000000.0;
 
-int AnnotationDraw(HDC dc, const Annotation &a, float scale, int dx, int dy)
-{
+int AnnotationDraw(HDC dc, const Annotation &a, float scale, int dx, int dy) {
     HFONT font = OverlayFontCreate(&a.Font, scale);
-    if (!font)
-        return 0;
+    if (!font) return 0;
     RECT box;
     box.left = OverlayPixel(static_cast<double>(a.Rect.left) * scale) + dx;
     box.top = OverlayPixel(static_cast<double>(a.Rect.top) * scale) + dy;
@@ -32,44 +30,34 @@ int AnnotationDraw(HDC dc, const Annotation &a, float scale, int dx, int dy)
 
 }  // namespace
 
-int OverlayPixel(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    if (v > PixelLimit)
-        v = PixelLimit;
-    if (v < -PixelLimit)
-        v = -PixelLimit;
+int OverlayPixel(double v) {
+    if (std::isnan(v)) return 0;
+    if (v > PixelLimit) v = PixelLimit;
+    if (v < -PixelLimit) v = -PixelLimit;
     return static_cast<int>(v);
 }
 
-int OverlayDrawAnnotations(HDC dc, View *view, float scale, int dx, int dy)
-{
-    if (!dc || !view)
-        return 0;
+int OverlayDrawAnnotations(HDC dc, View *view, float scale, int dx, int dy) {
+    if (!dc || !view) return 0;
     int previousMode = SetBkMode(dc, TRANSPARENT);
     int result = 1;
     const Annotation *all[3] = {&view->Title, &view->Subtitle, &view->Comment};
     for (const Annotation *a : all) {
-        if (!(a->Flags & AnnotationShown) || !a->Text || !a->Text[0])
-            continue;
-        if (!AnnotationDraw(dc, *a, scale, dx, dy))
-            result = 0;
+        if (!(a->Flags & AnnotationShown) || !a->Text || !a->Text[0]) continue;
+        if (!AnnotationDraw(dc, *a, scale, dx, dy)) result = 0;
     }
     SetBkMode(dc, previousMode);
     return result;
 }
 
-HFONT OverlayFontCreate(const LOGFONT *font, float scale)
-{
+HFONT OverlayFontCreate(const LOGFONT *font, float scale) {
     LOGFONT scaled = *font;
     scaled.lfHeight = OverlayPixel(static_cast<double>(font->lfHeight) * scale);
     scaled.lfFaceName[LF_FACESIZE - 1] = '\0';
     return CreateFontIndirect(&scaled);
 }
 
-void MapRectToWindow(HWND to, HWND from, RECT *out, const RECT *in)
-{
+void MapRectToWindow(HWND to, HWND from, RECT *out, const RECT *in) {
     POINT corners[2] = {{in->left, in->top}, {in->right, in->bottom}};
     MapWindowPoints(from, to, corners, 2);
     out->left = corners[0].x;

@@ -21,8 +21,7 @@ const char *const NumFormats[10] = {"%1.0f", "%2.1f", "%3.2f", "%4.3f", "%5.4f",
                                     "%1.0e", "%2.1e", "%3.2e", "%4.3e", "%5.4e"};
 
 // Every field the defaults do not name is 0.
-LOGFONT FontMake(const char *face, LONG height, LONG weight, BYTE italic)
-{
+LOGFONT FontMake(const char *face, LONG height, LONG weight, BYTE italic) {
     LOGFONT font;
     std::memset(&font, 0, sizeof font);
     font.lfHeight = height;
@@ -32,8 +31,8 @@ LOGFONT FontMake(const char *face, LONG height, LONG weight, BYTE italic)
     return font;
 }
 
-void AnnotationSet(Annotation *a, const LOGFONT &font, LONG left, LONG top, LONG right, LONG bottom)
-{
+void AnnotationSet(Annotation *a, const LOGFONT &font, LONG left, LONG top, LONG right,
+                   LONG bottom) {
     std::free(a->Text);
     std::memset(a, 0, sizeof *a);
     a->Flags = AnnotationShown;
@@ -45,35 +44,29 @@ void AnnotationSet(Annotation *a, const LOGFONT &font, LONG left, LONG top, LONG
     a->Rect.bottom = bottom;
 }
 
-int32_t AxisSamples(const Volume *volume, int axis)
-{
+int32_t AxisSamples(const Volume *volume, int axis) {
     return axis == 0 ? volume->Nx : axis == 1 ? volume->Ny : volume->Nz;
 }
 
 // Coordinate step between two samples of an axis; an axis of one sample has
 // no step, so all of its indexes map to its first coordinate.
-float AxisSampleStep(const Volume *volume, int axis)
-{
+float AxisSampleStep(const Volume *volume, int axis) {
     int32_t n = AxisSamples(volume, axis);
-    if (n < 2)
-        return 0.0f;
+    if (n < 2) return 0.0f;
     return (volume->AxisMax[axis] - volume->AxisMin[axis]) / static_cast<float>(n - 1);
 }
 
 // The whole intervals of the step in span, or -1 when that is no finite
 // integer (a zero, tiny or non-finite step).
-int32_t WholeSteps(float span, float step)
-{
-    if (step == 0.0f)
-        return -1;
+int32_t WholeSteps(float span, float step) {
+    if (step == 0.0f) return -1;
     float q = span / step;
-    if (!std::isfinite(q) || q >= 2147483647.0f || q <= -2147483648.0f)
-        return -1;
+    if (!std::isfinite(q) || q >= 2147483647.0f || q <= -2147483648.0f) return -1;
     return static_cast<int32_t>(q);
 }
 
-void AxisRangeUpdate(AxisSpec *ruler, const Volume *volume, int axis, int32_t cropMin, int32_t cropMax)
-{
+void AxisRangeUpdate(AxisSpec *ruler, const Volume *volume, int axis, int32_t cropMin,
+                     int32_t cropMax) {
     float s = AxisSampleStep(volume, axis);
     ruler->Min = volume->AxisMin[axis] + static_cast<float>(cropMin) * s;
     ruler->Max = volume->AxisMin[axis] + static_cast<float>(cropMax) * s;
@@ -92,24 +85,22 @@ void AxisRangeUpdate(AxisSpec *ruler, const Volume *volume, int axis, int32_t cr
 
 }  // namespace
 
-void AnnotationsInit(View *view)
-{
-    if (!view->Volume)
-        return;
+void AnnotationsInit(View *view) {
+    if (!view->Volume) return;
     LONG width = view->WindowWidth;
     LONG height = view->WindowHeight;
-    AnnotationSet(&view->Title, FontMake("MS Sans Serif", -24, FontWeightBold, 0), 0, 0, width, BoxHeight);
+    AnnotationSet(&view->Title, FontMake("MS Sans Serif", -24, FontWeightBold, 0), 0, 0, width,
+                  BoxHeight);
     // The subtitle sits 10 pixels below the title's box.
     LONG subTop = BoxHeight + 10;
-    AnnotationSet(&view->Subtitle, FontMake("MS Sans Serif", -24, FontWeightNormal, 1), 0, subTop, width,
-                  subTop + BoxHeight);
+    AnnotationSet(&view->Subtitle, FontMake("MS Sans Serif", -24, FontWeightNormal, 1), 0, subTop,
+                  width, subTop + BoxHeight);
     LONG noteTop = height * 8 / 10;
     AnnotationSet(&view->Comment, FontMake("MS Serif", -11, FontWeightNormal, 0), 0, noteTop, width,
                   noteTop + BoxHeight);
 }
 
-void AnnotationsFreeTexts(View *view)
-{
+void AnnotationsFreeTexts(View *view) {
     Annotation *all[3] = {&view->Title, &view->Subtitle, &view->Comment};
     for (Annotation *a : all) {
         std::free(a->Text);
@@ -117,11 +108,9 @@ void AnnotationsFreeTexts(View *view)
     }
 }
 
-void AxesInit(View *view)
-{
+void AxesInit(View *view) {
     const Volume *volume = view->Volume;
-    if (!volume)
-        return;
+    if (!volume) return;
     AxesSettings *axes = &view->Axes;
     AxesFreeLabels(view);
     std::memset(axes, 0, sizeof *axes);
@@ -143,48 +132,38 @@ void AxesInit(View *view)
     AxesUpdateRanges(view);
 }
 
-void AxesFreeLabels(View *view)
-{
+void AxesFreeLabels(View *view) {
     for (AxisSpec &ruler : view->Axes.Spec) {
         std::free(ruler.Label);
         ruler.Label = nullptr;
     }
 }
 
-void AxesUpdateRanges(View *view)
-{
+void AxesUpdateRanges(View *view) {
     const Volume *volume = view->Volume;
-    if (!volume)
-        return;
+    if (!volume) return;
     for (int i = 0; i < 3; ++i)
         AxisRangeUpdate(&view->Axes.Spec[i], volume, i, view->CropMin[i], view->CropMax[i]);
 }
 
-int AxesNumFormatKnown(const char *format)
-{
-    if (!format)
-        return 0;
+int AxesNumFormatKnown(const char *format) {
+    if (!format) return 0;
     for (const char *known : NumFormats)
-        if (std::strcmp(format, known) == 0)
-            return 1;
+        if (std::strcmp(format, known) == 0) return 1;
     return 0;
 }
 
 int AxisSpecAcceptable(const Volume *volume, int axis, double majorTickAt, double majorTickStep,
-                       double majorPerNumber, double minorPerMajor)
-{
-    if (!volume || axis < 0 || axis > 2)
-        return 0;
-    if (!std::isfinite(majorTickAt) || std::fabs(majorTickAt) > FLT_MAX)
-        return 0;
-    if (!std::isfinite(majorTickStep) || majorTickStep > FLT_MAX || static_cast<float>(majorTickStep) <= 0.0f)
+                       double majorPerNumber, double minorPerMajor) {
+    if (!volume || axis < 0 || axis > 2) return 0;
+    if (!std::isfinite(majorTickAt) || std::fabs(majorTickAt) > FLT_MAX) return 0;
+    if (!std::isfinite(majorTickStep) || majorTickStep > FLT_MAX ||
+        static_cast<float>(majorTickStep) <= 0.0f)
         return 0;
     double perNumber = std::trunc(majorPerNumber);
-    if (!(perNumber >= 1.0 && perNumber <= 2147483647.0))
-        return 0;
+    if (!(perNumber >= 1.0 && perNumber <= 2147483647.0)) return 0;
     double minor = std::trunc(minorPerMajor);
-    if (!(minor >= 1.0 && minor <= AxisTickLimit))
-        return 0;
+    if (!(minor >= 1.0 && minor <= AxisTickLimit)) return 0;
     double range = std::fabs(static_cast<double>(volume->AxisMax[axis]) - volume->AxisMin[axis]);
     double ticks = range / static_cast<double>(static_cast<float>(majorTickStep)) * minor;
     return ticks <= AxisTickLimit ? 1 : 0;

@@ -38,50 +38,43 @@ struct Edge {
     Vec2 Dir;
 };
 
-void CornersProject(View *view, Corner corners[8])
-{
+void CornersProject(View *view, Corner corners[8]) {
     const Volume *volume = view->Volume;
     int32_t n = volume->Nx;
-    if (volume->Ny > n)
-        n = volume->Ny;
-    if (volume->Nz > n)
-        n = volume->Nz;
+    if (volume->Ny > n) n = volume->Ny;
+    if (volume->Nz > n) n = volume->Nz;
     const float big = n > 0 ? static_cast<float>(n) : 1.0f;
     // The renderer's world: the crop box centred on the origin, the longest
     // axis of the volume spanning two units.
     float lo[3], hi[3];
     for (int a = 0; a < 3; ++a) {
-        float h = (static_cast<float>(view->CropMin[a]) + static_cast<float>(view->CropMax[a])) / 2.0f;
+        float h =
+            (static_cast<float>(view->CropMin[a]) + static_cast<float>(view->CropMax[a])) / 2.0f;
         lo[a] = (static_cast<float>(view->CropMin[a]) - h) * 2.0f * volume->Spacing[a] / big;
         hi[a] = (static_cast<float>(view->CropMax[a]) - h) * 2.0f * volume->Spacing[a] / big;
     }
     for (int k = 0; k < 8; ++k) {
         float p[3];
-        for (int a = 0; a < 3; ++a)
-            p[a] = (k >> a) & 1 ? hi[a] : lo[a];
+        for (int a = 0; a < 3; ++a) p[a] = (k >> a) & 1 ? hi[a] : lo[a];
         int z = 0;
         ViewProjectPointDepth(p, &corners[k].x, &corners[k].y, &z, &corners[k].d, view);
     }
 }
 
-Vec2 UnitDirection(const Corner &from, const Corner &to)
-{
+Vec2 UnitDirection(const Corner &from, const Corner &to) {
     double dx = static_cast<double>(to.x) - from.x;
     double dy = static_cast<double>(to.y) - from.y;
     double length = std::sqrt(dx * dx + dy * dy);
-    if (length == 0.0)
-        return Vec2{0.0, 0.0};
+    if (length == 0.0) return Vec2{0.0, 0.0};
     return Vec2{dx / length, dy / length};
 }
 
 // The steepest edge from the leftmost corner, ordered downwards; false when
 // every edge from it is flatter than 45 degrees.
-bool FirstEdgeChoose(const Corner c[8], Edge *edge)
-{
+bool FirstEdgeChoose(const Corner c[8], Edge *edge) {
     int c0 = 0;
     for (int k = 1; k < 8; ++k)
-        if (c[k].x < c[c0].x)
-            c0 = k;
+        if (c[k].x < c[c0].x) c0 = k;
     int chosen = -1;
     long long steepest = 0;
     for (int a = 0; a < 3; ++a) {
@@ -98,8 +91,7 @@ bool FirstEdgeChoose(const Corner c[8], Edge *edge)
             chosen = a;
         }
     }
-    if (chosen < 0)
-        return false;
+    if (chosen < 0) return false;
     int other = c0 ^ (1 << chosen);
     edge->Axis = chosen;
     edge->From = c[other].y < c[c0].y ? other : c0;
@@ -109,15 +101,12 @@ bool FirstEdgeChoose(const Corner c[8], Edge *edge)
 
 // From the lower end of the first edge towards the lower of its two
 // neighbours along the other axes.
-Edge SecondEdgeChoose(const Corner c[8], const Edge &first)
-{
+Edge SecondEdgeChoose(const Corner c[8], const Edge &first) {
     int b = first.To;
     int best = -1;
     for (int a = 0; a < 3; ++a) {
-        if (a == first.Axis)
-            continue;
-        if (best < 0 || c[b ^ (1 << a)].y > c[b ^ (1 << best)].y)
-            best = a;
+        if (a == first.Axis) continue;
+        if (best < 0 || c[b ^ (1 << a)].y > c[b ^ (1 << best)].y) best = a;
     }
     return Edge{best, b, b ^ (1 << best), Vec2{0.0, 0.0}};
 }
@@ -126,8 +115,7 @@ double Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
 
 // The direction ticks are drawn against: that of another edge, turned so
 // that the ticks point away from the box.
-Vec2 TickDirection(const Edge &edge, const Edge &other)
-{
+Vec2 TickDirection(const Edge &edge, const Edge &other) {
     Vec2 t = other.Dir;
     if (other.To == edge.From || other.To == edge.To) {
         t.x = -t.x;
@@ -147,8 +135,7 @@ struct AxesPen {
 
 // The point at fraction f from the edge's first end, with the perspective
 // of the two ends taken into account.
-Vec2 EdgePoint(const AxesPen &pen, const Corner &c0, const Corner &c1, double f)
-{
+Vec2 EdgePoint(const AxesPen &pen, const Corner &c0, const Corner &c1, double f) {
     double d0 = c0.d, d1 = c1.d;
     double den = (d1 - d0) * f + d0;
     double x = (c0.x * d0 + (c1.x * d1 - c0.x * d0) * f) * pen.Scale / den + pen.Dx;
@@ -156,8 +143,7 @@ Vec2 EdgePoint(const AxesPen &pen, const Corner &c0, const Corner &c1, double f)
     return Vec2{x, y};
 }
 
-void TextPlace(const AxesPen &pen, const char *text, int x, int y, Vec2 t)
-{
+void TextPlace(const AxesPen &pen, const char *text, int x, int y, Vec2 t) {
     int length = static_cast<int>(std::strlen(text));
     SIZE extent{0, 0};
     GetTextExtentPoint32(pen.Dc, text, length, &extent);
@@ -167,34 +153,30 @@ void TextPlace(const AxesPen &pen, const char *text, int x, int y, Vec2 t)
     TextOut(pen.Dc, box.left, box.top, text, length);
 }
 
-void TickDraw(const AxesPen &pen, Vec2 p, Vec2 t, double length)
-{
+void TickDraw(const AxesPen &pen, Vec2 p, Vec2 t, double length) {
     MoveToEx(pen.Dc, OverlayPixel(p.x), OverlayPixel(p.y), nullptr);
     LineTo(pen.Dc, OverlayPixel(p.x - t.x * length), OverlayPixel(p.y - t.y * length));
 }
 
-void TicksDraw(const AxesPen &pen, const Volume *volume, const AxisSpec &ruler, int axis, const Corner &c0,
-               const Corner &c1, bool fromMax, Vec2 t)
-{
+void TicksDraw(const AxesPen &pen, const Volume *volume, const AxisSpec &ruler, int axis,
+               const Corner &c0, const Corner &c1, bool fromMax, Vec2 t) {
     const double range = static_cast<double>(ruler.Max) - ruler.Min;
     for (const AxisTick &tick : AxisTicks(volume, axis, ruler)) {
         double f = range > 0.0 ? (tick.Value - ruler.Min) / range : 0.0;
-        if (fromMax)
-            f = 1.0 - f;
+        if (fromMax) f = 1.0 - f;
         Vec2 p = EdgePoint(pen, c0, c1, f);
         double length = (tick.Major ? MajorTickLength : MajorTickLength / 2.0) * pen.Scale;
         TickDraw(pen, p, t, length);
-        if (!tick.Numbered)
-            continue;
+        if (!tick.Numbered) continue;
         char text[64];
-        std::snprintf(text, sizeof text, pen.Format, static_cast<double>(static_cast<float>(tick.Value)));
+        std::snprintf(text, sizeof text, pen.Format,
+                      static_cast<double>(static_cast<float>(tick.Value)));
         TextPlace(pen, text, OverlayPixel(p.x - NumberGap * t.x * length),
                   OverlayPixel(p.y - NumberGap * t.y * length), t);
     }
 }
 
-void EdgeDraw(const AxesPen &pen, View *view, const Corner c[8], const Edge &edge, Vec2 t)
-{
+void EdgeDraw(const AxesPen &pen, View *view, const Corner c[8], const Edge &edge, Vec2 t) {
     const Corner &c0 = c[edge.From];
     const Corner &c1 = c[edge.To];
     MoveToEx(pen.Dc, OverlayPixel(c0.x * static_cast<double>(pen.Scale) + pen.Dx),
@@ -222,15 +204,13 @@ void EdgeDraw(const AxesPen &pen, View *view, const Corner c[8], const Edge &edg
 // Positions are counted in minor steps from the first major tick rather
 // than accumulated, so that a step tiny against the axis's values still
 // ends and major ticks land on MajorTickAt plus whole steps.
-std::vector<AxisTick> AxisTicks(const Volume *volume, int axis, const AxisSpec &ruler)
-{
+std::vector<AxisTick> AxisTicks(const Volume *volume, int axis, const AxisSpec &ruler) {
     std::vector<AxisTick> ticks;
-    if (!AxisSpecAcceptable(volume, axis, ruler.MajorTickAt, ruler.MajorTickStep, ruler.MajorPerNumber,
-                            ruler.MinorPerMajor))
+    if (!AxisSpecAcceptable(volume, axis, ruler.MajorTickAt, ruler.MajorTickStep,
+                            ruler.MajorPerNumber, ruler.MinorPerMajor))
         return ticks;
     const double lo = ruler.Min, hi = ruler.Max;
-    if (!std::isfinite(lo) || !std::isfinite(hi))
-        return ticks;
+    if (!std::isfinite(lo) || !std::isfinite(hi)) return ticks;
     const double step = ruler.MajorTickStep;
     const long perNumber = ruler.MajorPerNumber;
     const long minorPer = ruler.MinorPerMajor;
@@ -238,27 +218,22 @@ std::vector<AxisTick> AxisTicks(const Volume *volume, int axis, const AxisSpec &
     const double at = ruler.MajorTickAt;
     // k: the most whole steps below MajorTickAt that stay at or above Min.
     double k = std::floor((at - lo) / step);
-    for (int i = 0; i < 2 && at - k * step < lo; ++i)
-        k -= 1.0;
-    for (int i = 0; i < 2 && at - (k + 1.0) * step >= lo; ++i)
-        k += 1.0;
+    for (int i = 0; i < 2 && at - k * step < lo; ++i) k -= 1.0;
+    for (int i = 0; i < 2 && at - (k + 1.0) * step >= lo; ++i) k += 1.0;
     const double first = at - k * step;
     // The count reaches 0, and a number is printed, at MajorTickAt and at
     // every perNumber-th major tick from it.
     long count = static_cast<long>(std::fmod(-1.0 - k, static_cast<double>(perNumber)));
-    if (count < 0)
-        count += perNumber;
+    if (count < 0) count += perNumber;
     long below = 0;  // minor steps below the first major tick, still at or above Min
-    while (below + 1 < minorPer && first - static_cast<double>(below + 1) * minor >= lo)
-        ++below;
+    while (below + 1 < minorPer && first - static_cast<double>(below + 1) * minor >= lo) ++below;
     const double tolerance = minor * 1e-4;  // Max itself is a position
     for (long i = 0; i <= TickCap; ++i) {
         long g = i - below;  // minor steps from the first major tick
         long major = g >= 0 ? g / minorPer : -((-g + minorPer - 1) / minorPer);
         long rest = g - major * minorPer;
         double v = at + (static_cast<double>(major) - k) * step + static_cast<double>(rest) * minor;
-        if (v > hi + tolerance)
-            break;
+        if (v > hi + tolerance) break;
         AxisTick tick{v, rest == 0 ? 1 : 0, 0};
         if (tick.Major) {
             count = (count + 1) % perNumber;
@@ -269,32 +244,27 @@ std::vector<AxisTick> AxisTicks(const Volume *volume, int axis, const AxisSpec &
     return ticks;
 }
 
-int OverlayDrawAxes(HDC dc, View *view, float scale, int dx, int dy)
-{
-    if (!dc || !view)
-        return 0;
+int OverlayDrawAxes(HDC dc, View *view, float scale, int dx, int dy) {
+    if (!dc || !view) return 0;
     const AxesSettings &axes = view->Axes;
-    if (!(axes.AxesMode & AxesShown))
-        return 1;
-    if (!view->Volume)
-        return 0;
+    if (!(axes.AxesMode & AxesShown)) return 1;
+    if (!view->Volume) return 0;
 
     Corner corners[8];
     CornersProject(view, corners);
     Edge edges[3];
-    if (!FirstEdgeChoose(corners, &edges[0]))
-        return 1;
+    if (!FirstEdgeChoose(corners, &edges[0])) return 1;
     edges[1] = SecondEdgeChoose(corners, edges[0]);
     int last = 3 - edges[0].Axis - edges[1].Axis;
     edges[2] = Edge{last, edges[1].To, edges[1].To ^ (1 << last), Vec2{0.0, 0.0}};
-    for (Edge &e : edges)
-        e.Dir = UnitDirection(corners[e.From], corners[e.To]);
+    for (Edge &e : edges) e.Dir = UnitDirection(corners[e.From], corners[e.To]);
     // The third edge is drawn only when it runs rightwards, but it still
     // gives the second edge's ticks their direction.
     const bool thirdDrawn = corners[edges[2].To].x >= corners[edges[2].From].x;
     Vec2 ticks[3];
     ticks[0] = TickDirection(edges[0], edges[1]);
-    bool useFirst = std::fabs(Dot(edges[2].Dir, edges[0].Dir)) > std::fabs(Dot(edges[1].Dir, edges[0].Dir));
+    bool useFirst =
+        std::fabs(Dot(edges[2].Dir, edges[0].Dir)) > std::fabs(Dot(edges[1].Dir, edges[0].Dir));
     ticks[1] = TickDirection(edges[1], useFirst ? edges[0] : edges[2]);
     ticks[2] = TickDirection(edges[2], edges[1]);
 
@@ -318,8 +288,7 @@ int OverlayDrawAxes(HDC dc, View *view, float scale, int dx, int dy)
         COLORREF previousColour = GetTextColor(dc);
         UINT previousAlign = SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
         for (int i = 0; i < 3; ++i)
-            if (i < 2 || thirdDrawn)
-                EdgeDraw(pen, view, corners, edges[i], ticks[i]);
+            if (i < 2 || thirdDrawn) EdgeDraw(pen, view, corners, edges[i], ticks[i]);
         SetTextAlign(dc, previousAlign);
         SetTextColor(dc, previousColour);
         SetBkMode(dc, previousMode);
@@ -327,17 +296,13 @@ int OverlayDrawAxes(HDC dc, View *view, float scale, int dx, int dy)
         SelectObject(dc, previousFont);
         result = 1;
     }
-    if (line)
-        DeleteObject(line);
-    if (pen.NumFont)
-        DeleteObject(pen.NumFont);
-    if (pen.LabelFont)
-        DeleteObject(pen.LabelFont);
+    if (line) DeleteObject(line);
+    if (pen.NumFont) DeleteObject(pen.NumFont);
+    if (pen.LabelFont) DeleteObject(pen.LabelFont);
     return result;
 }
 
-void AxesPlaceText(RECT *out, int x, int y, float nx, float ny, const int size[2])
-{
+void AxesPlaceText(RECT *out, int x, int y, float nx, float ny, const int size[2]) {
     int w = size[0], h = size[1];
     int left, top;
     if (std::fabs(nx) >= std::fabs(ny)) {

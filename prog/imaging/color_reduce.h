@@ -33,8 +33,8 @@ extern const int DitherMatrix[4][4];
 // destination smaller than the source in either direction goes through
 // DibDitherShrink; the octree mappings then switch their state to the
 // standard technique, since their palette no longer fits the picture shown.
-void DibDitherStandard(Dib8 *dst, int dx, int dy, int dw, int dh, Dib24 *src, int sx, int sy, int sw,
-                       int sh);
+void DibDitherStandard(Dib8 *dst, int dx, int dy, int dw, int dh, Dib24 *src, int sx, int sy,
+                       int sw, int sh);
 void DibDitherStandardErrDiff(Dib8 *dst, int dx, int dy, int dw, int dh, Dib24 *src, int sx, int sy,
                               int sw, int sh);
 void DibMapOctTree(Dib8 *dst, int dx, int dy, int dw, int dh, Dib24 *src, int sx, int sy, int sw,

@@ -15,14 +15,13 @@ const int DitherMatrix[4][4] = {
 
 namespace {
 
-inline BYTE DitherPixel(const BYTE *pixel, int d)
-{
+inline BYTE DitherPixel(const BYTE *pixel, int d) {
     return static_cast<BYTE>(36 * CubeLevel[pixel[2] + d] + 6 * CubeLevel[pixel[1] + d] +
                              CubeLevel[pixel[0] + d]);
 }
 
-void DitherWithTables(const ConvertFrame &f, const std::vector<int> &columns, const std::vector<int> &rows)
-{
+void DitherWithTables(const ConvertFrame &f, const std::vector<int> &columns,
+                      const std::vector<int> &rows) {
     for (int y = 0; y < f.dh; y++) {
         BYTE *out = f.DstRow(y);
         const int *pattern = DitherMatrix[(f.dy + y) & 3];
@@ -33,22 +32,20 @@ void DitherWithTables(const ConvertFrame &f, const std::vector<int> &columns, co
 
 }  // namespace
 
-void DibDitherShrink(Dib8 *dst, int dx, int dy, int dw, int dh, Dib24 *src, int sx, int sy, int sw, int sh)
-{
+void DibDitherShrink(Dib8 *dst, int dx, int dy, int dw, int dh, Dib24 *src, int sx, int sy, int sw,
+                     int sh) {
     ConvertFrame f;
-    if (!ConvertFrameSet(&f, dst, dx, dy, dw, dh, src, sx, sy, sw, sh))
-        return;
+    if (!ConvertFrameSet(&f, dst, dx, dy, dw, dh, src, sx, sy, sw, sh)) return;
     std::vector<int> columns(static_cast<size_t>(f.dw)), rows(static_cast<size_t>(f.dh));
     DibStepShrink(f.sw, f.dw, columns.data());
     DibStepShrink(f.sh, f.dh, rows.data());
     DitherWithTables(f, columns, rows);
 }
 
-void DibDitherStandard(Dib8 *dst, int dx, int dy, int dw, int dh, Dib24 *src, int sx, int sy, int sw, int sh)
-{
+void DibDitherStandard(Dib8 *dst, int dx, int dy, int dw, int dh, Dib24 *src, int sx, int sy,
+                       int sw, int sh) {
     ConvertFrame f;
-    if (!EnlargeFrameSet(&f, dst, dx, dy, dw, dh, src, sx, sy, sw, sh, nullptr))
-        return;
+    if (!EnlargeFrameSet(&f, dst, dx, dy, dw, dh, src, sx, sy, sw, sh, nullptr)) return;
     std::vector<int> columns, rows;
     ConvertEnlargeTables(f, &columns, &rows);
     DitherWithTables(f, columns, rows);

@@ -12,15 +12,16 @@ struct Rgb {
     int r, g, b;
 };
 
-inline bool operator==(const Rgb &a, const Rgb &b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+inline bool operator==(const Rgb &a, const Rgb &b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b;
+}
 
 inline int Sign(int v) { return (v > 0) - (v < 0); }
 
 // The term carried on, from the carried term e and this pixel's error d.
 // A carry of the opposite sign softens d by half of e, a smaller one of the
 // same sign lessens it, and the result never points against d.
-int ErrorCarry(int e, int d)
-{
+int ErrorCarry(int e, int d) {
     const int h = e / 2;  // towards zero
     int next;
     if ((d > 0 && e < 0) || (d < 0 && e > 0))
@@ -38,15 +39,13 @@ struct Diffusion {
     Rgb previous;
 
     // The colour to map for source colour s.
-    Rgb Adjusted(const Rgb &s) const
-    {
+    Rgb Adjusted(const Rgb &s) const {
         return {std::clamp(s.r + error.r, 0, 255), std::clamp(s.g + error.g, 0, 255),
                 std::clamp(s.b + error.b, 0, 255)};
     }
 
     // v was mapped onto the palette colour shown; s was the source colour.
-    void Carry(const Rgb &s, const Rgb &v, const Rgb &shown)
-    {
+    void Carry(const Rgb &s, const Rgb &v, const Rgb &shown) {
         error.r = ErrorCarry(error.r, v.r - shown.r);
         error.g = ErrorCarry(error.g, v.g - shown.g);
         error.b = ErrorCarry(error.b, v.b - shown.b);
@@ -66,8 +65,7 @@ inline int CubeStep(int v) { return (v + 25) / 51; }
 
 // The source index of each destination index, trunc(i * src / dst) with the
 // ratio accumulated in single precision.
-std::vector<int> FloatSteps(int src, int dst)
-{
+std::vector<int> FloatSteps(int src, int dst) {
     std::vector<int> sourceOf(static_cast<size_t>(dst));
     const float step = static_cast<float>(src) / static_cast<float>(dst);
     float at = 0.0f;
@@ -82,21 +80,21 @@ std::vector<int> FloatSteps(int src, int dst)
 }  // namespace
 
 void DibDitherStandardErrDiff(Dib8 *dst, int dx, int dy, int dw, int dh, Dib24 *src, int sx, int sy,
-                              int sw, int sh)
-{
+                              int sw, int sh) {
     ConvertFrame f;
-    if (!EnlargeFrameSet(&f, dst, dx, dy, dw, dh, src, sx, sy, sw, sh, nullptr))
-        return;
+    if (!EnlargeFrameSet(&f, dst, dx, dy, dw, dh, src, sx, sy, sw, sh, nullptr)) return;
     const std::vector<int> columns = FloatSteps(f.sw, f.dw);
     const std::vector<int> rows = FloatSteps(f.sh, f.dh);
     for (int y = 0; y < f.dh; y++) {
         // Each row starts with a different small offset, so that rows of
         // one colour do not all break at the same columns.
         const int row = f.dy + y;
-        Diffusion diffusion{{(row % 5) * 4 - 8, (row % 4) * 5 - 8, (row % 3) * 8 - 8}, {13, 90, 199}};
+        Diffusion diffusion{{(row % 5) * 4 - 8, (row % 4) * 5 - 8, (row % 3) * 8 - 8},
+                            {13, 90, 199}};
         BYTE *out = f.DstRow(y);
         for (int x = 0; x < f.dw; x++) {
-            const Rgb s = SourceRgb(f.SrcPixel(columns[static_cast<size_t>(x)], rows[static_cast<size_t>(y)]));
+            const Rgb s = SourceRgb(
+                f.SrcPixel(columns[static_cast<size_t>(x)], rows[static_cast<size_t>(y)]));
             const Rgb v = diffusion.Adjusted(s);
             const int index = 36 * CubeStep(v.r) + 6 * CubeStep(v.g) + CubeStep(v.b);
             const PALETTEENTRY &entry = StandardPalette.palPalEntry[index];
@@ -106,12 +104,10 @@ void DibDitherStandardErrDiff(Dib8 *dst, int dx, int dy, int dw, int dh, Dib24 *
     }
 }
 
-void DibMapOctTreeErrDiff(Dib8 *dst, int dx, int dy, int dw, int dh, Dib24 *src, int sx, int sy, int sw,
-                          int sh, PaletteState *state)
-{
+void DibMapOctTreeErrDiff(Dib8 *dst, int dx, int dy, int dw, int dh, Dib24 *src, int sx, int sy,
+                          int sw, int sh, PaletteState *state) {
     ConvertFrame f;
-    if (!EnlargeFrameSet(&f, dst, dx, dy, dw, dh, src, sx, sy, sw, sh, state))
-        return;
+    if (!EnlargeFrameSet(&f, dst, dx, dy, dw, dh, src, sx, sy, sw, sh, state)) return;
     std::vector<int> columns, rows;
     ConvertEnlargeTables(f, &columns, &rows);
     Rgb previous{0, 0, 0};  // carried from row to row
@@ -119,11 +115,12 @@ void DibMapOctTreeErrDiff(Dib8 *dst, int dx, int dy, int dw, int dh, Dib24 *src,
         Diffusion diffusion{{0, 0, 0}, previous};
         BYTE *out = f.DstRow(y);
         for (int x = 0; x < f.dw; x++) {
-            const Rgb s = SourceRgb(f.SrcPixel(columns[static_cast<size_t>(x)], rows[static_cast<size_t>(y)]));
+            const Rgb s = SourceRgb(
+                f.SrcPixel(columns[static_cast<size_t>(x)], rows[static_cast<size_t>(y)]));
             const Rgb v = diffusion.Adjusted(s);
             Rgb shown;
-            const int index = OctTreeLookup(static_cast<uint32_t>(v.r | v.g << 8 | v.b << 16), state->Root,
-                                            &shown.r, &shown.g, &shown.b);
+            const int index = OctTreeLookup(static_cast<uint32_t>(v.r | v.g << 8 | v.b << 16),
+                                            state->Root, &shown.r, &shown.g, &shown.b);
             diffusion.Carry(s, v, shown);
             out[x] = static_cast<BYTE>(index);
         }

@@ -18,26 +18,27 @@ struct ConvertFrame {
     const BYTE *src;
 
     BYTE *DstRow(int y) const { return dst + dstStride * y; }
-    const BYTE *SrcPixel(int x, int y) const { return src + srcStride * y + 3 * static_cast<int64_t>(x); }
+    const BYTE *SrcPixel(int x, int y) const {
+        return src + srcStride * y + 3 * static_cast<int64_t>(x);
+    }
 };
 
 // The areas are cut to what the buffers hold. False when a buffer is
 // missing, an offset is negative or an area is empty: nothing is written
 // then.
-bool ConvertFrameSet(ConvertFrame *frame, Dib8 *dst, int dx, int dy, int dw, int dh, const Dib24 *src,
-                     int sx, int sy, int sw, int sh);
+bool ConvertFrameSet(ConvertFrame *frame, Dib8 *dst, int dx, int dy, int dw, int dh,
+                     const Dib24 *src, int sx, int sy, int sw, int sh);
 
 inline bool ConvertShrinks(const ConvertFrame &f) { return f.dw < f.sw || f.dh < f.sh; }
 
 // The frame of a conversion that keeps or enlarges the size. A picture that
 // shrinks is dithered onto the standard palette instead, and a palette state
 // given is switched to it. False when nothing is left to do.
-bool EnlargeFrameSet(ConvertFrame *frame, Dib8 *dst, int dx, int dy, int dw, int dh, Dib24 *src, int sx,
-                     int sy, int sw, int sh, PaletteState *state);
+bool EnlargeFrameSet(ConvertFrame *frame, Dib8 *dst, int dx, int dy, int dw, int dh, Dib24 *src,
+                     int sx, int sy, int sw, int sh, PaletteState *state);
 
 // The source colour of a pixel as red | green << 8 | blue << 16.
-inline uint32_t SourceColour(const BYTE *pixel)
-{
+inline uint32_t SourceColour(const BYTE *pixel) {
     return pixel[2] | static_cast<uint32_t>(pixel[1]) << 8 | static_cast<uint32_t>(pixel[0]) << 16;
 }
 

@@ -17,27 +17,20 @@ namespace {
 // Left of the image in a view window lies the tool strip.
 constexpr int ToolStripWidth = 29;
 
-bool OctreeSetting()
-{
+bool OctreeSetting() {
     return ColorTechnique == TechniqueOctTree || ColorTechnique == TechniqueOctTreeErrDiff;
 }
 
-template <typename Step>
-void ForEachPixmapView(Volume *volumes, Step step)
-{
+template <typename Step> void ForEachPixmapView(Volume *volumes, Step step) {
     for (Volume *volume = volumes; volume; volume = volume->Next)
         for (View *view = volume->Views; view; view = view->Next)
-            if (view->Pixmap)
-                step(view);
+            if (view->Pixmap) step(view);
 }
 
-void ViewRedraw(View *view)
-{
-    if (!view->Window)
-        return;
+void ViewRedraw(View *view) {
+    if (!view->Window) return;
     HDC dc = GetDC(view->Window);
-    if (!dc)
-        return;
+    if (!dc) return;
     RECT where{ToolStripWidth, 0, ToolStripWidth, 0};
     PixmapDraw(dc, view->Pixmap, &where, view);
     ReleaseDC(view->Window, dc);
@@ -45,21 +38,16 @@ void ViewRedraw(View *view)
 
 }  // namespace
 
-int PaletteCanMerge()
-{
-    if (!OctreeSetting())
-        return 0;
+int PaletteCanMerge() {
+    if (!OctreeSetting()) return 0;
     int views = 0;
     for (Volume *volume = VolumeList; volume; volume = volume->Next)
-        for (View *view = volume->Views; view; view = view->Next)
-            views++;
+        for (View *view = volume->Views; view; view = view->Next) views++;
     return views >= 2;
 }
 
-void PaletteMerge(Volume *volumes)
-{
-    if (!OctreeSetting())
-        return;
+void PaletteMerge(Volume *volumes) {
+    if (!OctreeSetting()) return;
     PaletteState *merged = static_cast<PaletteState *>(std::calloc(1, sizeof(PaletteState)));
     if (!merged) {
         ErrorBox("Colormap allocation failed.", nullptr);
@@ -68,19 +56,16 @@ void PaletteMerge(Volume *volumes)
     merged->Technique = TechniqueOctTree;
     bool inserted = true;
     ForEachPixmapView(volumes, [&](View *view) {
-        if (inserted)
-            inserted = PaletteInsertImage(view->Pixmap, merged) != 0;
+        if (inserted) inserted = PaletteInsertImage(view->Pixmap, merged) != 0;
     });
     if (inserted) {
         // Ends: more than 234 leaves cannot all sit at depth 2, so every
         // reduction merges a deeper node.
-        while (merged->LeafCount > OctTreeMaxColors)
-            OctTreeReduce(merged);
+        while (merged->LeafCount > OctTreeMaxColors) OctTreeReduce(merged);
         ForEachPixmapView(volumes, [&](View *view) {
             PaletteState *state = &view->Pixmap->Palette;
             OctTreeClear(state);
-            if (OctTreeCopy(state, merged))
-                OctTreeMakePalette(state);
+            if (OctTreeCopy(state, merged)) OctTreeMakePalette(state);
             view->Pixmap->Stale = 1;
             ViewRedraw(view);
         });

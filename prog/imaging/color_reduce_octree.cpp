@@ -14,14 +14,12 @@ constexpr int MaxLeavesWhileInserting = 256;
 
 int LevelOfDepth(int depth) { return depth == 0 ? 7 : 8 - depth; }
 
-void ListPush(OctTreeNode **list, OctTreeNode *node)
-{
+void ListPush(OctTreeNode **list, OctTreeNode *node) {
     node->Next = *list;
     *list = node;
 }
 
-bool ListRemove(OctTreeNode **list, OctTreeNode *node)
-{
+bool ListRemove(OctTreeNode **list, OctTreeNode *node) {
     for (OctTreeNode **at = list; *at; at = &(*at)->Next) {
         if (*at == node) {
             *at = node->Next;
@@ -33,8 +31,7 @@ bool ListRemove(OctTreeNode **list, OctTreeNode *node)
 }
 
 // Every listed node goes back to the pool; the tree is empty afterwards.
-void NodesRelease(PaletteState *state)
-{
+void NodesRelease(PaletteState *state) {
     for (OctTreeNode *&list : state->Levels) {
         while (list) {
             OctTreeNode *next = list->Next;
@@ -50,13 +47,11 @@ void NodesRelease(PaletteState *state)
 // goes to bit 0, bit 6 to bit 3, .. bit 0 to bit 21.
 struct SpreadTable {
     uint32_t entry[256];
-    SpreadTable()
-    {
+    SpreadTable() {
         for (int v = 0; v < 256; v++) {
             uint32_t spread = 0;
             for (int j = 0; j < 8; j++)
-                if (v & (0x80 >> j))
-                    spread |= 1u << (3 * j);
+                if (v & (0x80 >> j)) spread |= 1u << (3 * j);
             entry[v] = spread;
         }
     }
@@ -66,8 +61,7 @@ struct SpreadTable {
 // channel off), k^3, k^5, k^6 (two off) that exists, else k^7.
 struct NearestTable {
     uint8_t entry[256][8];
-    NearestTable()
-    {
+    NearestTable() {
         static const int order[6] = {1, 2, 4, 3, 5, 6};
         for (int mask = 0; mask < 256; mask++) {
             for (int k = 0; k < 8; k++) {
@@ -84,38 +78,30 @@ struct NearestTable {
     }
 };
 
-const NearestTable &Nearest()
-{
+const NearestTable &Nearest() {
     static const NearestTable table;
     return table;
 }
 
 // Merges the children of one node of the deepest level but one into it.
 // False when there is nothing left to merge.
-bool ReduceOnce(PaletteState *state)
-{
+bool ReduceOnce(PaletteState *state) {
     int lowest = 0;
-    while (lowest < 7 && !state->Levels[lowest])
-        lowest++;
-    if (lowest > 5)
-        return false;
+    while (lowest < 7 && !state->Levels[lowest]) lowest++;
+    if (lowest > 5) return false;
     OctTreeNode *node = state->Levels[lowest + 1];
-    while (node && node->IsLeaf)
-        node = node->Next;
-    if (!node)
-        return false;
+    while (node && node->IsLeaf) node = node->Next;
+    if (!node) return false;
     for (int k = 0; k < 8; k++) {
         OctTreeNode *child = node->Children[k];
-        if (!child)
-            continue;
+        if (!child) continue;
         node->SumR += child->SumR;
         node->SumG += child->SumG;
         node->SumB += child->SumB;
         node->PixelCount += child->PixelCount;
         node->Children[k] = nullptr;
         node->ChildMask &= ~(1u << k);
-        if (child->IsLeaf)
-            state->LeafCount--;
+        if (child->IsLeaf) state->LeafCount--;
         // A node missing from its list may be held elsewhere; it is not
         // handed out again.
         if (ListRemove(&state->Levels[lowest], child))
@@ -128,16 +114,13 @@ bool ReduceOnce(PaletteState *state)
     return true;
 }
 
-void PaletteNumber(OctTreeNode *node, PaletteState *state, int *next)
-{
+void PaletteNumber(OctTreeNode *node, PaletteState *state, int *next) {
     if (!node->IsLeaf) {
         for (OctTreeNode *child : node->Children)
-            if (child)
-                PaletteNumber(child, state, next);
+            if (child) PaletteNumber(child, state, next);
         return;
     }
-    if (*next >= 256)
-        return;
+    if (*next >= 256) return;
     const uint64_t count = node->PixelCount;
     node->MeanR = count ? static_cast<uint32_t>(node->SumR / count) : 0;
     node->MeanG = count ? static_cast<uint32_t>(node->SumG / count) : 0;
@@ -151,11 +134,9 @@ void PaletteNumber(OctTreeNode *node, PaletteState *state, int *next)
     ++*next;
 }
 
-OctTreeNode *NodeCopy(const OctTreeNode *from, int depth, PaletteState *dst)
-{
+OctTreeNode *NodeCopy(const OctTreeNode *from, int depth, PaletteState *dst) {
     OctTreeNode *node = OctTreeNodeAlloc();
-    if (!node)
-        return nullptr;
+    if (!node) return nullptr;
     node->SumR = from->SumR;
     node->SumG = from->SumG;
     node->SumB = from->SumB;
@@ -166,14 +147,11 @@ OctTreeNode *NodeCopy(const OctTreeNode *from, int depth, PaletteState *dst)
     node->PaletteIndex = from->PaletteIndex;
     node->IsLeaf = from->IsLeaf;
     ListPush(&dst->Levels[LevelOfDepth(depth)], node);
-    if (node->IsLeaf)
-        dst->LeafCount++;
+    if (node->IsLeaf) dst->LeafCount++;
     for (int k = 0; k < 8; k++) {
-        if (!from->Children[k] || depth >= 8)
-            continue;
+        if (!from->Children[k] || depth >= 8) continue;
         OctTreeNode *child = NodeCopy(from->Children[k], depth + 1, dst);
-        if (!child)
-            return nullptr;  // what was made is listed and goes with the clear
+        if (!child) return nullptr;  // what was made is listed and goes with the clear
         node->Children[k] = child;
         node->ChildMask |= 1u << k;
     }
@@ -187,28 +165,23 @@ struct ClearInstalled {
 
 }  // namespace
 
-uint32_t OctTreePathCode(uint32_t colour)
-{
+uint32_t OctTreePathCode(uint32_t colour) {
     static const SpreadTable spread;
     return spread.entry[(colour >> 16) & 255] << 2 | spread.entry[(colour >> 8) & 255] << 1 |
            spread.entry[colour & 255];
 }
 
-int OctTreeNearest(uint32_t childMask, int octant)
-{
+int OctTreeNearest(uint32_t childMask, int octant) {
     return Nearest().entry[childMask & 255][octant & 7];
 }
 
-int OctTreeInsert(uint32_t colour, PaletteState *state)
-{
+int OctTreeInsert(uint32_t colour, PaletteState *state) {
     // Without leaves nothing listed is of use; a walk cut short by a failed
     // allocation may have left some nodes.
-    if (state->LeafCount == 0)
-        NodesRelease(state);
+    if (state->LeafCount == 0) NodesRelease(state);
     if (!state->Root) {
         OctTreeNode *root = OctTreeNodeAlloc();
-        if (!root)
-            return 0;
+        if (!root) return 0;
         state->Root = root;
         ListPush(&state->Levels[7], root);
     }
@@ -219,8 +192,7 @@ int OctTreeInsert(uint32_t colour, PaletteState *state)
         OctTreeNode *child = node->Children[k];
         if (!child) {
             child = OctTreeNodeAlloc();
-            if (!child)
-                return 0;
+            if (!child) return 0;
             node->Children[k] = child;
             node->ChildMask |= 1u << k;
             ListPush(&state->Levels[LevelOfDepth(depth)], child);
@@ -246,44 +218,34 @@ int OctTreeInsert(uint32_t colour, PaletteState *state)
     return 1;
 }
 
-void OctTreeReduce(PaletteState *state)
-{
-    ReduceOnce(state);
-}
+void OctTreeReduce(PaletteState *state) { ReduceOnce(state); }
 
-int OctTreeMakePalette(PaletteState *state)
-{
+int OctTreeMakePalette(PaletteState *state) {
     while (state->LeafCount > OctTreeMaxColors && ReduceOnce(state)) {
     }
     int count = 0;
-    if (state->Root)
-        PaletteNumber(state->Root, state, &count);
+    if (state->Root) PaletteNumber(state->Root, state, &count);
     state->Palette.palVersion = 0x300;
     state->Palette.palNumEntries = static_cast<WORD>(count);
     state->Built = count > 0;
     return count;
 }
 
-int OctTreeLookup(uint32_t colour, OctTreeNode *root, int *r, int *g, int *b)
-{
+int OctTreeLookup(uint32_t colour, OctTreeNode *root, int *r, int *g, int *b) {
     *r = *g = *b = 0;
-    if (!root)
-        return 0;
+    if (!root) return 0;
     uint32_t path = OctTreePathCode(colour);
     OctTreeNode *node = root;
     for (int depth = 0; !node->IsLeaf; depth++) {
-        if (depth >= 8 || !node->ChildMask)
-            return 0;  // only a walk cut short leaves such a node
+        if (depth >= 8 || !node->ChildMask) return 0;  // only a walk cut short leaves such a node
         int k = (path >> (3 * depth)) & 7;
         if (!node->Children[k]) {
             const int n = OctTreeNearest(node->ChildMask, k);
             for (int channel = 0; channel < 3; channel++) {
                 const int bit = 1 << channel;
-                if (!((n ^ k) & bit))
-                    continue;
+                if (!((n ^ k) & bit)) continue;
                 uint32_t rest = 0;
-                for (int j = depth + 1; j < 8; j++)
-                    rest |= 1u << (3 * j + channel);
+                for (int j = depth + 1; j < 8; j++) rest |= 1u << (3 * j + channel);
                 // The colour stands at the near edge of the half it moves
                 // to: the top of a lower half, the bottom of an upper one.
                 if (n & bit)
@@ -294,8 +256,7 @@ int OctTreeLookup(uint32_t colour, OctTreeNode *root, int *r, int *g, int *b)
             k = n;
         }
         node = node->Children[k];
-        if (!node)
-            return 0;
+        if (!node) return 0;
     }
     *r = static_cast<int>(node->MeanR);
     *g = static_cast<int>(node->MeanG);
@@ -303,17 +264,14 @@ int OctTreeLookup(uint32_t colour, OctTreeNode *root, int *r, int *g, int *b)
     return node->PaletteIndex;
 }
 
-void OctTreeClear(PaletteState *state)
-{
+void OctTreeClear(PaletteState *state) {
     NodesRelease(state);
     state->Built = 0;
 }
 
-int OctTreeCopy(PaletteState *dst, const PaletteState *src)
-{
+int OctTreeCopy(PaletteState *dst, const PaletteState *src) {
     OctTreeClear(dst);
-    if (!src->Root)
-        return 1;
+    if (!src->Root) return 1;
     dst->Root = NodeCopy(src->Root, 0, dst);
     if (!dst->Root) {
         OctTreeClear(dst);

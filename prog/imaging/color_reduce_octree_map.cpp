@@ -3,12 +3,10 @@
 
 #include "imaging/color_reduce_frame.h"
 
-void DibMapOctTree(Dib8 *dst, int dx, int dy, int dw, int dh, Dib24 *src, int sx, int sy, int sw, int sh,
-                   PaletteState *state)
-{
+void DibMapOctTree(Dib8 *dst, int dx, int dy, int dw, int dh, Dib24 *src, int sx, int sy, int sw,
+                   int sh, PaletteState *state) {
     ConvertFrame f;
-    if (!EnlargeFrameSet(&f, dst, dx, dy, dw, dh, src, sx, sy, sw, sh, state))
-        return;
+    if (!EnlargeFrameSet(&f, dst, dx, dy, dw, dh, src, sx, sy, sw, sh, state)) return;
     std::vector<int> columns, rows;
     ConvertEnlargeTables(f, &columns, &rows);
     // An enlarged source row repeats in the rows after it; it is looked up
@@ -18,8 +16,7 @@ void DibMapOctTree(Dib8 *dst, int dx, int dy, int dw, int dh, Dib24 *src, int sx
     for (int y = 0; y < f.dh; y++) {
         BYTE *out = f.DstRow(y);
         if (rows[static_cast<size_t>(y)] == mappedRow) {
-            for (int x = 0; x < f.dw; x++)
-                out[x] = mapped[x];
+            for (int x = 0; x < f.dw; x++) out[x] = mapped[x];
             continue;
         }
         int lastColumn = -1;
@@ -29,7 +26,8 @@ void DibMapOctTree(Dib8 *dst, int dx, int dy, int dw, int dh, Dib24 *src, int sx
             if (column != lastColumn) {
                 int r, g, b;
                 index = static_cast<BYTE>(
-                    OctTreeLookup(SourceColour(f.SrcPixel(column, rows[static_cast<size_t>(y)])), state->Root, &r, &g, &b));
+                    OctTreeLookup(SourceColour(f.SrcPixel(column, rows[static_cast<size_t>(y)])),
+                                  state->Root, &r, &g, &b));
                 lastColumn = column;
             }
             out[x] = index;

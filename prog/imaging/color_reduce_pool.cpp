@@ -14,12 +14,10 @@ int FailAfter = -1;
 
 }  // namespace
 
-OctTreeNode *OctTreeNodeAlloc()
-{
+OctTreeNode *OctTreeNodeAlloc() {
     OctTreeNode *node = nullptr;
     if (FailAfter != 0) {
-        if (FailAfter > 0)
-            FailAfter--;
+        if (FailAfter > 0) FailAfter--;
         if (FreeNodes) {
             node = FreeNodes;
             FreeNodes = node->Next;
@@ -29,22 +27,18 @@ OctTreeNode *OctTreeNodeAlloc()
             node = static_cast<OctTreeNode *>(std::calloc(1, sizeof(OctTreeNode)));
         }
     }
-    if (!node)
-        ErrorBox("OctTree Node allocate failed.", nullptr);
+    if (!node) ErrorBox("OctTree Node allocate failed.", nullptr);
     return node;
 }
 
-void OctTreeNodeFree(OctTreeNode *node)
-{
-    if (!node)
-        return;
+void OctTreeNodeFree(OctTreeNode *node) {
+    if (!node) return;
     node->Next = FreeNodes;
     FreeNodes = node;
     FreeCount++;
 }
 
-void OctTreePoolRelease()
-{
+void OctTreePoolRelease() {
     int freed = 0;
     while (FreeNodes) {
         OctTreeNode *next = FreeNodes->Next;
@@ -52,17 +46,10 @@ void OctTreePoolRelease()
         FreeNodes = next;
         freed++;
     }
-    if (freed != FreeCount)
-        ErrorBox("Internal error freeing OctTree.", nullptr);
+    if (freed != FreeCount) ErrorBox("Internal error freeing OctTree.", nullptr);
     FreeCount = 0;
 }
 
-int OctTreePoolCount()
-{
-    return FreeCount;
-}
+int OctTreePoolCount() { return FreeCount; }
 
-void OctTreeNodeSetFailAfter(int allocations)
-{
-    FailAfter = allocations;
-}
+void OctTreeNodeSetFailAfter(int allocations) { FailAfter = allocations; }

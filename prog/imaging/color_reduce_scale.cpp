@@ -2,8 +2,7 @@
 // columns (or rows) for the conversions.
 #include "imaging/color_reduce.h"
 
-void DibStepEnlarge(int src, int dst, int *sourceOf)
-{
+void DibStepEnlarge(int src, int dst, int *sourceOf) {
     // Bresenham from (0, 0) to (dst - 1, src - 1): the first and last
     // destination take the first and last source, and the index never
     // passes src - 1.
@@ -20,10 +19,8 @@ void DibStepEnlarge(int src, int dst, int *sourceOf)
     }
 }
 
-void DibStepShrink(int src, int dst, int *sourceOf)
-{
-    if (dst < 1)
-        return;
+void DibStepShrink(int src, int dst, int *sourceOf) {
+    if (dst < 1) return;
     if (dst == 1) {
         // No span to divide: the one destination takes the first source.
         sourceOf[0] = 0;

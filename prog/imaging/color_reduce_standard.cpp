@@ -14,8 +14,7 @@ struct StandardAtStart {
 
 }  // namespace
 
-void StandardPaletteInit(PaletteLog *palette)
-{
+void StandardPaletteInit(PaletteLog *palette) {
     palette->palVersion = 0x300;
     palette->palNumEntries = StandardPaletteSize;
     for (int i = 0; i < 256; i++) {

@@ -34,19 +34,15 @@ const DibMessages RleMessages = {
 };
 
 // The image size must fit the header's 32-bit field.
-int64_t ImageBytes(int64_t stride, int height)
-{
-    if (stride < 0 || height < 1)
-        return -1;
+int64_t ImageBytes(int64_t stride, int height) {
+    if (stride < 0 || height < 1) return -1;
     int64_t bytes = stride * height;
-    if (bytes > 0xFFFFFFFFll)
-        return -1;
+    if (bytes > 0xFFFFFFFFll) return -1;
     return bytes;
 }
 
 void HeaderFill(BITMAPINFOHEADER *header, int width, int height, WORD bits, DWORD compression,
-                DWORD imageBytes, DWORD colorsUsed)
-{
+                DWORD imageBytes, DWORD colorsUsed) {
     header->biSize = sizeof(BITMAPINFOHEADER);
     header->biWidth = width;
     header->biHeight = height;
@@ -63,8 +59,7 @@ void HeaderFill(BITMAPINFOHEADER *header, int width, int height, WORD bits, DWOR
 // One record type for the three buffers' common allocation steps: record,
 // header block, pixel block, each checked, earlier ones freed on failure.
 template <typename Dib>
-Dib *DibAllocate(const DibMessages &messages, size_t headerBytes, int64_t pixelBytes)
-{
+Dib *DibAllocate(const DibMessages &messages, size_t headerBytes, int64_t pixelBytes) {
     if (pixelBytes < 1) {
         ErrorBox(messages.pixels, "Error");
         return nullptr;
@@ -90,11 +85,8 @@ Dib *DibAllocate(const DibMessages &messages, size_t headerBytes, int64_t pixelB
     return dib;
 }
 
-template <typename Dib>
-void DibRelease(Dib *dib)
-{
-    if (!dib)
-        return;
+template <typename Dib> void DibRelease(Dib *dib) {
+    if (!dib) return;
     std::free(dib->Header);
     std::free(dib->Bits);
     std::free(dib);
@@ -102,48 +94,37 @@ void DibRelease(Dib *dib)
 
 }  // namespace
 
-int64_t Dib24Stride(int64_t width)
-{
-    if (width < 1 || width > INT32_MAX)
-        return -1;
+int64_t Dib24Stride(int64_t width) {
+    if (width < 1 || width > INT32_MAX) return -1;
     return (3 * width + 3) & ~int64_t(3);
 }
 
-int64_t Dib8Stride(int64_t width)
-{
-    if (width < 1 || width > INT32_MAX)
-        return -1;
+int64_t Dib8Stride(int64_t width) {
+    if (width < 1 || width > INT32_MAX) return -1;
     return (width + 3) & ~int64_t(3);
 }
 
-Dib24 *Dib24Create(int width, int height)
-{
+Dib24 *Dib24Create(int width, int height) {
     int64_t bytes = ImageBytes(Dib24Stride(width), height);
     Dib24 *dib = DibAllocate<Dib24>(Dib24Messages, sizeof(BITMAPINFOHEADER), bytes);
-    if (dib)
-        HeaderFill(dib->Header, width, height, 24, BI_RGB, static_cast<DWORD>(bytes), 0);
+    if (dib) HeaderFill(dib->Header, width, height, 24, BI_RGB, static_cast<DWORD>(bytes), 0);
     return dib;
 }
 
-Dib8 *Dib8Create(int width, int height)
-{
+Dib8 *Dib8Create(int width, int height) {
     int64_t bytes = ImageBytes(Dib8Stride(width), height);
     Dib8 *dib = DibAllocate<Dib8>(Dib8Messages, Dib8HeaderBytes, bytes);
-    if (!dib)
-        return nullptr;
+    if (!dib) return nullptr;
     HeaderFill(dib->Header, width, height, 8, BI_RGB, static_cast<DWORD>(bytes), 236);
     uint16_t *indexes = Dib8ColorIndexes(dib);
-    for (int i = 0; i < 256; i++)
-        indexes[i] = static_cast<uint16_t>(i);
+    for (int i = 0; i < 256; i++) indexes[i] = static_cast<uint16_t>(i);
     return dib;
 }
 
-DibRle8 *DibRle8Create(int width, int height, int size)
-{
+DibRle8 *DibRle8Create(int width, int height, int size) {
     int64_t bytes = (width < 1 || height < 1) ? -1 : size;
     DibRle8 *dib = DibAllocate<DibRle8>(RleMessages, sizeof(BITMAPINFOHEADER), bytes);
-    if (dib)
-        HeaderFill(dib->Header, width, height, 8, BI_RLE8, static_cast<DWORD>(bytes), 0);
+    if (dib) HeaderFill(dib->Header, width, height, 8, BI_RLE8, static_cast<DWORD>(bytes), 0);
     return dib;
 }
 
@@ -151,13 +132,12 @@ void Dib24Free(Dib24 *dib) { DibRelease(dib); }
 void Dib8Free(Dib8 *dib) { DibRelease(dib); }
 void DibRle8Free(DibRle8 *dib) { DibRelease(dib); }
 
-uint16_t *Dib8ColorIndexes(Dib8 *dib)
-{
-    return reinterpret_cast<uint16_t *>(reinterpret_cast<BYTE *>(dib->Header) + sizeof(BITMAPINFOHEADER));
+uint16_t *Dib8ColorIndexes(Dib8 *dib) {
+    return reinterpret_cast<uint16_t *>(reinterpret_cast<BYTE *>(dib->Header) +
+                                        sizeof(BITMAPINFOHEADER));
 }
 
-void DisplayResolution(int *x, int *y)
-{
+void DisplayResolution(int *x, int *y) {
     *x = PelsPerMeterX;
     *y = PelsPerMeterY;
 }

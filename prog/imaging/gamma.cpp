@@ -8,18 +8,15 @@ uint8_t CubeLevel[303];
 
 namespace {
 
-void GammaTableFill(float gamma)
-{
+void GammaTableFill(float gamma) {
     int table[256];
     GammaBuildTable(gamma, table);
-    for (int i = 0; i < 256; i++)
-        GammaTable[i] = static_cast<uint8_t>(table[i]);
+    for (int i = 0; i < 256; i++) GammaTable[i] = static_cast<uint8_t>(table[i]);
 }
 
 // The tables are valid before the settings are read.
 struct TablesAtStart {
-    TablesAtStart()
-    {
+    TablesAtStart() {
         GammaTableFill(Gamma);
         CubeLevelBuild();
     }
@@ -27,8 +24,7 @@ struct TablesAtStart {
 
 }  // namespace
 
-void GammaBuildTable(float gamma, int table[256])
-{
+void GammaBuildTable(float gamma, int table[256]) {
     const float step = 1.0f / 255.0f;  // 0.0039215689 in single precision
     double exponent = 1.0 / static_cast<double>(gamma);
     for (int i = 0; i < 256; i++) {
@@ -40,22 +36,15 @@ void GammaBuildTable(float gamma, int table[256])
     }
 }
 
-int GammaSet(float gamma)
-{
-    if (!std::isfinite(gamma) || gamma <= 0.0f)
-        return 0;
+int GammaSet(float gamma) {
+    if (!std::isfinite(gamma) || gamma <= 0.0f) return 0;
     Gamma = gamma;
     GammaTableFill(gamma);
     return 1;
 }
 
-float GammaGet()
-{
-    return Gamma;
-}
+float GammaGet() { return Gamma; }
 
-void CubeLevelBuild()
-{
-    for (int v = 0; v < 303; v++)
-        CubeLevel[v] = static_cast<uint8_t>((v * 1302) >> 16);
+void CubeLevelBuild() {
+    for (int v = 0; v < 303; v++) CubeLevel[v] = static_cast<uint8_t>((v * 1302) >> 16);
 }

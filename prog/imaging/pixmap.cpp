@@ -4,27 +4,24 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "scene/view_settings.h"
 #include "imaging/dib.h"
 #include "imaging/gamma.h"
 #include "scene/error_box.h"
+#include "scene/view_settings.h"
 
 void (*PixmapOctTreeClear)(PaletteState *state) = nullptr;
 
 namespace {
 
-void PaletteStateInit(PaletteState *state, int32_t technique)
-{
+void PaletteStateInit(PaletteState *state, int32_t technique) {
     std::memset(state, 0, sizeof *state);
     state->Palette.palVersion = 0x300;
     state->Palette.palNumEntries = 256;
-    for (PALETTEENTRY &entry : state->Palette.palPalEntry)
-        entry.peFlags = PC_RESERVED;
+    for (PALETTEENTRY &entry : state->Palette.palPalEntry) entry.peFlags = PC_RESERVED;
     state->Technique = technique;
 }
 
-void PixelStore(BYTE *pixel, uint32_t colour)
-{
+void PixelStore(BYTE *pixel, uint32_t colour) {
     pixel[0] = GammaTable[(colour >> 16) & 255];
     pixel[1] = GammaTable[(colour >> 8) & 255];
     pixel[2] = GammaTable[colour & 255];
@@ -32,8 +29,7 @@ void PixelStore(BYTE *pixel, uint32_t colour)
 
 }  // namespace
 
-Pixmap *PixmapCreate(int width, int height, int displayWidth, int displayHeight)
-{
+Pixmap *PixmapCreate(int width, int height, int displayWidth, int displayHeight) {
     Pixmap *pixmap = static_cast<Pixmap *>(std::calloc(1, sizeof(Pixmap)));
     if (!pixmap) {
         ErrorBox("Couldn't allocate pixmap.", "Error");
@@ -63,36 +59,24 @@ Pixmap *PixmapCreate(int width, int height, int displayWidth, int displayHeight)
     return pixmap;
 }
 
-void PixmapPaletteReset(PaletteState *state)
-{
-    if (state->Built && PixmapOctTreeClear)
-        PixmapOctTreeClear(state);
+void PixmapPaletteReset(PaletteState *state) {
+    if (state->Built && PixmapOctTreeClear) PixmapOctTreeClear(state);
     state->Built = 0;
 }
 
-void PixmapFree(Pixmap *pixmap)
-{
-    if (!pixmap)
-        return;
+void PixmapFree(Pixmap *pixmap) {
+    if (!pixmap) return;
     Dib24Free(pixmap->Image);
-    if (pixmap->Has8Bit)
-        Dib8Free(pixmap->Display8);
+    if (pixmap->Has8Bit) Dib8Free(pixmap->Display8);
     PixmapPaletteReset(&pixmap->Palette);
     std::free(pixmap);
 }
 
-BYTE *PixmapBits(Pixmap *pixmap)
-{
-    return pixmap->Image->Bits;
-}
+BYTE *PixmapBits(Pixmap *pixmap) { return pixmap->Image->Bits; }
 
-int64_t PixmapStride(const Pixmap *pixmap)
-{
-    return Dib24Stride(pixmap->Width);
-}
+int64_t PixmapStride(const Pixmap *pixmap) { return Dib24Stride(pixmap->Width); }
 
-void PixmapSetPixel(Pixmap *pixmap, int x, int y, uint32_t colour)
-{
+void PixmapSetPixel(Pixmap *pixmap, int x, int y, uint32_t colour) {
     x = std::clamp(x, 0, pixmap->Width - 1);
     y = std::clamp(y, 0, pixmap->Height - 1);
     BYTE *row = pixmap->Image->Bits + PixmapStride(pixmap) * y;
@@ -100,14 +84,12 @@ void PixmapSetPixel(Pixmap *pixmap, int x, int y, uint32_t colour)
     pixmap->Stale = 1;
 }
 
-int PixmapFillRect(Pixmap *pixmap, const RECT *rect, uint32_t colour)
-{
+int PixmapFillRect(Pixmap *pixmap, const RECT *rect, uint32_t colour) {
     LONG left = std::max<LONG>(rect->left, 0);
     LONG top = std::max<LONG>(rect->top, 0);
     LONG right = std::min<LONG>(rect->right, pixmap->Width);
     LONG bottom = std::min<LONG>(rect->bottom, pixmap->Height);
-    if (left >= right || top >= bottom)
-        return 0;
+    if (left >= right || top >= bottom) return 0;
     BYTE pixel[3];
     PixelStore(pixel, colour);
     int64_t stride = PixmapStride(pixmap);

@@ -10,8 +10,8 @@
 constexpr uint32_t AxesShown = 0x1;  // AxesMode bit
 
 struct AxisSpec {
-    float Min, Max;       // axis range in data coordinates (the crop box)
-    float MajorTickAt;    // one major tick; the others lie at whole steps from it
+    float Min, Max;     // axis range in data coordinates (the crop box)
+    float MajorTickAt;  // one major tick; the others lie at whole steps from it
     float MajorTickStep;
     int32_t MajorTicks;      // major intervals + 1
     int32_t MajorPerNumber;  // a number at every this-many major ticks, counted from MajorTickAt
@@ -24,7 +24,7 @@ struct AxesSettings {
     LOGFONT LabelFont;
     uint32_t LabelColor;
     LOGFONT NumFont;
-    uint32_t NumColor;  // also the colour of the axis lines and ticks
+    uint32_t NumColor;   // also the colour of the axis lines and ticks
     char NumFormat[16];  // printf format of the numbers, e.g. "%3.2f"
     AxisSpec Spec[3];    // x, y, z
 };

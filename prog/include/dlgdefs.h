@@ -5,135 +5,135 @@
 #define TESMAR_DLGDEFS_H
 
 /* Menu command ranges. */
-#define IDM_FIRST               4097
-#define IDM_LAST                4183
-#define IDM_RECENT_FIRST        4209
-#define IDM_RECENT_LAST         4213
-#define IDM_TOOLSTRIP_FIRST     4240
-#define IDM_TOOLSTRIP_LAST      4248
-#define IDM_COLORTABLE_FIRST    4352
-#define IDM_WINDOWLIST_FIRST    4480
+#define IDM_FIRST 4097
+#define IDM_LAST 4183
+#define IDM_RECENT_FIRST 4209
+#define IDM_RECENT_LAST 4213
+#define IDM_TOOLSTRIP_FIRST 4240
+#define IDM_TOOLSTRIP_LAST 4248
+#define IDM_COLORTABLE_FIRST 4352
+#define IDM_WINDOWLIST_FIRST 4480
 
 /* Dialog templates. */
-#define DLG_VOLUME_INFO         80
+#define DLG_VOLUME_INFO 80
 
 /* Volume Info dialog for an ".avs" file. */
-#define IDC_VOLINFO_WIDTH       2301
-#define IDC_VOLINFO_HEIGHT      2302
-#define IDC_VOLINFO_DEPTH       2303
-#define IDC_VOLINFO_MEGAVOXELS  2304
+#define IDC_VOLINFO_WIDTH 2301
+#define IDC_VOLINFO_HEIGHT 2302
+#define IDC_VOLINFO_DEPTH 2303
+#define IDC_VOLINFO_MEGAVOXELS 2304
 
 /* Select Dataset (a chooser of data sets, variables or components) and the
  * Volume Info dialog of files of several data sets. */
-#define DLG_SELECT_DATASET      77
-#define DLG_DATASET_INFO        79
-#define IDC_DATASET_WIDTH       2301
-#define IDC_DATASET_HEIGHT      2302
-#define IDC_DATASET_DEPTH       2303
-#define IDC_DATASET_MEGAVOXELS  2304
-#define IDC_DATASET_LIST        2305
-#define IDC_DATASET_TYPE        2306
+#define DLG_SELECT_DATASET 77
+#define DLG_DATASET_INFO 79
+#define IDC_DATASET_WIDTH 2301
+#define IDC_DATASET_HEIGHT 2302
+#define IDC_DATASET_DEPTH 2303
+#define IDC_DATASET_MEGAVOXELS 2304
+#define IDC_DATASET_LIST 2305
+#define IDC_DATASET_TYPE 2306
 
 /* Menu commands the frame handles itself and the ones it forwards. */
-#define IDM_OPEN                4097
-#define IDM_SAVE_DATA_AS        4099
-#define IDM_CLOSE               4100
-#define IDM_SAVE_IMAGE          4102
-#define IDM_SAVE_VIEW           4104
-#define IDM_READ_VIEW           4105
-#define IDM_PRINT               4106
-#define IDM_EXIT                4107
-#define IDM_PREFERENCES         4109
-#define IDM_MERGE_PALETTES      4110
-#define IDM_UNDO                4113
-#define IDM_COPY                4115
-#define IDM_PASTE               4116
-#define IDM_ANNOTATIONS         4122
-#define IDM_AXES                4123
-#define IDM_CROPPING            4124
-#define IDM_COMMENT             4125
-#define IDM_DIMENSIONS          4126
-#define IDM_RANGE               4127
-#define IDM_NEW_VIEW            4129
-#define IDM_DUPLICATE_VIEW      4130
-#define IDM_RENDER              4131
-#define IDM_RENDER_OPTIONS      4132
-#define IDM_LIGHTING            4133
-#define IDS_EDIT_CROP_PLANES    4134
-#define IDM_EDIT_COLOR_TABLE    4135
-#define IDM_VIEW_POSITION       4137
-#define IDM_RENDER_TIME         4138
-#define IDM_AUTO_RENDER         4140
-#define IDM_ISOSURFACES         4141
-#define IDM_SLICES              4142
-#define IDM_CUTOUT              4143
-#define IDM_CASCADE             4145
-#define IDM_TILE                4146
-#define IDM_ARRANGE_ICONS       4147
-#define IDM_CLOSE_ALL           4148
-#define IDM_WINDOW_SIZE         4149
-#define IDM_ABOUT               4164
-#define IDM_ADD_KEY_FRAME       4176
-#define IDM_EDIT_SCRIPT         4177
-#define IDM_GENERATE_ANIMATION  4179
-#define IDM_PREVIEW_ANIMATION   4180
-#define IDM_SAVE_EDIT           4181
-#define IDM_CANCEL_EDIT         4182
-#define IDM_DELETE_SCRIPT       4183
+#define IDM_OPEN 4097
+#define IDM_SAVE_DATA_AS 4099
+#define IDM_CLOSE 4100
+#define IDM_SAVE_IMAGE 4102
+#define IDM_SAVE_VIEW 4104
+#define IDM_READ_VIEW 4105
+#define IDM_PRINT 4106
+#define IDM_EXIT 4107
+#define IDM_PREFERENCES 4109
+#define IDM_MERGE_PALETTES 4110
+#define IDM_UNDO 4113
+#define IDM_COPY 4115
+#define IDM_PASTE 4116
+#define IDM_ANNOTATIONS 4122
+#define IDM_AXES 4123
+#define IDM_CROPPING 4124
+#define IDM_COMMENT 4125
+#define IDM_DIMENSIONS 4126
+#define IDM_RANGE 4127
+#define IDM_NEW_VIEW 4129
+#define IDM_DUPLICATE_VIEW 4130
+#define IDM_RENDER 4131
+#define IDM_RENDER_OPTIONS 4132
+#define IDM_LIGHTING 4133
+#define IDS_EDIT_CROP_PLANES 4134
+#define IDM_EDIT_COLOR_TABLE 4135
+#define IDM_VIEW_POSITION 4137
+#define IDM_RENDER_TIME 4138
+#define IDM_AUTO_RENDER 4140
+#define IDM_ISOSURFACES 4141
+#define IDM_SLICES 4142
+#define IDM_CUTOUT 4143
+#define IDM_CASCADE 4145
+#define IDM_TILE 4146
+#define IDM_ARRANGE_ICONS 4147
+#define IDM_CLOSE_ALL 4148
+#define IDM_WINDOW_SIZE 4149
+#define IDM_ABOUT 4164
+#define IDM_ADD_KEY_FRAME 4176
+#define IDM_EDIT_SCRIPT 4177
+#define IDM_GENERATE_ANIMATION 4179
+#define IDM_PREVIEW_ANIMATION 4180
+#define IDM_SAVE_EDIT 4181
+#define IDM_CANCEL_EDIT 4182
+#define IDM_DELETE_SCRIPT 4183
 
 /* Icons of the three window classes. */
-#define IDI_VIEW                14336
-#define IDI_FRAME               14337
-#define IDI_PROBE               14338
+#define IDI_VIEW 14336
+#define IDI_FRAME 14337
+#define IDI_PROBE 14338
 
 /* File-dialog filter texts. */
-#define IDS_FILTER_OPEN         12288
-#define IDS_FILTER_IMAGE        12289
-#define IDS_FILTER_MOVIE        12290
-#define IDS_FILTER_VIEW         12292
-#define IDS_FILTER_SAVE_DATA    12294
-#define IDS_FILTER_CMAP_LOAD    12295
-#define IDS_FILTER_CMAP_SAVE    12296
-#define IDS_FILTER_TEMPLATE     12297
+#define IDS_FILTER_OPEN 12288
+#define IDS_FILTER_IMAGE 12289
+#define IDS_FILTER_MOVIE 12290
+#define IDS_FILTER_VIEW 12292
+#define IDS_FILTER_SAVE_DATA 12294
+#define IDS_FILTER_CMAP_LOAD 12295
+#define IDS_FILTER_CMAP_SAVE 12296
+#define IDS_FILTER_TEMPLATE 12297
 
 /* Dialogs of the frame. */
-#define DLG_CHOOSE_VOLUME       67
-#define DLG_ABOUT               73
-#define DLG_OPEN_VOLUME         74
-#define DLG_SUPPORT_INFO        78
+#define DLG_CHOOSE_VOLUME 67
+#define DLG_ABOUT 73
+#define DLG_OPEN_VOLUME 74
+#define DLG_SUPPORT_INFO 78
 
 /* Set View Position: the rotation as angles about X, Y and Z in degrees,
  * the translation, and the scale (a FloatEdit named by string 2614). */
-#define DLG_VIEW_POSITION       61
-#define IDC_VIEWPOS_ANGLE_X     2608
-#define IDC_VIEWPOS_ANGLE_Y     2609
-#define IDC_VIEWPOS_ANGLE_Z     2610
-#define IDC_VIEWPOS_MOVE_X      2611
-#define IDC_VIEWPOS_MOVE_Y      2612
-#define IDC_VIEWPOS_MOVE_Z      2613
-#define IDC_VIEWPOS_SCALE       2614
+#define DLG_VIEW_POSITION 61
+#define IDC_VIEWPOS_ANGLE_X 2608
+#define IDC_VIEWPOS_ANGLE_Y 2609
+#define IDC_VIEWPOS_ANGLE_Z 2610
+#define IDC_VIEWPOS_MOVE_X 2611
+#define IDC_VIEWPOS_MOVE_Y 2612
+#define IDC_VIEWPOS_MOVE_Z 2613
+#define IDC_VIEWPOS_SCALE 2614
 
 /* Import Data: the description of a headerless data file; Preview Import:
  * one layer of it, with a scroll bar over the layers. */
-#define DLG_PREVIEW_IMPORT      71
-#define DLG_IMPORT_DATA         72
-#define IDC_IMPORT_TYPE         806
-#define IDC_IMPORT_SURVEY       807
-#define IDC_IMPORT_MIN          809
-#define IDC_IMPORT_MAX          810
-#define IDC_IMPORT_COLUMNS      811
-#define IDC_IMPORT_ROWS         812
-#define IDC_IMPORT_LAYERS       813
-#define IDC_IMPORT_PREVIEW      901
-#define IDC_IMPORT_FILENAME     902
-#define IDC_IMPORT_SWAP         905
-#define IDC_IMPORT_SKIP         907
-#define IDC_IMPORT_SAVE         1109
-#define IDC_PREVIEW_IMAGE       903
-#define IDC_PREVIEW_SCROLL      904
+#define DLG_PREVIEW_IMPORT 71
+#define DLG_IMPORT_DATA 72
+#define IDC_IMPORT_TYPE 806
+#define IDC_IMPORT_SURVEY 807
+#define IDC_IMPORT_MIN 809
+#define IDC_IMPORT_MAX 810
+#define IDC_IMPORT_COLUMNS 811
+#define IDC_IMPORT_ROWS 812
+#define IDC_IMPORT_LAYERS 813
+#define IDC_IMPORT_PREVIEW 901
+#define IDC_IMPORT_FILENAME 902
+#define IDC_IMPORT_SWAP 905
+#define IDC_IMPORT_SKIP 907
+#define IDC_IMPORT_SAVE 1109
+#define IDC_PREVIEW_IMAGE 903
+#define IDC_PREVIEW_SCROLL 904
 
 /* The Open dialog's Info button. */
-#define IDC_OPEN_INFO           2300
+#define IDC_OPEN_INFO 2300
 
 #include "dlgdefs_view.h"
 

@@ -5,7 +5,7 @@
 #define TESMAR_KEYWORD_H
 
 struct KeywordEntry {
-    const char *Name;    // as written in the table; lookup ignores case
+    const char *Name;  // as written in the table; lookup ignores case
     int Code;
     KeywordEntry *Next;  // next entry of the same hash bucket
 };

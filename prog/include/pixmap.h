@@ -53,8 +53,8 @@ struct PaletteState {
 };
 
 struct Pixmap {
-    Dib24 *Image;     // Width x Height
-    Dib8 *Display8;   // DisplayWidth x DisplayHeight; only when Has8Bit
+    Dib24 *Image;    // Width x Height
+    Dib8 *Display8;  // DisplayWidth x DisplayHeight; only when Has8Bit
     int32_t Width, Height;
     int32_t DisplayWidth, DisplayHeight;
     int32_t Has8Bit;

@@ -39,9 +39,10 @@ struct IsosurfaceLevel {
 // The frame owns its two arrays.
 struct AnimFrame {
     struct Transform Transform;  // copy of the view's
-    int32_t FrameNumber;         // frame at which this pose is reached; strictly increasing along the script
-    int32_t Index;               // 1-based position shown by the script editor
-    int32_t SliceValid;          // cut-out state
+    int32_t
+        FrameNumber;  // frame at which this pose is reached; strictly increasing along the script
+    int32_t Index;    // 1-based position shown by the script editor
+    int32_t SliceValid;  // cut-out state
     int32_t SlicePlanes[3];
     SectionPlane *SectionPlanes;
     int32_t SectionPlaneCount;

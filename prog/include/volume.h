@@ -24,7 +24,8 @@ struct Volume {
     float InvSpacing[3];  // 1 / Spacing
     int32_t ViewCount;    // views open on this volume
     char *Comment;
-    unsigned char *MinMax;     // the renderer's per-block minimum/maximum array, built at the first render
+    unsigned char
+        *MinMax;  // the renderer's per-block minimum/maximum array, built at the first render
     ImportTemplate *Template;  // copy of the template a raw import used
     char *Path;                // full path of the file read
     float AxisMin[3];          // coordinate of the first sample per axis

@@ -20,7 +20,8 @@ std::vector<Table> g_tables;
 
 // Slot number from 1 in the low 16 bits, generation above, as for menus.
 HACCEL HandleFor(size_t slot) {
-    return reinterpret_cast<HACCEL>((uintptr_t)(slot + 1) | ((uintptr_t)g_tables[slot].generation << 16));
+    return reinterpret_cast<HACCEL>((uintptr_t)(slot + 1) |
+                                    ((uintptr_t)g_tables[slot].generation << 16));
 }
 
 Table *TableOf(HACCEL h) {
@@ -33,7 +34,8 @@ Table *TableOf(HACCEL h) {
 }
 
 bool Matches(const ACCEL &a, const MSG *msg) {
-    bool shift = GetKeyState(VK_SHIFT) < 0, ctrl = GetKeyState(VK_CONTROL) < 0, alt = GetKeyState(VK_MENU) < 0;
+    bool shift = GetKeyState(VK_SHIFT) < 0, ctrl = GetKeyState(VK_CONTROL) < 0,
+         alt = GetKeyState(VK_MENU) < 0;
     if (a.fVirt & FVIRTKEY) {
         if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN) return false;
         if (msg->wParam != a.key) return false;
@@ -77,7 +79,8 @@ HACCEL LoadAccelerators(HINSTANCE instance, const char *name) {
     if (!tpl) return nullptr;
     std::vector<ACCEL> entries;
     for (int i = 0; i < tpl->count; ++i)
-        entries.push_back(ACCEL{tpl->entries[i].flags, tpl->entries[i].key, tpl->entries[i].command});
+        entries.push_back(
+            ACCEL{tpl->entries[i].flags, tpl->entries[i].key, tpl->entries[i].command});
     return CreateAcceleratorTable(entries.data(), (int)entries.size());
 }
 

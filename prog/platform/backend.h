@@ -22,7 +22,7 @@ enum BackendEventType {
     BackendEventResize,  // the screen has already followed the new size
     BackendEventClose,   // the user asked to close the window
     BackendEventDropFiles,
-    BackendEventQuit,    // the session is ending
+    BackendEventQuit,  // the session is ending
 };
 
 // Mouse buttons, for `button` and as bits of `buttons`.
@@ -39,13 +39,13 @@ enum BackendEventType {
 // which sees the times and places of the presses.
 struct BackendEvent {
     BackendEventType type = BackendEventNone;
-    int x = 0, y = 0;        // mouse position in screen pixels (may lie outside)
-    unsigned button = 0;     // the button that went down or up
-    unsigned buttons = 0;    // buttons held after the event
-    unsigned modifiers = 0;  // BACKEND_MOD_*
-    UINT vk = 0;             // key events: the virtual key code (VK_*)
-    bool repeat = false;     // key down from auto-repeat
-    std::string text;        // text events
+    int x = 0, y = 0;                // mouse position in screen pixels (may lie outside)
+    unsigned button = 0;             // the button that went down or up
+    unsigned buttons = 0;            // buttons held after the event
+    unsigned modifiers = 0;          // BACKEND_MOD_*
+    UINT vk = 0;                     // key events: the virtual key code (VK_*)
+    bool repeat = false;             // key down from auto-repeat
+    std::string text;                // text events
     int width = 0, height = 0;       // resize events
     std::vector<std::string> paths;  // file drops, in the order given
 };

@@ -18,7 +18,7 @@ struct SdlState {
     int textureW = 0, textureH = 0;
     SDL_Cursor *cursors[BackendCursorCount] = {};
     std::vector<std::string> drops;
-    unsigned buttons = 0;  // held, as the events so far tell
+    unsigned buttons = 0;             // held, as the events so far tell
     std::vector<uint32_t> converted;  // 8-bit screens shown as 32-bit
 };
 
@@ -155,8 +155,10 @@ bool Translate(const SDL_Event &e, BackendEvent *out) {
         out->x = e.button.x;
         out->y = e.button.y;
         out->button = ButtonOf(e.button.button);
-        if (e.type == SDL_MOUSEBUTTONDOWN) st.buttons |= out->button;
-        else st.buttons &= ~out->button;
+        if (e.type == SDL_MOUSEBUTTONDOWN)
+            st.buttons |= out->button;
+        else
+            st.buttons &= ~out->button;
         out->buttons = st.buttons;
         return out->button != 0;
     case SDL_KEYDOWN:
@@ -177,17 +179,11 @@ bool Translate(const SDL_Event &e, BackendEvent *out) {
             out->height = e.window.data2;
             ScreenResize(out->width, out->height);
             return true;
-        case SDL_WINDOWEVENT_CLOSE:
-            out->type = BackendEventClose;
-            return true;
-        case SDL_WINDOWEVENT_EXPOSED:
-            ScreenPresent();
-            return false;
+        case SDL_WINDOWEVENT_CLOSE: out->type = BackendEventClose; return true;
+        case SDL_WINDOWEVENT_EXPOSED: ScreenPresent(); return false;
         default: return false;
         }
-    case SDL_DROPBEGIN:
-        st.drops.clear();
-        return false;
+    case SDL_DROPBEGIN: st.drops.clear(); return false;
     case SDL_DROPFILE:
         if (e.drop.file) {
             st.drops.push_back(e.drop.file);
@@ -205,9 +201,7 @@ bool Translate(const SDL_Event &e, BackendEvent *out) {
         out->y = gy - wy;
         return true;
     }
-    case SDL_QUIT:
-        out->type = BackendEventQuit;
-        return true;
+    case SDL_QUIT: out->type = BackendEventQuit; return true;
     default: return false;
     }
 }
@@ -225,8 +219,8 @@ bool SdlStart() {
     // The window's close button is the program's to answer, not a quit.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
-    st.window = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kDefaultWidth,
-                                 kDefaultHeight, SDL_WINDOW_RESIZABLE);
+    st.window = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                 kDefaultWidth, kDefaultHeight, SDL_WINDOW_RESIZABLE);
     if (!st.window) {
         SDL_Quit();
         return false;
@@ -267,8 +261,10 @@ bool SdlPollEvent(BackendEvent *out) {
 }
 
 void SdlWaitEvent(int timeoutMs) {
-    if (timeoutMs < 0) SDL_WaitEvent(nullptr);
-    else SDL_WaitEventTimeout(nullptr, timeoutMs);
+    if (timeoutMs < 0)
+        SDL_WaitEvent(nullptr);
+    else
+        SDL_WaitEventTimeout(nullptr, timeoutMs);
 }
 
 void SdlPresent(const Surface *screen, const PALETTEENTRY *palette) {
@@ -276,8 +272,8 @@ void SdlPresent(const Surface *screen, const PALETTEENTRY *palette) {
     if (!st.renderer || !screen || screen->width < 1 || screen->height < 1) return;
     if (!st.texture || st.textureW != screen->width || st.textureH != screen->height) {
         if (st.texture) SDL_DestroyTexture(st.texture);
-        st.texture = SDL_CreateTexture(st.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                       screen->width, screen->height);
+        st.texture = SDL_CreateTexture(st.renderer, SDL_PIXELFORMAT_RGB888,
+                                       SDL_TEXTUREACCESS_STREAMING, screen->width, screen->height);
         st.textureW = screen->width;
         st.textureH = screen->height;
         if (!st.texture) return;

@@ -224,7 +224,9 @@ void Click(HWND hwnd) {
     ButtonState *st = ControlStateOf<ButtonState>(hwnd);
     if (!st) return;
     switch (TypeOf(hwnd)) {
-    case BS_AUTOCHECKBOX: SetCheck(hwnd, st, st->check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED); break;
+    case BS_AUTOCHECKBOX:
+        SetCheck(hwnd, st, st->check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED);
+        break;
     case BS_AUTO3STATE: SetCheck(hwnd, st, (st->check + 1) % 3); break;
     case BS_AUTORADIOBUTTON:
         for (HWND other : ControlGroupOf(hwnd)) {
@@ -344,8 +346,10 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case BM_SETCHECK: {
         UINT type = TypeOf(hwnd);
         if (IsCheck(type) || IsRadio(type))
-            SetCheck(hwnd, st, (type == BS_3STATE || type == BS_AUTO3STATE) ? (UINT)wParam % 3
-                                                                            : (wParam ? BST_CHECKED : BST_UNCHECKED));
+            SetCheck(hwnd, st,
+                     (type == BS_3STATE || type == BS_AUTO3STATE)
+                         ? (UINT)wParam % 3
+                         : (wParam ? BST_CHECKED : BST_UNCHECKED));
         return 0;
     }
     case BM_GETSTATE:

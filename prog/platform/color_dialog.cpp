@@ -37,7 +37,7 @@ struct ColorDialog {
     CHOOSECOLOR *cc;
     COLORREF colour = 0;
     COLORREF custom[kCustomCount];
-    int selected = -1;    // swatch id, -1 when the colour was typed
+    int selected = -1;  // swatch id, -1 when the colour was typed
     // The custom slot an added colour fills: the custom swatch last
     // clicked (typing numbers after it keeps it), else the next in turn.
     int customSlot = -1;
@@ -47,8 +47,12 @@ struct ColorDialog {
 
 std::map<HWND, ColorDialog *> g_dialogs;
 
-bool IsBasicSwatch(int id) { return id >= CDLG_COLOR_BASIC_FIRST && id < CDLG_COLOR_BASIC_FIRST + kBasicCount; }
-bool IsCustomSwatch(int id) { return id >= CDLG_COLOR_CUSTOM_FIRST && id < CDLG_COLOR_CUSTOM_FIRST + kCustomCount; }
+bool IsBasicSwatch(int id) {
+    return id >= CDLG_COLOR_BASIC_FIRST && id < CDLG_COLOR_BASIC_FIRST + kBasicCount;
+}
+bool IsCustomSwatch(int id) {
+    return id >= CDLG_COLOR_CUSTOM_FIRST && id < CDLG_COLOR_CUSTOM_FIRST + kCustomCount;
+}
 
 COLORREF SwatchColour(const ColorDialog *d, int id) {
     if (IsBasicSwatch(id)) return kBasicColors[id - CDLG_COLOR_BASIC_FIRST];
@@ -72,8 +76,8 @@ void MakeSwatches(HWND dlg, int areaId, int firstId, int count, int columns) {
         // Only the first swatch of a table is a tab stop; the arrows would
         // be the way between them, as in any group.
         DWORD style = WS_CHILD | WS_VISIBLE | BS_OWNERDRAW | (i == 0 ? WS_TABSTOP | WS_GROUP : 0);
-        CreateWindowEx(0, "BUTTON", "", style, x, y, cellW, cellH, dlg, (HMENU)(INT_PTR)(firstId + i), nullptr,
-                       nullptr);
+        CreateWindowEx(0, "BUTTON", "", style, x, y, cellW, cellH, dlg,
+                       (HMENU)(INT_PTR)(firstId + i), nullptr, nullptr);
     }
 }
 
@@ -161,7 +165,8 @@ void DrawSwatch(const ColorDialog *d, const DRAWITEMSTRUCT *di) {
 
 void InitDialog(HWND dlg, ColorDialog *d) {
     MakeSwatches(dlg, CDLG_COLOR_BASIC_AREA, CDLG_COLOR_BASIC_FIRST, kBasicCount, kBasicColumns);
-    MakeSwatches(dlg, CDLG_COLOR_CUSTOM_AREA, CDLG_COLOR_CUSTOM_FIRST, kCustomCount, kCustomColumns);
+    MakeSwatches(dlg, CDLG_COLOR_CUSTOM_AREA, CDLG_COLOR_CUSTOM_FIRST, kCustomCount,
+                 kCustomColumns);
     for (int id : {CDLG_COLOR_RED, CDLG_COLOR_GREEN, CDLG_COLOR_BLUE})
         SendDlgItemMessage(dlg, id, EM_LIMITTEXT, 3, 0);
     ShowNumbers(dlg, d);

@@ -41,7 +41,8 @@ void FitFace(HWND hwnd, ComboState *st) {
     GetWindowRect(hwnd, &r);
     int h = FaceHeight(st);
     if (r.bottom - r.top != h)
-        SetWindowPos(hwnd, nullptr, 0, 0, r.right - r.left, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(hwnd, nullptr, 0, 0, r.right - r.left, h,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Notify(HWND hwnd, int code) {
@@ -53,7 +54,8 @@ void PaintFace(HWND hwnd, ComboState *st, HDC dc) {
     GetClientRect(hwnd, &client);
     bool enabled = IsWindowEnabled(hwnd) != 0;
     RECT inside = DrawSunkenBorder(dc, client);
-    HBRUSH bg = ControlColourBrush(hwnd, dc, WM_CTLCOLORLISTBOX, enabled ? COLOR_WINDOW : COLOR_BTNFACE);
+    HBRUSH bg =
+        ControlColourBrush(hwnd, dc, WM_CTLCOLORLISTBOX, enabled ? COLOR_WINDOW : COLOR_BTNFACE);
     FillRect(dc, &inside, bg);
     int arrowWidth = GetSystemMetrics(SM_CXVSCROLL);
     RECT button = inside;
@@ -115,7 +117,8 @@ void SetHot(ComboState *st, int hot) {
     if (hot >= st->top + rows) st->top = hot - rows + 1;
     st->hot = hot;
     if (st->popup) {
-        if (GetWindowLong(st->popup, GWL_STYLE) & WS_VSCROLL) SetScrollPos(st->popup, SB_VERT, st->top, TRUE);
+        if (GetWindowLong(st->popup, GWL_STYLE) & WS_VSCROLL)
+            SetScrollPos(st->popup, SB_VERT, st->top, TRUE);
         InvalidateRect(st->popup, nullptr, FALSE);
     }
 }
@@ -150,8 +153,8 @@ int RunDropDown(HWND hwnd, ComboState *st) {
     st->top = 0;
     SetHot(st, st->hot);
     PopupState *ps = new PopupState{hwnd};
-    HWND popup = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, COMBO_LIST_CLASS, "", style, face.left, y,
-                                width, height, owner, nullptr, nullptr, ps);
+    HWND popup = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, COMBO_LIST_CLASS, "", style,
+                                face.left, y, width, height, owner, nullptr, nullptr, ps);
     if (!popup) {
         delete ps;
         return -1;
@@ -220,8 +223,10 @@ int RunDropDown(HWND hwnd, ComboState *st) {
         case WM_SYSKEYDOWN:
             switch (msg.wParam) {
             case VK_UP:
-                if (msg.message == WM_SYSKEYDOWN) running = false;
-                else SetHot(st, st->hot - 1);
+                if (msg.message == WM_SYSKEYDOWN)
+                    running = false;
+                else
+                    SetHot(st, st->hot - 1);
                 break;
             case VK_DOWN: SetHot(st, st->hot + 1); break;
             case VK_PRIOR: SetHot(st, st->hot - (rows - 1)); break;
@@ -243,8 +248,7 @@ int RunDropDown(HWND hwnd, ComboState *st) {
         case WM_KEYUP:
         case WM_SYSKEYUP:
         case WM_RBUTTONDOWN:
-        case WM_RBUTTONUP:
-            break;
+        case WM_RBUTTONUP: break;
         default: DispatchMessage(&msg); break;
         }
     }
@@ -310,7 +314,8 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         // The scroll styles are meant for the dropped list, which takes a bar
         // whenever its items overflow; on the face they would draw a bar
         // beside it.
-        SetWindowLong(hwnd, GWL_STYLE, GetWindowLong(hwnd, GWL_STYLE) & ~(LONG)(WS_VSCROLL | WS_HSCROLL));
+        SetWindowLong(hwnd, GWL_STYLE,
+                      GetWindowLong(hwnd, GWL_STYLE) & ~(LONG)(WS_VSCROLL | WS_HSCROLL));
         return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_NCDESTROY:
         if (st->popup && IsWindow(st->popup)) DestroyWindow(st->popup);
@@ -376,7 +381,8 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case CB_ADDSTRING: {
         const char *text = reinterpret_cast<const char *>(lParam);
-        int at = (GetWindowLong(hwnd, GWL_STYLE) & CBS_SORT) ? ListItemsSortedIndex(st->items, text) : n;
+        int at =
+            (GetWindowLong(hwnd, GWL_STYLE) & CBS_SORT) ? ListItemsSortedIndex(st->items, text) : n;
         return Insert(hwnd, st, at, text);
     }
     case CB_INSERTSTRING:
@@ -407,8 +413,10 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (index < 0 || index >= n) return CB_ERR;
         st->items[(size_t)index].data = (ULONG_PTR)lParam;
         return CB_OKAY;
-    case CB_FINDSTRING: return ListItemsFind(st->items, index, reinterpret_cast<const char *>(lParam), false);
-    case CB_FINDSTRINGEXACT: return ListItemsFind(st->items, index, reinterpret_cast<const char *>(lParam), true);
+    case CB_FINDSTRING:
+        return ListItemsFind(st->items, index, reinterpret_cast<const char *>(lParam), false);
+    case CB_FINDSTRINGEXACT:
+        return ListItemsFind(st->items, index, reinterpret_cast<const char *>(lParam), true);
     case CB_SELECTSTRING: {
         int i = ListItemsFind(st->items, index, reinterpret_cast<const char *>(lParam), false);
         if (i >= 0) {
@@ -440,7 +448,8 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         out[k] = 0;
         return (LRESULT)k;
     }
-    case WM_GETTEXTLENGTH: return st->sel >= 0 ? (LRESULT)st->items[(size_t)st->sel].text.size() : 0;
+    case WM_GETTEXTLENGTH:
+        return st->sel >= 0 ? (LRESULT)st->items[(size_t)st->sel].text.size() : 0;
     default: break;
     }
     return DefWindowProc(hwnd, msg, wParam, lParam);
@@ -463,7 +472,8 @@ LRESULT ComboListProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND: return 1;
     case WM_PAINT:
         return ControlPaint(hwnd, [&](HDC dc) {
-            if (ComboState *st = ps ? ControlStateOf<ComboState>(ps->combo) : nullptr) PaintList(hwnd, st, dc);
+            if (ComboState *st = ps ? ControlStateOf<ComboState>(ps->combo) : nullptr)
+                PaintList(hwnd, st, dc);
         });
     case WM_VSCROLL: {
         ComboState *st = ps ? ControlStateOf<ComboState>(ps->combo) : nullptr;

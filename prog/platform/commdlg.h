@@ -35,8 +35,8 @@ struct OPENFILENAME {
     const char *lpstrInitialDir;
     const char *lpstrTitle;  // null: "Open" or "Save As"
     DWORD Flags;
-    WORD nFileOffset;     // out: where the name starts in lpstrFile
-    WORD nFileExtension;  // out: where the extension starts (after '.'), 0 without one
+    WORD nFileOffset;         // out: where the name starts in lpstrFile
+    WORD nFileExtension;      // out: where the extension starts (after '.'), 0 without one
     const char *lpstrDefExt;  // added (after a '.') to a name without an extension
     LPARAM lCustData;
     LPOFNHOOKPROC lpfnHook;

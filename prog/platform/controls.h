@@ -114,7 +114,7 @@ struct MEASUREITEMSTRUCT {
 #define EM_GETMODIFY 0x0334
 #define EM_SETMODIFY 0x0335
 #define EM_GETLINECOUNT 0x0336
-#define EM_LINEINDEX 0x0337  // wParam line (-1: the caret's); answers its first character
+#define EM_LINEINDEX 0x0337   // wParam line (-1: the caret's); answers its first character
 #define EM_LINELENGTH 0x0338  // wParam a character index (-1: the caret's line)
 #define EM_REPLACESEL 0x0339  // lParam the text; sends EN_CHANGE
 #define EM_GETLINE 0x033A     // wParam line; lParam a buffer whose first WORD is its size
@@ -148,10 +148,10 @@ struct MEASUREITEMSTRUCT {
 #define LB_DELETESTRING 0x0352  // answers the count left
 #define LB_RESETCONTENT 0x0353
 #define LB_GETCOUNT 0x0354
-#define LB_GETTEXT 0x0355     // wParam index, lParam a buffer large enough
+#define LB_GETTEXT 0x0355  // wParam index, lParam a buffer large enough
 #define LB_GETTEXTLEN 0x0356
 #define LB_GETCURSEL 0x0357
-#define LB_SETCURSEL 0x0358   // -1 removes the selection; sends no notification
+#define LB_SETCURSEL 0x0358  // -1 removes the selection; sends no notification
 #define LB_GETITEMDATA 0x0359
 #define LB_SETITEMDATA 0x035A
 #define LB_GETTOPINDEX 0x035B
@@ -159,7 +159,7 @@ struct MEASUREITEMSTRUCT {
 #define LB_FINDSTRING 0x035D       // prefix match, without regard to case
 #define LB_FINDSTRINGEXACT 0x035E  // whole text, without regard to case
 #define LB_SELECTSTRING 0x035F
-#define LB_SETTABSTOPS 0x0360      // wParam count, lParam int[] in dialog units
+#define LB_SETTABSTOPS 0x0360  // wParam count, lParam int[] in dialog units
 #define LB_GETITEMHEIGHT 0x0361
 #define LB_SETITEMHEIGHT 0x0362
 #define LB_GETITEMRECT 0x0363

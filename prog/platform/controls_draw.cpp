@@ -104,7 +104,9 @@ void DrawArrowGlyph(HDC dc, const RECT &r, int direction, COLORREF colour) {
         case 0: SetRect(&line, cx - i, cy - size / 2 + i, cx + i + 1, cy - size / 2 + i + 1); break;
         case 1: SetRect(&line, cx - i, cy + size / 2 - i, cx + i + 1, cy + size / 2 - i + 1); break;
         case 2: SetRect(&line, cx - size / 2 + i, cy - i, cx - size / 2 + i + 1, cy + i + 1); break;
-        default: SetRect(&line, cx + size / 2 - i, cy - i, cx + size / 2 - i + 1, cy + i + 1); break;
+        default:
+            SetRect(&line, cx + size / 2 - i, cy - i, cx + size / 2 - i + 1, cy + i + 1);
+            break;
         }
         FillRect(dc, &line, b);
     }

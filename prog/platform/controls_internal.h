@@ -15,8 +15,7 @@
 // extra word; the record is made at WM_NCCREATE and freed at WM_NCDESTROY.
 #define CONTROL_EXTRA_BYTES ((int)sizeof(void *))
 
-template <class T>
-T *ControlStateOf(HWND hwnd) {
+template <class T> T *ControlStateOf(HWND hwnd) {
     return reinterpret_cast<T *>(GetWindowLongPtr(hwnd, 0));
 }
 inline void ControlSetState(HWND hwnd, void *state) {
@@ -25,8 +24,7 @@ inline void ControlSetState(HWND hwnd, void *state) {
 
 // Answers WM_PAINT between BeginPaint and EndPaint; `draw(dc)` is skipped
 // when there is nothing to draw on.
-template <class Draw>
-LRESULT ControlPaint(HWND hwnd, Draw draw) {
+template <class Draw> LRESULT ControlPaint(HWND hwnd, Draw draw) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
     if (dc) draw(dc);
@@ -96,7 +94,14 @@ ScrollState *ScrollStateFor(HWND hwnd, int bar);
 void ScrollForget(HWND hwnd);
 int ScrollClampPos(const ScrollState &s, int pos);
 // Parts of a bar.
-enum ScrollPart { ScrollNone = 0, ScrollArrowLess, ScrollArrowMore, ScrollPageLess, ScrollPageMore, ScrollThumb };
+enum ScrollPart {
+    ScrollNone = 0,
+    ScrollArrowLess,
+    ScrollArrowMore,
+    ScrollPageLess,
+    ScrollPageMore,
+    ScrollThumb
+};
 void ScrollDraw(HDC dc, const RECT &r, bool vertical, const ScrollState &s, ScrollPart pressed);
 ScrollPart ScrollHitTest(const RECT &r, bool vertical, const ScrollState &s, POINT p);
 // Tracks a press on a bar whose rectangle is `screenRect` until the button

@@ -83,8 +83,8 @@ HBRUSH ControlColourBrush(HWND control, HDC dc, UINT ctlColourMsg, int sysColour
     SetTextColor(dc, GetSysColor(IsWindowEnabled(control) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
     SetBkColor(dc, GetSysColor(sysColour));
     HWND parent = GetParent(control);
-    HBRUSH answer = parent ? (HBRUSH)SendMessage(parent, ctlColourMsg, (WPARAM)dc, (LPARAM)control)
-                           : nullptr;
+    HBRUSH answer =
+        parent ? (HBRUSH)SendMessage(parent, ctlColourMsg, (WPARAM)dc, (LPARAM)control) : nullptr;
     return answer ? answer : GetSysColorBrush(sysColour);
 }
 

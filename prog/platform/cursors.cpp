@@ -12,10 +12,10 @@ struct CursorName {
 };
 
 const CursorName kCursors[] = {
-    {32512, BackendCursorArrow},    {32513, BackendCursorIBeam},    {32514, BackendCursorWait},
-    {32515, BackendCursorCross},    {32516, BackendCursorArrow},    {32642, BackendCursorSizeNWSE},
-    {32643, BackendCursorSizeNESW}, {32644, BackendCursorSizeWE},   {32645, BackendCursorSizeNS},
-    {32646, BackendCursorSizeAll},  {32648, BackendCursorNo},       {32649, BackendCursorHand},
+    {32512, BackendCursorArrow},    {32513, BackendCursorIBeam},  {32514, BackendCursorWait},
+    {32515, BackendCursorCross},    {32516, BackendCursorArrow},  {32642, BackendCursorSizeNWSE},
+    {32643, BackendCursorSizeNESW}, {32644, BackendCursorSizeWE}, {32645, BackendCursorSizeNS},
+    {32646, BackendCursorSizeAll},  {32648, BackendCursorNo},     {32649, BackendCursorHand},
 };
 
 // A handle is the address of its shape's entry here, so it is stable,

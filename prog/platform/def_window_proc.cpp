@@ -59,9 +59,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_NCCALCSIZE: return 0;
     case WM_NCHITTEST: return NcHitTest(w, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
     case WM_NCPAINT: NcPaint(w); return 0;
-    case WM_NCACTIVATE:
-        NcSetActive(w, wParam != 0);
-        return TRUE;
+    case WM_NCACTIVATE: NcSetActive(w, wParam != 0); return TRUE;
     case WM_ACTIVATE:
         if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam)) {
             HWND focus = GetFocus();
@@ -133,7 +131,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return NcButtonDown(w, (UINT)wParam, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
     case WM_NCLBUTTONDBLCLK:
         if (wParam == HTCAPTION && (w->style & WS_MAXIMIZEBOX))
-            SendMessage(hwnd, WM_SYSCOMMAND, (w->maximized || w->minimized) ? SC_RESTORE : SC_MAXIMIZE, 0);
+            SendMessage(hwnd, WM_SYSCOMMAND,
+                        (w->maximized || w->minimized) ? SC_RESTORE : SC_MAXIMIZE, 0);
         else if (wParam == HTSYSMENU)
             SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
         return 0;
@@ -147,9 +146,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CANCELMODE:
         if (GetCapture() == hwnd) ReleaseCapture();
         return 0;
-    case WM_SETREDRAW:
-        w->noRedraw = wParam == 0;
-        return 0;
+    case WM_SETREDRAW: w->noRedraw = wParam == 0; return 0;
     case WM_QUERYENDSESSION: return TRUE;
     default: return WindowIsCtlColourMessage(msg) ? ControlColour(msg, (HDC)wParam) : 0;
     }

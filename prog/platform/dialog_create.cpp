@@ -111,14 +111,16 @@ bool CreateItem(HWND dialog, DialogState *st, const DialogItemTemplate &item) {
     const char *text = (!image && item.text.text) ? item.text.text : "";
     int x = UnitsX(st, item.x), y = UnitsY(st, item.y);
     int cx = UnitsX(st, item.cx), cy = UnitsY(st, item.cy);
-    HWND ctl = CreateWindowEx(item.exStyle | WS_EX_NOPARENTNOTIFY, item.className, text, item.style | WS_CHILD, x, y,
-                              cx, cy, dialog, (HMENU)(intptr_t)item.id, st->instance, nullptr);
+    HWND ctl = CreateWindowEx(item.exStyle | WS_EX_NOPARENTNOTIFY, item.className, text,
+                              item.style | WS_CHILD, x, y, cx, cy, dialog, (HMENU)(intptr_t)item.id,
+                              st->instance, nullptr);
     if (!ctl) return false;
     SendMessage(ctl, WM_SETFONT, (WPARAM)st->font, FALSE);
     if (image) {
         const char *name = item.text.text ? item.text.text : MAKEINTRESOURCE(item.text.number);
         bool icon = (item.style & SS_TYPEMASK) == SS_ICON;
-        HGDIOBJ picture = icon ? (HGDIOBJ)LoadIcon(st->instance, name) : (HGDIOBJ)LoadBitmap(st->instance, name);
+        HGDIOBJ picture =
+            icon ? (HGDIOBJ)LoadIcon(st->instance, name) : (HGDIOBJ)LoadBitmap(st->instance, name);
         if (picture) {
             SendMessage(ctl, STM_TAKEIMAGE, icon ? IMAGE_ICON : IMAGE_BITMAP, (LPARAM)picture);
             // An icon static without a size of its own takes the picture's.
@@ -154,7 +156,8 @@ DialogState *DialogStateOf(HWND dialog) {
 // message, and drops it at the last.
 DialogState *DialogStateBind(HWND dialog, UINT msg) {
     DialogState *st = DialogStateOf(dialog);
-    if (!st && g_creating && (msg == WM_NCCREATE || msg == WM_GETMINMAXINFO || msg == WM_NCCALCSIZE)) {
+    if (!st && g_creating &&
+        (msg == WM_NCCREATE || msg == WM_GETMINMAXINFO || msg == WM_NCCALCSIZE)) {
         st = g_creating;
         g_dialogs[dialog].reset(st);
         g_creating = nullptr;
@@ -175,8 +178,8 @@ void DialogStateDrop(HWND dialog) {
     g_dialogs.erase(it);
 }
 
-HWND DialogCreate(HINSTANCE instance, const DialogTemplate *tpl, HWND owner, DLGPROC proc, LPARAM param,
-                  bool modal) {
+HWND DialogCreate(HINSTANCE instance, const DialogTemplate *tpl, HWND owner, DLGPROC proc,
+                  LPARAM param, bool modal) {
     if (!tpl) return nullptr;
     ControlsRegisterClasses();
     MenusInstall();
@@ -195,12 +198,14 @@ HWND DialogCreate(HINSTANCE instance, const DialogTemplate *tpl, HWND owner, DLG
 
     HMENU menu = nullptr;
     if (tpl->menu.text || tpl->menu.number)
-        menu = LoadMenu(instance, tpl->menu.text ? tpl->menu.text : MAKEINTRESOURCE(tpl->menu.number));
+        menu =
+            LoadMenu(instance, tpl->menu.text ? tpl->menu.text : MAKEINTRESOURCE(tpl->menu.number));
     RECT place = PlaceDialog(st, tpl, parent, menu != nullptr);
 
     g_creating = state.release();
-    HWND dialog = CreateWindowEx(tpl->exStyle, cls, tpl->caption ? tpl->caption : "", style, place.left, place.top,
-                                 place.right - place.left, place.bottom - place.top, parent, menu, instance, nullptr);
+    HWND dialog = CreateWindowEx(tpl->exStyle, cls, tpl->caption ? tpl->caption : "", style,
+                                 place.left, place.top, place.right - place.left,
+                                 place.bottom - place.top, parent, menu, instance, nullptr);
     if (g_creating) {
         // The window never reached its first message: nobody holds the record.
         DialogState *orphan = g_creating;

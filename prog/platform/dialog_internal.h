@@ -34,8 +34,8 @@ void DialogStateDrop(HWND dialog);
 // Makes the dialog window and its controls and sends WM_INITDIALOG; the
 // window is shown only when the template says WS_VISIBLE. Null on failure
 // (nothing is left behind).
-HWND DialogCreate(HINSTANCE instance, const DialogTemplate *tpl, HWND owner, DLGPROC proc, LPARAM param,
-                  bool modal);
+HWND DialogCreate(HINSTANCE instance, const DialogTemplate *tpl, HWND owner, DLGPROC proc,
+                  LPARAM param, bool modal);
 // Runs the modal loop of a dialog made by DialogCreate: disables the given
 // windows (those still enabled), shows the dialog, dispatches until
 // EndDialog, then destroys it and answers its result.

@@ -45,8 +45,8 @@ std::string TextOf(HWND hwnd) {
 // When the focus moves into a radio group it lands on the checked button.
 HWND CheckedRadioOf(HWND control) {
     for (HWND h : ControlGroupOf(control))
-        if ((DialogCode(h, nullptr) & DLGC_RADIOBUTTON) && SendMessage(h, BM_GETCHECK, 0, 0) == BST_CHECKED &&
-            Usable(h))
+        if ((DialogCode(h, nullptr) & DLGC_RADIOBUTTON) &&
+            SendMessage(h, BM_GETCHECK, 0, 0) == BST_CHECKED && Usable(h))
             return h;
     return control;
 }
@@ -104,7 +104,9 @@ bool Mnemonic(HWND dialog, int ch) {
             for (int j = 1; j < n; ++j) {
                 HWND next = list[(size_t)((i + j) % n)];
                 if (!Usable(next) || (DialogCode(next, nullptr) & DLGC_STATIC)) continue;
-                DialogSetFocus(dialog, (DialogCode(next, nullptr) & DLGC_RADIOBUTTON) ? CheckedRadioOf(next) : next);
+                DialogSetFocus(dialog, (DialogCode(next, nullptr) & DLGC_RADIOBUTTON)
+                                           ? CheckedRadioOf(next)
+                                           : next);
                 return true;
             }
             return true;
@@ -144,7 +146,8 @@ void DialogSetFocus(HWND dialog, HWND control) {
     SetFocus(control);
     // The focus may have gone on into the control's own edit box.
     HWND focus = GetFocus();
-    if (focus && (DialogCode(focus, nullptr) & DLGC_HASSETSEL)) SendMessage(focus, EM_SETSEL, 0, -1);
+    if (focus && (DialogCode(focus, nullptr) & DLGC_HASSETSEL))
+        SendMessage(focus, EM_SETSEL, 0, -1);
     DialogState *st = DialogStateOf(dialog);
     if (!st || !IsWindow(dialog)) return;
     if (focus && IsChild(dialog, focus)) st->focus = focus;
@@ -157,8 +160,10 @@ void DialogSetFocus(HWND dialog, HWND control) {
     else if (st->defId)
         want = GetDlgItem(dialog, st->defId);
     if (want == st->lookDefault) return;
-    if (st->lookDefault && IsWindow(st->lookDefault)) SendMessage(st->lookDefault, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
-    if (want && (DialogCode(want, nullptr) & DLGC_UNDEFPUSHBUTTON)) SendMessage(want, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+    if (st->lookDefault && IsWindow(st->lookDefault))
+        SendMessage(st->lookDefault, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+    if (want && (DialogCode(want, nullptr) & DLGC_UNDEFPUSHBUTTON))
+        SendMessage(want, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
     st->lookDefault = want;
 }
 
@@ -202,7 +207,8 @@ BOOL IsDialogMessage(HWND dialog, MSG *msg) {
             if (code & DLGC_WANTTAB) break;
             {
                 HWND next = GetNextDlgTabItem(dialog, GetFocus(), GetKeyState(VK_SHIFT) < 0);
-                if (next && (DialogCode(next, nullptr) & DLGC_RADIOBUTTON)) next = CheckedRadioOf(next);
+                if (next && (DialogCode(next, nullptr) & DLGC_RADIOBUTTON))
+                    next = CheckedRadioOf(next);
                 if (next) DialogSetFocus(dialog, next);
             }
             return TRUE;
@@ -231,7 +237,8 @@ BOOL IsDialogMessage(HWND dialog, MSG *msg) {
         LRESULT code = DialogCode(target, msg);
         if (code & DLGC_WANTMESSAGE) break;
         // Enter, Escape and Tab were taken as keys already.
-        if (msg->wParam == '\r' || msg->wParam == 27 || (msg->wParam == '\t' && !(code & DLGC_WANTTAB)))
+        if (msg->wParam == '\r' || msg->wParam == 27 ||
+            (msg->wParam == '\t' && !(code & DLGC_WANTTAB)))
             return TRUE;
         if (code & DLGC_WANTCHARS) break;
         if (Mnemonic(dialog, (int)msg->wParam)) return TRUE;

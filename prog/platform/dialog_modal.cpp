@@ -27,7 +27,8 @@ INT_PTR DialogRunModal(HWND dialog, const std::vector<HWND> &toDisable) {
     if (!st->ended) {
         ShowWindow(dialog, SW_SHOWNORMAL);
         SetActiveWindow(dialog);
-        if ((st = DialogStateOf(dialog)) && st->focus && IsWindow(st->focus) && GetFocus() != st->focus)
+        if ((st = DialogStateOf(dialog)) && st->focus && IsWindow(st->focus) &&
+            GetFocus() != st->focus)
             SetFocus(st->focus);
         UpdateWindow(dialog);
     }
@@ -54,12 +55,13 @@ INT_PTR DialogRunModal(HWND dialog, const std::vector<HWND> &toDisable) {
     }
     WindowModalLeave();
     if (IsWindow(dialog)) DestroyWindow(dialog);
-    if (activateAfter && IsWindow(activateAfter) && IsWindowVisible(activateAfter)) SetActiveWindow(activateAfter);
+    if (activateAfter && IsWindow(activateAfter) && IsWindowVisible(activateAfter))
+        SetActiveWindow(activateAfter);
     return result;
 }
 
-INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const DialogTemplate *tpl, HWND owner, DLGPROC proc,
-                               LPARAM param) {
+INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const DialogTemplate *tpl, HWND owner,
+                               DLGPROC proc, LPARAM param) {
     HWND top = owner ? WindowTopLevelHandle(owner) : nullptr;
     HWND dialog = DialogCreate(instance, tpl, top, proc, param, true);
     if (!dialog) return -1;
@@ -68,18 +70,20 @@ INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const DialogTemplate *tpl, HW
     return DialogRunModal(dialog, disable);
 }
 
-INT_PTR DialogBoxParam(HINSTANCE instance, const char *templateName, HWND owner, DLGPROC proc, LPARAM param) {
+INT_PTR DialogBoxParam(HINSTANCE instance, const char *templateName, HWND owner, DLGPROC proc,
+                       LPARAM param) {
     const DialogTemplate *tpl = ResourceFindDialog(instance, templateName);
     if (!tpl) return -1;
     return DialogBoxIndirectParam(instance, tpl, owner, proc, param);
 }
 
-HWND CreateDialogIndirectParam(HINSTANCE instance, const DialogTemplate *tpl, HWND owner, DLGPROC proc,
-                               LPARAM param) {
+HWND CreateDialogIndirectParam(HINSTANCE instance, const DialogTemplate *tpl, HWND owner,
+                               DLGPROC proc, LPARAM param) {
     return DialogCreate(instance, tpl, owner, proc, param, false);
 }
 
-HWND CreateDialogParam(HINSTANCE instance, const char *templateName, HWND owner, DLGPROC proc, LPARAM param) {
+HWND CreateDialogParam(HINSTANCE instance, const char *templateName, HWND owner, DLGPROC proc,
+                       LPARAM param) {
     const DialogTemplate *tpl = ResourceFindDialog(instance, templateName);
     if (!tpl) return nullptr;
     return CreateDialogIndirectParam(instance, tpl, owner, proc, param);

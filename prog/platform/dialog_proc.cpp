@@ -20,13 +20,15 @@ HWND FirstFocus(HWND dialog, DialogState *st) {
 void SetDefaultId(HWND dialog, DialogState *st, int id) {
     HWND oldButton = st->defId ? GetDlgItem(dialog, st->defId) : nullptr;
     HWND newButton = GetDlgItem(dialog, id);
-    if (oldButton && oldButton != newButton && (DialogCode(oldButton, nullptr) & DLGC_DEFPUSHBUTTON))
+    if (oldButton && oldButton != newButton &&
+        (DialogCode(oldButton, nullptr) & DLGC_DEFPUSHBUTTON))
         SendMessage(oldButton, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
     st->defId = id;
     if (newButton && (DialogCode(newButton, nullptr) & DLGC_UNDEFPUSHBUTTON)) {
         HWND focus = GetFocus();
-        bool focusOnOtherButton = focus && focus != newButton && IsChild(dialog, focus) &&
-                                  (DialogCode(focus, nullptr) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON));
+        bool focusOnOtherButton =
+            focus && focus != newButton && IsChild(dialog, focus) &&
+            (DialogCode(focus, nullptr) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON));
         if (!focusOnOtherButton) {
             SendMessage(newButton, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
             st->lookDefault = newButton;
@@ -47,7 +49,8 @@ LRESULT DefDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
         SetWindowLongPtr(dialog, DWLP_MSGRESULT, 0);
         INT_PTR handled = st->proc(dialog, msg, wParam, lParam);
         if (msg == WM_INITDIALOG) return handled;
-        if (handled) return AnswerIsReturnValue(msg) ? handled : GetWindowLongPtr(dialog, DWLP_MSGRESULT);
+        if (handled)
+            return AnswerIsReturnValue(msg) ? handled : GetWindowLongPtr(dialog, DWLP_MSGRESULT);
         st = DialogStateOf(dialog);
     } else if (msg == WM_INITDIALOG) {
         return TRUE;

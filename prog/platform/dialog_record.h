@@ -10,8 +10,7 @@
 
 // The record of `dlg` for this message; null when it has none, and at
 // WM_NCDESTROY, where it is forgotten.
-template <class T>
-T *DialogRecordFor(std::map<HWND, T *> &records, HWND dlg, UINT msg, LPARAM lp) {
+template <class T> T *DialogRecordFor(std::map<HWND, T *> &records, HWND dlg, UINT msg, LPARAM lp) {
     if (msg == WM_INITDIALOG) return records[dlg] = reinterpret_cast<T *>(lp);
     auto it = records.find(dlg);
     if (it == records.end()) return nullptr;

@@ -146,8 +146,7 @@ bool DibDecode(DcRec *dc, int targetBpp, const BITMAPINFO *info, const void *bit
     }
 
     const uint8_t *data = static_cast<const uint8_t *>(bits);
-    if (h.biCompression == BI_RLE8)
-        return DecodeRle8(data, h.biSizeImage, table, tableCount, out);
+    if (h.biCompression == BI_RLE8) return DecodeRle8(data, h.biSizeImage, table, tableCount, out);
 
     int64_t stride = DibStride(h.biWidth, h.biBitCount);
     bool bottomUp = h.biHeight > 0;
@@ -160,12 +159,8 @@ bool DibDecode(DcRec *dc, int targetBpp, const BITMAPINFO *info, const void *bit
             case 1: index = (src[x >> 3] >> (7 - (x & 7))) & 1; break;
             case 4: index = (src[x >> 1] >> (x & 1 ? 0 : 4)) & 0xF; break;
             case 8: index = src[x]; break;
-            case 24:
-                dst[x] = mapper.Map(RGB(src[3 * x + 2], src[3 * x + 1], src[3 * x]));
-                continue;
-            default:
-                dst[x] = mapper.Map(RGB(src[4 * x + 2], src[4 * x + 1], src[4 * x]));
-                continue;
+            case 24: dst[x] = mapper.Map(RGB(src[3 * x + 2], src[3 * x + 1], src[3 * x])); continue;
+            default: dst[x] = mapper.Map(RGB(src[4 * x + 2], src[4 * x + 1], src[4 * x])); continue;
             }
             dst[x] = table[index < tableCount ? index : 0];
         }

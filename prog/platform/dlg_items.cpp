@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/dialogs.h"
 #include "platform/controls.h"
+#include "platform/dialogs.h"
 
 BOOL SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned) {
     char text[16];

@@ -36,7 +36,8 @@ HWND TopLevelOf(HWND h) {
 // Children hand the drop to their parents; a top-level window hands it to
 // nobody (a dialog must not pass files to the frame it is modal for).
 HWND AcceptingWindow(HWND target) {
-    for (HWND h = target; h; h = (GetWindowLongPtr(h, GWL_STYLE) & WS_CHILD) ? GetParent(h) : nullptr)
+    for (HWND h = target; h;
+         h = (GetWindowLongPtr(h, GWL_STYLE) & WS_CHILD) ? GetParent(h) : nullptr)
         if (Accepts(h)) return h;
     HWND main = WindowMainWindow();
     if (Accepts(main)) return main;
@@ -47,8 +48,10 @@ HWND AcceptingWindow(HWND target) {
 // is released at the next drop.
 void ReleaseOrphans() {
     for (auto it = g_drops.begin(); it != g_drops.end();) {
-        if (!IsWindow(it->second.target)) it = g_drops.erase(it);
-        else ++it;
+        if (!IsWindow(it->second.target))
+            it = g_drops.erase(it);
+        else
+            ++it;
     }
 }
 

@@ -213,7 +213,8 @@ std::string Filter(HWND hwnd, const std::string &in) {
     std::string s;
     for (size_t i = 0; i < in.size(); ++i) {
         char c = in[i];
-        if (!IsMulti(hwnd) && (c == '\r' || c == '\n')) break;  // a single line takes the first line
+        if (!IsMulti(hwnd) && (c == '\r' || c == '\n'))
+            break;  // a single line takes the first line
         if (IsMulti(hwnd) && c == '\n' && (i == 0 || in[i - 1] != '\r')) s += '\r';
         if (style & ES_UPPERCASE) c = (char)std::toupper((unsigned char)c);
         if (style & ES_LOWERCASE) c = (char)std::tolower((unsigned char)c);
@@ -313,13 +314,15 @@ size_t StepRight(const std::string &t, size_t p) {
 size_t VerticalMove(HWND hwnd, EditState *st, int delta) {
     int line = LineOf(st, st->caret);
     int target = std::clamp(line + delta, 0, (int)st->lines.size() - 1);
-    if (target == line) return delta < 0 ? st->lines[(size_t)line].start : st->lines[(size_t)line].end;
+    if (target == line)
+        return delta < 0 ? st->lines[(size_t)line].start : st->lines[(size_t)line].end;
     Measure m(st);
     std::string shown = Shown(hwnd, st->text);
     const VisualLine &cur = st->lines[(size_t)line];
     int x = m.Width(shown.c_str() + cur.start, st->caret - cur.start);
     RECT area = TextArea(hwnd);
-    POINT p = {area.left + x, area.top + (target - st->firstLine) * m.lineHeight + m.lineHeight / 2};
+    POINT p = {area.left + x,
+               area.top + (target - st->firstLine) * m.lineHeight + m.lineHeight / 2};
     return PosFromPoint(hwnd, st, p);
 }
 
@@ -405,8 +408,9 @@ void Paint(HWND hwnd, EditState *st, HDC dc) {
     GetClientRect(hwnd, &client);
     bool enabled = IsWindowEnabled(hwnd) != 0;
     bool readOnly = IsReadOnly(hwnd);
-    HBRUSH bg = ControlColourBrush(hwnd, dc, (readOnly || !enabled) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT,
-                                   (readOnly || !enabled) ? COLOR_BTNFACE : COLOR_WINDOW);
+    HBRUSH bg =
+        ControlColourBrush(hwnd, dc, (readOnly || !enabled) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT,
+                           (readOnly || !enabled) ? COLOR_BTNFACE : COLOR_WINDOW);
     FillRect(dc, &client, bg);
     RECT area = TextArea(hwnd);
     HGDIOBJ oldFont = SelectObject(dc, ControlFontOr(st->font));
@@ -487,7 +491,8 @@ LRESULT DlgCode(HWND hwnd, LPARAM lParam) {
     LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
     const MSG *m = reinterpret_cast<const MSG *>(lParam);
     if (m && IsMulti(hwnd) && (StyleOf(hwnd) & ES_WANTRETURN) &&
-        ((m->message == WM_KEYDOWN && m->wParam == VK_RETURN) || (m->message == WM_CHAR && m->wParam == '\r')))
+        ((m->message == WM_KEYDOWN && m->wParam == VK_RETURN) ||
+         (m->message == WM_CHAR && m->wParam == '\r')))
         code |= DLGC_WANTMESSAGE;
     return code;
 }
@@ -519,9 +524,7 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         delete st;
         ScrollForget(hwnd);
         return DefWindowProc(hwnd, msg, wParam, lParam);
-    case WM_CREATE:
-        SetAllText(hwnd, st, std::string(st->text).c_str());
-        return 0;
+    case WM_CREATE: SetAllText(hwnd, st, std::string(st->text).c_str()); return 0;
     case WM_SIZE: Refresh(hwnd, st); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: return ControlPaint(hwnd, [&](HDC dc) { Paint(hwnd, st, dc); });
@@ -623,7 +626,10 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         SetSelection(hwnd, st, (size_t)a, end);
         return 0;
     }
-    case EM_SCROLLCARET: ScrollToCaret(hwnd, st); InvalidateRect(hwnd, nullptr, TRUE); return TRUE;
+    case EM_SCROLLCARET:
+        ScrollToCaret(hwnd, st);
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return TRUE;
     case EM_GETRECT:
         if (lParam) *reinterpret_cast<RECT *>(lParam) = TextArea(hwnd);
         return 0;
@@ -657,13 +663,17 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case EM_REPLACESEL:
         // The program's own replacement works on read-only boxes too.
-        ReplaceSelection(hwnd, st, lParam ? reinterpret_cast<const char *>(lParam) : "", wParam != 0);
+        ReplaceSelection(hwnd, st, lParam ? reinterpret_cast<const char *>(lParam) : "",
+                         wParam != 0);
         return 0;
-    case EM_LIMITTEXT: st->limit = wParam ? std::min<size_t>((size_t)wParam, kNoLimit) : kNoLimit; return 0;
+    case EM_LIMITTEXT:
+        st->limit = wParam ? std::min<size_t>((size_t)wParam, kNoLimit) : kNoLimit;
+        return 0;
     case EM_GETLIMITTEXT: return (LRESULT)st->limit;
     case EM_SETREADONLY: {
         DWORD style = StyleOf(hwnd);
-        SetWindowLong(hwnd, GWL_STYLE, (LONG)(wParam ? (style | ES_READONLY) : (style & ~ES_READONLY)));
+        SetWindowLong(hwnd, GWL_STYLE,
+                      (LONG)(wParam ? (style | ES_READONLY) : (style & ~ES_READONLY)));
         InvalidateRect(hwnd, nullptr, TRUE);
         return TRUE;
     }

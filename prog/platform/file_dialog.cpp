@@ -31,7 +31,7 @@ struct FileDialog {
     std::string folder;
     std::vector<std::string> descriptions;
     std::vector<std::vector<std::string>> patterns;  // per file type
-    int type = 0;                                     // 0-based
+    int type = 0;                                    // 0-based
     std::vector<std::string> typedPatterns;          // a pattern typed as the name
     std::string initialName;
     UINT selChangeMessage = 0;
@@ -136,8 +136,10 @@ void FillLists(HWND dlg, FileDialog *d) {
         while (dirent *e = readdir(dir)) {
             std::string name = e->d_name;
             if (name == "." || name == ".." || name[0] == '.') continue;
-            if (IsFolder(Join(d->folder, name))) folders.push_back(name);
-            else if (Matches(ActivePatterns(d), name)) files.push_back(name);
+            if (IsFolder(Join(d->folder, name)))
+                folders.push_back(name);
+            else if (Matches(ActivePatterns(d), name))
+                files.push_back(name);
         }
         closedir(dir);
     }
@@ -146,7 +148,8 @@ void FillLists(HWND dlg, FileDialog *d) {
     if (d->folder != "/") folders.insert(folders.begin(), "..");
 
     SendDlgItemMessage(dlg, CDLG_FILE_LIST, LB_RESETCONTENT, 0, 0);
-    for (const std::string &f : files) SendDlgItemMessage(dlg, CDLG_FILE_LIST, LB_ADDSTRING, 0, (LPARAM)f.c_str());
+    for (const std::string &f : files)
+        SendDlgItemMessage(dlg, CDLG_FILE_LIST, LB_ADDSTRING, 0, (LPARAM)f.c_str());
     SendDlgItemMessage(dlg, CDLG_FOLDER_LIST, LB_RESETCONTENT, 0, 0);
     for (const std::string &f : folders)
         SendDlgItemMessage(dlg, CDLG_FOLDER_LIST, LB_ADDSTRING, 0, (LPARAM)f.c_str());
@@ -162,7 +165,8 @@ void FillLists(HWND dlg, FileDialog *d) {
     if (home && home[0] == '/' && std::find(places.begin(), places.end(), home) == places.end())
         places.push_back(home);
     SendDlgItemMessage(dlg, CDLG_PLACES, CB_RESETCONTENT, 0, 0);
-    for (const std::string &p : places) SendDlgItemMessage(dlg, CDLG_PLACES, CB_ADDSTRING, 0, (LPARAM)p.c_str());
+    for (const std::string &p : places)
+        SendDlgItemMessage(dlg, CDLG_PLACES, CB_ADDSTRING, 0, (LPARAM)p.c_str());
     auto at = std::find(places.begin(), places.end(), d->folder);
     SendDlgItemMessage(dlg, CDLG_PLACES, CB_SETCURSEL, (WPARAM)(at - places.begin()), 0);
 }
@@ -218,8 +222,10 @@ bool FillResult(HWND dlg, FileDialog *d, const std::string &path) {
     size_t dot = path.rfind('.');
     ofn->nFileExtension = dot != std::string::npos && dot > nameAt ? (WORD)(dot + 1) : 0;
     ofn->nFilterIndex = (DWORD)d->type + 1;
-    if (IsDlgButtonChecked(dlg, CDLG_READ_ONLY) == BST_CHECKED) ofn->Flags |= OFN_READONLY;
-    else ofn->Flags &= ~OFN_READONLY;
+    if (IsDlgButtonChecked(dlg, CDLG_READ_ONLY) == BST_CHECKED)
+        ofn->Flags |= OFN_READONLY;
+    else
+        ofn->Flags &= ~OFN_READONLY;
     if (ofn->lpstrFileTitle && ofn->nMaxFileTitle > 0) {
         std::string title = path.substr(nameAt);
         size_t n = std::min<size_t>(title.size(), ofn->nMaxFileTitle - 1);
@@ -265,7 +271,8 @@ void TryAccept(HWND dlg, FileDialog *d) {
     if (d->save && (ofn->Flags & OFN_OVERWRITEPROMPT) && exists) {
         std::string caption;
         std::string q = path + " already exists.\nDo you want to replace it?";
-        if (MessageBox(dlg, q.c_str(), Caption(dlg, &caption), MB_YESNO | MB_ICONWARNING) != IDYES) return;
+        if (MessageBox(dlg, q.c_str(), Caption(dlg, &caption), MB_YESNO | MB_ICONWARNING) != IDYES)
+            return;
     }
     if (!FillResult(dlg, d, path)) {
         g_lastError = FNERR_BUFFERTOOSMALL;
@@ -284,8 +291,10 @@ void TryAccept(HWND dlg, FileDialog *d) {
 
 void InitDialog(HWND dlg, FileDialog *d) {
     OPENFILENAME *ofn = d->ofn;
-    if (ofn->lpstrTitle) SetWindowText(dlg, ofn->lpstrTitle);
-    else SetWindowText(dlg, d->save ? "Save As" : "Open");
+    if (ofn->lpstrTitle)
+        SetWindowText(dlg, ofn->lpstrTitle);
+    else
+        SetWindowText(dlg, d->save ? "Save As" : "Open");
     if (ofn->Flags & OFN_HIDEREADONLY) ShowWindow(GetDlgItem(dlg, CDLG_READ_ONLY), SW_HIDE);
     CheckDlgButton(dlg, CDLG_READ_ONLY, (ofn->Flags & OFN_READONLY) ? BST_CHECKED : BST_UNCHECKED);
     for (const std::string &desc : d->descriptions)
@@ -300,7 +309,8 @@ INT_PTR FileDialogProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
     if (!d) return FALSE;
     if (msg == WM_INITDIALOG) {
         InitDialog(dlg, d);
-        if (d->ofn->Flags & OFN_ENABLEHOOK) return CallHook(dlg, d, WM_INITDIALOG, wp, (LPARAM)d->ofn) ? TRUE : FALSE;
+        if (d->ofn->Flags & OFN_ENABLEHOOK)
+            return CallHook(dlg, d, WM_INITDIALOG, wp, (LPARAM)d->ofn) ? TRUE : FALSE;
         return TRUE;
     }
     if (CallHook(dlg, d, msg, wp, lp)) return TRUE;
@@ -312,7 +322,9 @@ INT_PTR FileDialogProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
     case CDLG_FILE_LIST:
         if (code == LBN_SELCHANGE) {
             LRESULT sel = SendDlgItemMessage(dlg, CDLG_FILE_LIST, LB_GETCURSEL, 0, 0);
-            if (sel >= 0) SetDlgItemText(dlg, CDLG_FILE_NAME, ListText(dlg, CDLG_FILE_LIST, (int)sel).c_str());
+            if (sel >= 0)
+                SetDlgItemText(dlg, CDLG_FILE_NAME,
+                               ListText(dlg, CDLG_FILE_LIST, (int)sel).c_str());
             CallHook(dlg, d, d->selChangeMessage, CDLG_FILE_LIST, MAKELPARAM(sel, CD_LBSELCHANGE));
         } else if (code == LBN_DBLCLK) {
             TryAccept(dlg, d);
@@ -321,7 +333,8 @@ INT_PTR FileDialogProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
     case CDLG_FOLDER_LIST:
         if (code == LBN_DBLCLK) {
             LRESULT sel = SendDlgItemMessage(dlg, CDLG_FOLDER_LIST, LB_GETCURSEL, 0, 0);
-            if (sel >= 0) ChangeFolder(dlg, d, Join(d->folder, ListText(dlg, CDLG_FOLDER_LIST, (int)sel)));
+            if (sel >= 0)
+                ChangeFolder(dlg, d, Join(d->folder, ListText(dlg, CDLG_FOLDER_LIST, (int)sel)));
         }
         return TRUE;
     case CDLG_FILE_TYPES:
@@ -338,7 +351,9 @@ INT_PTR FileDialogProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
     case CDLG_PLACES:
         if (code == CBN_SELCHANGE) {
             LRESULT sel = SendDlgItemMessage(dlg, CDLG_PLACES, CB_GETCURSEL, 0, 0);
-            LRESULT n = sel >= 0 ? SendDlgItemMessage(dlg, CDLG_PLACES, CB_GETLBTEXTLEN, (WPARAM)sel, 0) : -1;
+            LRESULT n = sel >= 0
+                            ? SendDlgItemMessage(dlg, CDLG_PLACES, CB_GETLBTEXTLEN, (WPARAM)sel, 0)
+                            : -1;
             if (n >= 0) {
                 std::string place((size_t)n + 1, '\0');
                 SendDlgItemMessage(dlg, CDLG_PLACES, CB_GETLBTEXT, (WPARAM)sel, (LPARAM)&place[0]);
@@ -385,8 +400,10 @@ BOOL RunFileDialog(OPENFILENAME *ofn, bool save) {
     d.ofn = ofn;
     d.save = save;
     ParseFilter(&d);
-    if (ofn->nFilterIndex >= 1 && ofn->nFilterIndex <= d.descriptions.size()) d.type = (int)ofn->nFilterIndex - 1;
-    d.folder = ofn->lpstrInitialDir && IsFolder(ofn->lpstrInitialDir) ? ofn->lpstrInitialDir : CurrentFolder();
+    if (ofn->nFilterIndex >= 1 && ofn->nFilterIndex <= d.descriptions.size())
+        d.type = (int)ofn->nFilterIndex - 1;
+    d.folder = ofn->lpstrInitialDir && IsFolder(ofn->lpstrInitialDir) ? ofn->lpstrInitialDir
+                                                                      : CurrentFolder();
     if (ofn->lpstrFile && ofn->nMaxFile > 0) {
         std::string initial(ofn->lpstrFile, strnlen(ofn->lpstrFile, ofn->nMaxFile));
         if (HasWildcard(initial)) {

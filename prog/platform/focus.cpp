@@ -61,7 +61,8 @@ HWND SetActiveWindow(HWND hwnd) {
     SetWindowPos(next, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     if (g_active == next) SendMessage(next, WM_NCACTIVATE, TRUE, 0);
     if (g_active == next && (w = WindowOf(next)))
-        SendMessage(next, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, w->minimized ? 1 : 0), (LPARAM)previous);
+        SendMessage(next, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, w->minimized ? 1 : 0),
+                    (LPARAM)previous);
     if (g_active == next && WindowOf(next)) SendMessage(next, WM_QUERYNEWPALETTE, 0, 0);
     // A focus left behind in the deactivated window goes.
     if (previous && WithinTree(previous, GetFocus()) && g_active == next) SetFocus(nullptr);
@@ -82,13 +83,15 @@ void FocusWindowGone(Window *w) {
     HWND target = nullptr;
     if (w->style & WS_CHILD) {
         Window *p = WindowOf(w->parent);
-        if (p && !p->destroying && WindowVisibleChain(p) && !(p->style & WS_DISABLED)) target = p->handle;
+        if (p && !p->destroying && WindowVisibleChain(p) && !(p->style & WS_DISABLED))
+            target = p->handle;
     }
     g_focus = target;
     // A window being destroyed still hears that it lost the focus, before
     // its WM_DESTROY.
     if (WindowOf(focus)) SendMessage(focus, WM_KILLFOCUS, (WPARAM)target, 0);
-    if (target && g_focus == target && WindowOf(target)) SendMessage(target, WM_SETFOCUS, (WPARAM)focus, 0);
+    if (target && g_focus == target && WindowOf(target))
+        SendMessage(target, WM_SETFOCUS, (WPARAM)focus, 0);
 }
 
 void ActivateNextAfter(Window *w) {
@@ -100,7 +103,8 @@ void ActivateNextAfter(Window *w) {
     if (!next) {
         for (HWND h : DesktopRecord()->children) {
             Window *c = WindowOf(h);
-            if (!c || h == gone || c->destroying || !(c->style & WS_VISIBLE) || (c->style & WS_DISABLED))
+            if (!c || h == gone || c->destroying || !(c->style & WS_VISIBLE) ||
+                (c->style & WS_DISABLED))
                 continue;
             next = h;
             break;

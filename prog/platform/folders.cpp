@@ -97,8 +97,10 @@ bool CopyFileForMove(const char *from, const char *to) {
         for (ssize_t done = 0; done < n && ok;) {
             ssize_t w = write(out, buf + done, (size_t)(n - done));
             if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) ok = false;
-            else done += w;
+            if (w <= 0)
+                ok = false;
+            else
+                done += w;
         }
         if (!ok) break;
     }
@@ -121,7 +123,9 @@ std::string FoldersSettingsDir() {
 
 bool FoldersEnsureSettingsDir() { return MakeFolders(FoldersSettingsDir(), 0700); }
 
-UINT GetWindowsDirectory(char *out, UINT size) { return CopyOrNeed(FoldersSettingsDir(), out, size); }
+UINT GetWindowsDirectory(char *out, UINT size) {
+    return CopyOrNeed(FoldersSettingsDir(), out, size);
+}
 
 DWORD GetModuleFileName(HINSTANCE, char *out, DWORD size) {
     if (!out || size == 0) return 0;
@@ -143,7 +147,8 @@ DWORD GetFileAttributes(const char *path) {
     if (access(path, W_OK) != 0) a |= FILE_ATTRIBUTE_READONLY;
     const char *name = strrchr(path, '/');
     name = name ? name + 1 : path;
-    if (name[0] == '.' && strcmp(name, ".") != 0 && strcmp(name, "..") != 0) a |= FILE_ATTRIBUTE_HIDDEN;
+    if (name[0] == '.' && strcmp(name, ".") != 0 && strcmp(name, "..") != 0)
+        a |= FILE_ATTRIBUTE_HIDDEN;
     return a ? a : FILE_ATTRIBUTE_NORMAL;
 }
 
@@ -178,8 +183,8 @@ BOOL DeleteFile(const char *path) {
     return unlink(path) == 0 ? TRUE : FALSE;
 }
 
-DWORD SearchPath(const char *folder, const char *name, const char *extension, DWORD size,
-                 char *out, char **namePart) {
+DWORD SearchPath(const char *folder, const char *name, const char *extension, DWORD size, char *out,
+                 char **namePart) {
     if (!name || !name[0]) return 0;
     std::string file = name;
     // The extension is added only to a name whose last component has none.

@@ -52,7 +52,7 @@ BOOL DeleteFile(const char *path);
 // program's folder. Answers the length of the full path copied to out, the
 // size needed (nul included) when out is too small, 0 when nothing was
 // found. *namePart (when given) points at the last component in out.
-DWORD SearchPath(const char *folder, const char *name, const char *extension, DWORD size,
-                 char *out, char **namePart);
+DWORD SearchPath(const char *folder, const char *name, const char *extension, DWORD size, char *out,
+                 char **namePart);
 
 #endif

@@ -131,7 +131,8 @@ bool ReadSize(HWND dlg, FontDialog *d, bool complain) {
         return true;
     }
     if (complain) {
-        MessageBox(dlg, "The size must be a whole number of points from 1 to 400.", "Font", MB_OK | MB_ICONWARNING);
+        MessageBox(dlg, "The size must be a whole number of points from 1 to 400.", "Font",
+                   MB_OK | MB_ICONWARNING);
         SetFocus(GetDlgItem(dlg, CDLG_FONT_SIZE));
     }
     return false;
@@ -161,7 +162,8 @@ void DrawSample(HWND dlg, const FontDialog *d, const DRAWITEMSTRUCT *di) {
 void InitDialog(HWND dlg, FontDialog *d) {
     for (const std::string &f : d->families)
         SendDlgItemMessage(dlg, CDLG_FONT_FACE, LB_ADDSTRING, 0, (LPARAM)f.c_str());
-    for (const char *s : kStyles) SendDlgItemMessage(dlg, CDLG_FONT_STYLE, LB_ADDSTRING, 0, (LPARAM)s);
+    for (const char *s : kStyles)
+        SendDlgItemMessage(dlg, CDLG_FONT_STYLE, LB_ADDSTRING, 0, (LPARAM)s);
     for (int size : kUsualSizes) {
         std::string s = std::to_string(size);
         SendDlgItemMessage(dlg, CDLG_FONT_SIZES, LB_ADDSTRING, 0, (LPARAM)s.c_str());

@@ -41,12 +41,15 @@ std::vector<std::string> FontListFamilies() {
         FcChar8 *family = nullptr;
         // A file may give its family in several languages; the first is
         // the one fontconfig matches names against.
-        if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch && family && family[0])
+        if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch && family &&
+            family[0])
             families.emplace_back(reinterpret_cast<const char *>(family));
     }
     std::sort(families.begin(), families.end(), CaseLess);
     families.erase(std::unique(families.begin(), families.end(),
-                               [](const std::string &a, const std::string &b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }),
+                               [](const std::string &a, const std::string &b) {
+                                   return strcasecmp(a.c_str(), b.c_str()) == 0;
+                               }),
                    families.end());
     return families;
 }

@@ -97,10 +97,12 @@ bool FillMatch(FcPattern *p, FontMatch *out) {
     return true;
 }
 
-bool QueryFontconfig(const char *family, const char *generic, bool bold, bool italic, FontMatch *out) {
+bool QueryFontconfig(const char *family, const char *generic, bool bold, bool italic,
+                     FontMatch *out) {
     FcPattern *pattern = FcPatternCreate();
     if (!pattern) return false;
-    if (family && *family) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(family));
+    if (family && *family)
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(family));
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(generic));
     FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
@@ -160,7 +162,9 @@ bool FontMatchLogical(const LOGFONT &lf, FontMatch *out) {
     const char *classic = FontClassicFamily(face);
     const char *generic = GenericFamily(lf);
     if (classic) {
-        generic = std::strstr(classic, "Serif") ? "serif" : std::strstr(classic, "Mono") ? "monospace" : "sans-serif";
+        generic = std::strstr(classic, "Serif")  ? "serif"
+                  : std::strstr(classic, "Mono") ? "monospace"
+                                                 : "sans-serif";
     }
     FontMatch m;
     if (!QueryFontconfig(classic ? classic : face, generic, bold, italic, &m)) return false;
@@ -189,7 +193,8 @@ FontFace *FontFaceCreate(const LOGFONT &lf) {
     TT_OS2 *os2 = static_cast<TT_OS2 *>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
     TT_HoriHeader *hhea = static_cast<TT_HoriHeader *>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
     int winAscent = os2 && os2->usWinAscent ? os2->usWinAscent : face->ascender;
-    int winDescent = os2 && (os2->usWinAscent || os2->usWinDescent) ? os2->usWinDescent : -face->descender;
+    int winDescent =
+        os2 && (os2->usWinAscent || os2->usWinDescent) ? os2->usWinDescent : -face->descender;
     if (winAscent + winDescent <= 0) {
         winAscent = upem * 4 / 5;
         winDescent = upem / 5;
@@ -213,7 +218,8 @@ FontFace *FontFaceCreate(const LOGFONT &lf) {
     if (ppem < 1) ppem = 1;
     f->ppemY = ppem;
     f->ppemX = ppem;
-    int natural = os2 && os2->xAvgCharWidth > 0 ? RoundDiv((int64_t)os2->xAvgCharWidth * ppem, upem) : 0;
+    int natural =
+        os2 && os2->xAvgCharWidth > 0 ? RoundDiv((int64_t)os2->xAvgCharWidth * ppem, upem) : 0;
     if (lf.lfWidth > 0 && natural > 0) {
         f->ppemX = RoundDiv((int64_t)ppem * lf.lfWidth, natural);
         if (f->ppemX < 1) f->ppemX = 1;
@@ -230,7 +236,8 @@ FontFace *FontFaceCreate(const LOGFONT &lf) {
     if (hhea) gap = hhea->Ascender - hhea->Descender + hhea->Line_Gap - cell;
     tm.tmExternalLeading = gap > 0 ? RoundDiv((int64_t)gap * ppem, upem) : 0;
     int scaleX = f->ppemX;
-    tm.tmAveCharWidth = os2 && os2->xAvgCharWidth > 0 ? RoundDiv((int64_t)os2->xAvgCharWidth * scaleX, upem) : 0;
+    tm.tmAveCharWidth =
+        os2 && os2->xAvgCharWidth > 0 ? RoundDiv((int64_t)os2->xAvgCharWidth * scaleX, upem) : 0;
     if (tm.tmAveCharWidth <= 0) tm.tmAveCharWidth = FontFaceGlyph(f, 'x').advance;
     tm.tmMaxCharWidth = RoundDiv((int64_t)face->max_advance_width * scaleX, upem);
     tm.tmWeight = lf.lfWeight ? lf.lfWeight : FW_NORMAL;
@@ -246,8 +253,8 @@ FontFace *FontFaceCreate(const LOGFONT &lf) {
     tm.tmStruckOut = lf.lfStrikeOut ? 1 : 0;
     bool fixed = FT_IS_FIXED_WIDTH(face);
     // The pitch bit is set for variable pitch.
-    tm.tmPitchAndFamily = (BYTE)((fixed ? 0 : TMPF_FIXED_PITCH) | 0x04 /* outline */ |
-                                 (lf.lfPitchAndFamily & 0xF0));
+    tm.tmPitchAndFamily =
+        (BYTE)((fixed ? 0 : TMPF_FIXED_PITCH) | 0x04 /* outline */ | (lf.lfPitchAndFamily & 0xF0));
     tm.tmCharSet = lf.lfCharSet;
 
     f->underlineOffset = RoundDiv(-(int64_t)face->underline_position * ppem, upem);

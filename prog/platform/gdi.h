@@ -94,9 +94,9 @@ struct LOGPALETTE {
 };
 
 // Palette entry flags.
-#define PC_RESERVED 0x01   // the entry gets a system slot of its own and may be animated
-#define PC_EXPLICIT 0x02   // the low word of the entry names a system palette index
-#define PC_NOCOLLAPSE 0x04 // a free system slot of its own, never shared with an equal colour
+#define PC_RESERVED 0x01    // the entry gets a system slot of its own and may be animated
+#define PC_EXPLICIT 0x02    // the low word of the entry names a system palette index
+#define PC_NOCOLLAPSE 0x04  // a free system slot of its own, never shared with an equal colour
 
 #define LF_FACESIZE 32
 
@@ -258,9 +258,9 @@ struct ICONINFO {
 
 // Stock objects.
 #define WHITE_BRUSH 0
-#define LTGRAY_BRUSH 1   // 192
-#define GRAY_BRUSH 2     // 128
-#define DKGRAY_BRUSH 3   // 64
+#define LTGRAY_BRUSH 1  // 192
+#define GRAY_BRUSH 2    // 128
+#define DKGRAY_BRUSH 3  // 64
 #define BLACK_BRUSH 4
 #define NULL_BRUSH 5
 #define HOLLOW_BRUSH NULL_BRUSH
@@ -322,9 +322,9 @@ struct ICONINFO {
 // GetDeviceCaps indexes.
 #define DRIVERVERSION 0
 #define TECHNOLOGY 2
-#define HORZSIZE 4   // millimetres
+#define HORZSIZE 4  // millimetres
 #define VERTSIZE 6
-#define HORZRES 8    // pixels
+#define HORZRES 8  // pixels
 #define VERTRES 10
 #define BITSPIXEL 12
 #define PLANES 14
@@ -501,20 +501,36 @@ int GetObject(HGDIOBJ obj, int size, void *out);
 DWORD GetObjectType(HGDIOBJ obj);
 
 // Every specific handle converts to an object handle for the calls above.
-inline HGDIOBJ SelectObject(HDC dc, HPEN h) { return SelectObject(dc, reinterpret_cast<HGDIOBJ>(h)); }
-inline HGDIOBJ SelectObject(HDC dc, HBRUSH h) { return SelectObject(dc, reinterpret_cast<HGDIOBJ>(h)); }
-inline HGDIOBJ SelectObject(HDC dc, HFONT h) { return SelectObject(dc, reinterpret_cast<HGDIOBJ>(h)); }
-inline HGDIOBJ SelectObject(HDC dc, HBITMAP h) { return SelectObject(dc, reinterpret_cast<HGDIOBJ>(h)); }
-inline HGDIOBJ SelectObject(HDC dc, HRGN h) { return SelectObject(dc, reinterpret_cast<HGDIOBJ>(h)); }
+inline HGDIOBJ SelectObject(HDC dc, HPEN h) {
+    return SelectObject(dc, reinterpret_cast<HGDIOBJ>(h));
+}
+inline HGDIOBJ SelectObject(HDC dc, HBRUSH h) {
+    return SelectObject(dc, reinterpret_cast<HGDIOBJ>(h));
+}
+inline HGDIOBJ SelectObject(HDC dc, HFONT h) {
+    return SelectObject(dc, reinterpret_cast<HGDIOBJ>(h));
+}
+inline HGDIOBJ SelectObject(HDC dc, HBITMAP h) {
+    return SelectObject(dc, reinterpret_cast<HGDIOBJ>(h));
+}
+inline HGDIOBJ SelectObject(HDC dc, HRGN h) {
+    return SelectObject(dc, reinterpret_cast<HGDIOBJ>(h));
+}
 inline BOOL DeleteObject(HPEN h) { return DeleteObject(reinterpret_cast<HGDIOBJ>(h)); }
 inline BOOL DeleteObject(HBRUSH h) { return DeleteObject(reinterpret_cast<HGDIOBJ>(h)); }
 inline BOOL DeleteObject(HFONT h) { return DeleteObject(reinterpret_cast<HGDIOBJ>(h)); }
 inline BOOL DeleteObject(HBITMAP h) { return DeleteObject(reinterpret_cast<HGDIOBJ>(h)); }
 inline BOOL DeleteObject(HRGN h) { return DeleteObject(reinterpret_cast<HGDIOBJ>(h)); }
 inline BOOL DeleteObject(HPALETTE h) { return DeleteObject(reinterpret_cast<HGDIOBJ>(h)); }
-inline int GetObject(HBITMAP h, int size, void *out) { return GetObject(reinterpret_cast<HGDIOBJ>(h), size, out); }
-inline int GetObject(HFONT h, int size, void *out) { return GetObject(reinterpret_cast<HGDIOBJ>(h), size, out); }
-inline int GetObject(HPALETTE h, int size, void *out) { return GetObject(reinterpret_cast<HGDIOBJ>(h), size, out); }
+inline int GetObject(HBITMAP h, int size, void *out) {
+    return GetObject(reinterpret_cast<HGDIOBJ>(h), size, out);
+}
+inline int GetObject(HFONT h, int size, void *out) {
+    return GetObject(reinterpret_cast<HGDIOBJ>(h), size, out);
+}
+inline int GetObject(HPALETTE h, int size, void *out) {
+    return GetObject(reinterpret_cast<HGDIOBJ>(h), size, out);
+}
 
 COLORREF SetTextColor(HDC dc, COLORREF c);
 COLORREF GetTextColor(HDC dc);

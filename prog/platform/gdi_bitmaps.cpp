@@ -107,7 +107,8 @@ HBITMAP CreateBitmap(int w, int h, UINT planes, UINT bitsPerPixel, const void *b
         int rowBytes = ((w + 15) / 16) * 2;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                SurfacePutPixel(s, x, y, (src[(size_t)y * rowBytes + (x >> 3)] >> (7 - (x & 7))) & 1);
+                SurfacePutPixel(s, x, y,
+                                (src[(size_t)y * rowBytes + (x >> 3)] >> (7 - (x & 7))) & 1);
     } else if (bitsPerPixel == (UINT)bpp || (bitsPerPixel == 24 && bpp == 32)) {
         // Rows in the device's own layout: indexes, or blue, green, red(, 0).
         int px = bitsPerPixel == 8 ? 1 : (int)bitsPerPixel / 8;
@@ -141,7 +142,8 @@ HBITMAP CreateDIBitmap(HDC h, const BITMAPINFOHEADER *header, DWORD init, const 
     for (int y = 0; y < height && y < image.height; ++y)
         for (int x = 0; x < s->width && x < image.width; ++x) {
             size_t at = (size_t)y * image.width + x;
-            if (image.written.empty() || image.written[at]) SurfacePutPixel(s, x, y, image.pixels[at]);
+            if (image.written.empty() || image.written[at])
+                SurfacePutPixel(s, x, y, image.pixels[at]);
         }
     return bm;
 }
@@ -210,7 +212,8 @@ int SetDIBits(HDC h, HBITMAP bm, UINT start, UINT lines, const void *bits, const
         if (y < 0 || y >= s->height) continue;
         for (int x = 0; x < image.width && x < s->width; ++x) {
             size_t at = (size_t)r * image.width + x;
-            if (image.written.empty() || image.written[at]) SurfacePutPixel(s, x, (int)y, image.pixels[at]);
+            if (image.written.empty() || image.written[at])
+                SurfacePutPixel(s, x, (int)y, image.pixels[at]);
         }
         ++done;
     }

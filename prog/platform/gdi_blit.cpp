@@ -49,10 +49,22 @@ void StretchInto(DcRec *dst, int dx, int dy, int dw, int dh, int sx, int sy, int
                  uint8_t rop, Source &src) {
     if (dw == 0 || dh == 0 || sw == 0 || sh == 0) return;
     bool mirrorX = (dw < 0) != (sw < 0), mirrorY = (dh < 0) != (sh < 0);
-    if (dw < 0) { dx += dw; dw = -dw; }
-    if (dh < 0) { dy += dh; dh = -dh; }
-    if (sw < 0) { sx += sw; sw = -sw; }
-    if (sh < 0) { sy += sh; sh = -sh; }
+    if (dw < 0) {
+        dx += dw;
+        dw = -dw;
+    }
+    if (dh < 0) {
+        dy += dh;
+        dh = -dh;
+    }
+    if (sw < 0) {
+        sx += sw;
+        sw = -sw;
+    }
+    if (sh < 0) {
+        sy += sh;
+        sh = -sh;
+    }
     Surface *s = dst->surface;
     Region target = RegionFromRect(dx + dst->origin.x, dy + dst->origin.y, dx + dw + dst->origin.x,
                                    dy + dh + dst->origin.y);
@@ -71,7 +83,8 @@ void StretchInto(DcRec *dst, int dx, int dy, int dw, int dh, int sx, int sy, int
                     uint32_t sv;
                     int column = sx + SourceOffset(x - dst->origin.x - dx, dw, sw, mirrorX);
                     if (!src.Get(column, row, &sv)) continue;
-                    uint32_t p = pat.solid ? pat.pixel : pat.pattern[py | ((x - dst->origin.x) & 7)];
+                    uint32_t p =
+                        pat.solid ? pat.pixel : pat.pattern[py | ((x - dst->origin.x) & 7)];
                     uint32_t d = SurfaceGetPixel(s, x, y);
                     SurfacePutPixel(s, x, y, RopApply(rop, p, sv, d) & mask);
                 }
@@ -112,12 +125,14 @@ BOOL Blit(HDC dstH, int x, int y, int w, int h, HDC srcH, int xs, int ys, int ws
     if (!src || !src->surface) return FALSE;
     int sx, sy, sw, sh;
     DeviceBox(src, xs, ys, ws, hs, &sx, &sy, &sw, &sh);
-    SurfaceSource source{src->surface, MakeConverter(dst, dst->surface, src, src->surface->bitsPerPixel)};
+    SurfaceSource source{src->surface,
+                         MakeConverter(dst, dst->surface, src, src->surface->bitsPerPixel)};
     // Copying within one surface reads from a snapshot, so overlapping
     // rectangles move correctly.
     Surface *snapshot = nullptr;
     if (src->surface == dst->surface) {
-        snapshot = SurfaceCreate(src->surface->width, src->surface->height, src->surface->bitsPerPixel);
+        snapshot =
+            SurfaceCreate(src->surface->width, src->surface->height, src->surface->bitsPerPixel);
         if (!snapshot) return FALSE;
         std::copy(src->surface->pixels,
                   src->surface->pixels + (size_t)src->surface->stride * src->surface->height,
@@ -159,18 +174,22 @@ int SetDIBitsToDevice(HDC h, int xDst, int yDst, DWORD w, DWORD hgt, int xSrc, i
                       UINT startScan, UINT lines, const void *bits, const BITMAPINFO *info,
                       UINT usage) {
     DcRec *dc = DcOf(h);
-    if (!dc || !dc->surface || !info || lines == 0 || lines > 0x10000 || w > 0x10000 || hgt > 0x10000)
+    if (!dc || !dc->surface || !info || lines == 0 || lines > 0x10000 || w > 0x10000 ||
+        hgt > 0x10000)
         return 0;
     bool topDown = info->bmiHeader.biHeight < 0;
-    std::vector<uint8_t> copy = DibInfoWithHeight(info, usage, topDown ? -(LONG)lines : (LONG)lines);
+    std::vector<uint8_t> copy =
+        DibInfoWithHeight(info, usage, topDown ? -(LONG)lines : (LONG)lines);
     const BITMAPINFO *part = reinterpret_cast<const BITMAPINFO *>(copy.data());
     DibImage image;
     if (!DibDecode(dc, dc->surface->bitsPerPixel, part, bits, usage, &image)) return 0;
     // Scans [startScan, startScan + lines) are present; ySrc counts from the
     // bottom of the whole picture (bottom-up) or its top.
     int top;
-    if (topDown) top = ySrc - (int)startScan;
-    else top = image.height - (ySrc - (int)startScan) - (int)hgt;
+    if (topDown)
+        top = ySrc - (int)startScan;
+    else
+        top = image.height - (ySrc - (int)startScan) - (int)hgt;
     int dx, dy, dw, dh;
     DeviceBox(dc, xDst, yDst, (int)w, (int)hgt, &dx, &dy, &dw, &dh);
     DibSource source{&image};
@@ -249,8 +268,8 @@ BOOL DrawIcon(HDC h, int x, int y, HICON hi) {
     mask.convert.monoZero = 0;
     mask.convert.monoOne = PixelMask(dc->surface);
     StretchInto(dc, dx, dy, dw, dh, 0, 0, icon->mask->width, icon->mask->height, 0x88, mask);
-    SurfaceSource colour{icon->colour, MakeConverter(nullptr, dc->surface, nullptr,
-                                                     icon->colour->bitsPerPixel)};
+    SurfaceSource colour{icon->colour,
+                         MakeConverter(nullptr, dc->surface, nullptr, icon->colour->bitsPerPixel)};
     colour.convert.monoZero = 0;
     colour.convert.monoOne = PixelMask(dc->surface);
     StretchInto(dc, dx, dy, icon->colour->width, icon->colour->height, 0, 0, icon->colour->width,

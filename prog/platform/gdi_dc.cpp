@@ -223,17 +223,17 @@ HGDIOBJ GetCurrentObject(HDC h, UINT kind) {
 
 // `valid` is a condition on the new value `v`; a setter given a value
 // that fails it changes nothing and answers `invalid`.
-#define DC_ATTRIBUTE(setter, getter, type, field, invalid, valid) \
-    type setter(HDC h, type v) {                                  \
-        DcRec *dc = DcOf(h);                                      \
-        if (!dc || !(valid)) return invalid;                      \
-        type old = dc->state.field;                               \
-        dc->state.field = v;                                      \
-        return old;                                               \
-    }                                                             \
-    type getter(HDC h) {                                          \
-        DcRec *dc = DcOf(h);                                      \
-        return dc ? dc->state.field : invalid;                    \
+#define DC_ATTRIBUTE(setter, getter, type, field, invalid, valid)                                  \
+    type setter(HDC h, type v) {                                                                   \
+        DcRec *dc = DcOf(h);                                                                       \
+        if (!dc || !(valid)) return invalid;                                                       \
+        type old = dc->state.field;                                                                \
+        dc->state.field = v;                                                                       \
+        return old;                                                                                \
+    }                                                                                              \
+    type getter(HDC h) {                                                                           \
+        DcRec *dc = DcOf(h);                                                                       \
+        return dc ? dc->state.field : invalid;                                                     \
     }
 
 DC_ATTRIBUTE(SetTextColor, GetTextColor, COLORREF, textColour, CLR_INVALID, true)

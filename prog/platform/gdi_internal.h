@@ -77,7 +77,7 @@ struct DcState {
     HFONT font;
     HPALETTE palette;
     bool paletteBackground;  // SelectPalette's forceBackground
-    HBITMAP bitmap;  // memory DCs only
+    HBITMAP bitmap;          // memory DCs only
     COLORREF textColour;
     COLORREF bkColour;
     int bkMode;
@@ -156,9 +156,9 @@ uint8_t Rop2ToRop3(int rop2);
 
 // Where a figure's pattern bits come from.
 struct PaintSource {
-    bool hasPattern;   // false: every P bit is 0
+    bool hasPattern;  // false: every P bit is 0
     bool solid;
-    uint32_t pixel;    // solid
+    uint32_t pixel;        // solid
     uint32_t pattern[64];  // 8 x 8, aligned to device (0,0)
 };
 PaintSource SolidSource(uint32_t pixel);

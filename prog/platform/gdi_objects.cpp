@@ -48,12 +48,15 @@ HGDIOBJ *StockTable() {
         // pixels of character height at 96 per inch) for the dialog face.
         table[OEM_FIXED_FONT] = MakeStockFont("Courier", 16, FW_NORMAL, FIXED_PITCH | FF_MODERN);
         table[ANSI_FIXED_FONT] = MakeStockFont("Courier", 16, FW_NORMAL, FIXED_PITCH | FF_MODERN);
-        table[ANSI_VAR_FONT] = MakeStockFont("MS Sans Serif", -11, FW_NORMAL, VARIABLE_PITCH | FF_SWISS);
+        table[ANSI_VAR_FONT] =
+            MakeStockFont("MS Sans Serif", -11, FW_NORMAL, VARIABLE_PITCH | FF_SWISS);
         table[SYSTEM_FONT] = MakeStockFont("System", 16, FW_BOLD, VARIABLE_PITCH | FF_SWISS);
-        table[DEVICE_DEFAULT_FONT] = MakeStockFont("System", 16, FW_BOLD, VARIABLE_PITCH | FF_SWISS);
+        table[DEVICE_DEFAULT_FONT] =
+            MakeStockFont("System", 16, FW_BOLD, VARIABLE_PITCH | FF_SWISS);
         table[DEFAULT_PALETTE] = reinterpret_cast<HGDIOBJ>(DefaultPalette());
         table[SYSTEM_FIXED_FONT] = MakeStockFont("Courier", 16, FW_NORMAL, FIXED_PITCH | FF_MODERN);
-        table[DEFAULT_GUI_FONT] = MakeStockFont("MS Sans Serif", -11, FW_NORMAL, VARIABLE_PITCH | FF_SWISS);
+        table[DEFAULT_GUI_FONT] =
+            MakeStockFont("MS Sans Serif", -11, FW_NORMAL, VARIABLE_PITCH | FF_SWISS);
     }
     return table;
 }

@@ -147,5 +147,9 @@ void DcPaintRegion(DcRec *dc, const Region &deviceCoverage, const PaintSource &s
 }
 
 // Pixel access shared with the blits.
-uint32_t SurfaceGetPixel(const Surface *s, int x, int y) { return ReadPixel(s, SurfaceRow(s, y), x); }
-void SurfacePutPixel(Surface *s, int x, int y, uint32_t v) { WritePixel(s, SurfaceRow(s, y), x, v); }
+uint32_t SurfaceGetPixel(const Surface *s, int x, int y) {
+    return ReadPixel(s, SurfaceRow(s, y), x);
+}
+void SurfacePutPixel(Surface *s, int x, int y, uint32_t v) {
+    WritePixel(s, SurfaceRow(s, y), x, v);
+}

@@ -91,11 +91,15 @@ BOOL SubtractRect(RECT *out, const RECT *a, const RECT *b) {
             return FALSE;
         }
         if (fullX) {
-            if (in.top == a->top) r.top = in.bottom;
-            else if (in.bottom == a->bottom) r.bottom = in.top;
+            if (in.top == a->top)
+                r.top = in.bottom;
+            else if (in.bottom == a->bottom)
+                r.bottom = in.top;
         } else if (fullY) {
-            if (in.left == a->left) r.left = in.right;
-            else if (in.right == a->right) r.right = in.left;
+            if (in.left == a->left)
+                r.left = in.right;
+            else if (in.right == a->right)
+                r.right = in.left;
         }
     }
     *out = r;

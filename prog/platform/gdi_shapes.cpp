@@ -93,8 +93,10 @@ void ClippedLinePoints(DcRec *dc, int penWidth, POINT a, POINT b, std::vector<PO
             continue;
         }
         double t = q[i] / p[i];
-        if (p[i] < 0.0) t0 = std::max(t0, t);
-        else t1 = std::min(t1, t);
+        if (p[i] < 0.0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
     }
     if (t0 > t1) return;
     POINT ca{(LONG)std::llround(a.x + t0 * dx), (LONG)std::llround(a.y + t0 * dy)};
@@ -140,11 +142,13 @@ void PaintStroke(DcRec *dc, const PenRec &pen, Stroke &stroke) {
 }
 
 // The points of a path of device points, each segment leaving out its end.
-std::vector<POINT> PathPoints(DcRec *dc, int penWidth, const std::vector<POINT> &vertices, bool closed) {
+std::vector<POINT> PathPoints(DcRec *dc, int penWidth, const std::vector<POINT> &vertices,
+                              bool closed) {
     std::vector<POINT> pts;
     for (size_t i = 0; i + 1 < vertices.size(); ++i)
         ClippedLinePoints(dc, penWidth, vertices[i], vertices[i + 1], &pts);
-    if (closed && vertices.size() > 1) ClippedLinePoints(dc, penWidth, vertices.back(), vertices.front(), &pts);
+    if (closed && vertices.size() > 1)
+        ClippedLinePoints(dc, penWidth, vertices.back(), vertices.front(), &pts);
     return pts;
 }
 
@@ -242,7 +246,8 @@ void FillAndOutline(DcRec *dc, const Region &figure, const Region &inner) {
     DashPattern dash;
     if (pen.width == 1 && PenDash(pen.style, &dash) && !RegionIsEmpty(ring)) {
         RECT box = RegionBox(figure);
-        std::vector<POINT> order = RingOrder(ring, (int64_t)box.left + box.right, (int64_t)box.top + box.bottom);
+        std::vector<POINT> order =
+            RingOrder(ring, (int64_t)box.left + box.right, (int64_t)box.top + box.bottom);
         Stroke stroke;
         StrokePoints(pen, order, &stroke);
         PaintStroke(dc, pen, stroke);
@@ -353,7 +358,8 @@ int FillRect(HDC h, const RECT *r, HBRUSH brush) {
     DcRec *dc = DcOf(h);
     if (!dc || !dc->surface || !r) return FALSE;
     PaintSource src;
-    if (!DcBrushSource(dc, brush, &src)) return BrushOf(BrushFromHandleOrColour(brush)) ? TRUE : FALSE;
+    if (!DcBrushSource(dc, brush, &src))
+        return BrushOf(BrushFromHandleOrColour(brush)) ? TRUE : FALSE;
     DcPaintRegion(dc, RectRegionOf(dc, r), src, 0xF0);
     return TRUE;
 }

@@ -19,12 +19,17 @@ std::vector<uint32_t> DecodeText(const char *text, int count) {
     size_t i = 0;
     while (i < n) {
         unsigned c = s[i];
-        int extra = (c >= 0xC2 && c <= 0xDF) ? 1 : (c >= 0xE0 && c <= 0xEF) ? 2 : (c >= 0xF0 && c <= 0xF4) ? 3 : 0;
+        int extra = (c >= 0xC2 && c <= 0xDF)   ? 1
+                    : (c >= 0xE0 && c <= 0xEF) ? 2
+                    : (c >= 0xF0 && c <= 0xF4) ? 3
+                                               : 0;
         uint32_t cp = c & (0x3Fu >> extra);
         bool ok = extra > 0 && i + extra < n;
         for (int k = 1; ok && k <= extra; ++k) {
-            if ((s[i + k] & 0xC0) != 0x80) ok = false;
-            else cp = (cp << 6) | (s[i + k] & 0x3F);
+            if ((s[i + k] & 0xC0) != 0x80)
+                ok = false;
+            else
+                cp = (cp << 6) | (s[i + k] & 0x3F);
         }
         if (ok) {
             out.push_back(cp);
@@ -189,7 +194,8 @@ BOOL ExtTextOut(HDC h, int x, int y, UINT options, const RECT *r, const char *te
     Region box;
     bool hasBox = r != nullptr;
     if (hasBox) {
-        POINT a = DcLogicalToDevice(dc, r->left, r->top), b = DcLogicalToDevice(dc, r->right, r->bottom);
+        POINT a = DcLogicalToDevice(dc, r->left, r->top),
+              b = DcLogicalToDevice(dc, r->right, r->bottom);
         box = RegionFromRect(a.x, a.y, b.x, b.y);
     }
     if (hasBox && (options & ETO_OPAQUE))
@@ -215,8 +221,10 @@ BOOL ExtTextOut(HDC h, int x, int y, UINT options, const RECT *r, const char *te
     default: break;
     }
     if (align & TA_UPDATECP) {
-        if ((align & TA_CENTER) == TA_LEFT) dc->state.current.x = x + width;
-        else if ((align & TA_CENTER) == TA_RIGHT) dc->state.current.x = x - width;
+        if ((align & TA_CENTER) == TA_LEFT)
+            dc->state.current.x = x + width;
+        else if ((align & TA_CENTER) == TA_RIGHT)
+            dc->state.current.x = x - width;
     }
     POINT d = DcLogicalToDevice(dc, left, top);
     DrawLine(dc, f, cps, d.x, d.y, dx, hasBox && (options & ETO_CLIPPED) ? &box : nullptr, -1);
@@ -249,12 +257,15 @@ void StripPrefixes(std::vector<uint32_t> *cps, int *underline) {
     *cps = std::move(out);
 }
 
-int ExpandedWidth(FontFace *f, const std::vector<uint32_t> &cps, size_t from, size_t to, bool tabs) {
+int ExpandedWidth(FontFace *f, const std::vector<uint32_t> &cps, size_t from, size_t to,
+                  bool tabs) {
     int w = 0;
     int tab = 8 * (f->metrics.tmAveCharWidth > 0 ? f->metrics.tmAveCharWidth : 1);
     for (size_t i = from; i < to; ++i) {
-        if (tabs && cps[i] == '\t') w = (w / tab + 1) * tab;
-        else w += FontFaceGlyph(f, cps[i]).advance;
+        if (tabs && cps[i] == '\t')
+            w = (w / tab + 1) * tab;
+        else
+            w += FontFaceGlyph(f, cps[i]).advance;
     }
     return w;
 }
@@ -319,8 +330,10 @@ int DrawText(HDC h, const char *text, int count, RECT *r, UINT format) {
         int underline = -1;
         if (!(format & DT_NOPREFIX)) StripPrefixes(&para, &underline);
         std::vector<std::pair<size_t, size_t>> ranges;
-        if ((format & DT_WORDBREAK) && !single) ranges = WrapParagraph(f, para, boxWidth, tabs);
-        else ranges.emplace_back(0, para.size());
+        if ((format & DT_WORDBREAK) && !single)
+            ranges = WrapParagraph(f, para, boxWidth, tabs);
+        else
+            ranges.emplace_back(0, para.size());
         for (const auto &range : ranges) {
             TextLine line;
             line.cps.assign(para.begin() + range.first, para.begin() + range.second);
@@ -343,21 +356,26 @@ int DrawText(HDC h, const char *text, int count, RECT *r, UINT format) {
     }
 
     int top = r->top;
-    if (single && (format & DT_VCENTER)) top = r->top + (r->bottom - r->top - lineHeight) / 2;
-    else if (single && (format & DT_BOTTOM)) top = r->bottom - lineHeight;
+    if (single && (format & DT_VCENTER))
+        top = r->top + (r->bottom - r->top - lineHeight) / 2;
+    else if (single && (format & DT_BOTTOM))
+        top = r->bottom - lineHeight;
 
     Region clip;
     const Region *clipOrNull = nullptr;
     if (!(format & DT_NOCLIP)) {
-        POINT a = DcLogicalToDevice(dc, r->left, r->top), b = DcLogicalToDevice(dc, r->right, r->bottom);
+        POINT a = DcLogicalToDevice(dc, r->left, r->top),
+              b = DcLogicalToDevice(dc, r->right, r->bottom);
         clip = RegionFromRect(a.x, a.y, b.x, b.y);
         clipOrNull = &clip;
     }
     int y = top;
     for (const TextLine &line : lines) {
         int x = r->left;
-        if (format & DT_CENTER) x = r->left + (boxWidth - line.width) / 2;
-        else if (format & DT_RIGHT) x = r->right - line.width;
+        if (format & DT_CENTER)
+            x = r->left + (boxWidth - line.width) / 2;
+        else if (format & DT_RIGHT)
+            x = r->right - line.width;
         std::vector<int> advances;
         const int *dx = nullptr;
         if (tabs) {

@@ -130,24 +130,38 @@ void MouseEvent(const BackendEvent &ev) {
         }
     }
     HWND th = target->handle;
-    if (!capture) SendMessage(th, WM_SETCURSOR, (WPARAM)th, MAKELPARAM(hit, ev.type == BackendEventMouseMove ? WM_MOUSEMOVE : WM_LBUTTONDOWN));
+    if (!capture)
+        SendMessage(
+            th, WM_SETCURSOR, (WPARAM)th,
+            MAKELPARAM(hit, ev.type == BackendEventMouseMove ? WM_MOUSEMOVE : WM_LBUTTONDOWN));
     if (!(target = WindowOf(th))) return;
 
     if (ev.type == BackendEventMouseMove) {
-        PostMouse(WM_MOUSEMOVE, WM_NCMOUSEMOVE, target, hit, pt, ev.buttons, ev.modifiers, capture != nullptr);
+        PostMouse(WM_MOUSEMOVE, WM_NCMOUSEMOVE, target, hit, pt, ev.buttons, ev.modifiers,
+                  capture != nullptr);
         return;
     }
     unsigned b = ev.button;
     UINT down, up, dbl, ncDown, ncUp, ncDbl;
     if (b == BACKEND_BUTTON_RIGHT) {
-        down = WM_RBUTTONDOWN; up = WM_RBUTTONUP; dbl = WM_RBUTTONDBLCLK;
-        ncDown = WM_NCRBUTTONDOWN; ncUp = WM_NCRBUTTONUP; ncDbl = WM_NCRBUTTONDOWN;
+        down = WM_RBUTTONDOWN;
+        up = WM_RBUTTONUP;
+        dbl = WM_RBUTTONDBLCLK;
+        ncDown = WM_NCRBUTTONDOWN;
+        ncUp = WM_NCRBUTTONUP;
+        ncDbl = WM_NCRBUTTONDOWN;
     } else if (b == BACKEND_BUTTON_MIDDLE) {
-        down = WM_MBUTTONDOWN; up = WM_MBUTTONUP; dbl = WM_MBUTTONDBLCLK;
+        down = WM_MBUTTONDOWN;
+        up = WM_MBUTTONUP;
+        dbl = WM_MBUTTONDBLCLK;
         ncDown = ncUp = ncDbl = 0;
     } else {
-        down = WM_LBUTTONDOWN; up = WM_LBUTTONUP; dbl = WM_LBUTTONDBLCLK;
-        ncDown = WM_NCLBUTTONDOWN; ncUp = WM_NCLBUTTONUP; ncDbl = WM_NCLBUTTONDBLCLK;
+        down = WM_LBUTTONDOWN;
+        up = WM_LBUTTONUP;
+        dbl = WM_LBUTTONDBLCLK;
+        ncDown = WM_NCLBUTTONDOWN;
+        ncUp = WM_NCLBUTTONUP;
+        ncDbl = WM_NCLBUTTONDBLCLK;
     }
     bool inClient = capture || hit == HTCLIENT;
     if (ev.type == BackendEventMouseUp) {
@@ -159,9 +173,10 @@ void MouseEvent(const BackendEvent &ev) {
 
     if (!capture) {
         Window *top = WindowTopLevelOf(target);
-        LRESULT how = SendMessage(th, WM_MOUSEACTIVATE, (WPARAM)(top ? top->handle : nullptr), MAKELPARAM(hit, down));
-        if ((how == MA_ACTIVATE || how == MA_ACTIVATEANDEAT || how == 0) && top && WindowOf(top->handle) &&
-            GetActiveWindow() != top->handle)
+        LRESULT how = SendMessage(th, WM_MOUSEACTIVATE, (WPARAM)(top ? top->handle : nullptr),
+                                  MAKELPARAM(hit, down));
+        if ((how == MA_ACTIVATE || how == MA_ACTIVATEANDEAT || how == 0) && top &&
+            WindowOf(top->handle) && GetActiveWindow() != top->handle)
             SetActiveWindow(top->handle);
         if (how == MA_ACTIVATEANDEAT || how == MA_NOACTIVATEANDEAT) return;
         if (!(target = WindowOf(th))) return;
@@ -170,9 +185,10 @@ void MouseEvent(const BackendEvent &ev) {
     DWORD now = GetTickCount();
     bool wantsDouble = !inClient || (target->cls->style & CS_DBLCLKS);
     int cx = GetSystemMetrics(SM_CXDOUBLECLK), cy = GetSystemMetrics(SM_CYDOUBLECLK);
-    bool isDouble = wantsDouble && g_lastPress.valid && g_lastPress.hwnd == th && g_lastPress.button == b &&
-                    now - g_lastPress.time <= GetDoubleClickTime() &&
-                    std::abs(pt.x - g_lastPress.pos.x) <= cx && std::abs(pt.y - g_lastPress.pos.y) <= cy;
+    bool isDouble = wantsDouble && g_lastPress.valid && g_lastPress.hwnd == th &&
+                    g_lastPress.button == b && now - g_lastPress.time <= GetDoubleClickTime() &&
+                    std::abs(pt.x - g_lastPress.pos.x) <= cx &&
+                    std::abs(pt.y - g_lastPress.pos.y) <= cy;
     if (isDouble) {
         // A third press starts a new pair.
         g_lastPress.valid = false;
@@ -220,11 +236,22 @@ void TextEvent(const BackendEvent &ev) {
         unsigned c = (unsigned char)s[i];
         unsigned cp;
         size_t len;
-        if (c < 0x80) { cp = c; len = 1; }
-        else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; len = 2; }
-        else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; len = 3; }
-        else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; len = 4; }
-        else { ++i; continue; }
+        if (c < 0x80) {
+            cp = c;
+            len = 1;
+        } else if ((c & 0xE0) == 0xC0) {
+            cp = c & 0x1F;
+            len = 2;
+        } else if ((c & 0xF0) == 0xE0) {
+            cp = c & 0x0F;
+            len = 3;
+        } else if ((c & 0xF8) == 0xF0) {
+            cp = c & 0x07;
+            len = 4;
+        } else {
+            ++i;
+            continue;
+        }
         if (i + len > s.size()) break;
         bool ok = true;
         for (size_t k = 1; k < len; ++k) {
@@ -331,4 +358,6 @@ HWND ChildWindowFromPoint(HWND parent, POINT clientPt) {
     return parent;
 }
 
-void WindowSetDropFilesHook(void (*hook)(HWND, POINT, const std::vector<std::string> &)) { g_dropHook = hook; }
+void WindowSetDropFilesHook(void (*hook)(HWND, POINT, const std::vector<std::string> &)) {
+    g_dropHook = hook;
+}

@@ -33,7 +33,8 @@ int ListItemsFind(const std::vector<ListItem> &items, int after, const char *tex
     for (int k = 1; k <= n; ++k) {
         int i = ((after < -1 ? -1 : after) + k) % n;
         const std::string &s = items[(size_t)i].text;
-        if (exact ? strcasecmp(s.c_str(), text) == 0 : strncasecmp(s.c_str(), text, len) == 0) return i;
+        if (exact ? strcasecmp(s.c_str(), text) == 0 : strncasecmp(s.c_str(), text, len) == 0)
+            return i;
     }
     return -1;
 }

@@ -17,7 +17,7 @@ struct ListState {
     std::vector<ListItem> items;
     int sel = -1;
     int top = 0;
-    int itemHeight = 0;  // 0: from the font
+    int itemHeight = 0;         // 0: from the font
     std::vector<int> tabStops;  // pixels; empty: every eight average characters
     bool focus = false;
     bool tracking = false;
@@ -125,8 +125,9 @@ void Paint(HWND hwnd, ListState *st, HDC dc) {
         RECT row = {client.left, y, client.right, y + h};
         bool selected = i == st->sel;
         if (selected) FillRect(dc, &row, GetSysColorBrush(COLOR_HIGHLIGHT));
-        SetTextColor(dc, !enabled ? GetSysColor(COLOR_GRAYTEXT)
-                                  : selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : normal);
+        SetTextColor(dc, !enabled   ? GetSysColor(COLOR_GRAYTEXT)
+                         : selected ? GetSysColor(COLOR_HIGHLIGHTTEXT)
+                                    : normal);
         DrawItemText(hwnd, st, dc, row.left + 2, y, st->items[(size_t)i].text);
         if (selected && st->focus) DrawFocusRect(dc, &row);
     }
@@ -251,7 +252,8 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_VSCROLL: {
         int top;
-        if (!ListScrollRequestTop(wParam, st->top, VisibleCount(hwnd, st), MaxTop(hwnd, st), &top)) return 0;
+        if (!ListScrollRequestTop(wParam, st->top, VisibleCount(hwnd, st), MaxTop(hwnd, st), &top))
+            return 0;
         st->top = top;
         Changed(hwnd, st);
         return 0;
@@ -302,8 +304,10 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         st->top = index;
         Changed(hwnd, st);
         return 0;
-    case LB_FINDSTRING: return ListItemsFind(st->items, index, reinterpret_cast<const char *>(lParam), false);
-    case LB_FINDSTRINGEXACT: return ListItemsFind(st->items, index, reinterpret_cast<const char *>(lParam), true);
+    case LB_FINDSTRING:
+        return ListItemsFind(st->items, index, reinterpret_cast<const char *>(lParam), false);
+    case LB_FINDSTRINGEXACT:
+        return ListItemsFind(st->items, index, reinterpret_cast<const char *>(lParam), true);
     case LB_SELECTSTRING: {
         int i = ListItemsFind(st->items, index, reinterpret_cast<const char *>(lParam), false);
         if (i >= 0) {
@@ -316,7 +320,8 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case LB_SETTABSTOPS: {
         st->tabStops.clear();
         const int *stops = reinterpret_cast<const int *>(lParam);
-        for (int i = 0; stops && i < (int)wParam; ++i) st->tabStops.push_back(DialogUnitsToPixelsX(hwnd, stops[i]));
+        for (int i = 0; stops && i < (int)wParam; ++i)
+            st->tabStops.push_back(DialogUnitsToPixelsX(hwnd, stops[i]));
         Repaint(hwnd, st);
         return TRUE;
     }

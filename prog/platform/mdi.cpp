@@ -70,7 +70,8 @@ void RestoreMaximized(HWND client) {
 RECT ArrangeArea(HWND client) {
     Window *cw = WindowOf(client);
     RECT a = {0, 0, cw->client.right - cw->client.left, cw->client.bottom - cw->client.top};
-    if (!Arrangeable(client, true, false).empty()) a.bottom = std::max(a.top, a.bottom - IconicHeight());
+    if (!Arrangeable(client, true, false).empty())
+        a.bottom = std::max(a.top, a.bottom - IconicHeight());
     return a;
 }
 
@@ -216,8 +217,8 @@ HWND Create(HWND client, const MDICREATESTRUCT *mcs) {
     MdiClientState *s = StateOf(client);
     Window *cw = WindowOf(client);
     if (!s || !cw || !mcs) return nullptr;
-    DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX |
-                  WS_MAXIMIZEBOX | WS_VISIBLE | (mcs->style & ~(WS_POPUP));
+    DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME |
+                  WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_VISIBLE | (mcs->style & ~(WS_POPUP));
     HWND active = WindowOf(s->active) ? s->active : nullptr;
     if (active && IsZoomed(active)) {
         // A new child opens maximised when the active one is.
@@ -237,8 +238,8 @@ HWND Create(HWND client, const MDICREATESTRUCT *mcs) {
         x = y = (n % room) * step;
     }
     UINT id = s->idFirst + (UINT)s->children.size();
-    HWND child = CreateWindowEx(WS_EX_MDICHILD, mcs->szClass, mcs->szTitle, style, x, y, w, h, client,
-                                (HMENU)(uintptr_t)id, mcs->hOwner, (void *)mcs);
+    HWND child = CreateWindowEx(WS_EX_MDICHILD, mcs->szClass, mcs->szTitle, style, x, y, w, h,
+                                client, (HMENU)(uintptr_t)id, mcs->hOwner, (void *)mcs);
     s = StateOf(client);
     if (!child || !s || !WindowOf(child)) return nullptr;
     if (std::find(s->children.begin(), s->children.end(), child) == s->children.end())
@@ -257,7 +258,8 @@ LRESULT MdiClientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_CREATE: {
         const CREATESTRUCT *cs = (const CREATESTRUCT *)lParam;
-        const CLIENTCREATESTRUCT *ccs = cs ? (const CLIENTCREATESTRUCT *)cs->lpCreateParams : nullptr;
+        const CLIENTCREATESTRUCT *ccs =
+            cs ? (const CLIENTCREATESTRUCT *)cs->lpCreateParams : nullptr;
         MdiClientState *s = new MdiClientState();
         s->frame = w->parent;
         s->windowMenu = ccs ? ccs->hWindowMenu : nullptr;
@@ -388,7 +390,8 @@ std::vector<MdiListEntry> MdiWindowList(HWND client) {
     for (size_t i = 0; i < s->children.size(); ++i) {
         Window *c = WindowOf(s->children[i]);
         if (!c) continue;
-        list.push_back(MdiListEntry{c->handle, s->idFirst + (UINT)i, c->text, c->handle == s->active});
+        list.push_back(
+            MdiListEntry{c->handle, s->idFirst + (UINT)i, c->text, c->handle == s->active});
     }
     return list;
 }
@@ -459,7 +462,8 @@ LRESULT DefMDIChildProc(HWND child, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE: SendMessage(client, WM_MDIDESTROY, (WPARAM)child, 0); return 0;
     case WM_MOUSEACTIVATE: {
         LRESULT r = DefWindowProc(child, msg, wParam, lParam);
-        if (s && s->active != child && WindowOf(child)) SendMessage(client, WM_MDIACTIVATE, (WPARAM)child, 0);
+        if (s && s->active != child && WindowOf(child))
+            SendMessage(client, WM_MDIACTIVATE, (WPARAM)child, 0);
         return r;
     }
     case WM_CHILDACTIVATE:

@@ -10,10 +10,10 @@
 
 namespace {
 
-constexpr int kBarPadding = 7;     // each side of a bar label
-constexpr int kCheckSpace = 18;    // left of a popup label
-constexpr int kArrowSpace = 18;    // right of a popup item
-constexpr int kKeyGap = 24;        // between label and key name
+constexpr int kBarPadding = 7;   // each side of a bar label
+constexpr int kCheckSpace = 18;  // left of a popup label
+constexpr int kArrowSpace = 18;  // right of a popup item
+constexpr int kKeyGap = 24;      // between label and key name
 constexpr int kSeparatorHeight = 8;
 constexpr int kBorder = 2;
 
@@ -32,7 +32,9 @@ struct TextDc {
     TextDc &operator=(const TextDc &) = delete;
     SIZE Measure(const std::string &s, bool prefix) const {
         RECT r = {0, 0, 0, 0};
-        if (!s.empty()) DrawText(dc, s.c_str(), -1, &r, DT_CALCRECT | DT_SINGLELINE | (prefix ? 0 : DT_NOPREFIX));
+        if (!s.empty())
+            DrawText(dc, s.c_str(), -1, &r,
+                     DT_CALCRECT | DT_SINGLELINE | (prefix ? 0 : DT_NOPREFIX));
         return SIZE{r.right - r.left, r.bottom - r.top};
     }
     int Height() const {
@@ -64,9 +66,12 @@ std::vector<RECT> MenuBarLayout(HMENU menu, int width, int *height, int leftInse
     size_t helpFrom = m->items.size();
     for (size_t i = 0; i < m->items.size(); ++i) {
         const MenuItem &it = m->items[i];
-        int w = (it.flags & MF_SEPARATOR) ? 8 : (int)t.Measure(MenuLabel(it.text), true).cx + 2 * kBarPadding;
+        int w = (it.flags & MF_SEPARATOR)
+                    ? 8
+                    : (int)t.Measure(MenuLabel(it.text), true).cx + 2 * kBarPadding;
         int rowEnd = y == 0 ? width - rightInset : width;
-        if (i > 0 && ((it.flags & (MF_MENUBREAK | MF_MENUBARBREAK)) || (x + w > rowEnd && x > (y == 0 ? leftInset : 0)))) {
+        if (i > 0 && ((it.flags & (MF_MENUBREAK | MF_MENUBARBREAK)) ||
+                      (x + w > rowEnd && x > (y == 0 ? leftInset : 0)))) {
             x = 0;
             y += rowHeight;
         }
@@ -183,7 +188,8 @@ void MenuDrawChildBoxes(HDC dc, const RECT &bar, const BarChildBoxes &boxes) {
     }
 }
 
-void MenuDrawBar(HMENU menu, HDC dc, const RECT &r, int hot, bool pressed, const BarChildBoxes &boxes) {
+void MenuDrawBar(HMENU menu, HDC dc, const RECT &r, int hot, bool pressed,
+                 const BarChildBoxes &boxes) {
     DrawFill(dc, r, GetSysColor(COLOR_MENU));
     MenuDrawChildBoxes(dc, r, boxes);
     Menu *m = MenuOf(menu);
@@ -214,8 +220,8 @@ void MenuDrawBar(HMENU menu, HDC dc, const RECT &r, int hot, bool pressed, const
         RECT text = box;
         if ((int)i == hot && pressed) OffsetRect(&text, 1, 1);
         SetTextColor(dc, GetSysColor(COLOR_MENUTEXT));
-        DrawControlText(dc, MenuLabel(it.text).c_str(), text, DT_CENTER | DT_VCENTER | DT_SINGLELINE,
-                        (it.flags & MF_GRAYED) != 0);
+        DrawControlText(dc, MenuLabel(it.text).c_str(), text,
+                        DT_CENTER | DT_VCENTER | DT_SINGLELINE, (it.flags & MF_GRAYED) != 0);
     }
     SelectObject(dc, old);
 }
@@ -256,10 +262,12 @@ void MenuDrawPopup(HMENU menu, HDC dc, const SIZE &size, int hot) {
         label.right -= kArrowSpace;
         SetTextColor(dc, textColour);
         bool emboss = greyed && !isHot;
-        DrawControlText(dc, MenuLabel(it.text).c_str(), label, DT_LEFT | DT_VCENTER | DT_SINGLELINE, emboss);
+        DrawControlText(dc, MenuLabel(it.text).c_str(), label, DT_LEFT | DT_VCENTER | DT_SINGLELINE,
+                        emboss);
         std::string keys = MenuKeyText(it.text);
         if (!keys.empty())
-            DrawControlText(dc, keys.c_str(), label, DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX, emboss);
+            DrawControlText(dc, keys.c_str(), label,
+                            DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX, emboss);
         if (it.popup) {
             RECT arrow = {box.right - kArrowSpace, box.top, box.right, box.bottom};
             DrawArrowGlyph(dc, arrow, 3, greyed ? GetSysColor(COLOR_GRAYTEXT) : textColour);

@@ -45,7 +45,8 @@ void WindowListChanged(HWND, HMENU windowMenu, const std::vector<MdiListEntry> &
         if (shown == MDI_MAX_LISTED) break;
         char number[16];
         std::snprintf(number, sizeof number, "&%d ", (int)shown + 1);
-        AppendMenu(windowMenu, MF_STRING | (e.active ? MF_CHECKED : 0), e.id, (number + e.title).c_str());
+        AppendMenu(windowMenu, MF_STRING | (e.active ? MF_CHECKED : 0), e.id,
+                   (number + e.title).c_str());
         mine.push_back(e.id);
         ++shown;
     }

@@ -11,9 +11,9 @@
 #include "platform/menus.h"
 
 struct MenuItem {
-    UINT flags;    // MF_* without MF_BYPOSITION
-    UINT id;       // the command; 0 for popups and separators
-    HMENU popup;   // owned by the menu
+    UINT flags;   // MF_* without MF_BYPOSITION
+    UINT id;      // the command; 0 for popups and separators
+    HMENU popup;  // owned by the menu
     std::string text;
 };
 
@@ -40,7 +40,8 @@ std::string MenuKeyText(const std::string &text);
 HFONT MenuFont();
 // Bar items laid out in rows within `width`, starting at (0, 0); the first
 // row leaves `leftInset` and `rightInset` pixels free at its ends.
-std::vector<RECT> MenuBarLayout(HMENU menu, int width, int *height, int leftInset = 0, int rightInset = 0);
+std::vector<RECT> MenuBarLayout(HMENU menu, int width, int *height, int leftInset = 0,
+                                int rightInset = 0);
 // While the frame's active MDI child is maximised, its system menu box sits
 // at the left of the bar and its minimise, restore and close buttons at the
 // right (rectangles from the bar's top-left); child is null otherwise.
@@ -53,7 +54,8 @@ void MenuDrawChildBoxes(HDC dc, const RECT &bar, const BarChildBoxes &boxes);
 // Popup items in columns, starting at (2, 2) inside its 2-pixel border;
 // size receives the whole popup.
 std::vector<RECT> MenuPopupLayout(HMENU menu, SIZE *size);
-void MenuDrawBar(HMENU menu, HDC dc, const RECT &r, int hot, bool pressed, const BarChildBoxes &boxes);
+void MenuDrawBar(HMENU menu, HDC dc, const RECT &r, int hot, bool pressed,
+                 const BarChildBoxes &boxes);
 // The insets the child's boxes leave at the ends of the bar's first row.
 void MenuBarInsets(const BarChildBoxes &boxes, int width, int *left, int *right);
 void MenuDrawPopup(HMENU menu, HDC dc, const SIZE &size, int hot);

@@ -31,7 +31,8 @@ std::map<HWND, HMENU> g_systemMenus;
 // A handle is the slot number (from 1) in the low 16 bits and the slot's
 // generation above, so a destroyed menu's handle never names its successor.
 HMENU HandleFor(size_t slot) {
-    return reinterpret_cast<HMENU>((uintptr_t)(slot + 1) | ((uintptr_t)g_slots[slot].generation << 16));
+    return reinterpret_cast<HMENU>((uintptr_t)(slot + 1) |
+                                   ((uintptr_t)g_slots[slot].generation << 16));
 }
 
 bool SlotOf(HMENU h, size_t *slot) {
@@ -283,7 +284,8 @@ void AddTemplateItems(HMENU menu, const MenuItemTemplate *items, int count, int 
             if (depth < 16) AddTemplateItems(sub, t.items, t.itemCount, depth + 1);
             AppendMenu(menu, t.flags, (UINT_PTR)sub, t.text);
         } else if ((t.flags & MF_SEPARATOR) || !t.text) {
-            AppendMenu(menu, MF_SEPARATOR | (t.flags & (MF_MENUBREAK | MF_MENUBARBREAK)), 0, nullptr);
+            AppendMenu(menu, MF_SEPARATOR | (t.flags & (MF_MENUBREAK | MF_MENUBARBREAK)), 0,
+                       nullptr);
         } else {
             AppendMenu(menu, t.flags, t.id, t.text);
         }

@@ -17,16 +17,16 @@ struct Level {
     HMENU menu;
     HWND window;  // the popup window; null for the bar
     int hot;
-    RECT screen;                // the popup (or the bar) on the screen
-    std::vector<RECT> items;    // item rectangles on the screen
+    RECT screen;              // the popup (or the bar) on the screen
+    std::vector<RECT> items;  // item rectangles on the screen
     SIZE size;
 };
 
 struct Session {
-    HWND owner;     // gets the notifications
-    HWND commandTo; // gets the command
-    bool bar;       // level 0 is the owner's menu bar
-    bool system;    // the menu is a system menu
+    HWND owner;       // gets the notifications
+    HWND commandTo;   // gets the command
+    bool bar;         // level 0 is the owner's menu bar
+    bool system;      // the menu is a system menu
     bool barPressed;  // the bar entry is drawn pressed (its popup is open)
     std::vector<Level> levels;
     UINT chosen;
@@ -37,7 +37,9 @@ struct Session {
 Session *g_session = nullptr;
 constexpr UINT_PTR kNoChoice = (UINT_PTR)-1;
 
-bool Selectable(const MenuItem &it) { return !(it.flags & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED)); }
+bool Selectable(const MenuItem &it) {
+    return !(it.flags & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED));
+}
 
 RECT BarScreenRect(HWND hwnd) {
     RECT bar, win;
@@ -65,8 +67,8 @@ void SendSelect(Session *s, const Level &l) {
     Menu *m = MenuOf(l.menu);
     if (!m || l.hot < 0 || l.hot >= (int)m->items.size()) return;
     const MenuItem &it = m->items[(size_t)l.hot];
-    UINT flags = (it.flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_SEPARATOR)) | (it.popup ? MF_POPUP : 0) |
-                 (s->system ? MF_SYSMENU : 0) | MF_HILITE;
+    UINT flags = (it.flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_SEPARATOR)) |
+                 (it.popup ? MF_POPUP : 0) | (s->system ? MF_SYSMENU : 0) | MF_HILITE;
     UINT item = it.popup ? (UINT)l.hot : it.id;
     SendMessage(s->owner, WM_MENUSELECT, MAKEWPARAM(item, flags), (LPARAM)l.menu);
 }
@@ -129,7 +131,8 @@ void OpenPopup(Session *s, size_t level, bool selectFirst) {
     if (!it.popup || (it.flags & (MF_GRAYED | MF_DISABLED))) return;
     HMENU popup = it.popup;
     RECT anchor = parent.items[(size_t)parent.hot];
-    SendMessage(s->owner, WM_INITMENUPOPUP, (WPARAM)popup, MAKELPARAM(parent.hot, s->system ? 1 : 0));
+    SendMessage(s->owner, WM_INITMENUPOPUP, (WPARAM)popup,
+                MAKELPARAM(parent.hot, s->system ? 1 : 0));
     if (!MenuOf(popup) || s->done) return;
     Level l;
     l.menu = popup;
@@ -145,7 +148,8 @@ void OpenPopup(Session *s, size_t level, bool selectFirst) {
         y = anchor.top - 2;
     }
     int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
-    if (x + l.size.cx > sw) x = (level == 0 && s->bar) ? sw - l.size.cx : anchor.left - l.size.cx + 2;
+    if (x + l.size.cx > sw)
+        x = (level == 0 && s->bar) ? sw - l.size.cx : anchor.left - l.size.cx + 2;
     if (y + l.size.cy > sh) y = (level == 0 && s->bar) ? anchor.top - l.size.cy : sh - l.size.cy;
     x = std::max(0, x);
     y = std::max(0, y);
@@ -155,8 +159,8 @@ void OpenPopup(Session *s, size_t level, bool selectFirst) {
     s->levels.push_back(l);
     size_t index = s->levels.size() - 1;
     HWND top = s->owner;
-    HWND w = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, MENU_POPUP_CLASS, "", WS_POPUP, x, y, l.size.cx,
-                            l.size.cy, top, nullptr, nullptr, (void *)(uintptr_t)index);
+    HWND w = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, MENU_POPUP_CLASS, "", WS_POPUP, x, y,
+                            l.size.cx, l.size.cy, top, nullptr, nullptr, (void *)(uintptr_t)index);
     if (!w) {
         s->levels.pop_back();
         return;
@@ -270,8 +274,10 @@ void Key(Session *s, UINT vk) {
             OpenPopup(s, 0, true);
             return;
         }
-        SetHot(s, deepest, FirstSelectable(l.menu, l.hot < 0 ? (vk == VK_DOWN ? 0 : -1) : l.hot + (vk == VK_DOWN ? 1 : -1),
-                                           vk == VK_DOWN ? 1 : -1));
+        SetHot(s, deepest,
+               FirstSelectable(
+                   l.menu, l.hot < 0 ? (vk == VK_DOWN ? 0 : -1) : l.hot + (vk == VK_DOWN ? 1 : -1),
+                   vk == VK_DOWN ? 1 : -1));
         return;
     case VK_RIGHT:
         if (!onBar && l.hot >= 0 && m->items[(size_t)l.hot].popup) {
@@ -330,7 +336,8 @@ void Char(Session *s, int ch) {
 }
 
 bool IsInput(UINT msg) {
-    return (msg >= WM_KEYFIRST && msg <= WM_KEYLAST) || (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) ||
+    return (msg >= WM_KEYFIRST && msg <= WM_KEYLAST) ||
+           (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) ||
            (msg >= WM_NCMOUSEMOVE && msg <= WM_NCRBUTTONUP);
 }
 
@@ -443,8 +450,8 @@ UINT_PTR RunLoneLevel(Session *s, Session *outer, Level l, int x, int y) {
     l.screen = RECT{x, y, x + l.size.cx, y + l.size.cy};
     for (RECT &r : l.items) OffsetRect(&r, x, y);
     s->levels.push_back(l);
-    HWND w = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, MENU_POPUP_CLASS, "", WS_POPUP, x, y, l.size.cx,
-                            l.size.cy, s->owner, nullptr, nullptr, (void *)(uintptr_t)0);
+    HWND w = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, MENU_POPUP_CLASS, "", WS_POPUP, x, y,
+                            l.size.cx, l.size.cy, s->owner, nullptr, nullptr, (void *)(uintptr_t)0);
     if (w) {
         s->levels[0].window = w;
         ShowWindow(w, SW_SHOWNOACTIVATE);
@@ -487,7 +494,8 @@ void RegisterPopupClass() {
 }  // namespace
 
 int MenuBarHot(HWND hwnd, bool *pressed) {
-    if (!g_session || !g_session->bar || g_session->owner != hwnd || g_session->levels.empty()) return -1;
+    if (!g_session || !g_session->bar || g_session->owner != hwnd || g_session->levels.empty())
+        return -1;
     if (pressed) *pressed = g_session->barPressed;
     return g_session->levels[0].hot;
 }
@@ -531,7 +539,8 @@ bool PressChildBox(HWND frame, POINT screenPt) {
     const struct {
         const RECT *r;
         UINT command;
-    } buttons[] = {{&boxes.minimize, SC_MINIMIZE}, {&boxes.restore, SC_RESTORE}, {&boxes.close, SC_CLOSE}};
+    } buttons[] = {
+        {&boxes.minimize, SC_MINIMIZE}, {&boxes.restore, SC_RESTORE}, {&boxes.close, SC_CLOSE}};
     for (const auto &b : buttons)
         if (PtInRect(b.r, p)) {
             PostMessage(boxes.child, WM_SYSCOMMAND, b.command, 0);
@@ -557,8 +566,10 @@ void MenuBarPressHook(HWND hwnd, HMENU menu, POINT screenPt) {
         Menu *m = MenuOf(menu);
         // A bar entry without a popup is a command of its own.
         if (m && item < (int)m->items.size() && !m->items[(size_t)item].popup) {
-            if (Selectable(m->items[(size_t)item])) Choose(&s, m->items[(size_t)item]);
-            else s.done = true;
+            if (Selectable(m->items[(size_t)item]))
+                Choose(&s, m->items[(size_t)item]);
+            else
+                s.done = true;
         }
         if (!s.done) Loop(&s);
     }
@@ -576,7 +587,8 @@ void MenuKeyHook(HWND hwnd, HMENU menu, UINT key) {
             for (HWND c = GetWindow(hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
                 char cls[16];
                 GetClassName(c, cls, sizeof cls);
-                if (strcasecmp(cls, MDICLIENT_CLASS) == 0) target = (HWND)SendMessage(c, WM_MDIGETACTIVE, 0, 0);
+                if (strcasecmp(cls, MDICLIENT_CLASS) == 0)
+                    target = (HWND)SendMessage(c, WM_MDIGETACTIVE, 0, 0);
             }
         }
         if (target) {
@@ -626,7 +638,8 @@ void MenuSystemPressHook(HWND hwnd, POINT screenPt) {
     GetWindowRect(hwnd, &r);
     (void)screenPt;
     // Below the caption's system box, at the window's corner.
-    TrackSystemMenu(hwnd, r.left, r.top + GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYDLGFRAME));
+    TrackSystemMenu(hwnd, r.left,
+                    r.top + GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYDLGFRAME));
 }
 
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT *) {
@@ -640,7 +653,8 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
     // The popup itself is level 0, as if opened from an invisible parent.
     Start(&s, menu, !(flags & TPM_NONOTIFY));
     Level l = LoneLevel(menu);
-    if (!(flags & TPM_NONOTIFY)) SendMessage(owner, WM_INITMENUPOPUP, (WPARAM)menu, MAKELPARAM(0, 0));
+    if (!(flags & TPM_NONOTIFY))
+        SendMessage(owner, WM_INITMENUPOPUP, (WPARAM)menu, MAKELPARAM(0, 0));
     if (flags & TPM_RIGHTALIGN) x -= l.size.cx;
     if (flags & TPM_CENTERALIGN) x -= l.size.cx / 2;
     if (flags & TPM_BOTTOMALIGN) y -= l.size.cy;

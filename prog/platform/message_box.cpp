@@ -70,8 +70,8 @@ BoxLayout LayoutFor(const char *text, UINT type) {
 }
 
 void DrawGlyphText(HDC dc, const RECT &r, const char *glyph, COLORREF colour) {
-    HFONT font = CreateFont(-22, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, VARIABLE_PITCH | FF_SWISS,
-                            "Liberation Sans");
+    HFONT font = CreateFont(-22, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0,
+                            VARIABLE_PITCH | FF_SWISS, "Liberation Sans");
     HGDIOBJ old = SelectObject(dc, font);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, colour);
@@ -106,7 +106,9 @@ void DrawBoxIcon(HDC dc, UINT icon, int x, int y) {
     case MB_ICONWARNING: {
         fill = CreateSolidBrush(RGB(255, 255, 0));
         HGDIOBJ oldBrush = SelectObject(dc, fill);
-        POINT tri[3] = {{x + kIconSize / 2, y + 1}, {x + kIconSize - 1, y + kIconSize - 2}, {x, y + kIconSize - 2}};
+        POINT tri[3] = {{x + kIconSize / 2, y + 1},
+                        {x + kIconSize - 1, y + kIconSize - 2},
+                        {x, y + kIconSize - 2}};
         Polygon(dc, tri, 3);
         SelectObject(dc, oldBrush);
         RECT t = {x, y + 8, x + kIconSize, y + kIconSize};
@@ -149,24 +151,27 @@ void LayOut(HWND box, const BoxLayout *layout) {
     int clientHeight = buttonTop + kButtonHeight + kMargin;
 
     int textTop = kMargin + (topHeight - textHeight) / 2;
-    HWND label = CreateWindowEx(0, "STATIC", layout->text.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
-                                textLeft, textTop, textWidth, textHeight, box, (HMENU)(intptr_t)kTextId, nullptr,
-                                nullptr);
+    HWND label = CreateWindowEx(
+        0, "STATIC", layout->text.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, textLeft,
+        textTop, textWidth, textHeight, box, (HMENU)(intptr_t)kTextId, nullptr, nullptr);
     SendMessage(label, WM_SETFONT, (WPARAM)font, FALSE);
     int x = (clientWidth - buttonsWidth) / 2;
-    int defaultIndex = ((layout->type & MB_DEFMASK) == MB_DEFBUTTON2 && layout->buttonCount > 1) ? 1 : 0;
+    int defaultIndex =
+        ((layout->type & MB_DEFMASK) == MB_DEFBUTTON2 && layout->buttonCount > 1) ? 1 : 0;
     for (int i = 0; i < layout->buttonCount; ++i) {
         DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == 0 ? WS_GROUP : 0) |
                       (i == defaultIndex ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-        HWND b = CreateWindowEx(0, "BUTTON", layout->labels[i], style, x, buttonTop, kButtonWidth, kButtonHeight, box,
-                                (HMENU)(intptr_t)layout->buttons[i], nullptr, nullptr);
+        HWND b = CreateWindowEx(0, "BUTTON", layout->labels[i], style, x, buttonTop, kButtonWidth,
+                                kButtonHeight, box, (HMENU)(intptr_t)layout->buttons[i], nullptr,
+                                nullptr);
         SendMessage(b, WM_SETFONT, (WPARAM)font, FALSE);
         x += kButtonWidth + kButtonGap;
     }
     SendMessage(box, DM_SETDEFID, (WPARAM)layout->buttons[defaultIndex], 0);
 
     RECT frame = {0, 0, clientWidth, clientHeight};
-    AdjustWindowRectEx(&frame, (DWORD)GetWindowLong(box, GWL_STYLE), FALSE, (DWORD)GetWindowLong(box, GWL_EXSTYLE));
+    AdjustWindowRectEx(&frame, (DWORD)GetWindowLong(box, GWL_STYLE), FALSE,
+                       (DWORD)GetWindowLong(box, GWL_EXSTYLE));
     int w = frame.right - frame.left, h = frame.bottom - frame.top;
     RECT around = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     HWND owner = GetWindow(box, GW_OWNER);
@@ -195,7 +200,8 @@ INT_PTR BoxProc(HWND box, UINT msg, WPARAM wParam, LPARAM lParam) {
             POINT p = {label.left, label.top};
             ScreenToClient(box, &p);
             int textHeight = label.bottom - label.top;
-            int y = kMargin + std::max(0, (textHeight - kIconSize) / 2 - std::max(0, p.y - kMargin));
+            int y =
+                kMargin + std::max(0, (textHeight - kIconSize) / 2 - std::max(0, p.y - kMargin));
             DrawBoxIcon(dc, icon, kMargin, y);
         }
         EndPaint(box, &ps);
@@ -237,10 +243,12 @@ int MessageBox(HWND owner, const char *text, const char *caption, UINT type) {
     ControlsRegisterClasses();
     BoxLayout layout = LayoutFor(text, type);
     HWND top = owner;
-    while (top && (GetWindowLong(top, GWL_STYLE) & WS_CHILD) && GetParent(top)) top = GetParent(top);
+    while (top && (GetWindowLong(top, GWL_STYLE) & WS_CHILD) && GetParent(top))
+        top = GetParent(top);
     if (top && !IsWindow(top)) top = nullptr;
     DialogTemplate tpl = {};
-    tpl.style = WS_POPUP | WS_CAPTION | DS_MODALFRAME | ((type & MB_TYPEMASK) == MB_YESNO ? 0 : WS_SYSMENU);
+    tpl.style =
+        WS_POPUP | WS_CAPTION | DS_MODALFRAME | ((type & MB_TYPEMASK) == MB_YESNO ? 0 : WS_SYSMENU);
     tpl.exStyle = WS_EX_DLGMODALFRAME | WS_EX_TOPMOST;
     tpl.cx = 100;
     tpl.cy = 40;

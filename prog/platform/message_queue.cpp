@@ -139,7 +139,8 @@ void WaitForSomething() {
     if (BackendName()[0] == 'h') {
         // Nothing outside can wake a headless loop; sleep a little so that
         // a timer on the real clock comes due without spinning hard.
-        std::this_thread::sleep_for(std::chrono::milliseconds(timeout < 0 ? 5 : std::min(timeout, 5)));
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(timeout < 0 ? 5 : std::min(timeout, 5)));
         return;
     }
     BackendWaitEvent(timeout);
@@ -212,7 +213,8 @@ LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
 
 BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (hwnd && !WindowOf(hwnd)) return FALSE;
-    g_queue.push_back(QueueItem{MakeMsg(hwnd, msg, wParam, lParam), false, 0, 0, false, BackendEvent()});
+    g_queue.push_back(
+        QueueItem{MakeMsg(hwnd, msg, wParam, lParam), false, 0, 0, false, BackendEvent()});
     return TRUE;
 }
 

@@ -17,7 +17,8 @@ HMENU (*g_classMenuLoader)(HINSTANCE, const char *) = nullptr;
 
 int BorderWidth(DWORD style, DWORD exStyle) {
     if (style & WS_THICKFRAME) return GetSystemMetrics(SM_CXFRAME);
-    if ((style & WS_DLGFRAME) || (exStyle & WS_EX_DLGMODALFRAME)) return GetSystemMetrics(SM_CXDLGFRAME);
+    if ((style & WS_DLGFRAME) || (exStyle & WS_EX_DLGMODALFRAME))
+        return GetSystemMetrics(SM_CXDLGFRAME);
     if (style & WS_BORDER) return 1;
     return 0;
 }
@@ -69,8 +70,10 @@ FrameParts PartsOf(const Window *w) {
     }
     if (!w->minimized) {
         RECT c = w->client;
-        if (w->style & WS_VSCROLL) f.vScroll = RECT{c.right, c.top, c.right + GetSystemMetrics(SM_CXVSCROLL), c.bottom};
-        if (w->style & WS_HSCROLL) f.hScroll = RECT{c.left, c.bottom, c.right, c.bottom + GetSystemMetrics(SM_CYHSCROLL)};
+        if (w->style & WS_VSCROLL)
+            f.vScroll = RECT{c.right, c.top, c.right + GetSystemMetrics(SM_CXVSCROLL), c.bottom};
+        if (w->style & WS_HSCROLL)
+            f.hScroll = RECT{c.left, c.bottom, c.right, c.bottom + GetSystemMetrics(SM_CYHSCROLL)};
         if ((w->style & WS_VSCROLL) && (w->style & WS_HSCROLL))
             f.sizeBox = RECT{f.vScroll.left, f.hScroll.top, f.vScroll.right, f.hScroll.bottom};
     }
@@ -83,8 +86,10 @@ HBRUSH SysBrush(int index) { return GetSysColorBrush(index); }
 
 void DrawRaisedBox(HDC dc, const RECT &r, bool pressed) {
     FillRect(dc, &r, SysBrush(COLOR_BTNFACE));
-    HPEN light = CreatePen(PS_SOLID, 1, GetSysColor(pressed ? COLOR_BTNSHADOW : COLOR_BTNHIGHLIGHT));
-    HPEN dark = CreatePen(PS_SOLID, 1, GetSysColor(pressed ? COLOR_BTNHIGHLIGHT : COLOR_3DDKSHADOW));
+    HPEN light =
+        CreatePen(PS_SOLID, 1, GetSysColor(pressed ? COLOR_BTNSHADOW : COLOR_BTNHIGHLIGHT));
+    HPEN dark =
+        CreatePen(PS_SOLID, 1, GetSysColor(pressed ? COLOR_BTNHIGHLIGHT : COLOR_3DDKSHADOW));
     HGDIOBJ old = SelectObject(dc, light);
     MoveToEx(dc, r.left, r.bottom - 1, nullptr);
     LineTo(dc, r.left, r.top);
@@ -151,7 +156,9 @@ void DrawGlyph(HDC dc, const RECT &box, Glyph g, bool pressed) {
 HDC FrameDc(Window *w) {
     Region vis = WindowVisibleRegion(w, false);
     RECT cs = ClientScreenRect(w);
-    if (!w->minimized) vis = RegionCombine(vis, RegionFromRect(cs.left, cs.top, cs.right, cs.bottom), RegionOpDiff);
+    if (!w->minimized)
+        vis =
+            RegionCombine(vis, RegionFromRect(cs.left, cs.top, cs.right, cs.bottom), RegionOpDiff);
     HRGN clip = CreateRectRgn(0, 0, 0, 0);
     if (RegionRec *rr = RegionOf(clip)) rr->region = vis;
     HDC dc = DcCreateOnSurface(ScreenSurface(), WindowScreenOrigin(w), clip);
@@ -189,7 +196,9 @@ void DrawEdgeSunken(HDC dc, RECT r) {
 const WindowFrameHooks &FrameHooks() { return g_hooks; }
 void WindowSetFrameHooks(const WindowFrameHooks &hooks) { g_hooks = hooks; }
 HMENU (*ClassMenuLoader())(HINSTANCE, const char *) { return g_classMenuLoader; }
-void WindowSetClassMenuLoader(HMENU (*loader)(HINSTANCE, const char *)) { g_classMenuLoader = loader; }
+void WindowSetClassMenuLoader(HMENU (*loader)(HINSTANCE, const char *)) {
+    g_classMenuLoader = loader;
+}
 
 RECT NcClientFor(DWORD style, DWORD exStyle, bool mainWindow, bool hasMenu, HWND hwnd, int width,
                  int height, bool minimized) {
@@ -205,7 +214,8 @@ RECT NcClientFor(DWORD style, DWORD exStyle, bool mainWindow, bool hasMenu, HWND
         if (Window *w = WindowOf(hwnd)) menu = w->menu;
         c.top += MenuBarHeight(hwnd, menu, c.right - c.left);
     }
-    if (exStyle & WS_EX_CLIENTEDGE) InflateRect(&c, -GetSystemMetrics(SM_CXEDGE), -GetSystemMetrics(SM_CYEDGE));
+    if (exStyle & WS_EX_CLIENTEDGE)
+        InflateRect(&c, -GetSystemMetrics(SM_CXEDGE), -GetSystemMetrics(SM_CYEDGE));
     if (style & WS_VSCROLL) c.right -= GetSystemMetrics(SM_CXVSCROLL);
     if (style & WS_HSCROLL) c.bottom -= GetSystemMetrics(SM_CYHSCROLL);
     c.right = std::max(c.right, c.left);
@@ -218,8 +228,9 @@ void NcLayout(Window *w) {
         w->client = RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
         return;
     }
-    w->client = NcClientFor(w->style, w->exStyle, IsMain(w), w->menu != nullptr, w->handle,
-                            w->rect.right - w->rect.left, w->rect.bottom - w->rect.top, w->minimized);
+    w->client =
+        NcClientFor(w->style, w->exStyle, IsMain(w), w->menu != nullptr, w->handle,
+                    w->rect.right - w->rect.left, w->rect.bottom - w->rect.top, w->minimized);
     w->frameDirty = true;
 }
 
@@ -239,7 +250,8 @@ LRESULT NcHitTest(Window *w, POINT screenPt) {
     FrameParts f = PartsOf(w);
     if (In(f.vScroll, p)) return HTVSCROLL;
     if (In(f.hScroll, p)) return HTHSCROLL;
-    if (In(f.sizeBox, p)) return (w->style & WS_THICKFRAME) && !w->maximized ? HTBOTTOMRIGHT : HTBORDER;
+    if (In(f.sizeBox, p))
+        return (w->style & WS_THICKFRAME) && !w->maximized ? HTBOTTOMRIGHT : HTBORDER;
     if (In(f.menuBar, p)) return HTMENU;
     if (In(f.caption, p)) {
         if (In(f.sysBox, p)) return HTSYSMENU;
@@ -301,21 +313,27 @@ void NcPaint(Window *w) {
         FillRect(dc, &f.caption, SysBrush(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
         RECT text = f.caption;
         text.left = (IsRectEmpty(&f.sysBox) ? f.caption.left : f.sysBox.right) + 4;
-        RECT firstButton = !IsRectEmpty(&f.minBox) ? f.minBox : !IsRectEmpty(&f.maxBox) ? f.maxBox : f.closeBox;
+        RECT firstButton = !IsRectEmpty(&f.minBox)   ? f.minBox
+                           : !IsRectEmpty(&f.maxBox) ? f.maxBox
+                                                     : f.closeBox;
         text.right = IsRectEmpty(&firstButton) ? f.caption.right - 2 : firstButton.left - 2;
         HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
         if (text.right > text.left)
-            DrawText(dc, w->text.c_str(), -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+            DrawText(dc, w->text.c_str(), -1, &text,
+                     DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
         SelectObject(dc, oldFont);
-        if (!IsRectEmpty(&f.sysBox)) DrawGlyph(dc, f.sysBox, GlyphSys, w->pressedButton == HTSYSMENU);
-        if (!IsRectEmpty(&f.closeBox)) DrawGlyph(dc, f.closeBox, GlyphClose, w->pressedButton == HTCLOSE);
+        if (!IsRectEmpty(&f.sysBox))
+            DrawGlyph(dc, f.sysBox, GlyphSys, w->pressedButton == HTSYSMENU);
+        if (!IsRectEmpty(&f.closeBox))
+            DrawGlyph(dc, f.closeBox, GlyphClose, w->pressedButton == HTCLOSE);
         if (!IsRectEmpty(&f.maxBox))
             DrawGlyph(dc, f.maxBox, (w->maximized || w->minimized) ? GlyphRestore : GlyphMax,
                       w->pressedButton == HTMAXBUTTON);
         if (!IsRectEmpty(&f.minBox))
-            DrawGlyph(dc, f.minBox, w->minimized ? GlyphRestore : GlyphMin, w->pressedButton == HTMINBUTTON);
+            DrawGlyph(dc, f.minBox, w->minimized ? GlyphRestore : GlyphMin,
+                      w->pressedButton == HTMINBUTTON);
     }
     if (!IsRectEmpty(&f.menuBar)) {
         if (g_hooks.drawMenuBar)
@@ -369,7 +387,8 @@ HMENU WindowGetMenu(HWND hwnd) {
 }
 
 void WindowFrameChanged(HWND hwnd) {
-    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
 void WindowRedrawFrame(HWND hwnd) {
@@ -415,17 +434,18 @@ void TrackMoveSize(Window *w, UINT hit, POINT start) {
     RECT startRect = w->rect;
     RECT parentClient = {0, 0, 0, 0};
     if (Window *p = WindowOf(w->parent))
-        parentClient = RECT{0, 0, p->client.right - p->client.left, p->client.bottom - p->client.top};
+        parentClient =
+            RECT{0, 0, p->client.right - p->client.left, p->client.bottom - p->client.top};
     int minW = GetSystemMetrics(SM_CXMINTRACK), minH = GetSystemMetrics(SM_CYMINTRACK);
     SetCapture(h);
     MSG m;
     POINT p;
     while (TrackNext(w, &m, &p)) {
         if (m.message == WM_KEYDOWN && m.wParam == VK_ESCAPE) {
-            if ((w = WindowOf(h))) SetWindowPos(h, nullptr, startRect.left, startRect.top,
-                                                startRect.right - startRect.left,
-                                                startRect.bottom - startRect.top,
-                                                SWP_NOZORDER | SWP_NOACTIVATE);
+            if ((w = WindowOf(h)))
+                SetWindowPos(h, nullptr, startRect.left, startRect.top,
+                             startRect.right - startRect.left, startRect.bottom - startRect.top,
+                             SWP_NOZORDER | SWP_NOACTIVATE);
             break;
         }
         if (m.message == WM_LBUTTONUP) break;
@@ -437,16 +457,24 @@ void TrackMoveSize(Window *w, UINT hit, POINT start) {
             // Keep some of the caption reachable inside the parent.
             int keep = GetSystemMetrics(SM_CYCAPTION);
             if (r.top < parentClient.top) OffsetRect(&r, 0, parentClient.top - r.top);
-            if (r.top > parentClient.bottom - keep) OffsetRect(&r, 0, parentClient.bottom - keep - r.top);
-            if (r.right < parentClient.left + keep) OffsetRect(&r, parentClient.left + keep - r.right, 0);
-            if (r.left > parentClient.right - keep) OffsetRect(&r, parentClient.right - keep - r.left, 0);
+            if (r.top > parentClient.bottom - keep)
+                OffsetRect(&r, 0, parentClient.bottom - keep - r.top);
+            if (r.right < parentClient.left + keep)
+                OffsetRect(&r, parentClient.left + keep - r.right, 0);
+            if (r.left > parentClient.right - keep)
+                OffsetRect(&r, parentClient.right - keep - r.left, 0);
         } else {
-            if (hit == HTLEFT || hit == HTTOPLEFT || hit == HTBOTTOMLEFT) r.left = std::min(r.left + dx, r.right - minW);
-            if (hit == HTRIGHT || hit == HTTOPRIGHT || hit == HTBOTTOMRIGHT) r.right = std::max(r.right + dx, r.left + minW);
-            if (hit == HTTOP || hit == HTTOPLEFT || hit == HTTOPRIGHT) r.top = std::min(r.top + dy, r.bottom - minH);
-            if (hit == HTBOTTOM || hit == HTBOTTOMLEFT || hit == HTBOTTOMRIGHT) r.bottom = std::max(r.bottom + dy, r.top + minH);
+            if (hit == HTLEFT || hit == HTTOPLEFT || hit == HTBOTTOMLEFT)
+                r.left = std::min(r.left + dx, r.right - minW);
+            if (hit == HTRIGHT || hit == HTTOPRIGHT || hit == HTBOTTOMRIGHT)
+                r.right = std::max(r.right + dx, r.left + minW);
+            if (hit == HTTOP || hit == HTTOPLEFT || hit == HTTOPRIGHT)
+                r.top = std::min(r.top + dy, r.bottom - minH);
+            if (hit == HTBOTTOM || hit == HTBOTTOMLEFT || hit == HTBOTTOMRIGHT)
+                r.bottom = std::max(r.bottom + dy, r.top + minH);
         }
-        SetWindowPos(h, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(h, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
         if (!(w = WindowOf(h))) return;
     }
     if (GetCapture() == h) ReleaseCapture();
@@ -500,8 +528,14 @@ LRESULT NcButtonDown(Window *w, UINT hit, POINT screenPt) {
     case HTCAPTION:
         if (!w->maximized && !IsMain(w)) TrackMoveSize(w, hit, screenPt);
         return 0;
-    case HTLEFT: case HTRIGHT: case HTTOP: case HTBOTTOM:
-    case HTTOPLEFT: case HTTOPRIGHT: case HTBOTTOMLEFT: case HTBOTTOMRIGHT:
+    case HTLEFT:
+    case HTRIGHT:
+    case HTTOP:
+    case HTBOTTOM:
+    case HTTOPLEFT:
+    case HTTOPRIGHT:
+    case HTBOTTOMLEFT:
+    case HTBOTTOMRIGHT:
         if (!w->maximized && !w->minimized && !IsMain(w)) TrackMoveSize(w, hit, screenPt);
         return 0;
     case HTCLOSE:
@@ -515,7 +549,8 @@ LRESULT NcButtonDown(Window *w, UINT hit, POINT screenPt) {
         return 0;
     case HTHSCROLL:
     case HTVSCROLL:
-        if (g_hooks.scrollBarPress) g_hooks.scrollBarPress(w->handle, hit == HTVSCROLL ? 1 : 0, screenPt);
+        if (g_hooks.scrollBarPress)
+            g_hooks.scrollBarPress(w->handle, hit == HTVSCROLL ? 1 : 0, screenPt);
         return 0;
     default: return 0;
     }

@@ -62,7 +62,8 @@ void InvalidateAreaIn(Window *w, const Region &screenArea, bool erase) {
     // Measured against the whole window, not its visible part: an area is
     // often exposed while the window that covered it is still in place (a
     // dropped list closing), and the border under it must be drawn again.
-    if (!RegionIsEmpty(RegionCombine(whole, RectRegion(cs), RegionOpDiff)) || w->minimized) w->frameDirty = true;
+    if (!RegionIsEmpty(RegionCombine(whole, RectRegion(cs), RegionOpDiff)) || w->minimized)
+        w->frameDirty = true;
     for (HWND c : w->children)
         if (Window *cw = WindowOf(c)) InvalidateAreaIn(cw, screenArea, erase);
 }
@@ -282,7 +283,8 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT *ps) {
         for (HWND c : w->children) {
             Window *cw = WindowOf(c);
             if (!cw || !(cw->style & WS_VISIBLE)) continue;
-            Region frame = RegionCombine(RectRegion(WindowScreenRect(cw)), RectRegion(ClientScreenRect(cw)), RegionOpDiff);
+            Region frame = RegionCombine(RectRegion(WindowScreenRect(cw)),
+                                         RectRegion(ClientScreenRect(cw)), RegionOpDiff);
             if (!RegionIsEmpty(RegionCombine(frame, clip, RegionOpAnd))) cw->frameDirty = true;
         }
     HDC dc = DcFor(w, o, clip);

@@ -54,8 +54,10 @@ int FindExact(const PALETTEENTRY &e) {
 // no-collapse ones a free slot each, others an equal colour already shown,
 // then a free slot, then the nearest colour. Answers the slots taken.
 UINT MapPalette(PaletteRec *p, bool foreground) {
-    if (foreground) ReleaseAllSlots();
-    else ReleaseSlots(p);
+    if (foreground)
+        ReleaseAllSlots();
+    else
+        ReleaseSlots(p);
     UINT taken = 0;
     for (size_t i = 0; i < p->entries.size(); ++i) {
         const PALETTEENTRY &e = p->entries[i];

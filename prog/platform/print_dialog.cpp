@@ -71,7 +71,9 @@ void EnableDestination(HWND dlg, PrintDialog *d) {
     EnableWindow(GetDlgItem(dlg, CDLG_PRINT_PRINTERS), printer && !d->printers.empty());
 }
 
-void Warn(HWND dlg, const std::string &text) { MessageBox(dlg, text.c_str(), "Print", MB_OK | MB_ICONWARNING); }
+void Warn(HWND dlg, const std::string &text) {
+    MessageBox(dlg, text.c_str(), "Print", MB_OK | MB_ICONWARNING);
+}
 
 // The file to write, checked as a Save dialog would; empty when the user
 // must correct it first.

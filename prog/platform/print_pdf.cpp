@@ -41,10 +41,12 @@ PrintPdf *PrintPdfCreate(const std::string &path, double widthPt, double heightP
 }
 
 bool PrintPdfAddPage(PrintPdf *pdf, const Surface *page) {
-    if (!pdf || !page || page->bitsPerPixel != 32 || page->width <= 0 || page->height <= 0) return false;
+    if (!pdf || !page || page->bitsPerPixel != 32 || page->width <= 0 || page->height <= 0)
+        return false;
     // The page's pixels are blue, green, red, 0 in memory: cairo's RGB24 on
     // a little-endian machine; only the row stride may differ.
-    cairo_surface_t *image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, page->width, page->height);
+    cairo_surface_t *image =
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, page->width, page->height);
     if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(image);
         return false;

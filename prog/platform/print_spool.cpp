@@ -18,11 +18,13 @@ std::string FindOnPath(const char *name) {
     size_t start = 0;
     while (start <= all.size()) {
         size_t colon = all.find(':', start);
-        std::string dir = all.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+        std::string dir =
+            all.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
         if (!dir.empty()) {
             std::string candidate = dir + "/" + name;
             struct stat st;
-            if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(candidate.c_str(), X_OK) == 0)
+            if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+                access(candidate.c_str(), X_OK) == 0)
                 return candidate;
         }
         if (colon == std::string::npos) break;
@@ -128,7 +130,8 @@ std::vector<std::string> PrintSpoolPrinters(std::string *defaultPrinter) {
     return printers;
 }
 
-bool PrintSpoolSubmit(const std::string &printer, const std::string &title, const std::string &pdfPath) {
+bool PrintSpoolSubmit(const std::string &printer, const std::string &title,
+                      const std::string &pdfPath) {
     std::vector<std::string> args = {"lp"};
     if (!printer.empty()) {
         args.push_back("-d");

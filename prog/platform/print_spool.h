@@ -13,6 +13,7 @@ bool PrintSpoolAvailable();
 std::vector<std::string> PrintSpoolPrinters(std::string *defaultPrinter);
 // Hands a PDF file to `lp` for the printer with the job title; true when lp
 // ends with success. The program is run directly, never through a shell.
-bool PrintSpoolSubmit(const std::string &printer, const std::string &title, const std::string &pdfPath);
+bool PrintSpoolSubmit(const std::string &printer, const std::string &title,
+                      const std::string &pdfPath);
 
 #endif

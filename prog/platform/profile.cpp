@@ -43,7 +43,8 @@ DWORD GetPrivateProfileString(const char *section, const char *key, const char *
                               char *out, DWORD size, const char *fileName) {
     std::string value;
     SettingsFile file;
-    if (!fileName || !fileName[0] || SettingsFileRead(ProfilePath(fileName), &file) != SettingsReadOk ||
+    if (!fileName || !fileName[0] ||
+        SettingsFileRead(ProfilePath(fileName), &file) != SettingsReadOk ||
         !SettingsFileLookup(file, section, key, &value))
         value = defaultValue ? defaultValue : "";
     return CopyOut(value, out, size);
@@ -53,7 +54,8 @@ UINT GetPrivateProfileInt(const char *section, const char *key, int defaultValue
                           const char *fileName) {
     std::string value;
     SettingsFile file;
-    if (!fileName || !fileName[0] || SettingsFileRead(ProfilePath(fileName), &file) != SettingsReadOk ||
+    if (!fileName || !fileName[0] ||
+        SettingsFileRead(ProfilePath(fileName), &file) != SettingsReadOk ||
         !SettingsFileLookup(file, section, key, &value))
         return (UINT)defaultValue;
     return (UINT)LeadingInteger(value);

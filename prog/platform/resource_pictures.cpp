@@ -22,7 +22,9 @@ struct BmpView {
     const BITMAPINFOHEADER &header() const {
         return *reinterpret_cast<const BITMAPINFOHEADER *>(info.data());
     }
-    const BITMAPINFO *bitmapInfo() const { return reinterpret_cast<const BITMAPINFO *>(info.data()); }
+    const BITMAPINFO *bitmapInfo() const {
+        return reinterpret_cast<const BITMAPINFO *>(info.data());
+    }
     const BYTE *colour(uint32_t index) const { return info.data() + 40 + 4 * (size_t)index; }
     uint32_t colourCount() const { return (uint32_t)((info.size() - 40) / 4); }
 };
@@ -32,15 +34,12 @@ int64_t Stride(int32_t width, uint32_t bits) { return ((int64_t)width * bits + 3
 // The compiler has checked every picture; the checks are repeated so that a
 // table made by other means cannot lead a read past its bytes.
 bool BmpRead(const PictureResource *pic, BmpView *out) {
-    if (pic == nullptr || pic->bytes == nullptr || pic->size < 14 + 40)
-        return false;
+    if (pic == nullptr || pic->bytes == nullptr || pic->size < 14 + 40) return false;
     const BYTE *b = pic->bytes;
-    if (b[0] != 'B' || b[1] != 'M')
-        return false;
+    if (b[0] != 'B' || b[1] != 'M') return false;
     uint32_t offBits = U32(b + 10);
     uint32_t headerSize = U32(b + 14);
-    if (headerSize < 40 || 14 + (uint64_t)headerSize > pic->size)
-        return false;
+    if (headerSize < 40 || 14 + (uint64_t)headerSize > pic->size) return false;
     BITMAPINFOHEADER h;
     h.biSize = 40;
     h.biWidth = (LONG)U32(b + 18);
@@ -56,16 +55,14 @@ bool BmpRead(const PictureResource *pic, BmpView *out) {
     if (h.biWidth <= 0 || h.biWidth > 32767 || h.biHeight == 0 || h.biHeight > 32767 ||
         h.biHeight < -32767 || h.biPlanes != 1)
         return false;
-    if (h.biBitCount != 1 && h.biBitCount != 8 && h.biBitCount != 24)
-        return false;
+    if (h.biBitCount != 1 && h.biBitCount != 8 && h.biBitCount != 24) return false;
     if (h.biCompression != BI_RGB && !(h.biCompression == BI_RLE8 && h.biBitCount == 8))
         return false;
     uint32_t colours = 0;
     if (h.biBitCount <= 8) {
         uint32_t most = 1u << h.biBitCount;
         colours = h.biClrUsed == 0 ? most : h.biClrUsed;
-        if (colours > most)
-            return false;
+        if (colours > most) return false;
     }
     uint64_t tableAt = 14 + (uint64_t)headerSize;
     if (tableAt + 4 * (uint64_t)colours > pic->size || offBits < tableAt + 4 * (uint64_t)colours ||
@@ -75,15 +72,13 @@ bool BmpRead(const PictureResource *pic, BmpView *out) {
     out->pixelBytes = pic->size - offBits;
     if (h.biCompression == BI_RGB) {
         int64_t rows = h.biHeight < 0 ? -(int64_t)h.biHeight : h.biHeight;
-        if ((uint64_t)(Stride(h.biWidth, h.biBitCount) * rows) > out->pixelBytes)
-            return false;
+        if ((uint64_t)(Stride(h.biWidth, h.biBitCount) * rows) > out->pixelBytes) return false;
     }
     // The decoder of run-length data must stop at the end of the file.
     h.biSizeImage = (DWORD)out->pixelBytes;
     out->info.resize(40 + 4 * (size_t)colours);
     std::memcpy(out->info.data(), &h, sizeof h);
-    if (colours != 0)
-        std::memcpy(out->info.data() + 40, b + tableAt, 4 * (size_t)colours);
+    if (colours != 0) std::memcpy(out->info.data() + 40, b + tableAt, 4 * (size_t)colours);
     return true;
 }
 
@@ -93,11 +88,9 @@ COLORREF BmpPixel(const BmpView &v, int x, int y) {
     int height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
     int row = h.biHeight < 0 ? y : height - 1 - y;
     const BYTE *line = v.pixels + (size_t)Stride(h.biWidth, h.biBitCount) * (size_t)row;
-    if (h.biBitCount == 24)
-        return RGB(line[3 * x + 2], line[3 * x + 1], line[3 * x]);
+    if (h.biBitCount == 24) return RGB(line[3 * x + 2], line[3 * x + 1], line[3 * x]);
     uint32_t index = h.biBitCount == 8 ? line[x] : (uint32_t)(line[x >> 3] >> (7 - (x & 7))) & 1u;
-    if (index >= v.colourCount())
-        return RGB(0, 0, 0);
+    if (index >= v.colourCount()) return RGB(0, 0, 0);
     const BYTE *q = v.colour(index);
     return RGB(q[2], q[1], q[0]);
 }
@@ -106,8 +99,7 @@ COLORREF BmpPixel(const BmpView &v, int x, int y) {
 
 HBITMAP LoadBitmap(HINSTANCE instance, const char *name) {
     BmpView v;
-    if (!BmpRead(ResourceFindBitmap(instance, name), &v))
-        return nullptr;
+    if (!BmpRead(ResourceFindBitmap(instance, name), &v)) return nullptr;
     return CreateDIBitmap(nullptr, &v.header(), CBM_INIT, v.pixels, v.bitmapInfo(), DIB_RGB_COLORS);
 }
 
@@ -154,15 +146,13 @@ HICON LoadIcon(HINSTANCE instance, const char *name) {
     ii.fIcon = TRUE;
     ii.xHotspot = (DWORD)(w / 2);
     ii.yHotspot = (DWORD)(h / 2);
-    ii.hbmColor = CreateDIBitmap(nullptr, &info.bmiHeader, CBM_INIT, colour.data(), &info,
-                                 DIB_RGB_COLORS);
+    ii.hbmColor =
+        CreateDIBitmap(nullptr, &info.bmiHeader, CBM_INIT, colour.data(), &info, DIB_RGB_COLORS);
     ii.hbmMask = CreateBitmap(w, h, 1, 1, mask.data());
     HICON icon = nullptr;
     if (ii.hbmColor != nullptr && ii.hbmMask != nullptr)
         icon = CreateIconIndirect(&ii);  // copies both bitmaps
-    if (ii.hbmColor != nullptr)
-        DeleteObject(reinterpret_cast<HGDIOBJ>(ii.hbmColor));
-    if (ii.hbmMask != nullptr)
-        DeleteObject(reinterpret_cast<HGDIOBJ>(ii.hbmMask));
+    if (ii.hbmColor != nullptr) DeleteObject(reinterpret_cast<HGDIOBJ>(ii.hbmColor));
+    if (ii.hbmMask != nullptr) DeleteObject(reinterpret_cast<HGDIOBJ>(ii.hbmMask));
     return icon;
 }

@@ -31,17 +31,17 @@ struct DialogItemTemplate {
     // The window text. An image static (SS_ICON, SS_BITMAP) takes it as the
     // name of its picture; `text` null means the picture's number.
     ResourceName text;
-    int id;             // -1 for items the program never addresses
-    DWORD style;        // complete: WS_CHILD and the class bits included
+    int id;       // -1 for items the program never addresses
+    DWORD style;  // complete: WS_CHILD and the class bits included
     DWORD exStyle;
     short x, y, cx, cy;
 };
 
 struct DialogTemplate {
     ResourceName name;
-    DWORD style;        // DS_SETFONT is set exactly when a font is named
+    DWORD style;  // DS_SETFONT is set exactly when a font is named
     DWORD exStyle;
-    short x, y, cx, cy;  // dialog units
+    short x, y, cx, cy;     // dialog units
     const char *caption;    // "" when none
     ResourceName menu;      // text null and number 0: no menu
     const char *className;  // null: the dialog manager's own class
@@ -90,7 +90,7 @@ struct PictureResource {
 };
 
 struct ResourceTable {
-    const char *source;  // the script it was compiled from
+    const char *source;             // the script it was compiled from
     const StringResource *strings;  // ascending ids
     int stringCount;
     const DialogTemplate *dialogs;

@@ -21,36 +21,30 @@ HINSTANCE InstanceOf(const ResourceTable *table) {
 // The one table an instance handle stands for, or every installed table.
 std::vector<const ResourceTable *> TablesFor(HINSTANCE instance) {
     for (const ResourceTable *t : Installed())
-        if (instance != nullptr && InstanceOf(t) == instance)
-            return {t};
+        if (instance != nullptr && InstanceOf(t) == instance) return {t};
     return Installed();
 }
 
 bool NameMatches(const ResourceName &entry, const char *name) {
-    if (IS_INTRESOURCE(name))
-        return entry.text == nullptr && entry.number == (WORD)(uintptr_t)name;
+    if (IS_INTRESOURCE(name)) return entry.text == nullptr && entry.number == (WORD)(uintptr_t)name;
     return entry.text != nullptr && strcasecmp(entry.text, name) == 0;
 }
 
 // Null, and MAKEINTRESOURCE(0), name nothing.
 bool IsValidName(const char *name) { return name != nullptr; }
 
-template <typename T>
-const T *FindIn(const T *entries, int count, const char *name) {
+template <typename T> const T *FindIn(const T *entries, int count, const char *name) {
     for (int i = 0; i < count; i++)
-        if (NameMatches(entries[i].name, name))
-            return &entries[i];
+        if (NameMatches(entries[i].name, name)) return &entries[i];
     return nullptr;
 }
 
 template <typename T>
 const T *Find(HINSTANCE instance, const char *name, const T *ResourceTable::*entries,
               int ResourceTable::*count) {
-    if (!IsValidName(name))
-        return nullptr;
+    if (!IsValidName(name)) return nullptr;
     for (const ResourceTable *t : TablesFor(instance))
-        if (const T *found = FindIn(t->*entries, t->*count, name))
-            return found;
+        if (const T *found = FindIn(t->*entries, t->*count, name)) return found;
     return nullptr;
 }
 
@@ -65,11 +59,9 @@ const StringResource *FindString(const ResourceTable *t, UINT id) {
 }  // namespace
 
 HINSTANCE ResourcesInstall(const ResourceTable *table) {
-    if (table == nullptr)
-        return nullptr;
+    if (table == nullptr) return nullptr;
     std::vector<const ResourceTable *> &tables = Installed();
-    if (std::find(tables.begin(), tables.end(), table) == tables.end())
-        tables.push_back(table);
+    if (std::find(tables.begin(), tables.end(), table) == tables.end()) tables.push_back(table);
     return InstanceOf(table);
 }
 
@@ -79,15 +71,12 @@ void ResourcesUninstall(const ResourceTable *table) {
 }
 
 int LoadString(HINSTANCE instance, UINT id, char *buffer, int size) {
-    if (buffer == nullptr || size <= 0)
-        return 0;
+    if (buffer == nullptr || size <= 0) return 0;
     buffer[0] = '\0';
-    if (id > 0xFFFF)
-        return 0;
+    if (id > 0xFFFF) return 0;
     for (const ResourceTable *t : TablesFor(instance)) {
         const StringResource *s = FindString(t, id);
-        if (s == nullptr)
-            continue;
+        if (s == nullptr) continue;
         size_t length = std::min(std::strlen(s->text), (size_t)size - 1);
         std::memcpy(buffer, s->text, length);
         buffer[length] = '\0';

@@ -13,9 +13,8 @@ namespace {
 // The static colours. Low and high halves mirror each other so that the
 // inverse of a static colour's index (index ^ 0xFF) is its complement.
 const PALETTEENTRY kStaticLow[SYSPAL_STATIC_LOW] = {
-    {0, 0, 0, 0},       {128, 0, 0, 0},     {0, 128, 0, 0},     {128, 128, 0, 0},
-    {0, 0, 128, 0},     {128, 0, 128, 0},   {0, 128, 128, 0},   {192, 192, 192, 0},
-    {192, 220, 192, 0}, {166, 202, 240, 0},
+    {0, 0, 0, 0},     {128, 0, 0, 0},   {0, 128, 0, 0},     {128, 128, 0, 0},   {0, 0, 128, 0},
+    {128, 0, 128, 0}, {0, 128, 128, 0}, {192, 192, 192, 0}, {192, 220, 192, 0}, {166, 202, 240, 0},
 };
 const PALETTEENTRY kStaticHigh[SYSPAL_SIZE - SYSPAL_STATIC_HIGH] = {
     {255, 251, 240, 0}, {160, 160, 164, 0}, {128, 128, 128, 0}, {255, 0, 0, 0},

@@ -10,9 +10,11 @@ bool IsVertical(HWND hwnd) { return (GetWindowLong(hwnd, GWL_STYLE) & SBS_VERT) 
 void Request(HWND hwnd, int request) {
     HWND parent = GetParent(hwnd);
     if (!parent) return;
-    SendMessage(parent, IsVertical(hwnd) ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(request, 0), (LPARAM)hwnd);
+    SendMessage(parent, IsVertical(hwnd) ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(request, 0),
+                (LPARAM)hwnd);
     if (IsWindow(hwnd) && IsWindow(parent))
-        SendMessage(parent, IsVertical(hwnd) ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(SB_ENDSCROLL, 0), (LPARAM)hwnd);
+        SendMessage(parent, IsVertical(hwnd) ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(SB_ENDSCROLL, 0),
+                    (LPARAM)hwnd);
 }
 
 }  // namespace
@@ -61,10 +63,18 @@ LRESULT ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_KEYDOWN: {
         bool v = IsVertical(hwnd);
         switch (wParam) {
-        case VK_UP: if (v) Request(hwnd, SB_LINEUP); return 0;
-        case VK_DOWN: if (v) Request(hwnd, SB_LINEDOWN); return 0;
-        case VK_LEFT: if (!v) Request(hwnd, SB_LINELEFT); return 0;
-        case VK_RIGHT: if (!v) Request(hwnd, SB_LINERIGHT); return 0;
+        case VK_UP:
+            if (v) Request(hwnd, SB_LINEUP);
+            return 0;
+        case VK_DOWN:
+            if (v) Request(hwnd, SB_LINEDOWN);
+            return 0;
+        case VK_LEFT:
+            if (!v) Request(hwnd, SB_LINELEFT);
+            return 0;
+        case VK_RIGHT:
+            if (!v) Request(hwnd, SB_LINERIGHT);
+            return 0;
         case VK_PRIOR: Request(hwnd, SB_PAGEUP); return 0;
         case VK_NEXT: Request(hwnd, SB_PAGEDOWN); return 0;
         case VK_HOME: Request(hwnd, SB_TOP); return 0;
@@ -87,8 +97,10 @@ LRESULT ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case SBM_ENABLE_ARROWS: EnableScrollBar(hwnd, SB_CTL, (UINT)wParam); return TRUE;
     case SBM_SETSCROLLINFO:
-        return SetScrollInfo(hwnd, SB_CTL, reinterpret_cast<const SCROLLINFO *>(lParam), (BOOL)wParam);
-    case SBM_GETSCROLLINFO: return GetScrollInfo(hwnd, SB_CTL, reinterpret_cast<SCROLLINFO *>(lParam));
+        return SetScrollInfo(hwnd, SB_CTL, reinterpret_cast<const SCROLLINFO *>(lParam),
+                             (BOOL)wParam);
+    case SBM_GETSCROLLINFO:
+        return GetScrollInfo(hwnd, SB_CTL, reinterpret_cast<SCROLLINFO *>(lParam));
     default: break;
     }
     return DefWindowProc(hwnd, msg, wParam, lParam);

@@ -139,13 +139,15 @@ int ScrollClampPos(const ScrollState &s, int pos) {
 void ScrollDraw(HDC dc, const RECT &r, bool vertical, const ScrollState &s, ScrollPart pressed) {
     Geometry g = GeometryOf(r, vertical, s);
     COLORREF face = GetSysColor(COLOR_BTNFACE), light = GetSysColor(COLOR_BTNHIGHLIGHT);
-    COLORREF trackColour = RGB((GetRValue(face) + GetRValue(light)) / 2, (GetGValue(face) + GetGValue(light)) / 2,
-                               (GetBValue(face) + GetBValue(light)) / 2);
+    COLORREF trackColour =
+        RGB((GetRValue(face) + GetRValue(light)) / 2, (GetGValue(face) + GetGValue(light)) / 2,
+            (GetBValue(face) + GetBValue(light)) / 2);
     RECT track = Along(r, vertical, g.trackStart, g.trackEnd);
     DrawFill(dc, track, trackColour);
     if (g.thumbEnd > g.thumbStart) {
         if (pressed == ScrollPageLess)
-            DrawFill(dc, Along(r, vertical, g.trackStart, g.thumbStart), GetSysColor(COLOR_BTNSHADOW));
+            DrawFill(dc, Along(r, vertical, g.trackStart, g.thumbStart),
+                     GetSysColor(COLOR_BTNSHADOW));
         if (pressed == ScrollPageMore)
             DrawFill(dc, Along(r, vertical, g.thumbEnd, g.trackEnd), GetSysColor(COLOR_BTNSHADOW));
         DrawButtonFace(dc, Along(r, vertical, g.thumbStart, g.thumbEnd), false, false);
@@ -370,7 +372,9 @@ BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show) {
         ShowWindow(hwnd, show ? SW_SHOW : SW_HIDE);
         return TRUE;
     }
-    DWORD bits = bar == SB_HORZ ? WS_HSCROLL : bar == SB_VERT ? WS_VSCROLL : (WS_HSCROLL | WS_VSCROLL);
+    DWORD bits = bar == SB_HORZ   ? WS_HSCROLL
+                 : bar == SB_VERT ? WS_VSCROLL
+                                  : (WS_HSCROLL | WS_VSCROLL);
     DWORD style = (DWORD)GetWindowLong(hwnd, GWL_STYLE);
     DWORD now = show ? (style | bits) : (style & ~bits);
     if (now != style) {

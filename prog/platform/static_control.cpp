@@ -37,7 +37,8 @@ void FreeImage(StaticState *st) {
     st->ownsImage = false;
 }
 
-void DrawTextStatic(HWND hwnd, StaticState *st, HDC dc, const RECT &client, UINT type, DWORD style) {
+void DrawTextStatic(HWND hwnd, StaticState *st, HDC dc, const RECT &client, UINT type,
+                    DWORD style) {
     HBRUSH bg = ControlColourBrush(hwnd, dc, WM_CTLCOLORSTATIC, COLOR_BTNFACE);
     FillRect(dc, &client, bg);
     int n = GetWindowTextLength(hwnd);

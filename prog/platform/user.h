@@ -380,7 +380,7 @@ LONG SetWindowLong(HWND hwnd, int index, LONG value);
 
 // ---------------------------------------------------------------- text
 
-BOOL SetWindowText(HWND hwnd, const char *text);   // sends WM_SETTEXT
+BOOL SetWindowText(HWND hwnd, const char *text);    // sends WM_SETTEXT
 int GetWindowText(HWND hwnd, char *out, int size);  // sends WM_GETTEXT
 int GetWindowTextLength(HWND hwnd);
 
@@ -473,7 +473,7 @@ BOOL ScreenToClient(HWND hwnd, POINT *pt);
 
 // A DC on the client area, clipped to the visible part of it; CS_OWNDC
 // windows get their own DC back, with the state they left in it.
-HDC GetDC(HWND hwnd);      // null: the whole screen
+HDC GetDC(HWND hwnd);        // null: the whole screen
 HDC GetWindowDC(HWND hwnd);  // the whole window, frame included
 int ReleaseDC(HWND hwnd, HDC dc);
 // Sends WM_ERASEBKGND when erasing is pending, validates the update region

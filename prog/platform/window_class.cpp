@@ -46,7 +46,8 @@ WindowClass *ClassFind(const char *name) {
 }
 
 BOOL RegisterClass(const WNDCLASS *wc) {
-    if (!wc || !wc->lpfnWndProc || !ValidName(wc->lpszClassName) || wc->cbWndExtra < 0) return FALSE;
+    if (!wc || !wc->lpfnWndProc || !ValidName(wc->lpszClassName) || wc->cbWndExtra < 0)
+        return FALSE;
     if (FindExact(wc->lpszClassName)) return FALSE;
     auto c = std::make_unique<WindowClass>();
     c->name = wc->lpszClassName;

@@ -213,12 +213,14 @@ HWND CreateWindowEx(DWORD exStyle, const char *className, const char *windowName
         if (IsOverlapped(style)) w->style |= WS_CAPTION;
         w->menu = menuOrId;
         if (!w->menu && (cls->menuId || !cls->menuName.empty()) && ClassMenuLoader()) {
-            const char *name = cls->menuId ? (const char *)(uintptr_t)cls->menuId : cls->menuName.c_str();
+            const char *name =
+                cls->menuId ? (const char *)(uintptr_t)cls->menuId : cls->menuName.c_str();
             w->menu = ClassMenuLoader()(cls->instance, name);
         }
         bool posDefault = x == CW_USEDEFAULT;
         bool sizeDefault = width == CW_USEDEFAULT;
-        if (posDefault || sizeDefault) DefaultTopLevelRect(&x, &y, &width, &height, posDefault, sizeDefault);
+        if (posDefault || sizeDefault)
+            DefaultTopLevelRect(&x, &y, &width, &height, posDefault, sizeDefault);
     } else {
         w->id = (UINT_PTR)menuOrId;
         if (x == CW_USEDEFAULT) x = y = 0;

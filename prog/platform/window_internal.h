@@ -101,7 +101,8 @@ HMENU MdiWindowMenu(HWND client);
 // Called whenever the list changes (a child created, destroyed, renamed,
 // activated) and at WM_MDIREFRESHMENU: the menu task appends the entries
 // to the Window popup. Answers the hook it replaces.
-typedef void (*MdiWindowListHook)(HWND client, HMENU windowMenu, const std::vector<MdiListEntry> &list);
+typedef void (*MdiWindowListHook)(HWND client, HMENU windowMenu,
+                                  const std::vector<MdiListEntry> &list);
 MdiWindowListHook MdiSetWindowListHook(MdiWindowListHook hook);
 
 // ---------------------------------------------------------------- input without a window

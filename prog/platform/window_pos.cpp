@@ -60,7 +60,8 @@ POINT ClientScreenOrigin(const Window *w) {
 
 RECT WindowScreenRect(const Window *w) {
     POINT o = WindowScreenOrigin(w);
-    return RECT{o.x, o.y, o.x + (w->rect.right - w->rect.left), o.y + (w->rect.bottom - w->rect.top)};
+    return RECT{o.x, o.y, o.x + (w->rect.right - w->rect.left),
+                o.y + (w->rect.bottom - w->rect.top)};
 }
 
 RECT ClientScreenRect(const Window *w) {
@@ -157,7 +158,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
         if (insertAfter == HWND_NOTOPMOST) w->exStyle &= ~WS_EX_TOPMOST;
         std::vector<HWND> before = WindowOf(w->parent)->children;
         WindowLinkZ(w, insertAfter);
-        if (WindowOf(w->parent)->children != before && WindowVisibleChain(w)) WindowInvalidateAll(w);
+        if (WindowOf(w->parent)->children != before && WindowVisibleChain(w))
+            WindowInvalidateAll(w);
         // Windows owned by a top-level window stay in front of it.
         if (WindowIsTopLevel(w) && (insertAfter == HWND_TOP || insertAfter == HWND_TOPMOST)) {
             for (HWND o : std::vector<HWND>(DesktopRecord()->children)) {
@@ -263,7 +265,8 @@ void WindowMaximize(Window *w) {
     w->maximized = true;
     w->style = (w->style & ~WS_MINIMIZE) | WS_MAXIMIZE;
     RECT r = ParentClientArea(w);
-    AdjustWindowRectEx(&r, w->style, (!(w->style & WS_CHILD) && w->menu) ? TRUE : FALSE, w->exStyle);
+    AdjustWindowRectEx(&r, w->style, (!(w->style & WS_CHILD) && w->menu) ? TRUE : FALSE,
+                       w->exStyle);
     PlaceForState(w, r);
 }
 

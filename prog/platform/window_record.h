@@ -32,8 +32,8 @@ struct Window {
     WindowClass *cls;
     DWORD style;
     DWORD exStyle;
-    HWND parent;  // the desktop for top-level windows; null for the desktop
-    HWND owner;   // top-level windows only
+    HWND parent;                 // the desktop for top-level windows; null for the desktop
+    HWND owner;                  // top-level windows only
     std::vector<HWND> children;  // z-order, top first
     UINT_PTR id;
     std::string text;
@@ -46,19 +46,19 @@ struct Window {
     HMENU menu;
     bool minimized;
     bool maximized;
-    RECT restoreRect;   // where a minimised or maximised window returns to
+    RECT restoreRect;       // where a minimised or maximised window returns to
     bool restoreMaximized;  // a minimised window that was maximised before
-    Region update;  // client coordinates
+    Region update;          // client coordinates
     bool erasePending;
     bool frameDirty;
-    bool ncActive;  // the frame is drawn active (WM_NCACTIVATE)
+    bool ncActive;       // the frame is drawn active (WM_NCACTIVATE)
     UINT pressedButton;  // HT* of a frame button held down, 0 when none
-    bool noRedraw;  // WM_SETREDRAW FALSE
-    int procDepth;  // procedures of this window running now
+    bool noRedraw;       // WM_SETREDRAW FALSE
+    int procDepth;       // procedures of this window running now
     bool destroyPending;
     bool destroying;
-    bool created;  // WM_CREATE has returned
-    HDC ownDc;     // CS_OWNDC
+    bool created;         // WM_CREATE has returned
+    HDC ownDc;            // CS_OWNDC
     MdiClientState *mdi;  // the MDI client window's list
     bool mdiChild;
     // The client window's rectangle when the frame's WM_SIZE began: tells
@@ -140,8 +140,8 @@ Region WindowVisibleRegion(const Window *w, bool clientOnly);  // screen coordin
 // every window there, and the desktop.
 void ScreenInvalidate(const Region &screenArea);
 void WindowInvalidateAll(Window *w);  // frame, client and children
-void PaintFrames();  // the desktop and every dirty frame, at once
-HWND PaintFindWindow(HWND filter);  // the next window to get WM_PAINT
+void PaintFrames();                   // the desktop and every dirty frame, at once
+HWND PaintFindWindow(HWND filter);    // the next window to get WM_PAINT
 void ScreenMarkDirty();
 void ScreenPresentIfDirty(bool force);
 void PaintForgetWindow(Window *w);
@@ -156,7 +156,7 @@ void CursorSetPos(POINT p);  // from input, clipped
 POINT CursorPos();
 
 // ---- input (input_dispatch.cpp)
-void InputPump();  // backend events into the queue, raw
+void InputPump();                           // backend events into the queue, raw
 void InputConvert(const BackendEvent &ev);  // one raw event into messages
 void InputApplyKeyState(const MSG &msg, unsigned modifiers, unsigned buttons);
 void InputReset();

@@ -12,8 +12,17 @@ namespace {
 
 LRESULT DesktopProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
 
-WindowClass g_desktopClass = {"#desktop", 0, DesktopProc, 0, nullptr, nullptr, nullptr,
-                              (HBRUSH)(uintptr_t)(COLOR_BACKGROUND + 1), "", 0, 1};
+WindowClass g_desktopClass = {"#desktop",
+                              0,
+                              DesktopProc,
+                              0,
+                              nullptr,
+                              nullptr,
+                              nullptr,
+                              (HBRUSH)(uintptr_t)(COLOR_BACKGROUND + 1),
+                              "",
+                              0,
+                              1};
 
 Window *g_desktop = nullptr;
 
@@ -148,7 +157,8 @@ HWND GetParent(HWND hwnd) {
 HWND SetParent(HWND child, HWND newParent) {
     Window *w = WindowOf(child);
     Window *p = newParent ? WindowOf(newParent) : DesktopRecord();
-    if (!w || !p || w == DesktopRecord() || w == p || WindowIsAncestor(child, p->handle)) return nullptr;
+    if (!w || !p || w == DesktopRecord() || w == p || WindowIsAncestor(child, p->handle))
+        return nullptr;
     HWND old = w->parent;
     bool visible = WindowVisibleChain(w);
     Region before = visible ? WindowVisibleRegion(w, false) : Region();

@@ -23,21 +23,20 @@ struct MaskShape {
     int32_t Nx, Ny, Nz;
 };
 
-std::unordered_map<const View *, MaskShape> &MaskShapes()
-{
+std::unordered_map<const View *, MaskShape> &MaskShapes() {
     static std::unordered_map<const View *, MaskShape> shapes;
     return shapes;
 }
 
-void FoldBlock(const Volume *v, int bx, int by, int bz, unsigned char *out)
-{
+void FoldBlock(const Volume *v, int bx, int by, int bz, unsigned char *out) {
     const unsigned char *voxels = v->Voxels;
     int64_t nx = v->Nx, slice = static_cast<int64_t>(v->Nx) * v->Ny;
     int x0 = 4 * bx, y0 = 4 * by, z0 = 4 * bz;
     unsigned char lo = voxels[x0 + nx * y0 + slice * z0], hi = lo;
     // One voxel of margin before the block and two after, so that a cell or
     // gradient reaching over the block's edge is covered by its pair.
-    int zEnd = std::min(z0 + 5, v->Nz), yEnd = std::min(y0 + 5, v->Ny), xEnd = std::min(x0 + 5, v->Nx);
+    int zEnd = std::min(z0 + 5, v->Nz), yEnd = std::min(y0 + 5, v->Ny),
+        xEnd = std::min(x0 + 5, v->Nx);
     for (int z = std::max(z0 - 1, 0); z < zEnd; z++) {
         for (int y = std::max(y0 - 1, 0); y < yEnd; y++) {
             const unsigned char *row = voxels + nx * y + slice * z;
@@ -53,8 +52,7 @@ void FoldBlock(const Volume *v, int bx, int by, int bz, unsigned char *out)
 
 }  // namespace
 
-BlockGrid BlockGridOf(const Volume *volume)
-{
+BlockGrid BlockGridOf(const Volume *volume) {
     BlockGrid grid;
     grid.X = (volume->Nx + 3) / 4;
     grid.Y = (volume->Ny + 3) / 4;
@@ -63,13 +61,9 @@ BlockGrid BlockGridOf(const Volume *volume)
     return grid;
 }
 
-int64_t VoxelMaskWords(const Volume *volume)
-{
-    return (BlockGridOf(volume).Count + 31) / 32;
-}
+int64_t VoxelMaskWords(const Volume *volume) { return (BlockGridOf(volume).Count + 31) / 32; }
 
-int BuildMinMaxArray(View *view)
-{
+int BuildMinMaxArray(View *view) {
     Volume *volume = view->Volume;
     BusyBeginPreprocess();
     if (volume->MinMax) {
@@ -79,12 +73,14 @@ int BuildMinMaxArray(View *view)
     }
     BlockGrid grid = BlockGridOf(volume);
     int64_t bytes = grid.Count * 2;
-    unsigned char *minMax = bytes > 0 && bytes <= INT32_MAX
-                                ? static_cast<unsigned char *>(std::malloc(static_cast<size_t>(bytes)))
-                                : nullptr;
+    unsigned char *minMax =
+        bytes > 0 && bytes <= INT32_MAX
+            ? static_cast<unsigned char *>(std::malloc(static_cast<size_t>(bytes)))
+            : nullptr;
     if (!minMax) {
         char text[96];
-        std::snprintf(text, sizeof text, "Couldn't allocat Min/Max array of %lld.", static_cast<long long>(bytes));
+        std::snprintf(text, sizeof text, "Couldn't allocat Min/Max array of %lld.",
+                      static_cast<long long>(bytes));
         ErrorBox(text, "Error");
         BusyEndPreprocess();
         return 1;
@@ -99,16 +95,14 @@ int BuildMinMaxArray(View *view)
             return 1;
         }
         for (int by = 0; by < grid.Y; by++)
-            for (int bx = 0; bx < grid.X; bx++, out += 2)
-                FoldBlock(volume, bx, by, bz, out);
+            for (int bx = 0; bx < grid.X; bx++, out += 2) FoldBlock(volume, bx, by, bz, out);
     }
     volume->MinMax = minMax;
     BusyEndPreprocess();
     return 0;
 }
 
-int BuildEmptyArrayAndMask(View *view)
-{
+int BuildEmptyArrayAndMask(View *view) {
     Volume *volume = view->Volume;
     if (!view->EmptyArray) {
         view->EmptyArray = static_cast<int32_t *>(std::malloc(256 * sizeof(int32_t)));
@@ -121,13 +115,13 @@ int BuildEmptyArrayAndMask(View *view)
     // Each run of transparent values points at the value that ends it.
     int32_t visible = 256;
     for (int v = 255; v >= 0; v--) {
-        if (view->AlphaTable[v] > 0.0f)
-            visible = v;
+        if (view->AlphaTable[v] > 0.0f) visible = v;
         empty[v] = visible;
     }
     int64_t words = VoxelMaskWords(volume);
     if (!view->VoxelMask) {
-        view->VoxelMask = static_cast<uint32_t *>(std::malloc(static_cast<size_t>(std::max<int64_t>(words, 1)) * 4));
+        view->VoxelMask = static_cast<uint32_t *>(
+            std::malloc(static_cast<size_t>(std::max<int64_t>(words, 1)) * 4));
         if (!view->VoxelMask) {
             ErrorBox("Couldn't alloc Voxel Mask array.", "Error");
             return -1;
@@ -147,14 +141,12 @@ int BuildEmptyArrayAndMask(View *view)
             int level = FloatToInt32Sat(static_cast<double>(view->Isosurfaces[i].Value) * 255.999);
             set = lo <= level && level <= hi;
         }
-        if (set)
-            mask[b >> 5] |= 1u << (b & 31);
+        if (set) mask[b >> 5] |= 1u << (b & 31);
     }
     return 0;
 }
 
-void DiscardCachesOfOtherVolume(View *view)
-{
+void DiscardCachesOfOtherVolume(View *view) {
     auto &shapes = MaskShapes();
     auto found = shapes.find(view);
     const Volume *volume = view->Volume;
@@ -167,6 +159,5 @@ void DiscardCachesOfOtherVolume(View *view)
         std::free(view->EmptyArray);
         view->EmptyArray = nullptr;
     }
-    if (!view->VoxelMask && found != shapes.end())
-        shapes.erase(found);
+    if (!view->VoxelMask && found != shapes.end()) shapes.erase(found);
 }

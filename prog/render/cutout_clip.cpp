@@ -13,11 +13,12 @@ struct FixedTraits {
     typedef int32_t Value;
     static constexpr Value Infinity = FixInfinity;
     static constexpr Value MinusInfinity = FixMinusInfinity;
-    static bool Parallel(const FixedRay *ray, int i) { return ray->DirFx[i] >= -2 && ray->DirFx[i] <= 2; }
+    static bool Parallel(const FixedRay *ray, int i) {
+        return ray->DirFx[i] >= -2 && ray->DirFx[i] <= 2;
+    }
     static bool Positive(const FixedRay *ray, int i) { return ray->DirFx[i] > 0; }
     static Value Origin(const FixedRay *ray, int i) { return ray->OriginFx[i]; }
-    static Value Crossing(const FixedRenderContext *c, const FixedRay *ray, int i)
-    {
+    static Value Crossing(const FixedRenderContext *c, const FixedRay *ray, int i) {
         return FixMulSat(FixSub(c->CutCorner[i], ray->OriginFx[i]), ray->TPerVoxelFx[i]);
     }
     static Value JustBefore(Value t) { return FixSub(t, 1); }
@@ -27,16 +28,14 @@ struct FloatTraits {
     typedef float Value;
     static constexpr float Infinity = 1e9f;
     static constexpr float MinusInfinity = -1e9f;
-    static bool Parallel(const FloatRay *ray, int i)
-    {
+    static bool Parallel(const FloatRay *ray, int i) {
         double d = ray->Dir[i];
         return -1e-7 < d && d < 1e-7;
     }
     static bool Positive(const FloatRay *ray, int i) { return ray->Dir[i] > 0; }
     static Value Origin(const FloatRay *ray, int i) { return ray->Origin[i]; }
     // A crossing beyond 1e9 counts as unbounded.
-    static Value Crossing(const FloatRenderContext *c, const FloatRay *ray, int i)
-    {
+    static Value Crossing(const FloatRenderContext *c, const FloatRay *ray, int i) {
         float crossing = (c->CutCorner[i] - ray->Origin[i]) * ray->TPerVoxel[i];
         return std::clamp(crossing, MinusInfinity, Infinity);
     }
@@ -45,9 +44,9 @@ struct FloatTraits {
 
 template <typename Traits, typename Context, typename Ray>
 ClipOutcome ClipCutout(typename Traits::Value delta, typename Traits::Value normal[3], int *face,
-                       typename Traits::Value *restartT, typename Traits::Value *t, typename Traits::Value *tOut,
-                       const Context *context, const Ray *ray, typename Traits::Value one)
-{
+                       typename Traits::Value *restartT, typename Traits::Value *t,
+                       typename Traits::Value *tOut, const Context *context, const Ray *ray,
+                       typename Traits::Value one) {
     typedef typename Traits::Value Value;
     Value enter = Traits::MinusInfinity, exit = Traits::Infinity;
     Value crossing[3];
@@ -57,9 +56,9 @@ ClipOutcome ClipCutout(typename Traits::Value delta, typename Traits::Value norm
         crosses[i] = !Traits::Parallel(ray, i);
         if (!crosses[i]) {
             Value origin = Traits::Origin(ray, i);
-            bool onCutSide = high ? origin >= context->CutCorner[i] : origin <= context->CutCorner[i];
-            if (!onCutSide)
-                exit = std::min(exit, Traits::JustBefore(*t));
+            bool onCutSide =
+                high ? origin >= context->CutCorner[i] : origin <= context->CutCorner[i];
+            if (!onCutSide) exit = std::min(exit, Traits::JustBefore(*t));
             continue;
         }
         crossing[i] = Traits::Crossing(context, ray, i);
@@ -69,16 +68,13 @@ ClipOutcome ClipCutout(typename Traits::Value delta, typename Traits::Value norm
         else
             exit = std::min(exit, crossing[i]);
     }
-    if (face)
-        *face = 0;
+    if (face) *face = 0;
     if (exit == Traits::Infinity) {
         // The region, once entered, is never left inside the volume.
-        if (enter != Traits::MinusInfinity && enter < *tOut)
-            *tOut = enter;
+        if (enter != Traits::MinusInfinity && enter < *tOut) *tOut = enter;
         return ClipNothing;
     }
-    if (*t >= exit)
-        return ClipNothing;
+    if (*t >= exit) return ClipNothing;
     if (*t >= enter) {
         *t = exit;
         if (face) {
@@ -93,8 +89,7 @@ ClipOutcome ClipCutout(typename Traits::Value delta, typename Traits::Value norm
         }
         return ClipStartMoved;
     }
-    if (enter >= exit || enter >= *tOut)
-        return ClipNothing;
+    if (enter >= exit || enter >= *tOut) return ClipNothing;
     Value oldOut = *tOut;
     *tOut = enter;
     if (exit < oldOut) {
@@ -108,28 +103,29 @@ ClipOutcome ClipCutout(typename Traits::Value delta, typename Traits::Value norm
 }  // namespace
 
 int ClipCutoutFixed(int32_t *restartT, int32_t *t, int32_t *tOut, const FixedRenderContext *context,
-                    const FixedRay *ray)
-{
-    ClipOutcome outcome = ClipCutout<FixedTraits>(1, nullptr, nullptr, restartT, t, tOut, context, ray, 1);
+                    const FixedRay *ray) {
+    ClipOutcome outcome =
+        ClipCutout<FixedTraits>(1, nullptr, nullptr, restartT, t, tOut, context, ray, 1);
     return outcome == ClipRestart ? 1 : 0;
 }
 
-int ClipCutoutFixedNormal(int32_t normal[3], int *face, int32_t *restartT, int32_t *t, int32_t *tOut,
-                          const FixedRenderContext *context, const FixedRay *ray)
-{
-    ClipOutcome outcome = ClipCutout<FixedTraits>(1, normal, face, restartT, t, tOut, context, ray, 1);
+int ClipCutoutFixedNormal(int32_t normal[3], int *face, int32_t *restartT, int32_t *t,
+                          int32_t *tOut, const FixedRenderContext *context, const FixedRay *ray) {
+    ClipOutcome outcome =
+        ClipCutout<FixedTraits>(1, normal, face, restartT, t, tOut, context, ray, 1);
     return outcome == ClipRestart ? 1 : 0;
 }
 
-int ClipCutoutFloat(float *restartT, float *t, float *tOut, const FloatRenderContext *context, const FloatRay *ray)
-{
-    ClipOutcome outcome = ClipCutout<FloatTraits>(25.0f, nullptr, nullptr, restartT, t, tOut, context, ray, 1.0f);
+int ClipCutoutFloat(float *restartT, float *t, float *tOut, const FloatRenderContext *context,
+                    const FloatRay *ray) {
+    ClipOutcome outcome =
+        ClipCutout<FloatTraits>(25.0f, nullptr, nullptr, restartT, t, tOut, context, ray, 1.0f);
     return outcome == ClipRestart ? 1 : outcome == ClipStartMoved ? 2 : 0;
 }
 
 int ClipCutoutFloatNormal(float normal[3], int *face, float *restartT, float *t, float *tOut,
-                          const FloatRenderContext *context, const FloatRay *ray)
-{
-    ClipOutcome outcome = ClipCutout<FloatTraits>(1e-5f, normal, face, restartT, t, tOut, context, ray, 1.0f);
+                          const FloatRenderContext *context, const FloatRay *ray) {
+    ClipOutcome outcome =
+        ClipCutout<FloatTraits>(1e-5f, normal, face, restartT, t, tOut, context, ray, 1.0f);
     return outcome == ClipRestart ? 1 : 0;
 }

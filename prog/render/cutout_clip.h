@@ -14,8 +14,8 @@ int ClipCutoutFixed(int32_t *restartT, int32_t *t, int32_t *tOut, const FixedRen
                     const FixedRay *ray);
 // As ClipCutoutFixed; *face is 1 and normal the outward normal of the cut
 // face when the start was moved out of the cut region, else *face is 0.
-int ClipCutoutFixedNormal(int32_t normal[3], int *face, int32_t *restartT, int32_t *t, int32_t *tOut,
-                          const FixedRenderContext *context, const FixedRay *ray);
+int ClipCutoutFixedNormal(int32_t normal[3], int *face, int32_t *restartT, int32_t *t,
+                          int32_t *tOut, const FixedRenderContext *context, const FixedRay *ray);
 // 1 restart, 2 start moved, 0 otherwise.
 int ClipCutoutFloat(float *restartT, float *t, float *tOut, const FloatRenderContext *context,
                     const FloatRay *ray);

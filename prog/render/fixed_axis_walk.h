@@ -37,10 +37,10 @@ struct FixedAxisWalk {
     int restart;
     int32_t restartT;
 
-    FixedAxisWalk(const FixedRay *r, FixedRenderContext *context, int d) : ray(r), c(context), depth(d) {}
+    FixedAxisWalk(const FixedRay *r, FixedRenderContext *context, int d)
+        : ray(r), c(context), depth(d) {}
 
-    void ResultsClear(int32_t startOpacity)
-    {
+    void ResultsClear(int32_t startOpacity) {
         A = startOpacity;
         colour[0] = colour[1] = colour[2] = 0;
         opaque = false;
@@ -51,9 +51,7 @@ struct FixedAxisWalk {
     // The crop-box slabs; false when the ray misses. A walk over voxels
     // reaches one voxel past CropHigh; one over cells ends at CropHigh, and
     // its last cell on a parallel axis starts at CropMax - 1.
-    template <bool OverVoxels>
-    bool ClipToCropBox(int secondary)
-    {
+    template <bool OverVoxels> bool ClipToCropBox(int secondary) {
         bool inside = true;
         constexpr int32_t lastIndexDrop = OverVoxels ? 0 : 1;
         for (int i = 0; i < 3; i++) {
@@ -72,8 +70,7 @@ struct FixedAxisWalk {
             } else {
                 s[i] = 0;
                 k[i] = o >> 16;
-                if (k[i] < c->CropMin[i] || k[i] > c->CropMax[i] - lastIndexDrop)
-                    inside = false;
+                if (k[i] < c->CropMin[i] || k[i] > c->CropMax[i] - lastIndexDrop) inside = false;
                 tIn[i] = FixMinusInfinity;
                 outI = FixInfinity;
                 last[i] = next[i] = ParallelCrossing;
@@ -86,20 +83,15 @@ struct FixedAxisWalk {
                 tOut = std::min(tOut, outI);
             }
         }
-        if (!inside || t >= tOut)
-            return false;
-        if (secondary && t < 0)
-            t = 0;
+        if (!inside || t >= tOut) return false;
+        if (secondary && t < 0) t = 0;
         return true;
     }
 
     // The cut-out's share of [t, tOut]; the lit walks also learn the cut
     // face they enter through. False when nothing is left to walk.
-    template <bool Lit>
-    bool ClipToCutout(int32_t normal[3], int *face)
-    {
-        if (!(c->Flags & CutoutFlagBit))
-            return true;
+    template <bool Lit> bool ClipToCutout(int32_t normal[3], int *face) {
+        if (!(c->Flags & CutoutFlagBit)) return true;
         if constexpr (Lit)
             restart = ClipCutoutFixedNormal(normal, face, &restartT, &t, &tOut, c, ray);
         else
@@ -109,20 +101,18 @@ struct FixedAxisWalk {
 
     // The axis whose slab the ray enters the box through, -1 when it starts
     // inside or enters through the cut-out.
-    int EntryAxis() const
-    {
+    int EntryAxis() const {
         for (int i = 0; i < 3; i++)
-            if (s[i] != 0 && t == tIn[i])
-                return i;
+            if (s[i] != 0 && t == tIn[i]) return i;
         return -1;
     }
 
     // Diffuse light on the entry surface: the crop face entered, else the
     // cut face, else a start inside the box, which only ambient light reaches.
-    int32_t EntryLight(int entryAxis, int face, const int32_t normal[3]) const
-    {
+    int32_t EntryLight(int entryAxis, int face, const int32_t normal[3]) const {
         if (entryAxis >= 0)
-            return ray->DirFx[entryAxis] < 0 ? c->LightDir[entryAxis] : FixNeg(c->LightDir[entryAxis]);
+            return ray->DirFx[entryAxis] < 0 ? c->LightDir[entryAxis]
+                                             : FixNeg(c->LightDir[entryAxis]);
         return face ? DiffuseShadeFixed(normal, c) : c->Ambient;
     }
 
@@ -130,9 +120,7 @@ struct FixedAxisWalk {
     // axes up to the visible block reached. beyond(i) tells that axis i's
     // index has left the crop range, where voxel and cell walks differ.
     // False when the walk is over.
-    template <typename Beyond>
-    bool JumpBlocks(Beyond beyond)
-    {
+    template <typename Beyond> bool JumpBlocks(Beyond beyond) {
         int32_t b[3], count[3];
         for (int i = 0; i < 3; i++) {
             if (s[i] == 0) {
@@ -145,12 +133,10 @@ struct FixedAxisWalk {
         }
         for (;;) {
             int i = NextAxis(b);
-            if (s[i] == 0)
-                return false;
+            if (s[i] == 0) return false;
             k[i] += s[i] * count[i];
             address += stepOff[i] * count[i];
-            if (beyond(i) || b[i] > tOut)
-                return false;
+            if (beyond(i) || b[i] > tOut) return false;
             t = b[i];
             last[i] = b[i];
             // An axis that jumped must not be stepped over the same planes
@@ -158,20 +144,17 @@ struct FixedAxisWalk {
             next[i] = FixAddSat(b[i], tpv[i]);
             if (BlockVisible(c, k[0], k[1], k[2])) {
                 for (int m = 0; m < 3; m++) {
-                    if (m == i || s[m] == 0)
-                        continue;
+                    if (m == i || s[m] == 0) continue;
                     while (next[m] < t) {
                         k[m] += s[m];
                         last[m] = next[m];
                         next[m] = FixAddSat(next[m], tpv[m]);
                         address += stepOff[m];
-                        if (beyond(m))
-                            return false;
+                        if (beyond(m)) return false;
                     }
                 }
                 for (int m = 0; m < 3; m++)
-                    if (s[m] != 0)
-                        next[m] = FixAddSat(last[m], tpv[m]);
+                    if (s[m] != 0) next[m] = FixAddSat(last[m], tpv[m]);
                 return true;
             }
             count[i] = 4;

@@ -13,88 +13,63 @@ constexpr int32_t FixOne = 0x10000;
 constexpr int32_t FixMinusInfinity = INT32_MIN;  // 0x80000000
 constexpr int32_t FixInfinity = INT32_MAX;       // 0x7FFFFFFF
 
-inline int32_t FixWrap(int64_t value)
-{
+inline int32_t FixWrap(int64_t value) {
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
 }
 
-inline int32_t FixAdd(int32_t a, int32_t b)
-{
+inline int32_t FixAdd(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
 
-inline int32_t FixSub(int32_t a, int32_t b)
-{
+inline int32_t FixSub(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
 }
 
-inline int32_t FixNeg(int32_t a)
-{
-    return static_cast<int32_t>(0u - static_cast<uint32_t>(a));
-}
+inline int32_t FixNeg(int32_t a) { return static_cast<int32_t>(0u - static_cast<uint32_t>(a)); }
 
 // a << bits with the bits above 31 dropped.
-inline int32_t FixShiftLeft(int32_t a, int bits)
-{
+inline int32_t FixShiftLeft(int32_t a, int bits) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) << bits);
 }
 
 // Bits 16..47 of the 64-bit product.
-inline int32_t FixMul(int32_t a, int32_t b)
-{
-    return FixWrap((static_cast<int64_t>(a) * b) >> 16);
-}
+inline int32_t FixMul(int32_t a, int32_t b) { return FixWrap((static_cast<int64_t>(a) * b) >> 16); }
 
 // FixMul, except that a product whose high word is -16384 or less gives
 // 0x80000000 and one whose high word is 16384 or more gives 0x7FFFFFFF.
-inline int32_t FixMulSat(int32_t a, int32_t b)
-{
+inline int32_t FixMulSat(int32_t a, int32_t b) {
     int64_t product = static_cast<int64_t>(a) * b;
     int64_t high = product >> 32;
-    if (high <= -16384)
-        return FixMinusInfinity;
-    if (high >= 16384)
-        return FixInfinity;
+    if (high <= -16384) return FixMinusInfinity;
+    if (high >= 16384) return FixInfinity;
     return FixWrap(product >> 16);
 }
 
 // The sum of two ray parameters, held at the two infinities instead of
 // wrapping, so that a crossing far beyond the volume stays far beyond it.
-inline int32_t FixAddSat(int32_t a, int32_t b)
-{
+inline int32_t FixAddSat(int32_t a, int32_t b) {
     int64_t sum = static_cast<int64_t>(a) + b;
-    if (sum > INT32_MAX)
-        return FixInfinity;
-    if (sum < INT32_MIN)
-        return FixMinusInfinity;
+    if (sum > INT32_MAX) return FixInfinity;
+    if (sum < INT32_MIN) return FixMinusInfinity;
     return static_cast<int32_t>(sum);
 }
 
 // |a|, with 0x80000000 held at 0x7FFFFFFF.
-inline int32_t FixAbs(int32_t a)
-{
-    if (a == INT32_MIN)
-        return INT32_MAX;
+inline int32_t FixAbs(int32_t a) {
+    if (a == INT32_MIN) return INT32_MAX;
     return a < 0 ? -a : a;
 }
 
 // Truncation toward zero; values beyond the 32-bit range give the nearest
 // limit and NaN gives 0.
-inline int32_t FloatToInt32Sat(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= 2147483647.0)
-        return INT32_MAX;
-    if (value <= -2147483648.0)
-        return INT32_MIN;
+inline int32_t FloatToInt32Sat(double value) {
+    if (std::isnan(value)) return 0;
+    if (value >= 2147483647.0) return INT32_MAX;
+    if (value <= -2147483648.0) return INT32_MIN;
     return static_cast<int32_t>(value);
 }
 
 // value x 65536, truncated, saturated.
-inline int32_t FloatToFix(double value)
-{
-    return FloatToInt32Sat(value * 65536.0);
-}
+inline int32_t FloatToFix(double value) { return FloatToInt32Sat(value * 65536.0); }
 
 #endif

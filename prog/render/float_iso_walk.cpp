@@ -9,13 +9,10 @@
 
 namespace {
 
-int32_t LevelByte(float L)
-{
-    return std::clamp(FloatToInt32Sat(L), 0, 255);
-}
+int32_t LevelByte(float L) { return std::clamp(FloatToInt32Sat(L), 0, 255); }
 
-float LevelOpacity(const IsosurfaceLevel &level, int32_t byte, const IsoScan &scan, const FloatRenderContext *c)
-{
+float LevelOpacity(const IsosurfaceLevel &level, int32_t byte, const IsoScan &scan,
+                   const FloatRenderContext *c) {
     return scan.variableOpacity && level.VariableOpacity != 0 ? c->Alpha[byte] : level.Opacity;
 }
 
@@ -26,25 +23,20 @@ struct CellShades {
 };
 
 // Composites every plane met before t; false when the walk is over.
-bool PlanesBefore(FloatWalk &w, float t)
-{
+bool PlanesBefore(FloatWalk &w, float t) {
     while (w.planes && w.V < t) {
-        if (w.V > w.tOut)
-            return false;
+        if (w.V > w.tOut) return false;
         int vi = 0;
-        if (!w.ValueAtPlaneHit(&vi))
-            return false;
+        if (!w.ValueAtPlaneHit(&vi)) return false;
         w.CompositePlane(vi);
-        if (w.done)
-            return false;
+        if (w.done) return false;
     }
     return true;
 }
 
 // One isosurface crossing at t with the colour of byte and opacity op;
 // false once A has reached 1.
-bool CompositeCrossing(FloatWalk &w, CellShades *shades, float t, int32_t byte, float op)
-{
+bool CompositeCrossing(FloatWalk &w, CellShades *shades, float t, int32_t byte, float op) {
     FloatRenderContext *c = w.c;
     float rest = 1.0f - w.A;
     if (w.shadow) {
@@ -60,21 +52,20 @@ bool CompositeCrossing(FloatWalk &w, CellShades *shades, float t, int32_t byte, 
     if (shades->lit) {
         if (!shades->ready) {
             ShadeCellCornersFloat(w.address, w.s[0] != 0 ? w.s[0] : 1, w.s[1] != 0 ? w.s[1] : 1,
-                                  w.s[2] != 0 ? w.s[2] : 1, c, w.k[0], w.k[1], w.k[2], w.depth, w.shades);
+                                  w.s[2] != 0 ? w.s[2] : 1, c, w.k[0], w.k[1], w.k[2], w.depth,
+                                  w.shades);
             shades->ready = true;
         }
         s = w.ShadeAt(t);
     }
     const float col[3] = {c->Red[byte], c->Green[byte], c->Blue[byte]};
     if (w.A + rest * op >= 1.0f) {
-        for (int ch = 0; ch < 3; ch++)
-            w.colour[ch] += rest * s * col[ch];
+        for (int ch = 0; ch < 3; ch++) w.colour[ch] += rest * s * col[ch];
         w.A = 1.0f;
         w.done = true;
         return false;
     }
-    for (int ch = 0; ch < 3; ch++)
-        w.colour[ch] += rest * op * s * col[ch];
+    for (int ch = 0; ch < 3; ch++) w.colour[ch] += rest * op * s * col[ch];
     w.A += rest * op;
     return true;
 }
@@ -89,12 +80,10 @@ struct CellOutcome {
 
 // Every level between the truncated entry and exit values, in the order
 // the ray meets them; u is the previous cell's exit value after a crossing.
-CellOutcome CrossLevels(FloatWalk &w, const IsoScan &scan, CellShades *shades, int entryFace, int exitAxis, float t0,
-                        float t1, bool keepEntry, int32_t previousExit)
-{
+CellOutcome CrossLevels(FloatWalk &w, const IsoScan &scan, CellShades *shades, int entryFace,
+                        int exitAxis, float t0, float t1, bool keepEntry, int32_t previousExit) {
     CellOutcome out = {true, false, 0};
-    if (w.cMin > scan.l1 || w.cMax < scan.l0)
-        return out;
+    if (w.cMin > scan.l1 || w.cMax < scan.l0) return out;
     int32_t u = keepEntry ? previousExit : FloatToInt32Sat(w.FaceValue(entryFace, 0, t0));
     int32_t wv = FloatToInt32Sat(w.FaceValue(exitAxis, 1, t1));
     out.exitValue = wv;
@@ -106,15 +95,13 @@ CellOutcome CrossLevels(FloatWalk &w, const IsoScan &scan, CellShades *shades, i
         int j = up ? n : scan.count - 1 - n;
         const IsosurfaceLevel &level = scan.levels[j];
         float L = level.Value * IsoByteScale;
-        if (!((fu <= L && L <= fw) || (fw <= L && L <= fu)))
-            continue;
+        if (!((fu <= L && L <= fw) || (fw <= L && L <= fu))) continue;
         float tj = wv == u ? t0 : t0 + (L - fu) * (t1 - t0) * k;
         if (tj > w.tOut) {
             out.goOn = false;
             return out;
         }
-        if (tj < w.tIn)
-            continue;
+        if (tj < w.tIn) continue;
         // A plane at the crossing's own parameter comes after it.
         if (!PlanesBefore(w, tj)) {
             out.goOn = false;
@@ -135,24 +122,20 @@ CellOutcome CrossLevels(FloatWalk &w, const IsoScan &scan, CellShades *shades, i
 // equal the level exactly (a flat region at the level) the crossing
 // parameter would be 0 / 0; the crossing is placed at the cell's entry,
 // as the truncating walk places it when its faces are equal.
-CellOutcome CrossSingleLevel(FloatWalk &w, const IsoScan &scan, CellShades *shades, int entryFace, int exitAxis,
-                             float t0, float t1)
-{
+CellOutcome CrossSingleLevel(FloatWalk &w, const IsoScan &scan, CellShades *shades, int entryFace,
+                             int exitAxis, float t0, float t1) {
     CellOutcome out = {true, false, 0};
-    if (scan.b < w.cMin || scan.b > w.cMax)
-        return out;
+    if (scan.b < w.cMin || scan.b > w.cMax) return out;
     float u = w.FaceValue(entryFace, 0, t0);
     float wv = w.FaceValue(exitAxis, 1, t1);
     float L = scan.L;
-    if (!((u <= L && L <= wv) || (wv <= L && L <= u)))
-        return out;
+    if (!((u <= L && L <= wv) || (wv <= L && L <= u))) return out;
     float t = wv == u ? t0 : t0 + (t1 - t0) * (L - u) / (wv - u);
     if (t > w.tOut) {
         out.goOn = false;
         return out;
     }
-    if (t < w.tIn)
-        return out;
+    if (t < w.tIn) return out;
     if (!PlanesBefore(w, t)) {
         out.goOn = false;
         return out;
@@ -164,11 +147,9 @@ CellOutcome CrossSingleLevel(FloatWalk &w, const IsoScan &scan, CellShades *shad
 
 }  // namespace
 
-bool IsoScanSetup(IsoScan *scan, const FloatRenderContext *c, bool single, bool variableOpacity)
-{
+bool IsoScanSetup(IsoScan *scan, const FloatRenderContext *c, bool single, bool variableOpacity) {
     const View *view = c->View;
-    if (view->IsosurfaceCount < 1 || !view->Isosurfaces)
-        return false;
+    if (view->IsosurfaceCount < 1 || !view->Isosurfaces) return false;
     scan->levels = view->Isosurfaces;
     scan->count = view->IsosurfaceCount;
     scan->single = single;
@@ -181,8 +162,7 @@ bool IsoScanSetup(IsoScan *scan, const FloatRenderContext *c, bool single, bool 
     return true;
 }
 
-void WalkIsoCells(FloatWalk &w, const IsoScan &scan)
-{
+void WalkIsoCells(FloatWalk &w, const IsoScan &scan) {
     FloatRenderContext *c = w.c;
     bool lit = !w.shadow && (c->Flags & LightingFlag) != 0;
     int entryFace = w.E < 3 ? w.E : 2;
@@ -191,8 +171,7 @@ void WalkIsoCells(FloatWalk &w, const IsoScan &scan)
     int32_t previousExit = 0;
 
     if (!w.BlockVisible()) {
-        if (!w.BlockWalk(&entryFace))
-            return;
+        if (!w.BlockWalk(&entryFace)) return;
         t0 = w.last[entryFace];
     } else {
         w.LoadCell();
@@ -200,28 +179,24 @@ void WalkIsoCells(FloatWalk &w, const IsoScan &scan)
 
     for (;;) {
         int exitAxis = w.next[2] <= w.next[0] ? 2 : 0;
-        if (w.next[1] < w.next[exitAxis])
-            exitAxis = 1;
+        if (w.next[1] < w.next[exitAxis]) exitAxis = 1;
         float t1 = w.next[exitAxis];
         CellShades shades = {lit, false};
         CellOutcome out = scan.single
                               ? CrossSingleLevel(w, scan, &shades, entryFace, exitAxis, t0, t1)
-                              : CrossLevels(w, scan, &shades, entryFace, exitAxis, t0, t1, crossedBefore, previousExit);
-        if (!out.goOn)
-            return;
+                              : CrossLevels(w, scan, &shades, entryFace, exitAxis, t0, t1,
+                                            crossedBefore, previousExit);
+        if (!out.goOn) return;
         // A plane exactly at the exit belongs to the next cell.
-        if (!PlanesBefore(w, t1))
-            return;
+        if (!PlanesBefore(w, t1)) return;
         crossedBefore = out.crossed;
         previousExit = out.exitValue;
 
         int a = w.next[2] < w.next[0] && w.next[2] < w.next[1] ? 2 : w.next[0] < w.next[1] ? 0 : 1;
-        if (w.s[a] == 0)
-            return;
+        if (w.s[a] == 0) return;
         w.k[a] += w.s[a];
         bool inRange = w.s[a] > 0 ? w.k[a] < c->CropMax[a] : w.k[a] > c->CropMin[a];
-        if (!inRange || w.next[a] > w.tOut)
-            return;
+        if (!inRange || w.next[a] > w.tOut) return;
         w.last[a] = w.next[a];
         w.next[a] += w.tpv[a];
         w.address += w.s[a] * w.stride[a];
@@ -230,8 +205,7 @@ void WalkIsoCells(FloatWalk &w, const IsoScan &scan)
         bool newBlock = w.s[a] > 0 ? (w.k[a] & 3) == 0 : (w.k[a] & 3) == 3;
         if (newBlock && !w.BlockVisible()) {
             crossedBefore = false;
-            if (!w.BlockWalk(&entryFace))
-                return;
+            if (!w.BlockWalk(&entryFace)) return;
             t0 = w.last[entryFace];
         } else {
             w.LoadCell();

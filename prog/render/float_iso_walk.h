@@ -31,7 +31,8 @@ struct IsoScan {
 };
 
 // False when the view has no isosurfaces.
-bool IsoScanSetup(IsoScan *scan, const FloatRenderContext *context, bool single, bool variableOpacity);
+bool IsoScanSetup(IsoScan *scan, const FloatRenderContext *context, bool single,
+                  bool variableOpacity);
 
 // The walk after the entry skin, from the entry cell: the block walk over
 // clear VoxelMask blocks and the cell walk with its crossings and planes.

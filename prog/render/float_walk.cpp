@@ -11,48 +11,34 @@
 
 namespace {
 
-int32_t Trunc(float v)
-{
-    return FloatToInt32Sat(v);
-}
+int32_t Trunc(float v) { return FloatToInt32Sat(v); }
 
 // Quarter values index the 1024-entry tables; only a broken ray gets
 // outside 0..1023, and it must not read beyond them.
-int32_t Quarter(float value)
-{
+int32_t Quarter(float value) {
     return std::clamp(Trunc(4.0f * value), 0, PreintegratedTableSize - 1);
 }
 
-float Lerp(float a, float b, float f)
-{
-    return a + (b - a) * f;
-}
+float Lerp(float a, float b, float f) { return a + (b - a) * f; }
 
 // Trilinear blend of eight corners (bit 0 x, bit 1 y, bit 2 z).
-float Blend8(const float v[8], float fx, float fy, float fz)
-{
+float Blend8(const float v[8], float fx, float fy, float fz) {
     float x00 = Lerp(v[0], v[1], fx), x10 = Lerp(v[2], v[3], fx);
     float x01 = Lerp(v[4], v[5], fx), x11 = Lerp(v[6], v[7], fx);
     return Lerp(Lerp(x00, x10, fy), Lerp(x01, x11, fy), fz);
 }
 
 // z only when strictly least, else x when strictly less than y, else y.
-int NextAxis(const float v[3])
-{
-    if (v[2] < v[0] && v[2] < v[1])
-        return 2;
+int NextAxis(const float v[3]) {
+    if (v[2] < v[0] && v[2] < v[1]) return 2;
     return v[0] < v[1] ? 0 : 1;
 }
 
-float Dot(const float a[3], const float b[3])
-{
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
+float Dot(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 }  // namespace
 
-void FloatWalk::Start(float startOpacity)
-{
+void FloatWalk::Start(float startOpacity) {
     A = startOpacity;
     colour[0] = colour[1] = colour[2] = 0.0f;
     done = false;
@@ -65,8 +51,7 @@ void FloatWalk::Start(float startOpacity)
     K = 0;
 }
 
-bool FloatWalk::ClipToCropBox(int secondary)
-{
+bool FloatWalk::ClipToCropBox(int secondary) {
     bool inside = true;
     float exitT[3];
     for (int a = 0; a < 3; a++) {
@@ -76,10 +61,8 @@ bool FloatWalk::ClipToCropBox(int secondary)
         if (d > -1e-7 && d < 1e-7) {
             float o = ray->Origin[a];
             int32_t index = Trunc(o);
-            if (o < 0.0f)
-                index -= 1;
-            if (index < c->CropMin[a] || index >= c->CropMax[a])
-                inside = false;
+            if (o < 0.0f) index -= 1;
+            if (index < c->CropMin[a] || index >= c->CropMax[a]) inside = false;
             k[a] = index;
             entryT[a] = -FarParameter;
             exitT[a] = FarParameter;
@@ -103,23 +86,18 @@ bool FloatWalk::ClipToCropBox(int secondary)
         E = entryT[2] >= entryT[1] ? 2 : 1;
     else
         E = entryT[2] >= entryT[0] ? 2 : 0;
-    if (!inside || tIn >= tOut)
-        return false;
+    if (!inside || tIn >= tOut) return false;
     if ((secondary || shadow) && tIn < 0.0f) {
-        if (tOut < 0.0f)
-            return false;
+        if (tOut < 0.0f) return false;
         tIn = 0.0f;
         E = 3;
     }
     return true;
 }
 
-bool FloatWalk::ClipCutout()
-{
-    if (!(c->Flags & CutoutFlag))
-        return true;
-    if (!shadow)
-        return ClipCutoutNormal();
+bool FloatWalk::ClipCutout() {
+    if (!(c->Flags & CutoutFlag)) return true;
+    if (!shadow) return ClipCutoutNormal();
     int r = ClipCutoutFloat(&restartT, &tIn, &tOut, c, ray);
     if (r == 2)
         E = 3;
@@ -128,10 +106,8 @@ bool FloatWalk::ClipCutout()
     return tIn < tOut;
 }
 
-bool FloatWalk::ClipCutoutNormal()
-{
-    if (!(c->Flags & CutoutFlag))
-        return true;
+bool FloatWalk::ClipCutoutNormal() {
+    if (!(c->Flags & CutoutFlag)) return true;
     int face = 0;
     restart = ClipCutoutFloatNormal(cutNormal, &face, &restartT, &tIn, &tOut, c, ray);
     if (face) {
@@ -141,11 +117,9 @@ bool FloatWalk::ClipCutoutNormal()
     return tIn < tOut;
 }
 
-bool FloatWalk::PlaceEntryCell(bool allAxes)
-{
+bool FloatWalk::PlaceEntryCell(bool allAxes) {
     for (int a = 0; a < 3; a++) {
-        if (s[a] == 0)
-            continue;
+        if (s[a] == 0) continue;
         if (a == E && !allAxes) {
             last[a] = tIn;
         } else {
@@ -163,14 +137,12 @@ bool FloatWalk::PlaceEntryCell(bool allAxes)
         next[a] = last[a] + tpv[a];
     }
     for (int a = 0; a < 3; a++)
-        if (s[a] >= 0 ? k[a] >= c->CropMax[a] : k[a] <= c->CropMin[a])
-            return false;
+        if (s[a] >= 0 ? k[a] >= c->CropMax[a] : k[a] <= c->CropMin[a]) return false;
     // Rounding at the entry face can leave a cell one layer outside the box on
     // its near side (its reads stay within the guard bytes); only a broken
     // ray lands further out.
     for (int a = 0; a < 3; a++)
-        if (k[a] < c->CropMin[a] - 1 || k[a] > c->CropMax[a] + 1)
-            return false;
+        if (k[a] < c->CropMin[a] - 1 || k[a] > c->CropMax[a] + 1) return false;
     stride[0] = 1;
     stride[1] = c->Nx;
     stride[2] = c->SliceSize;
@@ -178,11 +150,9 @@ bool FloatWalk::PlaceEntryCell(bool allAxes)
     return true;
 }
 
-void FloatWalk::LoadCell()
-{
+void FloatWalk::LoadCell() {
     int32_t step[3];
-    for (int a = 0; a < 3; a++)
-        step[a] = (s[a] != 0 ? s[a] : 1) * stride[a];
+    for (int a = 0; a < 3; a++) step[a] = (s[a] != 0 ? s[a] : 1) * stride[a];
     const uint8_t *v = c->Voxels + address;
     for (int i = 0; i < 8; i++)
         cell[i] = v[(i & 1) * step[0] + ((i >> 1) & 1) * step[1] + ((i >> 2) & 1) * step[2]];
@@ -195,27 +165,22 @@ void FloatWalk::LoadCell()
     cMax = static_cast<int32_t>(hi);
 }
 
-float FloatWalk::Trilinear(float t) const
-{
+float FloatWalk::Trilinear(float t) const {
     return Blend8(cell, Position(0, t), Position(1, t), Position(2, t));
 }
 
-float FloatWalk::FaceValue(int axis, int side, float t) const
-{
+float FloatWalk::FaceValue(int axis, int side, float t) const {
     float f[3] = {Position(0, t), Position(1, t), Position(2, t)};
     f[axis] = static_cast<float>(side);
     return Blend8(cell, f[0], f[1], f[2]);
 }
 
-float FloatWalk::ShadeAt(float t) const
-{
+float FloatWalk::ShadeAt(float t) const {
     return Blend8(shades, Position(0, t), Position(1, t), Position(2, t));
 }
 
-float FloatWalk::EntryShade() const
-{
-    if (!(c->Flags & LightingFlag))
-        return 1.0f;
+float FloatWalk::EntryShade() const {
+    if (!(c->Flags & LightingFlag)) return 1.0f;
     float shade;
     if (E < 3)
         shade = ray->Dir[E] < 0 ? c->LightDir[E] : -c->LightDir[E];
@@ -226,8 +191,7 @@ float FloatWalk::EntryShade() const
     return shade < c->Ambient ? c->Ambient : shade;
 }
 
-void FloatWalk::SetupPlanes()
-{
+void FloatWalk::SetupPlanes() {
     planes = (c->Mode & SliceMode) != 0;
     V = FarParameter;
     K = 0;
@@ -236,8 +200,7 @@ void FloatWalk::SetupPlanes()
         NextIndex[l] = -1;
         NextT[l] = tOut + 1.0f;
     }
-    if (!planes)
-        return;
+    if (!planes) return;
     for (int l = 3; l < SliceListCount; l++) {
         SliceList &list = c->SliceLists[l];
         if (shadow || (c->Flags & PerspectiveFlag)) {
@@ -249,8 +212,7 @@ void FloatWalk::SetupPlanes()
                 R[l] = inv;
             } else {
                 list.Active = active ? 1 : 0;
-                if (active)
-                    list.InvDot = inv;
+                if (active) list.InvDot = inv;
             }
         }
         if (!shadow) {
@@ -259,8 +221,7 @@ void FloatWalk::SetupPlanes()
         }
         if (listActive[l]) {
             float rel[3];
-            for (int a = 0; a < 3; a++)
-                rel[a] = ray->Origin[a] - c->SliceCenter[a];
+            for (int a = 0; a < 3; a++) rel[a] = ray->Origin[a] - c->SliceCenter[a];
             O[l] = Dot(rel, list.Normal);
         }
     }
@@ -271,15 +232,13 @@ void FloatWalk::SetupPlanes()
     }
     bool any = false;
     for (int l = 0; l < SliceListCount; l++) {
-        if (!listActive[l])
-            continue;
+        if (!listActive[l]) continue;
         const SliceList &list = c->SliceLists[l];
         if (R[l] > 0.0f) {
             for (int n = 0; n < list.Count; n++) {
                 float t = (list.Entries[n].Position - O[l]) * R[l];
                 // A plane in the entry face may round to a little before tIn.
-                if (E != 3 && l == E && list.Entries[n].Position == 0.0f)
-                    t += 0.0001f * R[l];
+                if (E != 3 && l == E && list.Entries[n].Position == 0.0f) t += 0.0001f * R[l];
                 if (t >= tIn) {
                     NextT[l] = t;
                     NextIndex[l] = n;
@@ -302,17 +261,14 @@ void FloatWalk::SetupPlanes()
         }
         any = true;
     }
-    if (!any)
-        V = tOut + 1.0f;
+    if (!any) V = tOut + 1.0f;
 }
 
-void FloatWalk::ChooseNextPlane()
-{
+void FloatWalk::ChooseNextPlane() {
     bool any = false;
     V = tOut + 1.0f;
     for (int l = 0; l < SliceListCount; l++) {
-        if (!listActive[l])
-            continue;
+        if (!listActive[l]) continue;
         if (!any || NextT[l] < V) {
             V = NextT[l];
             K = l;
@@ -321,8 +277,7 @@ void FloatWalk::ChooseNextPlane()
     }
 }
 
-void FloatWalk::CompositePlane(int vi)
-{
+void FloatWalk::CompositePlane(int vi) {
     const SliceList &list = c->SliceLists[K];
     int n = NextIndex[K];
     if (n < 0) {  // an exhausted list lies beyond tOut; never composited
@@ -341,8 +296,7 @@ void FloatWalk::CompositePlane(int vi)
         colour[2] += ws * c->Blue[vi];
     }
     if (A >= 1.0f) {
-        if (shadow)
-            A = 1.0f;
+        if (shadow) A = 1.0f;
         done = true;
         return;
     }
@@ -352,23 +306,21 @@ void FloatWalk::CompositePlane(int vi)
         NextIndex[K] = n - 1;
     else
         NextIndex[K] = -1;
-    NextT[K] = NextIndex[K] >= 0 ? (list.Entries[NextIndex[K]].Position - O[K]) * R[K] : tOut + 1.0f;
+    NextT[K] =
+        NextIndex[K] >= 0 ? (list.Entries[NextIndex[K]].Position - O[K]) * R[K] : tOut + 1.0f;
     ChooseNextPlane();
 }
 
-bool FloatWalk::ValueAtPlaneHit(int *vi) const
-{
+bool FloatWalk::ValueAtPlaneHit(int *vi) const {
     const int32_t n[3] = {c->Nx, c->Ny, c->Nz};
     int32_t voxel[3];
     float frac[3];
     for (int a = 0; a < 3; a++) {
         float adv = s[a] == 0 ? 0.0f : ray->Advance[a];
         float pos = ray->Origin[a] + V * adv;
-        if (!(pos >= -1.0f && pos < static_cast<float>(n[a])))
-            return false;
+        if (!(pos >= -1.0f && pos < static_cast<float>(n[a]))) return false;
         voxel[a] = Trunc(pos);
-        if (voxel[a] < 0 || voxel[a] >= n[a])
-            return false;
+        if (voxel[a] < 0 || voxel[a] >= n[a]) return false;
         frac[a] = pos - static_cast<float>(voxel[a]);
     }
     int32_t base = voxel[0] + c->Nx * (voxel[1] + c->Ny * voxel[2]);
@@ -377,13 +329,13 @@ bool FloatWalk::ValueAtPlaneHit(int *vi) const
         step[a] = voxel[a] + 1 < n[a] ? (a == 0 ? 1 : a == 1 ? c->Nx : c->SliceSize) : 0;
     float v[8];
     for (int i = 0; i < 8; i++)
-        v[i] = c->Voxels[base + (i & 1) * step[0] + ((i >> 1) & 1) * step[1] + ((i >> 2) & 1) * step[2]];
+        v[i] = c->Voxels[base + (i & 1) * step[0] + ((i >> 1) & 1) * step[1] +
+                         ((i >> 2) & 1) * step[2]];
     *vi = Trunc(Blend8(v, frac[0], frac[1], frac[2]));
     return true;
 }
 
-void FloatWalk::SetupIsosurfaces()
-{
+void FloatWalk::SetupIsosurfaces() {
     const View *view = c->View;
     if (view->IsosurfaceCount > 0 && (c->Mode & IsosurfaceMode)) {
         L0 = Trunc(view->Isosurfaces[0].Value * IsoQuarterScale);
@@ -395,17 +347,16 @@ void FloatWalk::SetupIsosurfaces()
     l1 = L1 >> 2;
 }
 
-bool FloatWalk::BlockVisible() const
-{
+bool FloatWalk::BlockVisible() const {
     int32_t bx = k[0] >> 2, by = k[1] >> 2, bz = k[2] >> 2;
-    if (!c->VoxelMask || bx < 0 || by < 0 || bz < 0 || bx >= c->BlocksX || by >= c->BlocksY || bz >= c->BlocksZ)
+    if (!c->VoxelMask || bx < 0 || by < 0 || bz < 0 || bx >= c->BlocksX || by >= c->BlocksY ||
+        bz >= c->BlocksZ)
         return true;
     int32_t block = (bz * c->BlocksY + by) * c->BlocksX + bx;
     return (c->VoxelMask[block >> 5] >> (block & 31)) & 1u;
 }
 
-bool FloatWalk::BlockWalk(int *lastAxis)
-{
+bool FloatWalk::BlockWalk(int *lastAxis) {
     float b[3];
     int32_t count[3];
     for (int a = 0; a < 3; a++) {
@@ -420,39 +371,32 @@ bool FloatWalk::BlockWalk(int *lastAxis)
     for (;;) {
         // Planes inside this empty block are drawn from eight voxels read on the spot.
         while (planes && V < b[0] && V < b[1] && V < b[2]) {
-            if (V > tOut)
-                return false;
+            if (V > tOut) return false;
             int vi = 0;
-            if (!ValueAtPlaneHit(&vi))
-                return false;
+            if (!ValueAtPlaneHit(&vi)) return false;
             CompositePlane(vi);
-            if (done)
-                return false;
+            if (done) return false;
         }
         int a = NextAxis(b);
-        if (s[a] == 0)
-            return false;
+        if (s[a] == 0) return false;
         k[a] += s[a] * count[a];
         address += s[a] * count[a] * stride[a];
         bool inRange = s[a] > 0 ? k[a] < c->CropMax[a] : k[a] > c->CropMin[a];
-        if (!inRange || b[a] > tOut)
-            return false;
+        if (!inRange || b[a] > tOut) return false;
         float t = b[a];
         last[a] = b[a];
         next[a] = b[a] + tpv[a];
         *lastAxis = a;
         if (BlockVisible()) {
             for (int j = 0; j < 3; j++) {
-                if (j == a || s[j] == 0)
-                    continue;
+                if (j == a || s[j] == 0) continue;
                 while (next[j] < t) {
                     k[j] += s[j];
                     last[j] = next[j];
                     next[j] += tpv[j];
                     address += s[j] * stride[j];
                     bool ok = s[j] > 0 ? k[j] < c->CropMax[j] : k[j] > c->CropMin[j];
-                    if (!ok)
-                        return false;
+                    if (!ok) return false;
                 }
             }
             LoadCell();
@@ -463,21 +407,18 @@ bool FloatWalk::BlockWalk(int *lastAxis)
     }
 }
 
-void FloatWalk::CompositeVolumeSegment(float a, int32_t us, int32_t q, int vi, float kq, float W, float sPrev,
-                                       float sNow)
-{
+void FloatWalk::CompositeVolumeSegment(float a, int32_t us, int32_t q, int vi, float kq, float W,
+                                       float sPrev, float sNow) {
     const float *T0 = c->Tables[OpacityIntegral];
     if (q == us) {
         float sAvg = (sPrev + sNow) / 2.0f;
         const float col[3] = {c->Red[vi], c->Green[vi], c->Blue[vi]};
         if (A + a > 1.0f) {
-            for (int ch = 0; ch < 3; ch++)
-                colour[ch] += (1.0f - A) * sAvg * col[ch];
+            for (int ch = 0; ch < 3; ch++) colour[ch] += (1.0f - A) * sAvg * col[ch];
             A = 1.0f;
         } else {
             A += a;
-            for (int ch = 0; ch < 3; ch++)
-                colour[ch] += a * sAvg * col[ch];
+            for (int ch = 0; ch < 3; ch++) colour[ch] += a * sAvg * col[ch];
         }
         return;
     }
@@ -499,8 +440,7 @@ void FloatWalk::CompositeVolumeSegment(float a, int32_t us, int32_t q, int vi, f
     int32_t m = (lo + hi) >> 1;
     if (lo != m) {
         do {
-            if (hi == m)
-                break;
+            if (hi == m) break;
             float aM = (T0[m] - T0[us]) * W;
             if (aM <= need) {
                 lo = m;
@@ -520,13 +460,13 @@ void FloatWalk::CompositeVolumeSegment(float a, int32_t us, int32_t q, int vi, f
     for (int ch = 0; ch < 3; ch++) {
         const float *I = c->Tables[RedIntegral + ch];
         const float *M = c->Tables[RedMoment + ch];
-        colour[ch] += W * (h * ((I[n] - I[us]) + f * (I[hi] - I[n])) + g * ((M[n] - M[us]) + f * (M[hi] - M[n])));
+        colour[ch] += W * (h * ((I[n] - I[us]) + f * (I[hi] - I[n])) +
+                           g * ((M[n] - M[us]) + f * (M[hi] - M[n])));
     }
     A = 1.0f;
 }
 
-void FloatWalk::WalkCells()
-{
+void FloatWalk::WalkCells() {
     const View *view = c->View;
     const IsosurfaceLevel *levels = view->Isosurfaces;
     int levelCount = (c->Mode & IsosurfaceMode) ? view->IsosurfaceCount : 0;
@@ -539,8 +479,7 @@ void FloatWalk::WalkCells()
     float t0 = tIn;
 
     if (!BlockVisible()) {
-        if (!BlockWalk(&entryFace))
-            return;
+        if (!BlockWalk(&entryFace)) return;
         t0 = last[entryFace];
         haveExit = false;
     } else {
@@ -550,8 +489,7 @@ void FloatWalk::WalkCells()
     for (;;) {
         // Sub-steps 1 and 2: exit and flags.
         int exitAxis = next[2] <= next[0] ? 2 : 0;
-        if (next[1] < next[exitAxis])
-            exitAxis = 1;
+        if (next[1] < next[exitAxis]) exitAxis = 1;
         float t1 = next[exitAxis];
         bool vol = (c->Mode & VolumeMode) && empty && cMax >= empty[cMin];
         bool plane = planes && t1 > V;
@@ -563,19 +501,16 @@ void FloatWalk::WalkCells()
             w = Quarter(FaceValue(exitAxis, 1, t1));
             computedExit = true;
             float a0 = u == w ? c->Alpha[std::clamp(u >> 2, cMin, cMax)] : T0[w] - T0[u];
-            if (a0 == 0.0f || t1 == t0)
-                vol = false;
-            if (u == w || L1 < std::min(u, w) || std::max(u, w) < L0)
-                iso = false;
+            if (a0 == 0.0f || t1 == t0) vol = false;
+            if (u == w || L1 < std::min(u, w) || std::max(u, w) < L0) iso = false;
         }
         float shade = 1.0f, sPrev = 1.0f;
         if ((vol || iso) && lit) {
-            ShadeCellCornersFloat(address, s[0] != 0 ? s[0] : 1, s[1] != 0 ? s[1] : 1, s[2] != 0 ? s[2] : 1, c, k[0], k[1], k[2], depth,
-                                  shades);
+            ShadeCellCornersFloat(address, s[0] != 0 ? s[0] : 1, s[1] != 0 ? s[1] : 1,
+                                  s[2] != 0 ? s[2] : 1, c, k[0], k[1], k[2], depth, shades);
             shade = ShadeAt(t0);
         } else if (vol || iso) {
-            for (float &h : shades)
-                h = 1.0f;
+            for (float &h : shades) h = 1.0f;
         }
         float tIso = FarParameter;
         int j = -1;
@@ -694,18 +629,18 @@ void FloatWalk::WalkCells()
                         }
                     }
                     j = found;
-                    tIso = j >= 0 ? t0 + (levels[j].Value * IsoQuarterScale - static_cast<float>(u)) * slope
-                                  : FarParameter;
+                    tIso = j >= 0
+                               ? t0 + (levels[j].Value * IsoQuarterScale - static_cast<float>(u)) *
+                                          slope
+                               : FarParameter;
                 } else if (event == 1) {
                     CompositePlane(q >> 2);
-                    if (done)
-                        return;
+                    if (done) return;
                     plane = t1 > V;
                 }
                 ts = te;
                 us = q;
-                if (event == 0)
-                    break;
+                if (event == 0) break;
             }
         }
         haveExit = computedExit;
@@ -713,12 +648,10 @@ void FloatWalk::WalkCells()
 
         // Sub-step 10: the next cell.
         int a = NextAxis(next);
-        if (s[a] == 0)
-            return;
+        if (s[a] == 0) return;
         k[a] += s[a];
         bool inRange = s[a] > 0 ? k[a] < c->CropMax[a] : k[a] > c->CropMin[a];
-        if (!inRange || next[a] > tOut)
-            return;
+        if (!inRange || next[a] > tOut) return;
         last[a] = next[a];
         next[a] += tpv[a];
         address += s[a] * stride[a];
@@ -727,8 +660,7 @@ void FloatWalk::WalkCells()
         bool newBlock = s[a] > 0 ? (k[a] & 3) == 0 : (k[a] & 3) == 3;
         if (newBlock && !BlockVisible()) {
             haveExit = false;
-            if (!BlockWalk(&entryFace))
-                return;
+            if (!BlockWalk(&entryFace)) return;
             t0 = last[entryFace];
         } else {
             LoadCell();

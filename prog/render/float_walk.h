@@ -30,8 +30,8 @@ struct FloatWalk {
     float fixedPos[3];       // in-cell position on a parallel axis
     float entryT[3];
     float tIn, tOut;
-    int E;             // entry axis, 3 for a cut face or a start inside the box
-    bool cutFace;      // E = 3 through a face of the cut-out
+    int E;         // entry axis, 3 for a cut face or a start inside the box
+    bool cutFace;  // E = 3 through a face of the cut-out
     float cutNormal[3];
     int restart;
     float restartT;
@@ -59,9 +59,7 @@ struct FloatWalk {
     float shades[8];
 
     FloatWalk(FloatRay *r, FloatRenderContext *context, int d, bool shadowRay)
-        : ray(r), c(context), depth(d), shadow(shadowRay)
-    {
-    }
+        : ray(r), c(context), depth(d), shadow(shadowRay) {}
 
     float Position(int a, float t) const { return s[a] == 0 ? fixedPos[a] : (t - last[a]) * p[a]; }
 
@@ -101,7 +99,8 @@ struct FloatWalk {
     bool BlockWalk(int *lastAxis);
     // Steps 9 to 12: the whole walk after the entry surface.
     void WalkCells();
-    void CompositeVolumeSegment(float a, int32_t us, int32_t q, int vi, float kq, float W, float sPrev, float sNow);
+    void CompositeVolumeSegment(float a, int32_t us, int32_t q, int vi, float kq, float W,
+                                float sPrev, float sNow);
 };
 
 #endif

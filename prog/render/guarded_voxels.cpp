@@ -5,26 +5,21 @@
 
 #include "volume.h"
 
-int64_t GuardedVoxels::GuardBytes(int32_t nx, int32_t ny)
-{
+int64_t GuardedVoxels::GuardBytes(int32_t nx, int32_t ny) {
     // Three voxels of reach on every axis: a cell corner one beyond the crop
     // box, its far neighbour, and that neighbour's gradient.
     return 3 * (static_cast<int64_t>(nx) * ny + nx + 1);
 }
 
-GuardedVoxels::GuardedVoxels(const Volume *volume) : block_(nullptr), start_(volume->Voxels), guard_(0)
-{
+GuardedVoxels::GuardedVoxels(const Volume *volume)
+    : block_(nullptr), start_(volume->Voxels), guard_(0) {
     int64_t count = static_cast<int64_t>(volume->Nx) * volume->Ny * volume->Nz;
     int64_t guard = GuardBytes(volume->Nx, volume->Ny);
     block_ = static_cast<uint8_t *>(std::calloc(static_cast<size_t>(count + 2 * guard), 1));
-    if (!block_)
-        return;
+    if (!block_) return;
     std::memcpy(block_ + guard, volume->Voxels, static_cast<size_t>(count));
     start_ = block_ + guard;
     guard_ = guard;
 }
 
-GuardedVoxels::~GuardedVoxels()
-{
-    std::free(block_);
-}
+GuardedVoxels::~GuardedVoxels() { std::free(block_); }

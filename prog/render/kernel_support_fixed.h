@@ -15,38 +15,28 @@ constexpr uint32_t CutoutFlagBit = CutoutFlag;
 // other axes inside the volume, so such an axis is never chosen there.
 constexpr int32_t ParallelCrossing = 0x40000000;
 
-inline int32_t FixAddSat64(int32_t a, int64_t b)
-{
+inline int32_t FixAddSat64(int32_t a, int64_t b) {
     int64_t sum = a + b;
     return sum > INT32_MAX ? INT32_MAX : sum < INT32_MIN ? INT32_MIN : static_cast<int32_t>(sum);
 }
 
 // Within a cell a fraction lies in [0, 1); the wider bounds only keep a
 // numerically broken ray's products inside 32 bits.
-inline int32_t FractionClamp(int32_t f)
-{
-    return std::clamp(f, -0x10000, 0x20000);
-}
+inline int32_t FractionClamp(int32_t f) { return std::clamp(f, -0x10000, 0x20000); }
 
 // A data value in 16.16, held to 0 .. 255 so that every table index is valid.
-inline int32_t ValueClamp(int32_t v)
-{
-    return std::clamp(v, 0, 255 << 16);
-}
+inline int32_t ValueClamp(int32_t v) { return std::clamp(v, 0, 255 << 16); }
 
 // The axis whose crossing comes first: z when strictly below both others,
 // else x when strictly below y, else y.
-inline int NextAxis(const int32_t v[3])
-{
-    if (v[2] < v[0] && v[2] < v[1])
-        return 2;
+inline int NextAxis(const int32_t v[3]) {
+    if (v[2] < v[0] && v[2] < v[1]) return 2;
     return v[0] < v[1] ? 0 : 1;
 }
 
 // Bit of the block of voxel (x, y, z) in the VoxelMask. A position outside
 // the volume, reached only by numerically broken rays, counts as visible.
-inline bool BlockVisible(const FixedRenderContext *c, int32_t x, int32_t y, int32_t z)
-{
+inline bool BlockVisible(const FixedRenderContext *c, int32_t x, int32_t y, int32_t z) {
     int32_t bx = x >> 2, by = y >> 2, bz = z >> 2;
     if (bx < 0 || by < 0 || bz < 0 || bx >= c->BlocksX || by >= c->BlocksY || bz >= c->BlocksZ)
         return true;
@@ -55,8 +45,8 @@ inline bool BlockVisible(const FixedRenderContext *c, int32_t x, int32_t y, int3
 }
 
 // The last plane crossed on axis i at parameter t, and its parameter.
-inline void PlaceAxis(const FixedRay *ray, int i, int s, int32_t t, int32_t tpv, int32_t *k, int32_t *last)
-{
+inline void PlaceAxis(const FixedRay *ray, int i, int s, int32_t t, int32_t tpv, int32_t *k,
+                      int32_t *last) {
     int32_t o = ray->OriginFx[i];
     int32_t kk = (FixAdd(o, FixMul(t, ray->AdvanceFx[i])) >> 16) + s;
     int32_t l = FixMul(FixSub(FixShiftLeft(kk, 16), o), ray->TPerVoxelFx[i]);
@@ -70,16 +60,12 @@ inline void PlaceAxis(const FixedRay *ray, int i, int s, int32_t t, int32_t tpv,
     *last = l;
 }
 
-template <bool Lit>
-inline int32_t WeightByShade(int32_t weight, int32_t shade)
-{
-    if constexpr (Lit)
-        return FixMul(weight, shade);
+template <bool Lit> inline int32_t WeightByShade(int32_t weight, int32_t shade) {
+    if constexpr (Lit) return FixMul(weight, shade);
     return weight;
 }
 
-inline int32_t TrilinearValue(const int32_t cell[2][2][2], const int32_t f[3])
-{
+inline int32_t TrilinearValue(const int32_t cell[2][2][2], const int32_t f[3]) {
     int32_t fx = f[0], fy = f[1], fz = f[2];
     int32_t gx = FixOne - fx, gy = FixOne - fy;
     int32_t e00 = FixMul(gy, cell[1][0][0] * fx + cell[0][0][0] * gx);
@@ -90,17 +76,14 @@ inline int32_t TrilinearValue(const int32_t cell[2][2][2], const int32_t f[3])
 }
 
 // Opacity of a 16.16 data value, interpolated between table entries.
-inline int32_t EntryOpacity(const int32_t alpha[256], int32_t v)
-{
+inline int32_t EntryOpacity(const int32_t alpha[256], int32_t v) {
     int32_t i = v >> 16;
     int32_t a = alpha[i];
-    if (i < 255)
-        a = FixAdd(a, FixMul(FixSub(alpha[i + 1], alpha[i]), v & 0xFFFF));
+    if (i < 255) a = FixAdd(a, FixMul(FixSub(alpha[i + 1], alpha[i]), v & 0xFFFF));
     return a;
 }
 
-inline void CellRange(const int32_t cell[2][2][2], int32_t *lo, int32_t *hi)
-{
+inline void CellRange(const int32_t cell[2][2][2], int32_t *lo, int32_t *hi) {
     const int32_t *v = &cell[0][0][0];
     int32_t a = v[0], b = v[0];
     for (int i = 1; i < 8; i++) {

@@ -23,52 +23,49 @@ struct FloatPoint {
     float v[3];
 };
 
-inline FixPoint operator+(FixPoint a, FixPoint b)
-{
+inline FixPoint operator+(FixPoint a, FixPoint b) {
     return {{FixAdd(a.v[0], b.v[0]), FixAdd(a.v[1], b.v[1]), FixAdd(a.v[2], b.v[2])}};
 }
 inline FixPoint PointHalf(FixPoint a) { return {{a.v[0] >> 1, a.v[1] >> 1, a.v[2] >> 1}}; }
-inline FixPoint PointTimes32(FixPoint a)
-{
+inline FixPoint PointTimes32(FixPoint a) {
     return {{FixShiftLeft(a.v[0], 5), FixShiftLeft(a.v[1], 5), FixShiftLeft(a.v[2], 5)}};
 }
 
-inline FloatPoint operator+(FloatPoint a, FloatPoint b)
-{
+inline FloatPoint operator+(FloatPoint a, FloatPoint b) {
     return {{a.v[0] + b.v[0], a.v[1] + b.v[1], a.v[2] + b.v[2]}};
 }
-inline FloatPoint PointHalf(FloatPoint a) { return {{a.v[0] * 0.5f, a.v[1] * 0.5f, a.v[2] * 0.5f}}; }
-inline FloatPoint PointTimes32(FloatPoint a) { return {{a.v[0] * 32.0f, a.v[1] * 32.0f, a.v[2] * 32.0f}}; }
+inline FloatPoint PointHalf(FloatPoint a) {
+    return {{a.v[0] * 0.5f, a.v[1] * 0.5f, a.v[2] * 0.5f}};
+}
+inline FloatPoint PointTimes32(FloatPoint a) {
+    return {{a.v[0] * 32.0f, a.v[1] * 32.0f, a.v[2] * 32.0f}};
+}
 
 // The steps from a pixel to the next one in its row and in its column.
-template <typename Point>
-struct PixelSteps {
+template <typename Point> struct PixelSteps {
     Point Column, Row;
     FloatPoint DirColumn, DirRow;
 };
 
-template <typename Point>
-PixelSteps<Point> StepsHalved(const PixelSteps<Point> &steps)
-{
-    return {PointHalf(steps.Column), PointHalf(steps.Row), PointHalf(steps.DirColumn), PointHalf(steps.DirRow)};
+template <typename Point> PixelSteps<Point> StepsHalved(const PixelSteps<Point> &steps) {
+    return {PointHalf(steps.Column), PointHalf(steps.Row), PointHalf(steps.DirColumn),
+            PointHalf(steps.DirRow)};
 }
 
-template <typename Point>
-struct LoopSteps {
-    Point Origin, Column, Row;             // pixel (0, 0) and the steps to the next pixel and row
-    FloatPoint Dir, DirColumn, DirRow;     // the same for the ray directions (perspective)
+template <typename Point> struct LoopSteps {
+    Point Origin, Column, Row;          // pixel (0, 0) and the steps to the next pixel and row
+    FloatPoint Dir, DirColumn, DirRow;  // the same for the ray directions (perspective)
 };
 
 // Sampler: typename Point; uint32_t Sample(const Point &origin, const FloatPoint &dir).
-template <typename Sampler>
-class PixelLoops {
+template <typename Sampler> class PixelLoops {
 public:
     typedef typename Sampler::Point Point;
 
-    PixelLoops(Sampler &sampler, const LoopSteps<Point> &steps, const int gamma[256], HDC dc, View *view,
-               RenderProgress *progress)
-        : sampler_(sampler), steps_(steps), gamma_(gamma), dc_(dc), view_(view), progress_(progress)
-    {
+    PixelLoops(Sampler &sampler, const LoopSteps<Point> &steps, const int gamma[256], HDC dc,
+               View *view, RenderProgress *progress)
+        : sampler_(sampler), steps_(steps), gamma_(gamma), dc_(dc), view_(view),
+          progress_(progress) {
         width_ = view->ImageWidth;
         height_ = view->ImageHeight;
         bits_ = PixmapBits(view->Pixmap);
@@ -76,28 +73,23 @@ public:
     }
 
     // False after a Stop.
-    bool Run()
-    {
+    bool Run() {
         uint32_t flags = view_->RenderFlags;
-        if (flags & RefineFlag)
-            return Refine((flags & OverSampleFlag) != 0);
-        if (flags & OverSampleFlag)
-            return OverSample();
+        if (flags & RefineFlag) return Refine((flags & OverSampleFlag) != 0);
+        if (flags & OverSampleFlag) return OverSample();
         return Plain();
     }
 
 private:
     BYTE *Pixel(int x, int y) { return bits_ + stride_ * y + 3 * static_cast<int64_t>(x); }
 
-    void Store(BYTE *p, uint32_t colour)
-    {
+    void Store(BYTE *p, uint32_t colour) {
         p[0] = static_cast<BYTE>(gamma_[(colour >> 16) & 255]);
         p[1] = static_cast<BYTE>(gamma_[(colour >> 8) & 255]);
         p[2] = static_cast<BYTE>(gamma_[colour & 255]);
     }
 
-    void AddGamma(int sum[3], uint32_t colour)
-    {
+    void AddGamma(int sum[3], uint32_t colour) {
         sum[0] += gamma_[(colour >> 16) & 255];
         sum[1] += gamma_[(colour >> 8) & 255];
         sum[2] += gamma_[colour & 255];
@@ -106,8 +98,7 @@ private:
     // Visits every pixel, row by row, with the origin and direction of its
     // corner ray; each visit casts `samples` rays. False after a Stop.
     template <typename Visit>
-    bool EachPixel(const PixelSteps<Point> &step, int samples, Visit visit)
-    {
+    bool EachPixel(const PixelSteps<Point> &step, int samples, Visit visit) {
         Point rowOrigin = steps_.Origin;
         FloatPoint rowDir = steps_.Dir;
         for (int y = 0; y < height_; y++) {
@@ -117,8 +108,7 @@ private:
             for (int x = 0; x < width_; x++, p += 3) {
                 visit(p, origin, dir);
                 progress_->Samples += samples;
-                if (!ProgressCheck(progress_, dc_, view_))
-                    return false;
+                if (!ProgressCheck(progress_, dc_, view_)) return false;
                 origin = origin + step.Column;
                 dir = dir + step.DirColumn;
             }
@@ -128,51 +118,49 @@ private:
         return true;
     }
 
-    PixelSteps<Point> PixelStep() const { return {steps_.Column, steps_.Row, steps_.DirColumn, steps_.DirRow}; }
+    PixelSteps<Point> PixelStep() const {
+        return {steps_.Column, steps_.Row, steps_.DirColumn, steps_.DirRow};
+    }
 
     // The three samples of a pixel besides its corner, at (1/2, 0),
     // (1/2, 1/2) and (0, 1/2), added to sum; the pixel gets the mean of
     // those and the corner's.
     void SubSamplesAverage(BYTE *p, int sum[3], const Point &origin, const FloatPoint &dir,
-                           const PixelSteps<Point> &half)
-    {
+                           const PixelSteps<Point> &half) {
         Point right = origin + half.Column;
         FloatPoint rightDir = dir + half.DirColumn;
         AddGamma(sum, sampler_.Sample(right, rightDir));
         AddGamma(sum, sampler_.Sample(right + half.Row, rightDir + half.DirRow));
         AddGamma(sum, sampler_.Sample(origin + half.Row, dir + half.DirRow));
-        for (int ch = 0; ch < 3; ch++)
-            p[ch] = static_cast<BYTE>(sum[ch] >> 2);
+        for (int ch = 0; ch < 3; ch++) p[ch] = static_cast<BYTE>(sum[ch] >> 2);
     }
 
-    bool Plain()
-    {
-        return EachPixel(PixelStep(), 1, [this](BYTE *p, const Point &origin, const FloatPoint &dir) {
-            Store(p, sampler_.Sample(origin, dir));
-        });
+    bool Plain() {
+        return EachPixel(PixelStep(), 1,
+                         [this](BYTE *p, const Point &origin, const FloatPoint &dir) {
+                             Store(p, sampler_.Sample(origin, dir));
+                         });
     }
 
     // Four samples a pixel at (0, 0), (1/2, 0), (1/2, 1/2), (0, 1/2).
-    bool OverSample()
-    {
+    bool OverSample() {
         PixelSteps<Point> half = StepsHalved(PixelStep());
-        return EachPixel(PixelStep(), 4, [this, &half](BYTE *p, const Point &origin, const FloatPoint &dir) {
-            int sum[3] = {0, 0, 0};
-            AddGamma(sum, sampler_.Sample(origin, dir));
-            SubSamplesAverage(p, sum, origin, dir, half);
-        });
+        return EachPixel(PixelStep(), 4,
+                         [this, &half](BYTE *p, const Point &origin, const FloatPoint &dir) {
+                             int sum[3] = {0, 0, 0};
+                             AddGamma(sum, sampler_.Sample(origin, dir));
+                             SubSamplesAverage(p, sum, origin, dir, half);
+                         });
     }
 
-    void Fill(int left, int top, int right, int bottom, uint32_t colour)
-    {
+    void Fill(int left, int top, int right, int bottom, uint32_t colour) {
         RECT r = {left, top, right, bottom};
         PixmapFillRect(view_->Pixmap, &r, colour & 0xFFFFFF);
     }
 
     // Coarse blocks first: passes with block sizes 32, 16, 8, 4, 2 sample the
     // block corners that no earlier pass sampled and fill their squares.
-    bool Refine(bool overSample)
-    {
+    bool Refine(bool overSample) {
         Point colR = PointTimes32(steps_.Column), rowR = PointTimes32(steps_.Row);
         FloatPoint dColR = PointTimes32(steps_.DirColumn), dRowR = PointTimes32(steps_.DirRow);
         bool first = true;
@@ -192,11 +180,13 @@ private:
                         progress_->Samples += 1;
                     }
                     if (right) {
-                        Fill(x + S, y, x + R, y + S, sampler_.Sample(block + colS, blockDir + dColS));
+                        Fill(x + S, y, x + R, y + S,
+                             sampler_.Sample(block + colS, blockDir + dColS));
                         progress_->Samples += 1;
                     }
                     if (below) {
-                        Fill(x, y + S, x + S, y + R, sampler_.Sample(block + rowS, blockDir + dRowS));
+                        Fill(x, y + S, x + S, y + R,
+                             sampler_.Sample(block + rowS, blockDir + dRowS));
                         progress_->Samples += 1;
                     }
                     if (right && below) {
@@ -204,8 +194,7 @@ private:
                              sampler_.Sample(block + colS + rowS, blockDir + dColS + dRowS));
                         progress_->Samples += 1;
                     }
-                    if (!ProgressCheck(progress_, dc_, view_))
-                        return false;
+                    if (!ProgressCheck(progress_, dc_, view_)) return false;
                     block = block + colR;
                     blockDir = blockDir + dColR;
                 }
@@ -213,23 +202,22 @@ private:
                 rowDir = rowDir + dRowR;
             }
             first = false;
-            if (!ProgressPassEnd(progress_, dc_, view_))
-                return false;
+            if (!ProgressPassEnd(progress_, dc_, view_)) return false;
             colR = colS;
             rowR = rowS;
             dColR = dColS;
             dRowR = dRowS;
         }
-        if (!overSample)
-            return true;
+        if (!overSample) return true;
         // Three more samples a pixel, averaged with the corner sample the
         // passes left in the image.
         PixelSteps<Point> pixel = {colR, rowR, dColR, dRowR};
         PixelSteps<Point> half = StepsHalved(pixel);
-        return EachPixel(pixel, 3, [this, &half](BYTE *p, const Point &origin, const FloatPoint &dir) {
-            int sum[3] = {p[0], p[1], p[2]};
-            SubSamplesAverage(p, sum, origin, dir, half);
-        });
+        return EachPixel(pixel, 3,
+                         [this, &half](BYTE *p, const Point &origin, const FloatPoint &dir) {
+                             int sum[3] = {p[0], p[1], p[2]};
+                             SubSamplesAverage(p, sum, origin, dir, half);
+                         });
     }
 
     Sampler &sampler_;

@@ -13,8 +13,7 @@ namespace {
 
 // Origin and direction of the ray through image-plane point (a, b), in
 // world units, before normalisation.
-void RayThroughImagePoint(const View *view, float a, float b, FloatRay *ray)
-{
+void RayThroughImagePoint(const View *view, float a, float b, FloatRay *ray) {
     const Volume *volume = view->Volume;
     float m[4][4];
     XformInverse(m, &view->Transform);
@@ -29,11 +28,9 @@ void RayThroughImagePoint(const View *view, float a, float b, FloatRay *ray)
 }
 
 // Normalises Dir and forms its reciprocals; false for a direction of no length.
-bool CompleteRay(FloatRay *ray)
-{
+bool CompleteRay(FloatRay *ray) {
     float len2 = ray->Dir[0] * ray->Dir[0] + ray->Dir[1] * ray->Dir[1] + ray->Dir[2] * ray->Dir[2];
-    if (len2 < 1e-10f)
-        return false;
+    if (len2 < 1e-10f) return false;
     float inv = 1.0f / std::sqrt(len2);
     for (int k = 0; k < 3; k++) {
         ray->Dir[k] *= inv;
@@ -43,8 +40,7 @@ bool CompleteRay(FloatRay *ray)
 }
 
 void AxisIntervals(const FloatRay *ray, const View *view, const float lo[3], const float hi[3],
-                   SlabInterval out[3], float *tEnter, float *tExit)
-{
+                   SlabInterval out[3], float *tEnter, float *tExit) {
     for (int k = 0; k < 3; k++)
         out[k] = SlabAxisInterval(ray->Dir[k], ray->InvDir[k], ray->Origin[k], lo[k], hi[k],
                                   view->Volume->Spacing[k]);
@@ -60,35 +56,34 @@ struct ProbeCell {
     float tk[3];
     float tcell[3];
 
-    bool InRange(int k) const
-    {
-        return step[k] > 0 ? cell[k] >= 0 && cell[k] <= n[k] - 2 : cell[k] >= 1 && cell[k] <= n[k] - 1;
+    bool InRange(int k) const {
+        return step[k] > 0 ? cell[k] >= 0 && cell[k] <= n[k] - 2
+                           : cell[k] >= 1 && cell[k] <= n[k] - 1;
     }
 
-    float Voxel(int dx, int dy, int dz) const
-    {
+    float Voxel(int dx, int dy, int dz) const {
         int x = cell[0] + dx * step[0], y = cell[1] + dy * step[1], z = cell[2] + dz * step[2];
         return voxels[x + static_cast<int64_t>(n[0]) * (y + static_cast<int64_t>(n[1]) * z)];
     }
 
-    float ValueAt(float t) const
-    {
+    float ValueAt(float t) const {
         float fx = (t - tk[0]) / tcell[0], fy = (t - tk[1]) / tcell[1], fz = (t - tk[2]) / tcell[2];
-        float s000 = Voxel(0, 0, 0), s100 = Voxel(1, 0, 0), s010 = Voxel(0, 1, 0), s110 = Voxel(1, 1, 0);
-        float s001 = Voxel(0, 0, 1), s101 = Voxel(1, 0, 1), s011 = Voxel(0, 1, 1), s111 = Voxel(1, 1, 1);
-        return ((s000 * (1 - fx) + fx * s100) * (1 - fy) + fy * ((1 - fx) * s010 + fx * s110)) * (1 - fz) +
+        float s000 = Voxel(0, 0, 0), s100 = Voxel(1, 0, 0), s010 = Voxel(0, 1, 0),
+              s110 = Voxel(1, 1, 0);
+        float s001 = Voxel(0, 0, 1), s101 = Voxel(1, 0, 1), s011 = Voxel(0, 1, 1),
+              s111 = Voxel(1, 1, 1);
+        return ((s000 * (1 - fx) + fx * s100) * (1 - fy) + fy * ((1 - fx) * s010 + fx * s110)) *
+                   (1 - fz) +
                fz * (fy * (fx * s111 + (1 - fx) * s011) + (1 - fy) * (fx * s101 + (1 - fx) * s001));
     }
 };
 
 }  // namespace
 
-SlabInterval SlabAxisInterval(float d, float r, float o, float lo, float hi, float s)
-{
+SlabInterval SlabAxisInterval(float d, float r, float o, float lo, float hi, float s) {
     SlabInterval out;
     if (d >= 0.0f) {
-        if (d < 0.0001f)
-            r = 10000.0f;
+        if (d < 0.0001f) r = 10000.0f;
         float l = s * r;
         out.Entry = l * (lo - o);
         out.Exit = l * (hi - o);
@@ -96,8 +91,7 @@ SlabInterval SlabAxisInterval(float d, float r, float o, float lo, float hi, flo
         out.FirstCell = FloatToInt32Sat(lo);
         out.Step = 1;
     } else {
-        if (d > -0.0001f)
-            r = -10000.0f;
+        if (d > -0.0001f) r = -10000.0f;
         float l = s * r;
         out.Entry = l * (hi - o);
         out.Exit = l * (lo - o);
@@ -108,22 +102,17 @@ SlabInterval SlabAxisInterval(float d, float r, float o, float lo, float hi, flo
     return out;
 }
 
-void ProbeSamplesClear(View *view)
-{
-    view->ProbeCount = 0;
-}
+void ProbeSamplesClear(View *view) { view->ProbeCount = 0; }
 
-void ProbeSampleAppend(View *view, float t, float value)
-{
+void ProbeSampleAppend(View *view, float t, float value) {
     if (view->ProbeCount >= view->ProbeCapacity) {
         int32_t capacity = view->ProbeCapacity == 0 ? 256 : view->ProbeCapacity * 2;
         float *ts = static_cast<float *>(std::realloc(view->ProbeT, sizeof(float) * capacity));
-        if (!ts)
-            return;
+        if (!ts) return;
         view->ProbeT = ts;
-        float *values = static_cast<float *>(std::realloc(view->ProbeValue, sizeof(float) * capacity));
-        if (!values)
-            return;
+        float *values =
+            static_cast<float *>(std::realloc(view->ProbeValue, sizeof(float) * capacity));
+        if (!values) return;
         view->ProbeValue = values;
         view->ProbeCapacity = capacity;
     }
@@ -132,19 +121,16 @@ void ProbeSampleAppend(View *view, float t, float value)
     view->ProbeCount++;
 }
 
-void ProbeRayIntervals(View *view, const FloatRay *ray)
-{
+void ProbeRayIntervals(View *view, const FloatRay *ray) {
     SlabInterval axes[3];
     float tEnter, tExit;
     AxisIntervals(ray, view, view->VolumeBoxMin, view->VolumeBoxMax, axes, &tEnter, &tExit);
     view->ProbeSpanCount = 0;
-    if (tExit < tEnter)
-        return;
+    if (tExit < tEnter) return;
     view->ProbeSpanCount = 1;
     view->ProbeSpans[0] = tEnter;
     view->ProbeSpans[1] = tExit;
-    if (!view->SliceValid)
-        return;
+    if (!view->SliceValid) return;
     float L = -1e9f, U = 1e9f;
     for (int k = 0; k < 3; k++) {
         float plane = static_cast<float>(view->SlicePlanes[k]);
@@ -153,8 +139,7 @@ void ProbeRayIntervals(View *view, const FloatRay *ray)
             // Parallel to this plane: the ray stays on one side of it for its
             // whole length, inside the block's slab or never meeting the block.
             bool onCutSide = high ? ray->Origin[k] > plane : ray->Origin[k] < plane;
-            if (!onCutSide)
-                L = 1e9f;
+            if (!onCutSide) L = 1e9f;
             continue;
         }
         float r = axes[k].Step > 0 ? axes[k].TPerCell : -axes[k].TPerCell;  // Spacing x reciprocal
@@ -170,18 +155,15 @@ void ProbeRayIntervals(View *view, const FloatRay *ray)
         return;
     }
     if (U == 1e9f) {
-        if (L < tExit)
-            view->ProbeSpans[1] = L;
+        if (L < tExit) view->ProbeSpans[1] = L;
         return;
     }
-    if (U <= tEnter)
-        return;
+    if (U <= tEnter) return;
     if (L <= tEnter) {
         view->ProbeSpans[0] = U;
         return;
     }
-    if (L >= U || L >= tExit)
-        return;
+    if (L >= U || L >= tExit) return;
     view->ProbeSpans[1] = L;
     if (U < tExit) {
         view->ProbeSpanCount = 2;
@@ -190,8 +172,7 @@ void ProbeRayIntervals(View *view, const FloatRay *ray)
     }
 }
 
-void ProbeRayWalk(const FloatRay *ray, View *view)
-{
+void ProbeRayWalk(const FloatRay *ray, View *view) {
     ProbeSamplesClear(view);
     const Volume *volume = view->Volume;
     const float lo[3] = {0, 0, 0};
@@ -223,15 +204,12 @@ void ProbeRayWalk(const FloatRay *ray, View *view)
         }
     }
     for (int k = 0; k < 3; k++)
-        if (!p.InRange(k))
-            return;
-    if (!p.voxels)
-        return;
+        if (!p.InRange(k)) return;
+    if (!p.voxels) return;
     ProbeSampleAppend(view, tEnter, p.ValueAt(tEnter));
     for (;;) {
         float crossing[3];
-        for (int k = 0; k < 3; k++)
-            crossing[k] = p.tk[k] + p.tcell[k];
+        for (int k = 0; k < 3; k++) crossing[k] = p.tk[k] + p.tcell[k];
         float t = std::min(crossing[0], std::min(crossing[1], crossing[2]));
         ProbeSampleAppend(view, t, p.ValueAt(t));
         int k;
@@ -241,15 +219,12 @@ void ProbeRayWalk(const FloatRay *ray, View *view)
             k = crossing[0] < crossing[1] ? 0 : 1;
         p.cell[k] += p.step[k];
         p.tk[k] = crossing[k];
-        if (!p.InRange(k) || crossing[k] > tExit)
-            return;
+        if (!p.InRange(k) || crossing[k] > tExit) return;
     }
 }
 
-void ProbeRayAtPixel(View *view, int x, int y)
-{
-    if (!view || !view->Volume)
-        return;
+void ProbeRayAtPixel(View *view, int x, int y) {
+    if (!view || !view->Volume) return;
     const Volume *volume = view->Volume;
     int p = view->PixmapBlockSize;
     if (p > 1) {
@@ -279,15 +254,12 @@ void ProbeRayAtPixel(View *view, int x, int y)
     ProbeRayWalk(&ray, view);
 }
 
-void ProbeDepthRange(View *view)
-{
-    if (!view || !view->Volume)
-        return;
+void ProbeDepthRange(View *view) {
+    if (!view || !view->Volume) return;
     const Volume *volume = view->Volume;
     FloatRay ray = {};
     RayThroughImagePoint(view, 0.5f, 0.5f, &ray);
-    if (!CompleteRay(&ray))
-        return;
+    if (!CompleteRay(&ray)) return;
     const int32_t n[3] = {volume->Nx, volume->Ny, volume->Nz};
     float nearT = 0.0f, farT = 0.0f;
     for (int corner = 0; corner < 8; corner++) {

@@ -23,7 +23,8 @@ struct SlabInterval {
     int Step;  // +1 or -1
     float TPerCell;
 };
-SlabInterval SlabAxisInterval(float direction, float reciprocal, float origin, float lo, float hi, float spacing);
+SlabInterval SlabAxisInterval(float direction, float reciprocal, float origin, float lo, float hi,
+                              float spacing);
 
 void ProbeSamplesClear(View *view);
 // A sample that cannot be stored for want of memory is dropped.

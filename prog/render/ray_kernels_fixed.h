@@ -8,8 +8,11 @@
 #include "render/render_context.h"
 
 uint32_t CastRayNearestFixed(FixedRay *ray, FixedRenderContext *context, int secondary, int depth);
-uint32_t CastRayNearestLitFixed(FixedRay *ray, FixedRenderContext *context, int secondary, int depth);
-uint32_t CastRayTrilinearFixed(FixedRay *ray, FixedRenderContext *context, int secondary, int depth);
-uint32_t CastRayTrilinearLitFixed(FixedRay *ray, FixedRenderContext *context, int secondary, int depth);
+uint32_t CastRayNearestLitFixed(FixedRay *ray, FixedRenderContext *context, int secondary,
+                                int depth);
+uint32_t CastRayTrilinearFixed(FixedRay *ray, FixedRenderContext *context, int secondary,
+                               int depth);
+uint32_t CastRayTrilinearLitFixed(FixedRay *ray, FixedRenderContext *context, int secondary,
+                                  int depth);
 
 #endif

@@ -9,24 +9,19 @@ namespace {
 
 // The value byte at tIn for the mixed kernel's entry surface and its
 // opacity, linear in the alpha table; the colour is taken at the byte.
-void EntryValue(const FloatWalk &w, int *vi, float *alpha)
-{
+void EntryValue(const FloatWalk &w, int *vi, float *alpha) {
     float v = w.Trilinear(w.tIn);
     int32_t b = FloatToInt32Sat(4.0f * v) >> 2;
-    if (b < 0)
-        b = 0;
-    if (b > 255)
-        b = 255;
+    if (b < 0) b = 0;
+    if (b > 255) b = 255;
     const float *a = w.c->Alpha;
     *vi = b;
     *alpha = b >= 255 ? a[b] : a[b] + (a[b + 1] - a[b]) * (v - static_cast<float>(b));
 }
 
 // Steps 2 to 12 of the mixed walk; the result is left in w.
-void MixedWalk(FloatWalk &w, int secondary)
-{
-    if (!w.ClipToCropBox(secondary) || !w.ClipCutout() || !w.PlaceEntryCell(false))
-        return;
+void MixedWalk(FloatWalk &w, int secondary) {
+    if (!w.ClipToCropBox(secondary) || !w.ClipCutout() || !w.PlaceEntryCell(false)) return;
     FloatRenderContext *c = w.c;
     w.LoadCell();
     int vi = 0;
@@ -53,27 +48,24 @@ void MixedWalk(FloatWalk &w, int secondary)
     w.WalkCells();
 }
 
-float ShadowMixed(FloatRay *ray, FloatRenderContext *c, float incoming, int depth)
-{
+float ShadowMixed(FloatRay *ray, FloatRenderContext *c, float incoming, int depth) {
     ShadowRayStepsFloat(ray, c);
     FloatWalk w(ray, c, depth, true);
     w.Start(incoming);
     MixedWalk(w, 1);
-    return ShadowRestartFloat(w.A, w.restart, w.restartT, ray, depth,
-                              [&](FloatRay *behind, float A) { return ShadowMixed(behind, c, A, depth + 1); });
+    return ShadowRestartFloat(
+        w.A, w.restart, w.restartT, ray, depth,
+        [&](FloatRay *behind, float A) { return ShadowMixed(behind, c, A, depth + 1); });
 }
 
-void SlicesWalk(FloatWalk &w, int secondary)
-{
+void SlicesWalk(FloatWalk &w, int secondary) {
     FloatRenderContext *c = w.c;
-    if (c->View->SectionPlaneCount == 0 || !w.ClipToCropBox(secondary) || !w.ClipCutout())
-        return;
+    if (c->View->SectionPlaneCount == 0 || !w.ClipToCropBox(secondary) || !w.ClipCutout()) return;
     if (c->SurfaceScale > 0.0f) {
         if (w.shadow) {
             w.A = w.A + (1.0f - w.A) * c->SurfaceScale;
         } else {
-            if (!w.PlaceEntryCell(true))
-                return;
+            if (!w.PlaceEntryCell(true)) return;
             w.LoadCell();
             float v = w.Trilinear(w.tIn);
             int32_t vi = FloatToInt32Sat(v);
@@ -83,13 +75,13 @@ void SlicesWalk(FloatWalk &w, int secondary)
             w.A = c->SurfaceScale;
             for (int ch = 0; ch < 3; ch++) {
                 const float *T = tables[ch];
-                float col = vi < 255 ? T[vi] + (T[vi + 1] - T[vi]) * (v - static_cast<float>(vi)) : T[vi];
+                float col =
+                    vi < 255 ? T[vi] + (T[vi + 1] - T[vi]) * (v - static_cast<float>(vi)) : T[vi];
                 w.colour[ch] = w.A * shade * col;
             }
         }
         if (w.A >= 1.0f) {
-            if (w.shadow)
-                w.A = 1.0f;
+            if (w.shadow) w.A = 1.0f;
             w.done = true;
             return;
         }
@@ -97,14 +89,12 @@ void SlicesWalk(FloatWalk &w, int secondary)
     w.SetupPlanes();
     while (!w.done && w.V <= w.tOut) {
         int vi = 0;
-        if (!w.ValueAtPlaneHit(&vi))
-            return;
+        if (!w.ValueAtPlaneHit(&vi)) return;
         w.CompositePlane(vi);
     }
 }
 
-float ShadowSlices(const FloatRay *given, FloatRenderContext *c, float incoming, int depth)
-{
+float ShadowSlices(const FloatRay *given, FloatRenderContext *c, float incoming, int depth) {
     FloatRay ray = *given;
     for (int a = 0; a < 3; a++) {
         bool parallel = ray.Dir[a] > -1e-7f && ray.Dir[a] < 1e-7f;
@@ -114,40 +104,36 @@ float ShadowSlices(const FloatRay *given, FloatRenderContext *c, float incoming,
     FloatWalk w(&ray, c, depth, true);
     w.Start(incoming);
     SlicesWalk(w, 1);
-    return ShadowRestartFloat(w.A, w.restart, w.restartT, &ray, depth,
-                              [&](FloatRay *behind, float A) { return ShadowSlices(behind, c, A, depth + 1); });
+    return ShadowRestartFloat(
+        w.A, w.restart, w.restartT, &ray, depth,
+        [&](FloatRay *behind, float A) { return ShadowSlices(behind, c, A, depth + 1); });
 }
 
 // A primary or secondary ray of one walk, finished by its tail.
-uint32_t CastWalk(FloatRay *ray, FloatRenderContext *c, int secondary, int depth, void (*walk)(FloatWalk &, int),
-                  FloatRayKernel self, FloatShadowRayKernel shadow)
-{
+uint32_t CastWalk(FloatRay *ray, FloatRenderContext *c, int secondary, int depth,
+                  void (*walk)(FloatWalk &, int), FloatRayKernel self,
+                  FloatShadowRayKernel shadow) {
     FloatWalk w(ray, c, depth, false);
     w.Start(0.0f);
     walk(w, secondary);
-    if (w.A < 1.0f)
-        RayTailFloat(ray, c, depth, self, shadow, w.restart, w.restartT, w.A, w.colour);
+    if (w.A < 1.0f) RayTailFloat(ray, c, depth, self, shadow, w.restart, w.restartT, w.A, w.colour);
     return RayPackFloat(w.colour);
 }
 
 }  // namespace
 
-uint32_t CastRayMixedFloat(FloatRay *ray, FloatRenderContext *c, int secondary, int depth)
-{
+uint32_t CastRayMixedFloat(FloatRay *ray, FloatRenderContext *c, int secondary, int depth) {
     return CastWalk(ray, c, secondary, depth, MixedWalk, CastRayMixedFloat, ShadowRayMixedFloat);
 }
 
-float ShadowRayMixedFloat(FloatRay *ray, FloatRenderContext *c, float incoming)
-{
+float ShadowRayMixedFloat(FloatRay *ray, FloatRenderContext *c, float incoming) {
     return ShadowMixed(ray, c, incoming, 0);
 }
 
-uint32_t CastRaySlicesFloat(FloatRay *ray, FloatRenderContext *c, int secondary, int depth)
-{
+uint32_t CastRaySlicesFloat(FloatRay *ray, FloatRenderContext *c, int secondary, int depth) {
     return CastWalk(ray, c, secondary, depth, SlicesWalk, CastRaySlicesFloat, ShadowRaySlicesFloat);
 }
 
-float ShadowRaySlicesFloat(FloatRay *ray, FloatRenderContext *c, float incoming)
-{
+float ShadowRaySlicesFloat(FloatRay *ray, FloatRenderContext *c, float incoming) {
     return ShadowSlices(ray, c, incoming, 0);
 }

@@ -19,14 +19,17 @@ uint32_t CastRaySlicesFloat(FloatRay *ray, FloatRenderContext *context, int seco
 float ShadowRaySlicesFloat(FloatRay *ray, FloatRenderContext *context, float incoming);
 
 // Section planes and isosurfaces over the crop box's thin skin.
-uint32_t CastRaySlicesIsoFloat(FloatRay *ray, FloatRenderContext *context, int secondary, int depth);
+uint32_t CastRaySlicesIsoFloat(FloatRay *ray, FloatRenderContext *context, int secondary,
+                               int depth);
 // Sets the ray's TPerVoxel and Advance from Dir and InvDir.
 float ShadowRaySlicesIsoFloat(FloatRay *ray, FloatRenderContext *context, float incoming);
 
 // Isosurfaces alone over the skin: every level with face values truncated
 // to bytes, or the first level alone with the faces as interpolated.
-uint32_t CastRayIsosurfacesFloat(FloatRay *ray, FloatRenderContext *context, int secondary, int depth);
-uint32_t CastRayOneIsosurfaceFloat(FloatRay *ray, FloatRenderContext *context, int secondary, int depth);
+uint32_t CastRayIsosurfacesFloat(FloatRay *ray, FloatRenderContext *context, int secondary,
+                                 int depth);
+uint32_t CastRayOneIsosurfaceFloat(FloatRay *ray, FloatRenderContext *context, int secondary,
+                                   int depth);
 // The shadow of both: every level with its own Opacity. Sets the ray's
 // TPerVoxel and Advance.
 float ShadowRayIsosurfacesFloat(FloatRay *ray, FloatRenderContext *context, float incoming);

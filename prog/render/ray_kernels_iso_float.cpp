@@ -17,22 +17,17 @@ enum IsoKind { SlicesIso, Isosurfaces, OneIsosurface };
 // Which cut-out clip a shadow ray takes: the planes' shadow asks for the
 // cut face like its kernel, the isosurfaces' shadow only whether the start
 // moved.
-bool ClipShadowCutout(FloatWalk &w, IsoKind kind)
-{
+bool ClipShadowCutout(FloatWalk &w, IsoKind kind) {
     return kind == SlicesIso ? w.ClipCutoutNormal() : w.ClipCutout();
 }
 
 // Clip, cut-out, entry cell and skin, then the cell walk; the result is
 // left in w.
-void IsoWalk(FloatWalk &w, int secondary, IsoKind kind, const IsoScan &scan)
-{
+void IsoWalk(FloatWalk &w, int secondary, IsoKind kind, const IsoScan &scan) {
     FloatRenderContext *c = w.c;
-    if (!w.ClipToCropBox(secondary))
-        return;
-    if (!(w.shadow ? ClipShadowCutout(w, kind) : w.ClipCutout()))
-        return;
-    if (!w.PlaceEntryCell(false))
-        return;
+    if (!w.ClipToCropBox(secondary)) return;
+    if (!(w.shadow ? ClipShadowCutout(w, kind) : w.ClipCutout())) return;
+    if (!w.PlaceEntryCell(false)) return;
     w.LoadCell();
     if (c->SurfaceScale > 0.0f) {
         if (w.shadow) {
@@ -52,63 +47,57 @@ void IsoWalk(FloatWalk &w, int secondary, IsoKind kind, const IsoScan &scan)
             return;
         }
     }
-    if (kind == SlicesIso)
-        w.SetupPlanes();
+    if (kind == SlicesIso) w.SetupPlanes();
     WalkIsoCells(w, scan);
 }
 
-uint32_t CastIso(FloatRay *ray, FloatRenderContext *c, int secondary, int depth, IsoKind kind, FloatRayKernel self,
-                 FloatShadowRayKernel shadow)
-{
+uint32_t CastIso(FloatRay *ray, FloatRenderContext *c, int secondary, int depth, IsoKind kind,
+                 FloatRayKernel self, FloatShadowRayKernel shadow) {
     FloatWalk w(ray, c, depth, false);
     w.Start(0.0f);
     IsoScan scan;
     // A view without isosurfaces shows walls and background only.
     if (IsoScanSetup(&scan, c, kind == OneIsosurface, kind != SlicesIso))
         IsoWalk(w, secondary, kind, scan);
-    if (w.A < 1.0f)
-        RayTailFloat(ray, c, depth, self, shadow, w.restart, w.restartT, w.A, w.colour);
+    if (w.A < 1.0f) RayTailFloat(ray, c, depth, self, shadow, w.restart, w.restartT, w.A, w.colour);
     return RayPackFloat(w.colour);
 }
 
 // The shadow of every level with its own Opacity and truncated face
 // values, whichever isosurface kernel draws the picture.
-float ShadowIso(FloatRay *ray, FloatRenderContext *c, float incoming, int depth, IsoKind kind)
-{
+float ShadowIso(FloatRay *ray, FloatRenderContext *c, float incoming, int depth, IsoKind kind) {
     ShadowRayStepsFloat(ray, c);
     IsoScan scan;
-    if (!IsoScanSetup(&scan, c, false, false))
-        return incoming;
+    if (!IsoScanSetup(&scan, c, false, false)) return incoming;
     FloatWalk w(ray, c, depth, true);
     w.Start(incoming);
     IsoWalk(w, 1, kind, scan);
-    return ShadowRestartFloat(w.A, w.restart, w.restartT, ray, depth,
-                              [&](FloatRay *behind, float A) { return ShadowIso(behind, c, A, depth + 1, kind); });
+    return ShadowRestartFloat(
+        w.A, w.restart, w.restartT, ray, depth,
+        [&](FloatRay *behind, float A) { return ShadowIso(behind, c, A, depth + 1, kind); });
 }
 
 }  // namespace
 
-uint32_t CastRaySlicesIsoFloat(FloatRay *ray, FloatRenderContext *c, int secondary, int depth)
-{
-    return CastIso(ray, c, secondary, depth, SlicesIso, CastRaySlicesIsoFloat, ShadowRaySlicesIsoFloat);
+uint32_t CastRaySlicesIsoFloat(FloatRay *ray, FloatRenderContext *c, int secondary, int depth) {
+    return CastIso(ray, c, secondary, depth, SlicesIso, CastRaySlicesIsoFloat,
+                   ShadowRaySlicesIsoFloat);
 }
 
-float ShadowRaySlicesIsoFloat(FloatRay *ray, FloatRenderContext *c, float incoming)
-{
+float ShadowRaySlicesIsoFloat(FloatRay *ray, FloatRenderContext *c, float incoming) {
     return ShadowIso(ray, c, incoming, 0, SlicesIso);
 }
 
-uint32_t CastRayIsosurfacesFloat(FloatRay *ray, FloatRenderContext *c, int secondary, int depth)
-{
-    return CastIso(ray, c, secondary, depth, Isosurfaces, CastRayIsosurfacesFloat, ShadowRayIsosurfacesFloat);
+uint32_t CastRayIsosurfacesFloat(FloatRay *ray, FloatRenderContext *c, int secondary, int depth) {
+    return CastIso(ray, c, secondary, depth, Isosurfaces, CastRayIsosurfacesFloat,
+                   ShadowRayIsosurfacesFloat);
 }
 
-uint32_t CastRayOneIsosurfaceFloat(FloatRay *ray, FloatRenderContext *c, int secondary, int depth)
-{
-    return CastIso(ray, c, secondary, depth, OneIsosurface, CastRayOneIsosurfaceFloat, ShadowRayIsosurfacesFloat);
+uint32_t CastRayOneIsosurfaceFloat(FloatRay *ray, FloatRenderContext *c, int secondary, int depth) {
+    return CastIso(ray, c, secondary, depth, OneIsosurface, CastRayOneIsosurfaceFloat,
+                   ShadowRayIsosurfacesFloat);
 }
 
-float ShadowRayIsosurfacesFloat(FloatRay *ray, FloatRenderContext *c, float incoming)
-{
+float ShadowRayIsosurfacesFloat(FloatRay *ray, FloatRenderContext *c, float incoming) {
     return ShadowIso(ray, c, incoming, 0, Isosurfaces);
 }

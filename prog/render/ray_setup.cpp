@@ -7,8 +7,7 @@
 
 namespace {
 
-void NormaliseDirection(float dir[3])
-{
+void NormaliseDirection(float dir[3]) {
     long double x = dir[0], y = dir[1], z = dir[2];
     long double scale = 1.0L / std::sqrt(x * x + y * y + z * z);
     dir[0] = static_cast<float>(x * scale);
@@ -16,16 +15,14 @@ void NormaliseDirection(float dir[3])
     dir[2] = static_cast<float>(z * scale);
 }
 
-bool WithinThreshold(float value, double threshold)
-{
+bool WithinThreshold(float value, double threshold) {
     double v = value;
     return -threshold < v && v < threshold;
 }
 
 }  // namespace
 
-void SetupRayFixed(FixedRenderContext *context, FixedRay *ray)
-{
+void SetupRayFixed(FixedRenderContext *context, FixedRay *ray) {
     NormaliseDirection(ray->Dir);
     // x counts as parallel sooner than y and z.
     const double parallel[3] = {5e-5, 1e-5, 1e-5};
@@ -53,8 +50,7 @@ void SetupRayFixed(FixedRenderContext *context, FixedRay *ray)
     }
 }
 
-void SetupRayFloat(FloatRenderContext *context, FloatRay *ray)
-{
+void SetupRayFloat(FloatRenderContext *context, FloatRay *ray) {
     NormaliseDirection(ray->Dir);
     bool nearest = context->View->Interpolate == 0;
     for (int i = 0; i < 3; i++) {

@@ -9,14 +9,11 @@ WallTraceFixedFunction WallTracerFixed = TraceWallFixed;
 
 namespace {
 
-void AddWeighted(int32_t colour[3], int32_t weight, const int32_t add[3])
-{
-    for (int ch = 0; ch < 3; ch++)
-        colour[ch] = FixAdd(colour[ch], FixMul(weight, add[ch]));
+void AddWeighted(int32_t colour[3], int32_t weight, const int32_t add[3]) {
+    for (int ch = 0; ch < 3; ch++) colour[ch] = FixAdd(colour[ch], FixMul(weight, add[ch]));
 }
 
-void AddPacked(int32_t colour[3], int32_t weight, uint32_t packed)
-{
+void AddPacked(int32_t colour[3], int32_t weight, uint32_t packed) {
     // A packed channel 0..255 is 16.16 channel / 256.
     const int32_t unpacked[3] = {static_cast<int32_t>(packed & 255) << 8,
                                  static_cast<int32_t>((packed >> 8) & 255) << 8,
@@ -26,8 +23,7 @@ void AddPacked(int32_t colour[3], int32_t weight, uint32_t packed)
 
 }  // namespace
 
-uint32_t RayPackFixed(const int32_t colour[3])
-{
+uint32_t RayPackFixed(const int32_t colour[3]) {
     uint32_t packed = 0;
     for (int ch = 0; ch < 3; ch++) {
         int32_t v = colour[ch];
@@ -37,18 +33,15 @@ uint32_t RayPackFixed(const int32_t colour[3])
     return packed;
 }
 
-void WallBackgroundStepFixed(const FixedRay *ray, FixedRenderContext *c, int depth, FixedRayKernel kernel,
-                             int32_t A, int32_t colour[3])
-{
+void WallBackgroundStepFixed(const FixedRay *ray, FixedRenderContext *c, int depth,
+                             FixedRayKernel kernel, int32_t A, int32_t colour[3]) {
     bool background = (c->Flags & BackgroundFlag) != 0;
     if (!(c->Flags & WallsFlag)) {
-        if (!background)
-            return;
+        if (!background) return;
         if (A != 0) {
             AddWeighted(colour, FixOne - A, c->BackgroundColor);
         } else {
-            for (int ch = 0; ch < 3; ch++)
-                colour[ch] = c->BackgroundColor[ch];
+            for (int ch = 0; ch < 3; ch++) colour[ch] = c->BackgroundColor[ch];
         }
         return;
     }
@@ -76,13 +69,11 @@ void WallBackgroundStepFixed(const FixedRay *ray, FixedRenderContext *c, int dep
         int32_t walls = c->WallOpacity + c->WallReflectance;
         share = background && walls < FixOne ? FixMul(FixOne - walls, FixOne - A) : 0;
     }
-    if (background && share != 0)
-        AddWeighted(colour, share, c->BackgroundColor);
+    if (background && share != 0) AddWeighted(colour, share, c->BackgroundColor);
 }
 
-void RayTailFixed(const FixedRay *ray, FixedRenderContext *c, int depth, FixedRayKernel kernel, int restart,
-                  int32_t restartT, int32_t A, int32_t colour[3])
-{
+void RayTailFixed(const FixedRay *ray, FixedRenderContext *c, int depth, FixedRayKernel kernel,
+                  int restart, int32_t restartT, int32_t A, int32_t colour[3]) {
     if (restart && depth < MaxRestartDepth) {
         FixedRay behind = *ray;
         for (int i = 0; i < 3; i++)

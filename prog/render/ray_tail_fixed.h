@@ -27,12 +27,13 @@ extern WallTraceFixedFunction WallTracerFixed;
 uint32_t RayPackFixed(const int32_t colour[3]);
 
 // The wall and background step for opacity A and colour so far.
-void WallBackgroundStepFixed(const FixedRay *ray, FixedRenderContext *context, int depth, FixedRayKernel kernel,
-                             int32_t A, int32_t colour[3]);
+void WallBackgroundStepFixed(const FixedRay *ray, FixedRenderContext *context, int depth,
+                             FixedRayKernel kernel, int32_t A, int32_t colour[3]);
 
 // The whole tail: the restart when the cut-out asked for one, else the wall
 // and background step.
-void RayTailFixed(const FixedRay *ray, FixedRenderContext *context, int depth, FixedRayKernel kernel, int restart,
-                  int32_t restartT, int32_t A, int32_t colour[3]);
+void RayTailFixed(const FixedRay *ray, FixedRenderContext *context, int depth,
+                  FixedRayKernel kernel, int restart, int32_t restartT, int32_t A,
+                  int32_t colour[3]);
 
 #endif

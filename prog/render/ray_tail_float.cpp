@@ -7,16 +7,14 @@
 
 namespace {
 
-void AddPacked(float colour[3], float weight, uint32_t packed)
-{
+void AddPacked(float colour[3], float weight, uint32_t packed) {
     for (int ch = 0; ch < 3; ch++)
         colour[ch] += weight * (static_cast<float>((packed >> (8 * ch)) & 255u) * UnpackScale);
 }
 
 }  // namespace
 
-uint32_t RayPackFloat(const float colour[3])
-{
+uint32_t RayPackFloat(const float colour[3]) {
     uint32_t packed = 0;
     for (int ch = 0; ch < 3; ch++) {
         float v = colour[ch];
@@ -32,19 +30,16 @@ uint32_t RayPackFloat(const float colour[3])
     return packed;
 }
 
-void WallBackgroundStepFloat(const FloatRay *ray, FloatRenderContext *c, int depth, FloatRayKernel kernel,
-                             FloatShadowRayKernel shadow, float A, float colour[3])
-{
+void WallBackgroundStepFloat(const FloatRay *ray, FloatRenderContext *c, int depth,
+                             FloatRayKernel kernel, FloatShadowRayKernel shadow, float A,
+                             float colour[3]) {
     bool background = (c->Flags & BackgroundFlag) != 0;
     if (!(c->Flags & WallsFlag)) {
-        if (!background)
-            return;
+        if (!background) return;
         if (A != 0.0f) {
-            for (int ch = 0; ch < 3; ch++)
-                colour[ch] += (1.0f - A) * c->BackgroundColor[ch];
+            for (int ch = 0; ch < 3; ch++) colour[ch] += (1.0f - A) * c->BackgroundColor[ch];
         } else {
-            for (int ch = 0; ch < 3; ch++)
-                colour[ch] = c->BackgroundColor[ch];
+            for (int ch = 0; ch < 3; ch++) colour[ch] = c->BackgroundColor[ch];
         }
         return;
     }
@@ -63,8 +58,7 @@ void WallBackgroundStepFloat(const FloatRay *ray, FloatRenderContext *c, int dep
             float S = shadow(&towardLight, c, 0.0f);
             float lit = shade + S * (c->Ambient - shade);
             float w = (1.0f - A) * c->WallOpacity * lit;
-            for (int ch = 0; ch < 3; ch++)
-                colour[ch] += w * c->WallColor[ch];
+            for (int ch = 0; ch < 3; ch++) colour[ch] += w * c->WallColor[ch];
         }
         if (c->WallReflectance > 0.0f && depth < MaxReflectionDepth) {
             uint32_t p = kernel(&reflected, c, 1, depth + 1);
@@ -75,29 +69,25 @@ void WallBackgroundStepFloat(const FloatRay *ray, FloatRenderContext *c, int dep
                     : 0.0f;
     }
     if (background && share != 0.0f)
-        for (int ch = 0; ch < 3; ch++)
-            colour[ch] += share * c->BackgroundColor[ch];
+        for (int ch = 0; ch < 3; ch++) colour[ch] += share * c->BackgroundColor[ch];
 }
 
-void ShadowRayStepsFloat(FloatRay *ray, const FloatRenderContext *c)
-{
+void ShadowRayStepsFloat(FloatRay *ray, const FloatRenderContext *c) {
     for (int a = 0; a < 3; a++) {
         ray->TPerVoxel[a] = ray->InvDir[a] * c->Spacing[a];
         ray->Advance[a] = c->InvSpacing[a] * ray->Dir[a];
     }
 }
 
-FloatRay RayBehindCutoutFloat(const FloatRay *ray, float restartT)
-{
+FloatRay RayBehindCutoutFloat(const FloatRay *ray, float restartT) {
     FloatRay behind = *ray;
-    for (int i = 0; i < 3; i++)
-        behind.Origin[i] = ray->Origin[i] + restartT * ray->Advance[i];
+    for (int i = 0; i < 3; i++) behind.Origin[i] = ray->Origin[i] + restartT * ray->Advance[i];
     return behind;
 }
 
 void RayTailFloat(const FloatRay *ray, FloatRenderContext *c, int depth, FloatRayKernel kernel,
-                  FloatShadowRayKernel shadow, int restart, float restartT, float A, float colour[3])
-{
+                  FloatShadowRayKernel shadow, int restart, float restartT, float A,
+                  float colour[3]) {
     if (restart && depth < MaxRestartDepth) {
         FloatRay behind = RayBehindCutoutFloat(ray, restartT);
         AddPacked(colour, 1.0f - A, kernel(&behind, c, 1, depth + 1));

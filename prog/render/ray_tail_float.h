@@ -22,12 +22,10 @@ FloatRay RayBehindCutoutFloat(const FloatRay *ray, float restartT);
 // cut-out asks for a restart and the nesting allows one, what
 // walkBehind(&behind, A) gathers on from there.
 template <typename WalkBehind>
-float ShadowRestartFloat(float A, int restart, float restartT, const FloatRay *ray, int depth, WalkBehind walkBehind)
-{
-    if (A >= 1.0f)
-        return 1.0f;
-    if (!restart || depth >= MaxRestartDepth)
-        return A;
+float ShadowRestartFloat(float A, int restart, float restartT, const FloatRay *ray, int depth,
+                         WalkBehind walkBehind) {
+    if (A >= 1.0f) return 1.0f;
+    if (!restart || depth >= MaxRestartDepth) return A;
     FloatRay behind = RayBehindCutoutFloat(ray, restartT);
     return walkBehind(&behind, A);
 }
@@ -37,12 +35,14 @@ constexpr float UnpackScale = 1.0f / 255.0f;
 // 0 below 0, 255 above 1, else trunc(channel x 255.99) (0x437FFD71).
 uint32_t RayPackFloat(const float colour[3]);
 
-void WallBackgroundStepFloat(const FloatRay *ray, FloatRenderContext *context, int depth, FloatRayKernel kernel,
-                             FloatShadowRayKernel shadow, float A, float colour[3]);
+void WallBackgroundStepFloat(const FloatRay *ray, FloatRenderContext *context, int depth,
+                             FloatRayKernel kernel, FloatShadowRayKernel shadow, float A,
+                             float colour[3]);
 
 // The restart when the cut-out asked for one (nested no deeper than the
 // fixed-point path allows), else the wall and background step.
-void RayTailFloat(const FloatRay *ray, FloatRenderContext *context, int depth, FloatRayKernel kernel,
-                  FloatShadowRayKernel shadow, int restart, float restartT, float A, float colour[3]);
+void RayTailFloat(const FloatRay *ray, FloatRenderContext *context, int depth,
+                  FloatRayKernel kernel, FloatShadowRayKernel shadow, int restart, float restartT,
+                  float A, float colour[3]);
 
 #endif

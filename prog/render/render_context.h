@@ -104,8 +104,10 @@ struct FloatRenderContext {
 
 // A ray kernel: (ray, context, secondary flag, recursion depth) -> colour
 // R | G << 8 | B << 16. The drivers pass secondary 0 and depth 0.
-typedef uint32_t (*FixedRayKernel)(FixedRay *ray, FixedRenderContext *context, int secondary, int depth);
-typedef uint32_t (*FloatRayKernel)(FloatRay *ray, FloatRenderContext *context, int secondary, int depth);
+typedef uint32_t (*FixedRayKernel)(FixedRay *ray, FixedRenderContext *context, int secondary,
+                                   int depth);
+typedef uint32_t (*FloatRayKernel)(FloatRay *ray, FloatRenderContext *context, int secondary,
+                                   int depth);
 
 // The tables the last fixed-point and floating-point renders built.
 extern int32_t PreintegratedTablesFixed[PreintegratedTableCount][PreintegratedTableSize];

@@ -22,13 +22,9 @@ WallEdgeSetupFunction WallEdgeSetup = SetupWallEdges;
 namespace {
 
 // Colour fractions become 16-bit: 1.0 gives 65535.
-int32_t ColourFix(float fraction)
-{
-    return FloatToInt32Sat(fraction * 65535.99f);
-}
+int32_t ColourFix(float fraction) { return FloatToInt32Sat(fraction * 65535.99f); }
 
-void ContextFill(FixedRenderContext *c, View *view, const uint8_t *voxels, FixedRay *ray)
-{
+void ContextFill(FixedRenderContext *c, View *view, const uint8_t *voxels, FixedRay *ray) {
     Volume *volume = view->Volume;
     c->View = view;
     c->Volume = volume;
@@ -50,7 +46,8 @@ void ContextFill(FixedRenderContext *c, View *view, const uint8_t *voxels, Fixed
         c->InvSpacing[i] = FloatToInt32Sat(65536.0f / volume->Spacing[i]);
         int64_t n = CropIntervals(view, i);
         c->NearestShrink[i] = static_cast<int32_t>((n * 65536) / (n + 1));
-        c->NearestGrow[i] = static_cast<int32_t>(std::min<int64_t>(((n + 1) * 65536) / n, INT32_MAX));
+        c->NearestGrow[i] =
+            static_cast<int32_t>(std::min<int64_t>(((n + 1) * 65536) / n, INT32_MAX));
     }
     // A negative ambient share would light the back of every surface below
     // black, and the shade cache holds 16-bit fractions.
@@ -66,8 +63,7 @@ void ContextFill(FixedRenderContext *c, View *view, const uint8_t *voxels, Fixed
         c->CutCorner[i] = FixShiftLeft(view->SlicePlanes[i], 16);
         c->CutSide[i] = view->SliceDir[i];
     }
-    for (int t = 0; t < PreintegratedTableCount; t++)
-        c->Tables[t] = PreintegratedTablesFixed[t];
+    for (int t = 0; t < PreintegratedTableCount; t++) c->Tables[t] = PreintegratedTablesFixed[t];
     for (int i = 0; i < 3; i++) {
         c->WallHigh[i] = FloatToFix(static_cast<float>(view->CropMax[i]) + view->WallPlanes[i]);
         c->WallLow[i] = FloatToFix(static_cast<float>(view->CropMin[i]) - view->WallPlanes[i]);
@@ -85,8 +81,7 @@ void ContextFill(FixedRenderContext *c, View *view, const uint8_t *voxels, Fixed
     c->CheckReported = 0;
 }
 
-void LightFill(FixedRenderContext *c, View *view)
-{
+void LightFill(FixedRenderContext *c, View *view) {
     float light[3];
     XformRotateVector(light, view->Light, &view->Transform);
     for (int i = 0; i < 3; i++) {
@@ -105,53 +100,43 @@ struct FixedSampler {
     float pixelsPerUnit;
     const RenderGeometry *geometry;
 
-    uint32_t Sample(const FixPoint &origin, const FloatPoint &dir)
-    {
-        for (int i = 0; i < 3; i++)
-            ray->OriginFx[i] = origin.v[i];
+    uint32_t Sample(const FixPoint &origin, const FloatPoint &dir) {
+        for (int i = 0; i < 3; i++) ray->OriginFx[i] = origin.v[i];
         if (perspective) {
-            for (int i = 0; i < 3; i++)
-                ray->Dir[i] = dir.v[i];
+            for (int i = 0; i < 3; i++) ray->Dir[i] = dir.v[i];
             SetupRayFixed(context, ray);
             if (walls && WallEdgeSetup)
-                WallEdgeSetup(ray->Dir, ray->InvDir, pixelsPerUnit, geometry->Scale, geometry->Inverse);
+                WallEdgeSetup(ray->Dir, ray->InvDir, pixelsPerUnit, geometry->Scale,
+                              geometry->Inverse);
         }
         return kernel(ray, context, 0, 0);
     }
 };
 
-FixPoint ToFix(const float v[3])
-{
+FixPoint ToFix(const float v[3]) {
     return {{FloatToFix(v[0]), FloatToFix(v[1]), FloatToFix(v[2])}};
 }
 
-FloatPoint ToPoint(const float v[3])
-{
-    return {{v[0], v[1], v[2]}};
-}
+FloatPoint ToPoint(const float v[3]) { return {{v[0], v[1], v[2]}}; }
 
 }  // namespace
 
-void FixedRenderPrepare(FixedRenderContext *context, View *view, const uint8_t *voxels, FixedRay *ray)
-{
+void FixedRenderPrepare(FixedRenderContext *context, View *view, const uint8_t *voxels,
+                        FixedRay *ray) {
     ContextFill(context, view, voxels, ray);
     PreintegratedTablesBuildFixed(view);
     RecipTableEnsure();
     LightFill(context, view);
 }
 
-FixedRayKernel FixedKernelFor(uint32_t flags)
-{
+FixedRayKernel FixedKernelFor(uint32_t flags) {
     bool lit = (flags & LightingFlag) != 0;
-    if (flags & InterpolateFlag)
-        return lit ? CastRayTrilinearLitFixed : CastRayTrilinearFixed;
+    if (flags & InterpolateFlag) return lit ? CastRayTrilinearLitFixed : CastRayTrilinearFixed;
     return lit ? CastRayNearestLitFixed : CastRayNearestFixed;
 }
 
-int RenderVolumeFixed(HDC dc, View *view)
-{
-    if (!view || !view->Volume)
-        return RenderFailed;
+int RenderVolumeFixed(HDC dc, View *view) {
+    if (!view || !view->Volume) return RenderFailed;
     int gamma[256];
     GammaBuildTable(GammaGet(), gamma);
     RenderGeometry g;
@@ -163,8 +148,7 @@ int RenderVolumeFixed(HDC dc, View *view)
     FixedRenderPrepare(&context, view, voxels.Start(), &ray);
 
     XformInverse(g.Inverse, &view->Transform);
-    for (int i = 0; i < 3; i++)
-        ray.Dir[i] = -g.Inverse[2][i];
+    for (int i = 0; i < 3; i++) ray.Dir[i] = -g.Inverse[2][i];
     SetupRayFixed(&context, &ray);
     FixedRayKernel kernel = FixedKernelFor(context.Flags);
 
@@ -175,8 +159,7 @@ int RenderVolumeFixed(HDC dc, View *view)
     float pixelsPerUnit = 1.0f / view->ImageUnitsPerPixel;
     if ((context.Flags & WallsFlag) && WallEdgeSetup)
         WallEdgeSetup(ray.Dir, ray.InvDir, pixelsPerUnit, g.Scale, g.Inverse);
-    if (!(context.Flags & InterpolateFlag))
-        GeometryNearestStretch(view, &g);
+    if (!(context.Flags & InterpolateFlag)) GeometryNearestStretch(view, &g);
     GeometryPixelSteps(view, &g);
 
     LoopSteps<FixPoint> steps;
@@ -186,8 +169,9 @@ int RenderVolumeFixed(HDC dc, View *view)
     steps.Dir = ToPoint(g.Dir);
     steps.DirColumn = ToPoint(g.DirColumnStep);
     steps.DirRow = ToPoint(g.DirRowStep);
-    FixedSampler sampler = {&context, &ray, kernel, (context.Flags & PerspectiveFlag) != 0,
-                            view->WallsActive != 0, pixelsPerUnit, &g};
+    FixedSampler sampler = {
+        &context,      &ray, kernel, (context.Flags & PerspectiveFlag) != 0, view->WallsActive != 0,
+        pixelsPerUnit, &g};
     PixelLoops<FixedSampler> loops(sampler, steps, gamma, dc, view, &progress);
     bool finished = loops.Run();
 

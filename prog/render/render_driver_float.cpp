@@ -15,14 +15,13 @@
 #include "view.h"
 #include "volume.h"
 
-FloatKernelSet FloatKernels = {CastRaySlicesFloat,    CastRayOneIsosurfaceFloat, CastRayIsosurfacesFloat,
-                               CastRaySlicesIsoFloat, CastRayMixedFloat,         PrepareSliceLists,
-                               FreeSliceLists};
+FloatKernelSet FloatKernels = {
+    CastRaySlicesFloat, CastRayOneIsosurfaceFloat, CastRayIsosurfacesFloat, CastRaySlicesIsoFloat,
+    CastRayMixedFloat,  PrepareSliceLists,         FreeSliceLists};
 
 namespace {
 
-void FloatContextFill(FloatRenderContext *c, View *view, const uint8_t *voxels, FloatRay *ray)
-{
+void FloatContextFill(FloatRenderContext *c, View *view, const uint8_t *voxels, FloatRay *ray) {
     Volume *volume = view->Volume;
     c->View = view;
     c->Volume = volume;
@@ -59,16 +58,14 @@ void FloatContextFill(FloatRenderContext *c, View *view, const uint8_t *voxels, 
         c->CutCorner[i] = static_cast<float>(view->SlicePlanes[i]);
         c->CutSide[i] = view->SliceDir[i];
     }
-    for (int t = 0; t < PreintegratedTableCount; t++)
-        c->Tables[t] = PreintegratedTablesFloat[t];
+    for (int t = 0; t < PreintegratedTableCount; t++) c->Tables[t] = PreintegratedTablesFloat[t];
     for (int i = 0; i < 3; i++) {
         c->WallHigh[i] = static_cast<float>(view->CropMax[i]) + view->WallPlanes[i];
         c->WallLow[i] = static_cast<float>(view->CropMin[i]) - view->WallPlanes[i];
     }
     c->WallOpacity = view->WallOpacity;
     c->WallReflectance = view->WallReflectance;
-    for (SliceList &list : c->SliceLists)
-        list = SliceList{};
+    for (SliceList &list : c->SliceLists) list = SliceList{};
     c->SliceCenter[0] = c->SliceCenter[1] = c->SliceCenter[2] = 0.0f;
 
     BlockGrid grid = BlockGridOf(volume);
@@ -91,30 +88,25 @@ struct FloatSampler {
     float pixelsPerUnit;
     const RenderGeometry *geometry;
 
-    uint32_t Sample(const FloatPoint &origin, const FloatPoint &dir)
-    {
-        for (int i = 0; i < 3; i++)
-            ray->Origin[i] = origin.v[i];
+    uint32_t Sample(const FloatPoint &origin, const FloatPoint &dir) {
+        for (int i = 0; i < 3; i++) ray->Origin[i] = origin.v[i];
         if (perspective) {
-            for (int i = 0; i < 3; i++)
-                ray->Dir[i] = dir.v[i];
+            for (int i = 0; i < 3; i++) ray->Dir[i] = dir.v[i];
             SetupRayFloat(context, ray);
             if (walls && WallEdgeSetup)
-                WallEdgeSetup(ray->Dir, ray->InvDir, pixelsPerUnit, geometry->Scale, geometry->Inverse);
+                WallEdgeSetup(ray->Dir, ray->InvDir, pixelsPerUnit, geometry->Scale,
+                              geometry->Inverse);
         }
         return kernel(ray, context, 0, 0);
     }
 };
 
-FloatPoint ToPoint(const float v[3])
-{
-    return {{v[0], v[1], v[2]}};
-}
+FloatPoint ToPoint(const float v[3]) { return {{v[0], v[1], v[2]}}; }
 
 }  // namespace
 
-void FloatRenderPrepare(FloatRenderContext *context, View *view, const uint8_t *voxels, FloatRay *ray)
-{
+void FloatRenderPrepare(FloatRenderContext *context, View *view, const uint8_t *voxels,
+                        FloatRay *ray) {
     FloatContextFill(context, view, voxels, ray);
     PreintegratedTablesBuildFloat(view);
     float light[3];
@@ -124,35 +116,26 @@ void FloatRenderPrepare(FloatRenderContext *context, View *view, const uint8_t *
         context->InvLightDir[i] = light[i] == 0.0f ? 1e10f : 1.0f / light[i];
     }
     uint32_t mode = view->RenderModes;
-    if (view->IsosurfaceCount < 1)
-        mode &= ~IsosurfaceMode;
-    if (view->SectionPlaneCount < 1)
-        mode &= ~SliceMode;
+    if (view->IsosurfaceCount < 1) mode &= ~IsosurfaceMode;
+    if (view->SectionPlaneCount < 1) mode &= ~SliceMode;
     context->Mode = mode;
 }
 
-FloatRayKernel FloatKernelFor(uint32_t mode, int isosurfaceCount)
-{
+FloatRayKernel FloatKernelFor(uint32_t mode, int isosurfaceCount) {
     switch (mode) {
-    case SliceMode:
-        return FloatKernels.Slices;
+    case SliceMode: return FloatKernels.Slices;
     case IsosurfaceMode:
         return isosurfaceCount <= 1 ? FloatKernels.OneIsosurface : FloatKernels.Isosurfaces;
-    case SliceMode | IsosurfaceMode:
-        return FloatKernels.SlicesIso;
+    case SliceMode | IsosurfaceMode: return FloatKernels.SlicesIso;
     case VolumeMode | SliceMode:
     case VolumeMode | IsosurfaceMode:
-    case VolumeMode | SliceMode | IsosurfaceMode:
-        return FloatKernels.Mixed;
-    default:
-        return nullptr;  // the volume alone is the fixed-point driver's
+    case VolumeMode | SliceMode | IsosurfaceMode: return FloatKernels.Mixed;
+    default: return nullptr;  // the volume alone is the fixed-point driver's
     }
 }
 
-int RenderSceneFloat(HDC dc, View *view)
-{
-    if (!view || !view->Volume)
-        return RenderFailed;
+int RenderSceneFloat(HDC dc, View *view) {
+    if (!view || !view->Volume) return RenderFailed;
     int gamma[256];
     GammaBuildTable(GammaGet(), gamma);
     RenderGeometry g;
@@ -164,16 +147,14 @@ int RenderSceneFloat(HDC dc, View *view)
     FloatRenderPrepare(&context, view, voxels.Start(), &ray);
 
     XformInverse(g.Inverse, &view->Transform);
-    for (int i = 0; i < 3; i++)
-        ray.Dir[i] = -g.Inverse[2][i];
+    for (int i = 0; i < 3; i++) ray.Dir[i] = -g.Inverse[2][i];
     SetupRayFloat(&context, &ray);
     uint32_t mode = context.Mode;
     FloatRayKernel kernel = FloatKernelFor(mode, view->IsosurfaceCount);
     bool needsLists = (view->RenderModes & SliceMode) || (kernel && kernel == FloatKernels.Mixed);
     // Without the kernel the scene needs there is nothing to cast; the image
     // keeps what it held.
-    if (!kernel || (needsLists && !FloatKernels.PrepareSliceLists))
-        return RenderFailed;
+    if (!kernel || (needsLists && !FloatKernels.PrepareSliceLists)) return RenderFailed;
 
     uint32_t start = RenderCalls.Ticks();
     BusyBeginRender();
@@ -182,16 +163,14 @@ int RenderSceneFloat(HDC dc, View *view)
     float pixelsPerUnit = 1.0f / view->ImageUnitsPerPixel;
     if ((context.Flags & WallsFlag) && WallEdgeSetup)
         WallEdgeSetup(ray.Dir, ray.InvDir, pixelsPerUnit, g.Scale, g.Inverse);
-    if (!(context.Flags & InterpolateFlag))
-        GeometryNearestStretch(view, &g);
+    if (!(context.Flags & InterpolateFlag)) GeometryNearestStretch(view, &g);
     GeometryPixelSteps(view, &g);
 
     bool finished = false;
     bool listsMade = false;
     if (needsLists) {
         listsMade = true;
-        if (FloatKernels.PrepareSliceLists(&context, &ray) != 0)
-            goto end;
+        if (FloatKernels.PrepareSliceLists(&context, &ray) != 0) goto end;
     }
     {
         LoopSteps<FloatPoint> steps;
@@ -201,16 +180,20 @@ int RenderSceneFloat(HDC dc, View *view)
         steps.Dir = ToPoint(g.Dir);
         steps.DirColumn = ToPoint(g.DirColumnStep);
         steps.DirRow = ToPoint(g.DirRowStep);
-        FloatSampler sampler = {&context, &ray, kernel, (context.Flags & PerspectiveFlag) != 0,
-                                view->WallsActive != 0, pixelsPerUnit, &g};
+        FloatSampler sampler = {&context,
+                                &ray,
+                                kernel,
+                                (context.Flags & PerspectiveFlag) != 0,
+                                view->WallsActive != 0,
+                                pixelsPerUnit,
+                                &g};
         PixelLoops<FloatSampler> loops(sampler, steps, gamma, dc, view, &progress);
         finished = loops.Run();
     }
 end:
     view->RenderTime = static_cast<int32_t>(RenderCalls.Ticks() - start);
     BusyEndRender();
-    if (listsMade && FloatKernels.FreeSliceLists)
-        FloatKernels.FreeSliceLists(&context);
+    if (listsMade && FloatKernels.FreeSliceLists) FloatKernels.FreeSliceLists(&context);
     view->Pixmap->Stale = 1;
     PixmapPaletteReset(&view->Pixmap->Palette);
     return finished ? RenderDone : RenderStopped;

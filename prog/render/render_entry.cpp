@@ -12,8 +12,7 @@
 
 namespace {
 
-uint32_t SteadyTicks()
-{
+uint32_t SteadyTicks() {
     using namespace std::chrono;
     auto ms = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
     return static_cast<uint32_t>(static_cast<uint64_t>(ms));
@@ -29,45 +28,30 @@ struct RaisedPlane {
     float Offset;
 };
 
-uint32_t PrunedModes(const View *view)
-{
+uint32_t PrunedModes(const View *view) {
     uint32_t modes = view->RenderModes;
-    if (view->SectionPlaneCount <= 0)
-        modes &= ~SliceMode;
-    if (view->IsosurfaceCount <= 0)
-        modes &= ~IsosurfaceMode;
-    if (!(modes & (VolumeMode | SliceMode | IsosurfaceMode)))
-        modes = VolumeMode;
+    if (view->SectionPlaneCount <= 0) modes &= ~SliceMode;
+    if (view->IsosurfaceCount <= 0) modes &= ~IsosurfaceMode;
+    if (!(modes & (VolumeMode | SliceMode | IsosurfaceMode))) modes = VolumeMode;
     return modes;
 }
 
-uint32_t RebuiltFlags(const View *view, uint32_t modes)
-{
+uint32_t RebuiltFlags(const View *view, uint32_t modes) {
     uint32_t flags = (modes & (SliceMode | IsosurfaceMode)) ? FloatingPoint : 0;
-    if (view->SliceValid)
-        flags |= CutoutFlag;
-    if (view->WallsActive)
-        flags |= WallsFlag;
-    if (view->BackgroundRGB != 0)
-        flags |= BackgroundFlag;
-    if (view->Lighting)
-        flags |= LightingFlag;
-    if (view->Interpolate)
-        flags |= InterpolateFlag;
-    if (view->OverSample)
-        flags |= OverSampleFlag;
-    if (view->Perspective > 0)
-        flags |= PerspectiveFlag;
-    if (view->Refine)
-        flags |= RefineFlag;
+    if (view->SliceValid) flags |= CutoutFlag;
+    if (view->WallsActive) flags |= WallsFlag;
+    if (view->BackgroundRGB != 0) flags |= BackgroundFlag;
+    if (view->Lighting) flags |= LightingFlag;
+    if (view->Interpolate) flags |= InterpolateFlag;
+    if (view->OverSample) flags |= OverSampleFlag;
+    if (view->Perspective > 0) flags |= PerspectiveFlag;
+    if (view->Refine) flags |= RefineFlag;
     return flags;
 }
 
-std::vector<RaisedPlane> RaiseLowAxisPlanes(View *view, uint32_t modes)
-{
+std::vector<RaisedPlane> RaiseLowAxisPlanes(View *view, uint32_t modes) {
     std::vector<RaisedPlane> raised;
-    if (!(modes & SliceMode) || modes == SliceMode || !view->SectionPlanes)
-        return raised;
+    if (!(modes & SliceMode) || modes == SliceMode || !view->SectionPlanes) return raised;
     for (int i = 0; i < view->SectionPlaneCount; i++) {
         SectionPlane &plane = view->SectionPlanes[i];
         if (plane.Kind < PlaneKindUser1 && plane.Offset < RaisedPlaneOffset) {
@@ -78,32 +62,26 @@ std::vector<RaisedPlane> RaiseLowAxisPlanes(View *view, uint32_t modes)
     return raised;
 }
 
-void RestorePlanes(View *view, const SectionPlane *planes, const std::vector<RaisedPlane> &raised)
-{
-    if (view->SectionPlanes != planes)
-        return;
+void RestorePlanes(View *view, const SectionPlane *planes, const std::vector<RaisedPlane> &raised) {
+    if (view->SectionPlanes != planes) return;
     for (const RaisedPlane &r : raised)
-        if (r.Index < view->SectionPlaneCount)
-            view->SectionPlanes[r.Index].Offset = r.Offset;
+        if (r.Index < view->SectionPlaneCount) view->SectionPlanes[r.Index].Offset = r.Offset;
 }
 
-bool PixmapFitsImage(const View *view)
-{
+bool PixmapFitsImage(const View *view) {
     const Pixmap *p = view->Pixmap;
     return p && p->Image && p->Width == view->ImageWidth && p->Height == view->ImageHeight;
 }
 
 }  // namespace
 
-RenderSeams RenderSeamsDefault()
-{
+RenderSeams RenderSeamsDefault() {
     return {RenderVolumeFixed, RenderSceneFloat, BusyPoll, nullptr, SteadyTicks};
 }
 
 RenderSeams RenderCalls = RenderSeamsDefault();
 
-int RenderView(HDC dc, View *view)
-{
+int RenderView(HDC dc, View *view) {
     // The drivers write ImageWidth x ImageHeight pixels into the Pixmap, so
     // the two must agree.
     if (!view || !view->Volume || !view->Volume->Voxels || !PixmapFitsImage(view))
@@ -123,8 +101,7 @@ int RenderView(HDC dc, View *view)
     else if ((!view->EmptyArray || !view->VoxelMask) && BuildEmptyArrayAndMask(view) != 0)
         result = RenderFailed;
     if (result == RenderDone) {
-        if (view->Lighting)
-            InitShadingTables();
+        if (view->Lighting) InitShadingTables();
         if (!view->Refine) {
             RECT all = {0, 0, view->Pixmap->Width, view->Pixmap->Height};
             PixmapFillRect(view->Pixmap, &all, 0);
@@ -140,10 +117,7 @@ int RenderView(HDC dc, View *view)
     return result;
 }
 
-void RenderRefreshView(HDC dc, View *view)
-{
-    if (view->Pixmap)
-        PixmapPaletteReset(&view->Pixmap->Palette);
-    if (RenderCalls.Paint)
-        RenderCalls.Paint(dc, view);
+void RenderRefreshView(HDC dc, View *view) {
+    if (view->Pixmap) PixmapPaletteReset(&view->Pixmap->Palette);
+    if (RenderCalls.Paint) RenderCalls.Paint(dc, view);
 }

@@ -14,14 +14,12 @@
 int32_t PreintegratedTablesFixed[PreintegratedTableCount][PreintegratedTableSize];
 float PreintegratedTablesFloat[PreintegratedTableCount][PreintegratedTableSize];
 
-int32_t CropIntervals(const View *view, int axis)
-{
+int32_t CropIntervals(const View *view, int axis) {
     int32_t n = view->CropMax[axis] - view->CropMin[axis];
     return n > 0 ? n : 1;
 }
 
-void GeometryScaleCentre(const View *view, RenderGeometry *g)
-{
+void GeometryScaleCentre(const View *view, RenderGeometry *g) {
     const Volume *v = view->Volume;
     float largest = static_cast<float>(std::max(v->Nx, std::max(v->Ny, v->Nz)));
     for (int i = 0; i < 3; i++) {
@@ -32,8 +30,7 @@ void GeometryScaleCentre(const View *view, RenderGeometry *g)
 
 // With nearest-voxel sampling the n + 1 voxels of the crop box fill the
 // extent that otherwise spans the n cells between voxel centres.
-void GeometryNearestStretch(const View *view, RenderGeometry *g)
-{
+void GeometryNearestStretch(const View *view, RenderGeometry *g) {
     for (int i = 0; i < 3; i++) {
         float n = static_cast<float>(CropIntervals(view, i));
         float stretch = (n + 1.0f) / n;
@@ -42,9 +39,8 @@ void GeometryNearestStretch(const View *view, RenderGeometry *g)
     }
 }
 
-void GeometryPixelSteps(const View *view, RenderGeometry *g)
-{
-    const float (*M)[4] = g->Inverse;
+void GeometryPixelSteps(const View *view, RenderGeometry *g) {
+    const float(*M)[4] = g->Inverse;
     float ps = view->ImageUnitsPerPixel;
     int32_t hw = -(view->ImageWidth / 2), hh = -(view->ImageHeight / 2);
     float P = view->Perspective;
@@ -68,15 +64,12 @@ namespace {
 
 // Sample k of the colour map lies at data value k / 4; the running sums are
 // trapezoid integrals with step 1/4, kept in single precision.
-template <typename Store>
-void PreintegrateTables(const View *view, Store store)
-{
+template <typename Store> void PreintegrateTables(const View *view, Store store) {
     const float *A = view->AlphaTable;
     const float *C[3] = {view->RedTable, view->GreenTable, view->BlueTable};
     float aPrev = A[0];
     float cPrev[3];
-    for (int ch = 0; ch < 3; ch++)
-        cPrev[ch] = aPrev * C[ch][0];
+    for (int ch = 0; ch < 3; ch++) cPrev[ch] = aPrev * C[ch][0];
     float SA = 0.0f, S[3] = {0.0f, 0.0f, 0.0f}, Mo[3] = {0.0f, 0.0f, 0.0f};
     store(0, SA, S, Mo);
     for (int k = 1; k < PreintegratedTableSize; k++) {
@@ -85,8 +78,7 @@ void PreintegrateTables(const View *view, Store store)
             float f = static_cast<float>(k & 3) * 0.25f;
             float a = A[j] + (A[j + 1] - A[j]) * f;
             float c[3];
-            for (int ch = 0; ch < 3; ch++)
-                c[ch] = (C[ch][j] + (C[ch][j + 1] - C[ch][j]) * f) * a;
+            for (int ch = 0; ch < 3; ch++) c[ch] = (C[ch][j] + (C[ch][j + 1] - C[ch][j]) * f) * a;
             SA += aPrev + a;
             for (int ch = 0; ch < 3; ch++) {
                 S[ch] += cPrev[ch] + c[ch];
@@ -108,8 +100,7 @@ void PreintegrateTables(const View *view, Store store)
 
 }  // namespace
 
-void PreintegratedTablesBuildFixed(const View *view)
-{
+void PreintegratedTablesBuildFixed(const View *view) {
     PreintegrateTables(view, [](int k, float sa, const float *s, const float *mo) {
         auto &T = PreintegratedTablesFixed;
         T[OpacityIntegral][k] = FloatToInt32Sat(sa * 8192.0f);
@@ -120,8 +111,7 @@ void PreintegratedTablesBuildFixed(const View *view)
     });
 }
 
-void PreintegratedTablesBuildFloat(const View *view)
-{
+void PreintegratedTablesBuildFloat(const View *view) {
     PreintegrateTables(view, [](int k, float sa, const float *s, const float *mo) {
         auto &T = PreintegratedTablesFloat;
         T[OpacityIntegral][k] = sa * 0.125f;
@@ -132,12 +122,10 @@ void PreintegratedTablesBuildFloat(const View *view)
     });
 }
 
-void ProgressStart(RenderProgress *p, const View *view, bool overSample)
-{
+void ProgressStart(RenderProgress *p, const View *view, bool overSample) {
     float pixels = static_cast<float>(view->ImageWidth) * static_cast<float>(view->ImageHeight);
     p->Share = 1.0f / pixels;
-    if (overSample)
-        p->Share *= 0.25f;
+    if (overSample) p->Share *= 0.25f;
     // About ten polls a render, but at least one every 10000 kernel calls.
     p->Step = std::min(0.1f / p->Share, 10000.0f);
     p->Mark = static_cast<int64_t>(p->Step);
@@ -146,36 +134,29 @@ void ProgressStart(RenderProgress *p, const View *view, bool overSample)
 
 namespace {
 
-bool PollAnswer(HDC dc, View *view, const RenderProgress *p)
-{
+bool PollAnswer(HDC dc, View *view, const RenderProgress *p) {
     BusyResult answer = RenderCalls.Poll(static_cast<float>(p->Samples) * p->Share);
-    if (answer == BusyStop)
-        return false;
-    if (answer == BusyShow)
-        RenderRefreshView(dc, view);
+    if (answer == BusyStop) return false;
+    if (answer == BusyShow) RenderRefreshView(dc, view);
     return true;
 }
 
 }  // namespace
 
-bool ProgressCheck(RenderProgress *p, HDC dc, View *view)
-{
-    if (p->Samples <= p->Mark)
-        return true;
+bool ProgressCheck(RenderProgress *p, HDC dc, View *view) {
+    if (p->Samples <= p->Mark) return true;
     p->Mark = static_cast<int64_t>(static_cast<float>(p->Mark) + p->Step);
     view->Pixmap->Stale = 1;
     return PollAnswer(dc, view, p);
 }
 
-bool ProgressPassEnd(RenderProgress *p, HDC dc, View *view)
-{
+bool ProgressPassEnd(RenderProgress *p, HDC dc, View *view) {
     p->Mark = static_cast<int64_t>(static_cast<float>(p->Samples) + p->Step);
     view->Pixmap->Stale = 1;
     return PollAnswer(dc, view, p);
 }
 
-void RenderEnd(View *view, uint32_t startTicks)
-{
+void RenderEnd(View *view, uint32_t startTicks) {
     view->RenderTime = static_cast<int32_t>(RenderCalls.Ticks() - startTicks);
     BusyEndRender();
     view->Pixmap->Stale = 1;

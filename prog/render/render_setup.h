@@ -18,7 +18,7 @@ struct RenderGeometry {
     float Origin[3];      // pixel (0, 0)
     float ColumnStep[3];
     float RowStep[3];
-    float Dir[3];         // pixel (0, 0)'s direction; the same for all rays without perspective
+    float Dir[3];  // pixel (0, 0)'s direction; the same for all rays without perspective
     float DirColumnStep[3];
     float DirRowStep[3];
 };

@@ -17,8 +17,7 @@ bool invSqrtBuilt = false;
 // A voxel's gradient as integers; each component points toward lower values.
 // The high-quality operator needs all 26 neighbours inside the crop box.
 template <typename Context>
-void GradientInteger(int32_t address, int32_t g[3], int x, int y, int z, const Context *context)
-{
+void GradientInteger(int32_t address, int32_t g[3], int x, int y, int z, const Context *context) {
     const uint8_t *v = context->Voxels;
     const int32_t step[3] = {1, context->Nx, context->SliceSize};
     const int position[3] = {x, y, z};
@@ -53,18 +52,14 @@ void GradientInteger(int32_t address, int32_t g[3], int x, int y, int z, const C
 
 }  // namespace
 
-void RecipTableEnsure()
-{
-    if (recipBuilt)
-        return;
+void RecipTableEnsure() {
+    if (recipBuilt) return;
     RecipTable[0] = 0;
-    for (int i = 1; i < 1024; i++)
-        RecipTable[i] = static_cast<int32_t>(262144.0 / i);
+    for (int i = 1; i < 1024; i++) RecipTable[i] = static_cast<int32_t>(262144.0 / i);
     recipBuilt = true;
 }
 
-void InitShadingTables()
-{
+void InitShadingTables() {
     std::memset(ShadeCache, 0xFF, sizeof ShadeCache);
     RecipTableEnsure();
     if (!invSqrtBuilt) {
@@ -75,34 +70,29 @@ void InitShadingTables()
     }
 }
 
-int ShadeCacheSlot(int32_t address)
-{
-    return (address ^ (address >> 12)) & 0xFFF;
-}
+int ShadeCacheSlot(int32_t address) { return (address ^ (address >> 12)) & 0xFFF; }
 
-void GradientFixed(int32_t address, int32_t gradient[3], int x, int y, int z, const FixedRenderContext *context)
-{
+void GradientFixed(int32_t address, int32_t gradient[3], int x, int y, int z,
+                   const FixedRenderContext *context) {
     GradientInteger(address, gradient, x, y, z, context);
 }
 
-void GradientFloat(int32_t address, float gradient[3], int x, int y, int z, const FloatRenderContext *context)
-{
+void GradientFloat(int32_t address, float gradient[3], int x, int y, int z,
+                   const FloatRenderContext *context) {
     int32_t g[3];
     GradientInteger(address, g, x, y, z, context);
-    for (int i = 0; i < 3; i++)
-        gradient[i] = static_cast<float>(g[i]);
+    for (int i = 0; i < 3; i++) gradient[i] = static_cast<float>(g[i]);
 }
 
 namespace {
 
 // The squared length and the dot products are taken in 64 bits: at fine
 // voxel spacings the scaled gradient outgrows what 32 bits can square.
-int32_t DiffuseShadeWide(const int64_t g[3], const FixedRenderContext *context)
-{
+int32_t DiffuseShadeWide(const int64_t g[3], const FixedRenderContext *context) {
     int64_t n = g[0] * g[0] + g[1] * g[1] + g[2] * g[2];
-    if (n < 1)
-        return context->Ambient;
-    int64_t r = n <= 0xFFFF ? InvSqrtTable[n] : static_cast<int64_t>(65536.0 / std::sqrt(static_cast<double>(n)));
+    if (n < 1) return context->Ambient;
+    int64_t r = n <= 0xFFFF ? InvSqrtTable[n]
+                            : static_cast<int64_t>(65536.0 / std::sqrt(static_cast<double>(n)));
     const int32_t *light = context->LightDir;
     const int32_t *dir = context->Ray->DirFx;
     int64_t lightDot = g[0] * light[0] + g[1] * light[1] + g[2] * light[2];
@@ -117,46 +107,38 @@ int32_t DiffuseShadeWide(const int64_t g[3], const FixedRenderContext *context)
         view = static_cast<int64_t>(static_cast<double>(viewDot) / length);
     }
     // The back side of a surface is lit as its front.
-    if (view > 4096)
-        e = -e;
-    if (e < context->Ambient)
-        e = context->Ambient;
-    if (e > 0xFFFF)
-        e = 0xFFFF;
+    if (view > 4096) e = -e;
+    if (e < context->Ambient) e = context->Ambient;
+    if (e > 0xFFFF) e = 0xFFFF;
     return static_cast<int32_t>(e);
 }
 
 }  // namespace
 
-int32_t DiffuseShadeFixed(const int32_t gradient[3], const FixedRenderContext *context)
-{
+int32_t DiffuseShadeFixed(const int32_t gradient[3], const FixedRenderContext *context) {
     const int64_t g[3] = {gradient[0], gradient[1], gradient[2]};
     return DiffuseShadeWide(g, context);
 }
 
-float DiffuseShadeFloat(const float gradient[3], const FloatRenderContext *context)
-{
+float DiffuseShadeFloat(const float gradient[3], const FloatRenderContext *context) {
     const float *g = gradient;
     float n = g[0] * g[0] + g[1] * g[1] + g[2] * g[2];
-    if (n < 1e-7f)
-        return context->Ambient;
+    if (n < 1e-7f) return context->Ambient;
     float r = 1.0f / std::sqrt(n);
     const float *light = context->LightDir;
     const float *dir = context->Ray->Dir;
     float e = r * (g[0] * light[0] + g[1] * light[1] + g[2] * light[2]);
-    if (r * (g[0] * dir[0] + g[1] * dir[1] + g[2] * dir[2]) > 0.0625f)
-        e = -e;
-    if (e < context->Ambient)
-        e = context->Ambient;
-    if (e > 1.0f)
-        e = 1.0f;
+    if (r * (g[0] * dir[0] + g[1] * dir[1] + g[2] * dir[2]) > 0.0625f) e = -e;
+    if (e < context->Ambient) e = context->Ambient;
+    if (e > 1.0f) e = 1.0f;
     return e;
 }
 
-int32_t ShadeVoxelFixed(int32_t address, const FixedRenderContext *context, int x, int y, int z, int depth)
-{
+int32_t ShadeVoxelFixed(int32_t address, const FixedRenderContext *context, int x, int y, int z,
+                        int depth) {
     ShadeCacheEntry &entry = ShadeCache[ShadeCacheSlot(address)];
-    if (entry.Address == static_cast<uint32_t>(address) && entry.Depth == static_cast<uint16_t>(depth))
+    if (entry.Address == static_cast<uint32_t>(address) &&
+        entry.Depth == static_cast<uint16_t>(depth))
         return entry.Shade;
     int32_t g[3];
     GradientFixed(address, g, x, y, z, context);
@@ -170,15 +152,15 @@ int32_t ShadeVoxelFixed(int32_t address, const FixedRenderContext *context, int 
     return shade;
 }
 
-float ShadeVoxelFloat(int32_t address, const FloatRenderContext *context, int x, int y, int z, int depth)
-{
+float ShadeVoxelFloat(int32_t address, const FloatRenderContext *context, int x, int y, int z,
+                      int depth) {
     ShadeCacheEntry &entry = ShadeCache[ShadeCacheSlot(address)];
-    if (entry.Address == static_cast<uint32_t>(address) && entry.Depth == static_cast<uint16_t>(depth))
+    if (entry.Address == static_cast<uint32_t>(address) &&
+        entry.Depth == static_cast<uint16_t>(depth))
         return entry.Shade * (1.0f / 65536.0f);
     float g[3];
     GradientFloat(address, g, x, y, z, context);
-    for (int i = 0; i < 3; i++)
-        g[i] *= context->InvSpacing[i];
+    for (int i = 0; i < 3; i++) g[i] *= context->InvSpacing[i];
     float shade = DiffuseShadeFloat(g, context);
     entry.Address = static_cast<uint32_t>(address);
     entry.Depth = static_cast<uint16_t>(depth);

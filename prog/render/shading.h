@@ -28,14 +28,18 @@ void RecipTableEnsure();
 
 int ShadeCacheSlot(int32_t address);
 
-void GradientFixed(int32_t address, int32_t gradient[3], int x, int y, int z, const FixedRenderContext *context);
-void GradientFloat(int32_t address, float gradient[3], int x, int y, int z, const FloatRenderContext *context);
+void GradientFixed(int32_t address, int32_t gradient[3], int x, int y, int z,
+                   const FixedRenderContext *context);
+void GradientFloat(int32_t address, float gradient[3], int x, int y, int z,
+                   const FloatRenderContext *context);
 
 // 16.16 shade, Ambient .. 0xFFFF.
 int32_t DiffuseShadeFixed(const int32_t gradient[3], const FixedRenderContext *context);
 float DiffuseShadeFloat(const float gradient[3], const FloatRenderContext *context);
 
-int32_t ShadeVoxelFixed(int32_t address, const FixedRenderContext *context, int x, int y, int z, int depth);
-float ShadeVoxelFloat(int32_t address, const FloatRenderContext *context, int x, int y, int z, int depth);
+int32_t ShadeVoxelFixed(int32_t address, const FixedRenderContext *context, int x, int y, int z,
+                        int depth);
+float ShadeVoxelFloat(int32_t address, const FloatRenderContext *context, int x, int y, int z,
+                      int depth);
 
 #endif

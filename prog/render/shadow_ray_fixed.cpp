@@ -5,8 +5,7 @@
 
 namespace {
 
-int32_t ShadowRayAtDepth(const FixedRay *input, FixedRenderContext *c, int32_t opacity, int depth)
-{
+int32_t ShadowRayAtDepth(const FixedRay *input, FixedRenderContext *c, int32_t opacity, int depth) {
     // Always trilinear over the cells between voxel centres, whatever the
     // render's sampling: no nearest-voxel rescale here.
     FixedRay ray = *input;
@@ -18,10 +17,8 @@ int32_t ShadowRayAtDepth(const FixedRay *input, FixedRenderContext *c, int32_t o
     TrilinearWalkFixed<WalkMode::Shadow> walk(&ray, c, depth);
     // The ray starts at the wall point: a negative entry is clamped to 0.
     walk.Run(1, opacity);
-    if (walk.A >= FixOne)
-        return FixOne;
-    if (!walk.restart || depth + 1 >= MaxRestartDepth)
-        return walk.A;
+    if (walk.A >= FixOne) return FixOne;
+    if (!walk.restart || depth + 1 >= MaxRestartDepth) return walk.A;
     FixedRay behind = ray;
     for (int i = 0; i < 3; i++)
         behind.OriginFx[i] = FixAdd(behind.OriginFx[i], FixMul(walk.restartT, behind.AdvanceFx[i]));
@@ -30,7 +27,6 @@ int32_t ShadowRayAtDepth(const FixedRay *input, FixedRenderContext *c, int32_t o
 
 }  // namespace
 
-int32_t ShadowRayFixed(FixedRay *ray, FixedRenderContext *context, int32_t opacity)
-{
+int32_t ShadowRayFixed(FixedRay *ray, FixedRenderContext *context, int32_t opacity) {
     return ShadowRayAtDepth(ray, context, opacity, 0);
 }

@@ -9,7 +9,7 @@
 struct SliceEntry {
     int16_t Id;
     int16_t VariableOpacity;  // non-zero: opacity from the alpha table at the value met
-    float Position;           // voxel coordinate (axis families) or distance from SliceCenter along Normal
+    float Position;  // voxel coordinate (axis families) or distance from SliceCenter along Normal
     float Opacity;
 };
 

@@ -12,23 +12,17 @@ void *(*SliceListAllocate)(size_t bytes) = std::malloc;
 
 namespace {
 
-float Dot(const float a[3], const float b[3])
-{
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
+float Dot(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
-float ListShade(float lightComponent, const FloatRenderContext *c)
-{
-    if (!(c->Flags & LightingFlag))
-        return 1.0f;
+float ListShade(float lightComponent, const FloatRenderContext *c) {
+    if (!(c->Flags & LightingFlag)) return 1.0f;
     float shade = std::fabs(lightComponent);
     return shade < c->Ambient ? c->Ambient : shade;
 }
 
 }  // namespace
 
-void SortSliceList(SliceList *list)
-{
+void SortSliceList(SliceList *list) {
     for (int i = 0; i < list->Count - 1; i++)
         for (int j = i + 1; j < list->Count; j++)
             if (list->Entries[j].Position < list->Entries[i].Position) {
@@ -38,24 +32,20 @@ void SortSliceList(SliceList *list)
             }
 }
 
-int PrepareSliceLists(FloatRenderContext *c, FloatRay *ray)
-{
+int PrepareSliceLists(FloatRenderContext *c, FloatRay *ray) {
     const View *view = c->View;
-    for (SliceList &list : c->SliceLists)
-        list = SliceList{};
+    for (SliceList &list : c->SliceLists) list = SliceList{};
     for (int i = 0; i < view->SectionPlaneCount; i++) {
         int kind = view->SectionPlanes[i].Kind;
-        if (kind >= 0 && kind < SliceListCount)
-            c->SliceLists[kind].Count++;
+        if (kind >= 0 && kind < SliceListCount) c->SliceLists[kind].Count++;
     }
     for (SliceList &list : c->SliceLists) {
-        if (list.Count == 0)
-            continue;
-        list.Entries = static_cast<SliceEntry *>(SliceListAllocate(sizeof(SliceEntry) * list.Count));
+        if (list.Count == 0) continue;
+        list.Entries =
+            static_cast<SliceEntry *>(SliceListAllocate(sizeof(SliceEntry) * list.Count));
         if (!list.Entries) {
             FreeSliceLists(c);
-            for (SliceList &l : c->SliceLists)
-                l.Count = 0;
+            for (SliceList &l : c->SliceLists) l.Count = 0;
             ErrorBox("Couldn't alloc temporary space for slice rendering.", "Error");
             return -1;
         }
@@ -74,8 +64,7 @@ int PrepareSliceLists(FloatRenderContext *c, FloatRay *ray)
     for (int i = 0; i < view->SectionPlaneCount; i++) {
         const SectionPlane &plane = view->SectionPlanes[i];
         int kind = plane.Kind;
-        if (kind < 0 || kind >= SliceListCount)
-            continue;
+        if (kind < 0 || kind >= SliceListCount) continue;
         SliceEntry &e = c->SliceLists[kind].Entries[filled[kind]++];
         e.Id = plane.Id;
         e.VariableOpacity = static_cast<int16_t>(plane.VariableOpacity & 0xFFFF);
@@ -92,8 +81,7 @@ int PrepareSliceLists(FloatRenderContext *c, FloatRay *ray)
     for (int k = 3; k < SliceListCount; k++) {
         SliceList &list = c->SliceLists[k];
         SortSliceList(&list);
-        for (int a = 0; a < 3; a++)
-            list.Normal[a] = view->UserSliceDirection[k - 3][a];
+        for (int a = 0; a < 3; a++) list.Normal[a] = view->UserSliceDirection[k - 3][a];
         float v = Dot(list.Normal, ray->Advance);
         if (v != 0.0f && list.Count != 0) {
             list.Active = 1;
@@ -106,21 +94,17 @@ int PrepareSliceLists(FloatRenderContext *c, FloatRay *ray)
     return 0;
 }
 
-void FreeSliceLists(FloatRenderContext *c)
-{
+void FreeSliceLists(FloatRenderContext *c) {
     for (SliceList &list : c->SliceLists) {
-        if (list.Entries)
-            std::free(list.Entries);
+        if (list.Entries) std::free(list.Entries);
         list.Entries = nullptr;
     }
 }
 
-int ShadeCellCornersFloat(int32_t address, int sx, int sy, int sz, const FloatRenderContext *c, int x, int y, int z,
-                          int depth, float shades[8])
-{
+int ShadeCellCornersFloat(int32_t address, int sx, int sy, int sz, const FloatRenderContext *c,
+                          int x, int y, int z, int depth, float shades[8]) {
     if (!(c->Flags & LightingFlag)) {
-        for (int i = 0; i < 8; i++)
-            shades[i] = 1.0f;
+        for (int i = 0; i < 8; i++) shades[i] = 1.0f;
         return 1;
     }
     for (int i = 0; i < 8; i++) {

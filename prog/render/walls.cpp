@@ -12,18 +12,11 @@ int32_t WallEdgeFactorsFixed[6] = {};
 namespace {
 
 // Index of F(i, j), j != i, in the order (x,y), (x,z), (y,x), (y,z), (z,x), (z,y).
-int EdgeIndex(int i, int j)
-{
-    return i * 2 + (j > i ? j - 1 : j);
-}
+int EdgeIndex(int i, int j) { return i * 2 + (j > i ? j - 1 : j); }
 
-uint32_t WallBit(int axis, bool negative)
-{
-    return (negative ? 1u : 2u) << (2 * axis);
-}
+uint32_t WallBit(int axis, bool negative) { return (negative ? 1u : 2u) << (2 * axis); }
 
-void OtherAxes(int i, int *j1, int *j2)
-{
+void OtherAxes(int i, int *j1, int *j2) {
     *j1 = i == 0 ? 1 : 0;
     *j2 = i == 2 ? 1 : 2;
 }
@@ -33,41 +26,35 @@ void OtherAxes(int i, int *j1, int *j2)
 // hit coordinate beyond that wall is rounding (the parameter per voxel and
 // the voxels per parameter are rounded apart), and a ray through an edge or
 // corner of the wall box would lose its wall to it: hold it on the wall.
-template <typename T>
-T HoldOnFarWall(T h, bool negative, T low, T high)
-{
-    if (negative)
-        return h < low ? low : h;
+template <typename T> T HoldOnFarWall(T h, bool negative, T low, T high) {
+    if (negative) return h < low ? low : h;
     return h > high ? high : h;
 }
 
 }  // namespace
 
-void SetupWallEdges(const float dir[3], const float invDir[3], float pixelsPerUnit, const float scale[3],
-                    const float m[4][4])
-{
+void SetupWallEdges(const float dir[3], const float invDir[3], float pixelsPerUnit,
+                    const float scale[3], const float m[4][4]) {
     float half = 0.5f * pixelsPerUnit;
     for (int i = 0; i < 3; i++)
         for (int j = 0; j < 3; j++) {
-            if (j == i)
-                continue;
+            if (j == i) continue;
             float q = dir[j] * invDir[i];
             float a = scale[j] * m[0][0] + scale[i] * q * m[0][1];
             float b = scale[j] * m[1][0] + scale[i] * q * m[1][1];
             float length = std::sqrt(a * a + b * b);
             // A zero length (an edge seen end-on) leaves that edge unblended.
             float f = length > 0.0f ? half / length : 0.0f;
-            if (!std::isfinite(f))
-                f = 0.0f;
+            if (!std::isfinite(f)) f = 0.0f;
             WallEdgeFactors[EdgeIndex(i, j)] = f;
-            WallEdgeFactorsFixed[EdgeIndex(i, j)] = FloatToInt32Sat(static_cast<double>(f) * 65536.0);
+            WallEdgeFactorsFixed[EdgeIndex(i, j)] =
+                FloatToInt32Sat(static_cast<double>(f) * 65536.0);
         }
     WallFacingMask = WallBit(0, dir[0] < 0) | WallBit(1, dir[1] < 0) | WallBit(2, dir[2] < 0);
 }
 
 int TraceWallFixed(int32_t *tHit, FixedRenderContext *c, const FixedRay *ray, int32_t *shadeOut,
-                   FixedRay *reflected)
-{
+                   FixedRay *reflected) {
     int32_t tk[3];
     bool parallel[3];
     for (int k = 0; k < 3; k++) {
@@ -98,8 +85,7 @@ int TraceWallFixed(int32_t *tHit, FixedRenderContext *c, const FixedRay *ray, in
     int j1, j2;
     OtherAxes(i, &j1, &j2);
     for (int j : {j1, j2})
-        if (h[j] < c->WallLow[j] || h[j] > c->WallHigh[j])
-            return 0;
+        if (h[j] < c->WallLow[j] || h[j] > c->WallHigh[j]) return 0;
 
     bool negative = ray->DirFx[i] < 0;
     int32_t own = negative ? c->LightDir[i] : FixNeg(c->LightDir[i]);
@@ -126,7 +112,8 @@ int TraceWallFixed(int32_t *tHit, FixedRenderContext *c, const FixedRay *ray, in
     own = std::max(own, c->Ambient);
     int32_t shade = own;
     if (b > 0) {
-        int32_t n = ray->DirFx[neighbourAxis] < 0 ? c->LightDir[neighbourAxis] : FixNeg(c->LightDir[neighbourAxis]);
+        int32_t n = ray->DirFx[neighbourAxis] < 0 ? c->LightDir[neighbourAxis]
+                                                  : FixNeg(c->LightDir[neighbourAxis]);
         n = std::max(n, c->Ambient);
         shade = FixAdd(FixMul(0x8000 - b, n), FixMul(0x8000 + b, own));
     }
@@ -135,8 +122,8 @@ int TraceWallFixed(int32_t *tHit, FixedRenderContext *c, const FixedRay *ray, in
     return result;
 }
 
-int TraceWallFloat(float *tHit, FloatRenderContext *c, const FloatRay *ray, float *shadeOut, FloatRay *reflected)
-{
+int TraceWallFloat(float *tHit, FloatRenderContext *c, const FloatRay *ray, float *shadeOut,
+                   FloatRay *reflected) {
     float tk[3];
     bool parallel[3];
     for (int k = 0; k < 3; k++) {
@@ -176,8 +163,7 @@ int TraceWallFloat(float *tHit, FloatRenderContext *c, const FloatRay *ray, floa
     int j1, j2;
     OtherAxes(i, &j1, &j2);
     for (int j : {j1, j2})
-        if (!(h[j] >= c->WallLow[j] && h[j] <= c->WallHigh[j]))
-            return 0;
+        if (!(h[j] >= c->WallLow[j] && h[j] <= c->WallHigh[j])) return 0;
 
     bool negative = ray->Dir[i] < 0;
     float own = negative ? c->LightDir[i] : -c->LightDir[i];
@@ -188,8 +174,7 @@ int TraceWallFloat(float *tHit, FloatRenderContext *c, const FloatRay *ray, floa
     int result = (WallFacingMask & WallBit(i, negative)) ? 3 : 1;
 
     float dist[3] = {};
-    for (int j : {j1, j2})
-        dist[j] = ray->Dir[j] > 0 ? c->WallHigh[j] - h[j] : h[j] - c->WallLow[j];
+    for (int j : {j1, j2}) dist[j] = ray->Dir[j] > 0 ? c->WallHigh[j] - h[j] : h[j] - c->WallLow[j];
     float o = WallEdgeFactors[EdgeIndex(i, j1)] * dist[j1];
     float v = WallEdgeFactors[EdgeIndex(i, j2)] * dist[j2];
     float b = 0.0f;
@@ -201,13 +186,12 @@ int TraceWallFloat(float *tHit, FloatRenderContext *c, const FloatRay *ray, floa
         b = v;
         neighbourAxis = j2;
     }
-    if (own < c->Ambient)
-        own = c->Ambient;
+    if (own < c->Ambient) own = c->Ambient;
     float shade = own;
     if (b > 0.0f) {
-        float n = ray->Dir[neighbourAxis] < 0 ? c->LightDir[neighbourAxis] : -c->LightDir[neighbourAxis];
-        if (n < c->Ambient)
-            n = c->Ambient;
+        float n =
+            ray->Dir[neighbourAxis] < 0 ? c->LightDir[neighbourAxis] : -c->LightDir[neighbourAxis];
+        if (n < c->Ambient) n = c->Ambient;
         shade = (0.5f - b) * n + (0.5f + b) * own;
     }
     *tHit = t;

@@ -16,13 +16,14 @@ extern uint32_t WallFacingMask;
 extern float WallEdgeFactors[6];
 extern int32_t WallEdgeFactorsFixed[6];
 
-void SetupWallEdges(const float dir[3], const float invDir[3], float pixelsPerUnit, const float scale[3],
-                    const float inverse[4][4]);
+void SetupWallEdges(const float dir[3], const float invDir[3], float pixelsPerUnit,
+                    const float scale[3], const float inverse[4][4]);
 
 // 0 no wall, 1 a wall on the viewer's side (not shown), 3 a shown wall; with
 // 1 and 3 the hit parameter, the light factor and the reflected ray are set.
 int TraceWallFixed(int32_t *t, FixedRenderContext *context, const FixedRay *ray, int32_t *shade,
                    FixedRay *reflected);
-int TraceWallFloat(float *t, FloatRenderContext *context, const FloatRay *ray, float *shade, FloatRay *reflected);
+int TraceWallFloat(float *t, FloatRenderContext *context, const FloatRay *ray, float *shade,
+                   FloatRay *reflected);
 
 #endif

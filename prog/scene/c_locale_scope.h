@@ -9,13 +9,12 @@
 struct CLocaleScope {
     locale_t C;
     locale_t Previous;
-    CLocaleScope() : C(newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0))), Previous(static_cast<locale_t>(0))
-    {
-        if (C != static_cast<locale_t>(0))
-            Previous = uselocale(C);
+    CLocaleScope()
+        : C(newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0))),
+          Previous(static_cast<locale_t>(0)) {
+        if (C != static_cast<locale_t>(0)) Previous = uselocale(C);
     }
-    ~CLocaleScope()
-    {
+    ~CLocaleScope() {
         if (C != static_cast<locale_t>(0)) {
             uselocale(Previous);
             freelocale(C);

@@ -20,33 +20,28 @@ const int TableSize = 256;
 
 // Reads one token as a table value: a whole decimal number that a float can
 // hold. Anything else, or the end of the input, fails.
-bool TableValueRead(FILE *file, float *value)
-{
-    if (TokenRead(file) == 0)
-        return false;
+bool TableValueRead(FILE *file, float *value) {
+    if (TokenRead(file) == 0) return false;
     double number;
-    if (!TokenIsNumber(TokenText, &number) || std::fabs(number) > FLT_MAX)
-        return false;
+    if (!TokenIsNumber(TokenText, &number) || std::fabs(number) > FLT_MAX) return false;
     *value = static_cast<float>(number);
     return true;
 }
 
-void EmptyArrayDiscard(View *view)
-{
+void EmptyArrayDiscard(View *view) {
     std::free(view->EmptyArray);
     view->EmptyArray = nullptr;
 }
 
 }  // namespace
 
-int ColormapFileWrite(const char *path, View *view)
-{
+int ColormapFileWrite(const char *path, View *view) {
     FILE *file = std::fopen(path, "w");
-    if (file == nullptr)
-        return 1;
+    if (file == nullptr) return 1;
     {
         CLocaleScope cLocale;
-        const char *volumeName = (view->Volume != nullptr && view->Volume->Name != nullptr) ? view->Volume->Name : "";
+        const char *volumeName =
+            (view->Volume != nullptr && view->Volume->Name != nullptr) ? view->Volume->Name : "";
         std::fputs("\n;\n; Tesmar Colormap File\n", file);
         std::fprintf(file, "; Volume Used: %s\n", volumeName);
         std::fputs("; Creation Date: ", file);
@@ -60,39 +55,32 @@ int ColormapFileWrite(const char *path, View *view)
     }
     // A full disk shows only here; a half-written table is no success.
     bool failed = std::ferror(file) != 0;
-    if (std::fclose(file) != 0)
-        failed = true;
+    if (std::fclose(file) != 0) failed = true;
     return failed ? 1 : 0;
 }
 
-int ColormapBlockRead(FILE *file, View *view)
-{
+int ColormapBlockRead(FILE *file, View *view) {
     float *tables[4] = {view->AlphaTable, view->RedTable, view->GreenTable, view->BlueTable};
     int complete = 0;
     for (int k = 0; k < TableSize; ++k) {
         int c = 0;
         for (; c < 4; ++c) {
             float value;
-            if (!TableValueRead(file, &value))
-                break;
+            if (!TableValueRead(file, &value)) break;
             tables[c][k] = value;
         }
-        if (c < 4)
-            break;
+        if (c < 4) break;
         ++complete;
     }
-    if (complete < TableSize)
-        ErrorBox("Error Loading View: Bad Colormap Entry.", nullptr);
+    if (complete < TableSize) ErrorBox("Error Loading View: Bad Colormap Entry.", nullptr);
     EmptyArrayDiscard(view);
     return complete;
 }
 
-int ColormapFileRead(View *view, const char *path)
-{
+int ColormapFileRead(View *view, const char *path) {
     KeywordTableInit();
     FILE *file = std::fopen(path, "r");
-    if (file == nullptr)
-        return 1;
+    if (file == nullptr) return 1;
     bool found = false;
     while (!found && TokenRead(file) > 0) {
         KeywordEntry *entry = TokenKeyword();
@@ -102,8 +90,7 @@ int ColormapFileRead(View *view, const char *path)
         }
     }
     // A file without a table would otherwise change nothing in silence.
-    if (!found)
-        ErrorBox("Error Loading View: Bad Colormap Entry.", nullptr);
+    if (!found) ErrorBox("Error Loading View: Bad Colormap Entry.", nullptr);
     std::fclose(file);
     return 0;
 }

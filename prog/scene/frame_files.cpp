@@ -50,6 +50,7 @@ std::string FrameFileName(int n) {
     const size_t dot = file.find('.');
     const std::string stem = dot == std::string::npos ? file : file.substr(0, dot);
     const std::string ext = dot == std::string::npos ? std::string() : file.substr(dot);
-    const size_t keep = number.size() >= static_cast<size_t>(kNameChars) ? 0 : kNameChars - number.size();
+    const size_t keep =
+        number.size() >= static_cast<size_t>(kNameChars) ? 0 : kNameChars - number.size();
     return dir + stem.substr(0, keep) + number + ext;
 }

@@ -15,7 +15,8 @@ AnimFrame *SnapshotOfView(const View *view) {
     frame->SliceValid = view->SliceValid;
     for (int k = 0; k < 3; ++k) {
         frame->SlicePlanes[k] = view->SlicePlanes[k];
-        for (int i = 0; i < 3; ++i) frame->UserSliceDirection[k][i] = view->UserSliceDirection[k][i];
+        for (int i = 0; i < 3; ++i)
+            frame->UserSliceDirection[k][i] = view->UserSliceDirection[k][i];
     }
     // A list that cannot be copied (the copy has said so) leaves the frame
     // without that list.

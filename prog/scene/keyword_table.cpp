@@ -147,27 +147,22 @@ bool TableBuilt = false;
 
 // ASCII only: the files are written in the C locale, and a locale's own idea
 // of upper case must not change which word a file means.
-char UpperAscii(char ch)
-{
+char UpperAscii(char ch) {
     return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch;
 }
 
-bool EqualIgnoringCase(const char *a, const char *b)
-{
+bool EqualIgnoringCase(const char *a, const char *b) {
     for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-        if (UpperAscii(*a) != UpperAscii(*b))
-            return false;
+        if (UpperAscii(*a) != UpperAscii(*b)) return false;
     }
     return *a == *b;
 }
 
-void TableBuild()
-{
+void TableBuild() {
     char upper[64];
     for (KeywordEntry &entry : Keywords) {
         size_t n = std::strlen(entry.Name);
-        for (size_t i = 0; i <= n; ++i)
-            upper[i] = UpperAscii(entry.Name[i]);
+        for (size_t i = 0; i <= n; ++i) upper[i] = UpperAscii(entry.Name[i]);
         int bucket = KeywordHash(upper);
         entry.Next = Buckets[bucket];
         Buckets[bucket] = &entry;
@@ -177,15 +172,12 @@ void TableBuild()
 
 }  // namespace
 
-void KeywordTableInit()
-{
+void KeywordTableInit() {
     TokenAtEnd = 0;
-    if (!TableBuilt)
-        TableBuild();
+    if (!TableBuilt) TableBuild();
 }
 
-int KeywordHash(const char *word)
-{
+int KeywordHash(const char *word) {
     // Unsigned arithmetic wraps where the signed form would overflow; the
     // character still enters as a signed byte, as the table was built.
     uint32_t h = 0;
@@ -194,15 +186,11 @@ int KeywordHash(const char *word)
     return static_cast<int>(h % KEYWORD_BUCKETS);
 }
 
-KeywordEntry *KeywordLookup(char *word)
-{
-    if (!TableBuilt)
-        TableBuild();
-    for (char *p = word; *p != '\0'; ++p)
-        *p = UpperAscii(*p);
+KeywordEntry *KeywordLookup(char *word) {
+    if (!TableBuilt) TableBuild();
+    for (char *p = word; *p != '\0'; ++p) *p = UpperAscii(*p);
     for (KeywordEntry *entry = Buckets[KeywordHash(word)]; entry != nullptr; entry = entry->Next) {
-        if (EqualIgnoringCase(entry->Name, word))
-            return entry;
+        if (EqualIgnoringCase(entry->Name, word)) return entry;
     }
     return nullptr;
 }

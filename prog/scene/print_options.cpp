@@ -10,18 +10,14 @@ bool IsPrintOption(int bit) { return bit == PrintTitle || bit == PrintLegend; }
 
 int PrintOptionIsSet(int bit) { return IsPrintOption(bit) && (PrintOptions & bit) ? 1 : 0; }
 
-int PrintOptionSet(int bit)
-{
-    if (!IsPrintOption(bit))
-        return 0;
+int PrintOptionSet(int bit) {
+    if (!IsPrintOption(bit)) return 0;
     PrintOptions |= bit;
     return 1;
 }
 
-int PrintOptionClear(int bit)
-{
-    if (!IsPrintOption(bit))
-        return 0;
+int PrintOptionClear(int bit) {
+    if (!IsPrintOption(bit)) return 0;
     PrintOptions &= ~bit;
     return 1;
 }

@@ -11,10 +11,8 @@ char ImageDir[REMEMBERED_DIR_SIZE];
 
 namespace {
 
-void RememberedDirSet(char *dir, const char *s, int fromPath)
-{
-    if (!s || std::strlen(s) >= REMEMBERED_DIR_SIZE)
-        return;
+void RememberedDirSet(char *dir, const char *s, int fromPath) {
+    if (!s || std::strlen(s) >= REMEMBERED_DIR_SIZE) return;
     // The directory part of a path that fits is never longer than the path.
     std::string value = fromPath ? PathStripFile(s) : std::string(s);
     std::memcpy(dir, value.c_str(), value.size() + 1);

@@ -9,8 +9,7 @@ int32_t NextSurfaceId = 1;
 
 namespace {
 
-template <typename Entry>
-Entry *ListDup(const Entry *list, int count, const char *failure) {
+template <typename Entry> Entry *ListDup(const Entry *list, int count, const char *failure) {
     if (!list || count <= 0) return nullptr;
     Entry *copy = static_cast<Entry *>(std::malloc(sizeof(Entry) * static_cast<size_t>(count)));
     if (!copy) {
@@ -24,8 +23,7 @@ Entry *ListDup(const Entry *list, int count, const char *failure) {
 float Lerp(float a, float b, float t) { return a + t * (b - a); }
 
 // The first entry of b with the given id, or none.
-template <typename Entry>
-const Entry *FindById(const Entry *b, int nb, int16_t id) {
+template <typename Entry> const Entry *FindById(const Entry *b, int nb, int16_t id) {
     for (int i = 0; i < nb; ++i)
         if (b[i].Id == id) return &b[i];
     return nullptr;
@@ -40,7 +38,8 @@ float &Position(IsosurfaceLevel &e) { return e.Value; }
 // Blends each entry of a with its partner in b into a fresh array (none
 // when no entry has a partner). Sets *failed when memory runs out.
 template <typename Entry>
-Entry *BlendPairs(const Entry *a, int na, const Entry *b, int nb, float t, int *count, bool *failed) {
+Entry *BlendPairs(const Entry *a, int na, const Entry *b, int nb, float t, int *count,
+                  bool *failed) {
     *count = 0;
     *failed = false;
     if (!a || na <= 0 || !b || nb <= 0) return nullptr;

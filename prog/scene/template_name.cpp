@@ -4,10 +4,8 @@
 
 #include "import_template.h"
 
-void ImportTemplateFreeName(ImportTemplate *t)
-{
-    if (!t)
-        return;
+void ImportTemplateFreeName(ImportTemplate *t) {
+    if (!t) return;
     std::free(t->Name);
     t->Name = nullptr;
 }

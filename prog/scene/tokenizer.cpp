@@ -16,31 +16,23 @@ const int FormFeed = '\f';
 // One character of the input with the form-feed rule applied: a form feed
 // followed by a second one or by the end of the file marks the end of the
 // input; before any other character it is dropped.
-int InputChar(FILE *file)
-{
+int InputChar(FILE *file) {
     int ch = std::getc(file);
-    if (ch != FormFeed)
-        return ch;
+    if (ch != FormFeed) return ch;
     int next = std::getc(file);
-    if (next == FormFeed)
-        return EOF;
+    if (next == FormFeed) return EOF;
     return next;
 }
 
-bool IsSeparator(int ch)
-{
+bool IsSeparator(int ch) {
     return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n' || ch == '=';
 }
 
-bool IsCommentStart(int ch)
-{
-    return ch == ';' || ch == '#';
-}
+bool IsCommentStart(int ch) { return ch == ';' || ch == '#'; }
 
 // Skips the rest of a comment line; returns the character that ended it
 // (CR, LF or EOF).
-int CommentSkip(FILE *file)
-{
+int CommentSkip(FILE *file) {
     int ch;
     do {
         ch = InputChar(file);
@@ -48,19 +40,14 @@ int CommentSkip(FILE *file)
     return ch;
 }
 
-bool IsDigit(char ch)
-{
-    return ch >= '0' && ch <= '9';
-}
+bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
 // Length of the leading decimal number of text: an optional sign, digits
 // with an optional point (or a point and digits), an optional exponent that
 // has at least one digit. 0 when text does not start with one.
-size_t DecimalLength(const char *text)
-{
+size_t DecimalLength(const char *text) {
     size_t i = 0;
-    if (text[i] == '+' || text[i] == '-')
-        ++i;
+    if (text[i] == '+' || text[i] == '-') ++i;
     size_t digits = 0;
     while (IsDigit(text[i])) {
         ++i;
@@ -73,15 +60,12 @@ size_t DecimalLength(const char *text)
             ++digits;
         }
     }
-    if (digits == 0)
-        return 0;
+    if (digits == 0) return 0;
     if (text[i] == 'e' || text[i] == 'E') {
         size_t j = i + 1;
-        if (text[j] == '+' || text[j] == '-')
-            ++j;
+        if (text[j] == '+' || text[j] == '-') ++j;
         if (IsDigit(text[j])) {
-            while (IsDigit(text[j]))
-                ++j;
+            while (IsDigit(text[j])) ++j;
             i = j;
         }
     }
@@ -91,29 +75,23 @@ size_t DecimalLength(const char *text)
 enum class Conversion { None, Ok, OutOfRange };
 
 // Converts the leading decimal number of text; *length receives its length.
-Conversion DecimalConvert(const char *text, double *value, size_t *length)
-{
+Conversion DecimalConvert(const char *text, double *value, size_t *length) {
     *length = DecimalLength(text);
-    if (*length == 0)
-        return Conversion::None;
+    if (*length == 0) return Conversion::None;
     // from_chars is locale-independent but takes no '+'.
     const char *first = text[0] == '+' ? text + 1 : text;
     const char *last = text + *length;
     std::from_chars_result result = std::from_chars(first, last, *value);
-    if (result.ec == std::errc::result_out_of_range)
-        return Conversion::OutOfRange;
-    if (result.ec != std::errc() || result.ptr != last)
-        return Conversion::None;
+    if (result.ec == std::errc::result_out_of_range) return Conversion::OutOfRange;
+    if (result.ec != std::errc() || result.ptr != last) return Conversion::None;
     return Conversion::Ok;
 }
 
 }  // namespace
 
-int TokenRead(FILE *file)
-{
+int TokenRead(FILE *file) {
     TokenText[0] = '\0';
-    if (TokenAtEnd)
-        return 0;
+    if (TokenAtEnd) return 0;
 
     int ch;
     for (;;) {
@@ -129,24 +107,20 @@ int TokenRead(FILE *file)
             }
             continue;
         }
-        if (!IsSeparator(ch))
-            break;
+        if (!IsSeparator(ch)) break;
     }
 
     int length = 0;
     for (;;) {
-        if (length < TOKEN_MAX_LENGTH)
-            TokenText[length++] = static_cast<char>(ch);
+        if (length < TOKEN_MAX_LENGTH) TokenText[length++] = static_cast<char>(ch);
         ch = InputChar(file);
         if (ch == EOF) {
             TokenAtEnd = 1;
             break;
         }
-        if (IsSeparator(ch))
-            break;
+        if (IsSeparator(ch)) break;
         if (IsCommentStart(ch)) {
-            if (CommentSkip(file) == EOF)
-                TokenAtEnd = 1;
+            if (CommentSkip(file) == EOF) TokenAtEnd = 1;
             break;
         }
     }
@@ -154,15 +128,11 @@ int TokenRead(FILE *file)
     return length;
 }
 
-KeywordEntry *TokenReadBool(FILE *file, int *out)
-{
-    if (TokenRead(file) == 0)
-        return nullptr;
+KeywordEntry *TokenReadBool(FILE *file, int *out) {
+    if (TokenRead(file) == 0) return nullptr;
     KeywordEntry *entry = KeywordLookup(TokenText);
-    if (entry == nullptr)
-        return nullptr;
-    if (entry->Code < KwFirstValue)
-        return entry;
+    if (entry == nullptr) return nullptr;
+    if (entry->Code < KwFirstValue) return entry;
     if (entry->Code == KwTrue || entry->Code == KwOn)
         *out = 1;
     else if (entry->Code == KwFalse || entry->Code == KwOff)
@@ -170,62 +140,41 @@ KeywordEntry *TokenReadBool(FILE *file, int *out)
     return nullptr;
 }
 
-int TokenToNumber(const char *text, double *out)
-{
+int TokenToNumber(const char *text, double *out) {
     double value = 0.0;
     size_t length;
     switch (DecimalConvert(text, &value, &length)) {
-    case Conversion::Ok:
-        *out = value;
-        return 1;
-    case Conversion::OutOfRange:
-        *out = 0.0;
-        return 0;
-    case Conversion::None:
-        break;
+    case Conversion::Ok: *out = value; return 1;
+    case Conversion::OutOfRange: *out = 0.0; return 0;
+    case Conversion::None: break;
     }
     *out = 0.0;
     return 1;
 }
 
-int TokenIsNumber(const char *text, double *out)
-{
+int TokenIsNumber(const char *text, double *out) {
     double value = 0.0;
     size_t length;
-    if (DecimalConvert(text, &value, &length) != Conversion::Ok || text[length] != '\0')
-        return 0;
+    if (DecimalConvert(text, &value, &length) != Conversion::Ok || text[length] != '\0') return 0;
     *out = value;
     return 1;
 }
 
-int TokenNext(FILE *file, int *atEnd)
-{
+int TokenNext(FILE *file, int *atEnd) {
     int length = TokenRead(file);
-    if (TokenAtEnd)
-        *atEnd = 1;
+    if (TokenAtEnd) *atEnd = 1;
     return length;
 }
 
-KeywordEntry *TokenKeyword()
-{
-    return KeywordLookup(TokenText);
-}
+KeywordEntry *TokenKeyword() { return KeywordLookup(TokenText); }
 
-int TokenNumber(double *out)
-{
-    return TokenToNumber(TokenText, out);
-}
+int TokenNumber(double *out) { return TokenToNumber(TokenText, out); }
 
-int TokenLength()
-{
-    return static_cast<int>(std::strlen(TokenText));
-}
+int TokenLength() { return static_cast<int>(std::strlen(TokenText)); }
 
-int TokenCopy(char *dst, int capacity)
-{
+int TokenCopy(char *dst, int capacity) {
     size_t length = std::strlen(TokenText);
-    if (capacity <= 0 || length >= static_cast<size_t>(capacity))
-        return 0;
+    if (capacity <= 0 || length >= static_cast<size_t>(capacity)) return 0;
     std::memcpy(dst, TokenText, length + 1);
     return 1;
 }

@@ -158,7 +158,8 @@ float *XformRotateVector(float out[3], const float in[3], Transform *xf) {
     return out;
 }
 
-void ViewProjectPointDepth(const float p[3], int *x, int *y, int *z, float *denominator, View *view) {
+void ViewProjectPointDepth(const float p[3], int *x, int *y, int *z, float *denominator,
+                           View *view) {
     Transform *xf = &view->Transform;
     EnsureMatrix(xf);
     float v[3];

@@ -19,7 +19,7 @@ void XformComposeMatrix(Transform *xf);
 // Rotation := Rotation * m, m given as three rows of which the first three
 // columns are used; clears MatrixValid and QuatValid.
 void XformRotate(const float m[3][4], Transform *xf);
-void XformScale(float factor, Transform *xf);        // Scale *= factor
+void XformScale(float factor, Transform *xf);          // Scale *= factor
 void XformTranslate(const float v[3], Transform *xf);  // Translation += v
 // The inverse of the composed transform, from Rotation, Scale and
 // Translation (Matrix is not read). A zero Scale counts as 1.
@@ -33,6 +33,7 @@ float *XformRotateVector(float out[3], const float in[3], Transform *xf);
 void ViewProjectPoint(const float p[3], int *x, int *y, int *z, View *view);
 // As ViewProjectPoint; also stores the perspective denominator (1 without
 // perspective).
-void ViewProjectPointDepth(const float p[3], int *x, int *y, int *z, float *denominator, View *view);
+void ViewProjectPointDepth(const float p[3], int *x, int *y, int *z, float *denominator,
+                           View *view);
 
 #endif

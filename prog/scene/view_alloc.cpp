@@ -11,29 +11,21 @@ int ViewAllocFailCountdown = 0;
 
 namespace {
 
-bool InjectedFailure()
-{
-    return ViewAllocFailCountdown > 0 && --ViewAllocFailCountdown == 0;
-}
+bool InjectedFailure() { return ViewAllocFailCountdown > 0 && --ViewAllocFailCountdown == 0; }
 
 }  // namespace
 
-void *ViewAlloc(size_t bytes)
-{
-    if (InjectedFailure())
-        return nullptr;
+void *ViewAlloc(size_t bytes) {
+    if (InjectedFailure()) return nullptr;
     return std::calloc(1, bytes);
 }
 
-Pixmap *ViewPixmapCreate(int width, int height, int displayWidth, int displayHeight)
-{
-    if (InjectedFailure())
-        return nullptr;
+Pixmap *ViewPixmapCreate(int width, int height, int displayWidth, int displayHeight) {
+    if (InjectedFailure()) return nullptr;
     return PixmapCreate(width, height, displayWidth, displayHeight);
 }
 
-int ViewTablesAlloc(View *view)
-{
+int ViewTablesAlloc(View *view) {
     float **tables[4] = {&view->AlphaTable, &view->RedTable, &view->GreenTable, &view->BlueTable};
     for (float **table : tables) {
         *table = static_cast<float *>(ViewAlloc(ViewTableSize * sizeof(float)));
@@ -46,8 +38,7 @@ int ViewTablesAlloc(View *view)
     return 1;
 }
 
-void ViewTablesFree(View *view)
-{
+void ViewTablesFree(View *view) {
     float **tables[4] = {&view->AlphaTable, &view->RedTable, &view->GreenTable, &view->BlueTable};
     for (float **table : tables) {
         std::free(*table);
@@ -55,27 +46,22 @@ void ViewTablesFree(View *view)
     }
 }
 
-void ViewLinkToVolume(View *view)
-{
+void ViewLinkToVolume(View *view) {
     Volume *volume = view->Volume;
     view->Prev = nullptr;
     view->Next = volume->Views;
-    if (volume->Views)
-        volume->Views->Prev = view;
+    if (volume->Views) volume->Views->Prev = view;
     volume->Views = view;
     volume->ViewCount++;
 }
 
-void ViewUnlinkFromVolume(View *view)
-{
+void ViewUnlinkFromVolume(View *view) {
     Volume *volume = view->Volume;
     if (view->Prev)
         view->Prev->Next = view->Next;
     else if (volume && volume->Views == view)
         volume->Views = view->Next;
-    if (view->Next)
-        view->Next->Prev = view->Prev;
+    if (view->Next) view->Next->Prev = view->Prev;
     view->Next = view->Prev = nullptr;
-    if (volume && volume->ViewCount > 0)
-        volume->ViewCount--;
+    if (volume && volume->ViewCount > 0) volume->ViewCount--;
 }

@@ -10,9 +10,9 @@
 #include "scene/paths.h"
 #include "scene/remembered_dirs.h"
 #include "scene/transform_math.h"
-#include "scene/view_lifecycle.h"
 #include "scene/view_alloc.h"
 #include "scene/view_file_read.h"
+#include "scene/view_lifecycle.h"
 #include "scene/view_settings.h"
 #include "view.h"
 #include "volume.h"
@@ -22,8 +22,7 @@ namespace {
 constexpr int32_t DefaultImageSize = 256;
 constexpr int32_t ToolRotate = IDM_TOOLSTRIP_FIRST + 1;
 
-void SizesInit(View *view)
-{
+void SizesInit(View *view) {
     view->ImageWidth = DefaultImageSize;
     view->ImageHeight = DefaultImageSize;
     view->PixmapBlockSize = 1;
@@ -37,8 +36,7 @@ void SizesInit(View *view)
 
 // The first look at a volume: Euler angles X 45, Y -22.5, Z 90 degrees as a
 // quaternion, from the sines and cosines of the half angles.
-void TransformInit(Transform *xf)
-{
+void TransformInit(Transform *xf) {
     const double halfDegree = 3.14159265358979323846 / 360.0;
     double sx = std::sin(45.0 * halfDegree), cx = std::cos(45.0 * halfDegree);
     double sy = std::sin(-22.5 * halfDegree), cy = std::cos(-22.5 * halfDegree);
@@ -55,8 +53,7 @@ void TransformInit(Transform *xf)
     xf->Flags = RotationValid;
 }
 
-void ScalarsInit(View *view)
-{
+void ScalarsInit(View *view) {
     view->Perspective = 0.0f;
     view->BackgroundRGB = 0;
     view->WallRGB = 0xFFFFFF;
@@ -94,8 +91,7 @@ void ScalarsInit(View *view)
     view->RenderModes = VolumeMode;
 }
 
-void VolumeDefaultsInit(View *view, const Volume *volume)
-{
+void VolumeDefaultsInit(View *view, const Volume *volume) {
     const int32_t n[3] = {volume->Nx, volume->Ny, volume->Nz};
     for (int i = 0; i < 3; ++i) {
         view->VolumeBoxMin[i] = 0.0f;
@@ -111,14 +107,12 @@ void VolumeDefaultsInit(View *view, const Volume *volume)
     static const float Directions[3][3] = {
         {0.866f, 0.25f, 0.433f}, {-0.7071f, 0.0f, 0.7071f}, {-0.433f, -0.866f, 0.25f}};
     for (int k = 0; k < 3; ++k)
-        for (int i = 0; i < 3; ++i)
-            view->UserSliceDirection[k][i] = Directions[k][i];
+        for (int i = 0; i < 3; ++i) view->UserSliceDirection[k][i] = Directions[k][i];
     view->MouseTool = ToolRotate;
     view->AlphaScale = 1.0f;
 }
 
-void CropBoxWhole(View *view, const Volume *volume)
-{
+void CropBoxWhole(View *view, const Volume *volume) {
     const int32_t n[3] = {volume->Nx, volume->Ny, volume->Nz};
     for (int i = 0; i < 3; ++i) {
         view->CropMin[i] = 0;
@@ -126,8 +120,7 @@ void CropBoxWhole(View *view, const Volume *volume)
     }
 }
 
-void DefaultViewApply(View *view)
-{
+void DefaultViewApply(View *view) {
     std::string path = PathJoin(ViewDirGet(), "default.tvw");
     // A missing default view changes nothing.
     ViewFileRead(path.c_str(), view);
@@ -135,8 +128,7 @@ void DefaultViewApply(View *view)
 
 }  // namespace
 
-View *ViewCreate(Volume *volume, HWND window)
-{
+View *ViewCreate(Volume *volume, HWND window) {
     if (!volume) {
         ErrorBox("Please open a volume or image", nullptr);
         return nullptr;
@@ -157,7 +149,8 @@ View *ViewCreate(Volume *volume, HWND window)
     view->UndoTransform = view->Transform;
     ScalarsInit(view);
 
-    view->Pixmap = ViewPixmapCreate(view->ImageWidth, view->ImageHeight, view->WindowWidth, view->WindowHeight);
+    view->Pixmap = ViewPixmapCreate(view->ImageWidth, view->ImageHeight, view->WindowWidth,
+                                    view->WindowHeight);
     if (!view->Pixmap) {
         ViewUnlinkFromVolume(view);
         std::free(view);
@@ -170,8 +163,7 @@ View *ViewCreate(Volume *volume, HWND window)
         std::free(view);
         return nullptr;
     }
-    for (int k = 0; k < ViewTableSize; ++k)
-        view->AlphaTable[k] = 1.0f;
+    for (int k = 0; k < ViewTableSize; ++k) view->AlphaTable[k] = 1.0f;
     ColorTablesLoad(IDM_COLORTABLE_RAINBOW, view->RedTable, view->GreenTable, view->BlueTable);
     CropBoxWhole(view, volume);
     AnnotationsInit(view);

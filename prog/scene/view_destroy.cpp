@@ -5,8 +5,8 @@
 #include "imaging/pixmap.h"
 #include "scene/key_frames.h"
 #include "scene/surface_lists.h"
-#include "scene/view_lifecycle.h"
 #include "scene/view_alloc.h"
+#include "scene/view_lifecycle.h"
 #include "scene/volume_list.h"
 #include "view.h"
 #include "volume.h"
@@ -17,11 +17,9 @@ void (*ViewWindowDetach)(View *view) = nullptr;
 namespace {
 
 // The view leaves its volume; with the last view the volume goes too.
-void VolumeRelease(View *view)
-{
+void VolumeRelease(View *view) {
     Volume *volume = view->Volume;
-    if (view->HasVolume != 1 || !volume)
-        return;
+    if (view->HasVolume != 1 || !volume) return;
     if (volume->ViewCount > 1) {
         ViewUnlinkFromVolume(view);
         return;
@@ -34,8 +32,7 @@ void VolumeRelease(View *view)
     view->Volume = nullptr;
 }
 
-void OwnedFree(View *view)
-{
+void OwnedFree(View *view) {
     PixmapFree(view->Pixmap);
     view->Pixmap = nullptr;
     AnimDeleteScript(view);
@@ -59,19 +56,14 @@ void OwnedFree(View *view)
 
 }  // namespace
 
-void ViewDestroy(View *view)
-{
-    if (!view)
-        return;
+void ViewDestroy(View *view) {
+    if (!view) return;
     // The probe window shows this view's volume: it goes while both exist.
-    if (view->ProbeWindow && ViewProbeWindowClose)
-        ViewProbeWindowClose(view);
+    if (view->ProbeWindow && ViewProbeWindowClose) ViewProbeWindowClose(view);
     view->ProbeWindow = nullptr;
     VolumeRelease(view);
-    if (CurrentView == view)
-        CurrentView = nullptr;
+    if (CurrentView == view) CurrentView = nullptr;
     OwnedFree(view);
-    if (view->Window && ViewWindowDetach)
-        ViewWindowDetach(view);
+    if (view->Window && ViewWindowDetach) ViewWindowDetach(view);
     std::free(view);
 }

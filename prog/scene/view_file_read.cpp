@@ -27,9 +27,9 @@ void (*ViewWindowFit)(View *view) = nullptr;
 
 namespace {
 
-constexpr size_t FontLineKeep = 254;   // characters kept of a font line's rest
-constexpr size_t TextLineKeep = 255;   // characters kept of each text line
-constexpr size_t TextKeep = 1023;      // characters kept of a whole text
+constexpr size_t FontLineKeep = 254;  // characters kept of a font line's rest
+constexpr size_t TextLineKeep = 255;  // characters kept of each text line
+constexpr size_t TextKeep = 1023;     // characters kept of a whole text
 constexpr size_t FaceKeep = LF_FACESIZE - 1;
 constexpr size_t NumFormatKeep = 15;
 constexpr double WindowSizeMax = 4096.0;
@@ -46,48 +46,38 @@ enum class Got {
 struct ReadState {
     FILE *file;
     View *view;
-    AnimFrame *frame;      // the key frame whose block is open, or none
-    bool scriptReplaced;   // the file's first key frame has emptied the old script
-    int32_t loop, bounce;  // held apart until the end
-    int32_t largestId;     // of every plane and isosurface line; 0 when none was positive
+    AnimFrame *frame;       // the key frame whose block is open, or none
+    bool scriptReplaced;    // the file's first key frame has emptied the old script
+    int32_t loop, bounce;   // held apart until the end
+    int32_t largestId;      // of every plane and isosurface line; 0 when none was positive
     KeywordEntry *pending;  // a command met while reading values
 };
 
 // Saturating truncation: any number read from a file becomes a defined
 // integer of the target's range.
-int32_t NumberToInt(double value)
-{
-    if (!(value == value))
-        return 0;
-    if (value >= 2147483647.0)
-        return INT32_MAX;
-    if (value <= -2147483648.0)
-        return INT32_MIN;
+int32_t NumberToInt(double value) {
+    if (!(value == value)) return 0;
+    if (value >= 2147483647.0) return INT32_MAX;
+    if (value <= -2147483648.0) return INT32_MIN;
     return static_cast<int32_t>(value);
 }
 
-int16_t NumberToId(double value)
-{
+int16_t NumberToId(double value) {
     return static_cast<int16_t>(std::clamp<int32_t>(NumberToInt(value), INT16_MIN, INT16_MAX));
 }
 
-float NumberToFloat(double value)
-{
-    return static_cast<float>(std::clamp(value, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX)));
+float NumberToFloat(double value) {
+    return static_cast<float>(
+        std::clamp(value, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX)));
 }
 
-float ColorChannel(double value)
-{
-    return static_cast<float>(std::clamp(value, 0.0, 1.0));
-}
+float ColorChannel(double value) { return static_cast<float>(std::clamp(value, 0.0, 1.0)); }
 
 // Reads the next token as one value of an entry. A command word is kept in
 // the state to be handled next.
-Got WordRead(ReadState &st, KeywordEntry **word)
-{
+Got WordRead(ReadState &st, KeywordEntry **word) {
     *word = nullptr;
-    if (TokenRead(st.file) == 0)
-        return Got::End;
+    if (TokenRead(st.file) == 0) return Got::End;
     KeywordEntry *entry = TokenKeyword();
     *word = entry;
     if (entry && entry->Code < KwFirstValue) {
@@ -98,21 +88,17 @@ Got WordRead(ReadState &st, KeywordEntry **word)
 }
 
 // Any token that is no keyword converts; one that is no number gives 0.
-Got NumberRead(ReadState &st, double *out)
-{
+Got NumberRead(ReadState &st, double *out) {
     KeywordEntry *word;
     Got got = WordRead(st, &word);
-    if (got != Got::Value)
-        return got;
-    if (word)
-        return Got::ValueWord;
+    if (got != Got::Value) return got;
+    if (word) return Got::ValueWord;
     TokenToNumber(TokenText, out);
     return Got::Value;
 }
 
 // Up to n numbers; the count read. *why says how a short read ended.
-int NumbersRead(ReadState &st, double *out, int n, Got *why)
-{
+int NumbersRead(ReadState &st, double *out, int n, Got *why) {
     *why = Got::Value;
     for (int i = 0; i < n; ++i) {
         Got got = NumberRead(st, &out[i]);
@@ -126,130 +112,99 @@ int NumbersRead(ReadState &st, double *out, int n, Got *why)
 
 // Up to three numbers stored as floats; the count read. *why says how a
 // short read ended.
-int FloatTripleRead(ReadState &st, float out[3], Got *why)
-{
+int FloatTripleRead(ReadState &st, float out[3], Got *why) {
     double v[3];
     int n = NumbersRead(st, v, 3, why);
-    for (int i = 0; i < n; ++i)
-        out[i] = NumberToFloat(v[i]);
+    for (int i = 0; i < n; ++i) out[i] = NumberToFloat(v[i]);
     return n;
 }
 
 // The message of an entry that fewer values than it needs could be read
 // for; a value word of another kind ends the entry without one.
-void ShortEntryReport(int count, int needed, Got why, const char *message)
-{
-    if (count < needed && why != Got::ValueWord)
-        ErrorBox(message, nullptr);
+void ShortEntryReport(int count, int needed, Got why, const char *message) {
+    if (count < needed && why != Got::ValueWord) ErrorBox(message, nullptr);
 }
 
-void BoolRead(ReadState &st, int32_t *field)
-{
+void BoolRead(ReadState &st, int32_t *field) {
     int value = *field;
     KeywordEntry *command = TokenReadBool(st.file, &value);
-    if (command)
-        st.pending = command;
+    if (command) st.pending = command;
     *field = value;
 }
 
 // -1 when no boolean word was read.
-int BoolWordRead(ReadState &st)
-{
+int BoolWordRead(ReadState &st) {
     int value = -1;
     KeywordEntry *command = TokenReadBool(st.file, &value);
-    if (command)
-        st.pending = command;
+    if (command) st.pending = command;
     return value;
 }
 
-void FloatRead(ReadState &st, float *field)
-{
+void FloatRead(ReadState &st, float *field) {
     double value;
-    if (NumberRead(st, &value) == Got::Value)
-        *field = NumberToFloat(value);
+    if (NumberRead(st, &value) == Got::Value) *field = NumberToFloat(value);
 }
 
-void IntRead(ReadState &st, int32_t *field)
-{
+void IntRead(ReadState &st, int32_t *field) {
     double value;
-    if (NumberRead(st, &value) == Got::Value)
-        *field = NumberToInt(value);
+    if (NumberRead(st, &value) == Got::Value) *field = NumberToInt(value);
 }
 
 // ------------------------------------------------------------ line reading
 
 // The character before the reading position was a line end: the token just
 // read closed its line, and the line's rest is empty.
-bool LineJustEnded(FILE *file)
-{
+bool LineJustEnded(FILE *file) {
     long position = std::ftell(file);
-    if (position <= 0 || std::fseek(file, position - 1, SEEK_SET) != 0)
-        return false;
+    if (position <= 0 || std::fseek(file, position - 1, SEEK_SET) != 0) return false;
     return std::getc(file) == '\n';
 }
 
 // One whole line however long, without its line end (LF or CR LF), of which
 // the first keep characters are kept, so that a long line never spills into
 // the next read. False at the end of the input.
-bool LineRead(FILE *file, size_t keep, std::string *line)
-{
+bool LineRead(FILE *file, size_t keep, std::string *line) {
     line->clear();
     int ch = std::getc(file);
-    if (ch == EOF)
-        return false;
+    if (ch == EOF) return false;
     for (; ch != EOF && ch != '\n'; ch = std::getc(file))
-        if (line->size() < keep + 1)
-            line->push_back(static_cast<char>(ch));
-    if (!line->empty() && line->back() == '\r')
-        line->pop_back();
-    if (line->size() > keep)
-        line->resize(keep);
+        if (line->size() < keep + 1) line->push_back(static_cast<char>(ch));
+    if (!line->empty() && line->back() == '\r') line->pop_back();
+    if (line->size() > keep) line->resize(keep);
     return true;
 }
 
-std::string RestOfLine(FILE *file, size_t keep)
-{
+std::string RestOfLine(FILE *file, size_t keep) {
     std::string rest;
-    if (TokenAtEnd || LineJustEnded(file))
-        return rest;
+    if (TokenAtEnd || LineJustEnded(file)) return rest;
     LineRead(file, keep, &rest);
     return rest;
 }
 
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-std::vector<std::string> BlankSeparatedWords(const std::string &text)
-{
+std::vector<std::string> BlankSeparatedWords(const std::string &text) {
     std::vector<std::string> words;
     size_t i = 0;
     while (i < text.size()) {
-        while (i < text.size() && IsBlank(text[i]))
-            ++i;
+        while (i < text.size() && IsBlank(text[i])) ++i;
         size_t start = i;
-        while (i < text.size() && !IsBlank(text[i]))
-            ++i;
-        if (i > start)
-            words.push_back(text.substr(start, i - start));
+        while (i < text.size() && !IsBlank(text[i])) ++i;
+        if (i > start) words.push_back(text.substr(start, i - start));
     }
     return words;
 }
 
 // A text block: the count on the keyword's line, then that many lines
 // joined with their line ends.
-std::string TextBlockRead(FILE *file)
-{
+std::string TextBlockRead(FILE *file) {
     std::vector<std::string> head = BlankSeparatedWords(RestOfLine(file, TextLineKeep));
     double count = 0.0;
-    if (!head.empty())
-        TokenToNumber(head[0].c_str(), &count);
+    if (!head.empty()) TokenToNumber(head[0].c_str(), &count);
     int32_t lines = NumberToInt(count);
     std::string text, line;
     for (int32_t i = 0; i < lines; ++i) {
-        if (!LineRead(file, TextLineKeep, &line))
-            break;
+        if (!LineRead(file, TextLineKeep, &line)) break;
         // Lines past the limit are still read, so that they are not taken
         // for commands.
         if (text.size() <= TextKeep) {
@@ -257,44 +212,36 @@ std::string TextBlockRead(FILE *file)
             text += '\n';
         }
     }
-    if (text.size() > TextKeep)
-        text.resize(TextKeep);
-    if (!text.empty() && text.back() == '\n')
-        text.pop_back();
+    if (text.size() > TextKeep) text.resize(TextKeep);
+    if (!text.empty() && text.back() == '\n') text.pop_back();
     return text;
 }
 
-void TextStore(char **field, const std::string &text)
-{
+void TextStore(char **field, const std::string &text) {
     std::free(*field);
     *field = nullptr;
-    if (text.empty())
-        return;
+    if (text.empty()) return;
     *field = static_cast<char *>(std::malloc(text.size() + 1));
-    if (*field)
-        std::memcpy(*field, text.c_str(), text.size() + 1);
+    if (*field) std::memcpy(*field, text.c_str(), text.size() + 1);
 }
 
-bool StartsWith(const std::string &word, const char *prefix)
-{
+bool StartsWith(const std::string &word, const char *prefix) {
     return word.compare(0, std::strlen(prefix), prefix) == 0;
 }
 
 // A font line: a face name in double quotes, height, weight, red, green,
 // blue, then style words. A line without a quote or without the five
 // numbers changes nothing; otherwise the font is replaced whole.
-void FontLineRead(FILE *file, LOGFONT *font, uint32_t *color)
-{
+void FontLineRead(FILE *file, LOGFONT *font, uint32_t *color) {
     std::string rest = RestOfLine(file, FontLineKeep);
     size_t open = rest.find('"');
-    if (open == std::string::npos)
-        return;
+    if (open == std::string::npos) return;
     size_t close = rest.find('"', open + 1);
-    std::string face = rest.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
+    std::string face =
+        rest.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
     std::string after = close == std::string::npos ? std::string() : rest.substr(close + 1);
     std::vector<std::string> words = BlankSeparatedWords(after);
-    if (words.size() < 5)
-        return;
+    if (words.size() < 5) return;
     int32_t numbers[5];
     for (int i = 0; i < 5; ++i) {
         double value = 0.0;
@@ -309,8 +256,7 @@ void FontLineRead(FILE *file, LOGFONT *font, uint32_t *color)
     for (size_t i = 5; i < words.size(); ++i) {
         std::string word = words[i];
         for (char &c : word)
-            if (c >= 'a' && c <= 'z')
-                c = static_cast<char>(c - 'a' + 'A');
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
         if (StartsWith(word, "ITALIC"))
             made.lfItalic = 1;
         else if (StartsWith(word, "STRIKEOUT"))
@@ -320,54 +266,44 @@ void FontLineRead(FILE *file, LOGFONT *font, uint32_t *color)
     }
     *font = made;
     // Each channel modulo 256.
-    *color = (static_cast<uint32_t>(numbers[2]) & 0xFF) | ((static_cast<uint32_t>(numbers[3]) & 0xFF) << 8) |
+    *color = (static_cast<uint32_t>(numbers[2]) & 0xFF) |
+             ((static_cast<uint32_t>(numbers[3]) & 0xFF) << 8) |
              ((static_cast<uint32_t>(numbers[4]) & 0xFF) << 16);
 }
 
 // ------------------------------------------------------------ targets
 
-Transform *TransformTarget(ReadState &st)
-{
+Transform *TransformTarget(ReadState &st) {
     return st.frame ? &st.frame->Transform : &st.view->Transform;
 }
 
-int32_t *SlicePlanesTarget(ReadState &st)
-{
+int32_t *SlicePlanesTarget(ReadState &st) {
     return st.frame ? st.frame->SlicePlanes : st.view->SlicePlanes;
 }
 
-float (*UserDirectionsTarget(ReadState &st))[3]
-{
+float (*UserDirectionsTarget(ReadState &st))[3] {
     return st.frame ? st.frame->UserSliceDirection : st.view->UserSliceDirection;
 }
 
-template <typename Entry>
-bool ListAppend(Entry **list, int32_t *count, const Entry &entry)
-{
-    if (*count < 0 || *count >= INT32_MAX)
-        return false;
+template <typename Entry> bool ListAppend(Entry **list, int32_t *count, const Entry &entry) {
+    if (*count < 0 || *count >= INT32_MAX) return false;
     size_t n = static_cast<size_t>(*count);
-    Entry *grown = static_cast<Entry *>(std::realloc(*count > 0 ? *list : nullptr, sizeof(Entry) * (n + 1)));
-    if (!grown)
-        return false;
+    Entry *grown =
+        static_cast<Entry *>(std::realloc(*count > 0 ? *list : nullptr, sizeof(Entry) * (n + 1)));
+    if (!grown) return false;
     grown[n] = entry;
     *list = grown;
     *count += 1;
     return true;
 }
 
-void IdRemember(ReadState &st, int16_t id)
-{
-    st.largestId = std::max<int32_t>(st.largestId, id);
-}
+void IdRemember(ReadState &st, int16_t id) { st.largestId = std::max<int32_t>(st.largestId, id); }
 
-int32_t AxisSamples(const Volume *volume, int axis)
-{
+int32_t AxisSamples(const Volume *volume, int axis) {
     return axis == 0 ? volume->Nx : axis == 1 ? volume->Ny : volume->Nz;
 }
 
-uint32_t PackedColor(const float rgb[3])
-{
+uint32_t PackedColor(const float rgb[3]) {
     uint32_t packed = 0;
     for (int i = 0; i < 3; ++i) {
         uint32_t channel = static_cast<uint32_t>(NumberToInt(std::trunc(rgb[i] * 255.0f))) & 0xFF;
@@ -376,65 +312,54 @@ uint32_t PackedColor(const float rgb[3])
     return packed;
 }
 
-void EmptyArrayDiscard(View *view)
-{
+void EmptyArrayDiscard(View *view) {
     std::free(view->EmptyArray);
     view->EmptyArray = nullptr;
 }
 
 // ------------------------------------------------------------ entries
 
-void LightRead(ReadState &st)
-{
+void LightRead(ReadState &st) {
     Got why;
     int n = FloatTripleRead(st, st.view->Light, &why);
     Vec3Normalize(st.view->Light);
     ShortEntryReport(n, 3, why, "Error Loading View: Bad Light Entry.");
 }
 
-void ColorMapRead(ReadState &st)
-{
+void ColorMapRead(ReadState &st) {
     View *view = st.view;
-    if (!view->AlphaTable || !view->RedTable || !view->GreenTable || !view->BlueTable)
-        return;
+    if (!view->AlphaTable || !view->RedTable || !view->GreenTable || !view->BlueTable) return;
     if (ColormapBlockRead(st.file, view) < ViewTableSize && TokenText[0] != '\0') {
         KeywordEntry *entry = TokenKeyword();
-        if (entry && entry->Code < KwFirstValue)
-            st.pending = entry;
+        if (entry && entry->Code < KwFirstValue) st.pending = entry;
     }
 }
 
-void QuantMethodRead(ReadState &st)
-{
+void QuantMethodRead(ReadState &st) {
     KeywordEntry *word;
     if (WordRead(st, &word) == Got::Value && word && st.view->Pixmap)
         st.view->Pixmap->Palette.Technique = ColorTechnique;
 }
 
-void GradMethodRead(ReadState &st)
-{
+void GradMethodRead(ReadState &st) {
     KeywordEntry *word;
-    if (WordRead(st, &word) != Got::Value || !word)
-        return;
+    if (WordRead(st, &word) != Got::Value || !word) return;
     if (word->Code == KwNormal)
         st.view->GradMethod = 0;
     else if (word->Code == KwHigh)
         st.view->GradMethod = 1;
 }
 
-void TranslationRead(ReadState &st)
-{
+void TranslationRead(ReadState &st) {
     Transform *xf = TransformTarget(st);
     Got why;
     int n = FloatTripleRead(st, xf->Translation, &why);
     // The composed matrix no longer matches.
-    if (n > 0)
-        xf->Flags &= ~MatrixValid;
+    if (n > 0) xf->Flags &= ~MatrixValid;
     ShortEntryReport(n, 3, why, "Error Loading View: Bad Translation Entry.");
 }
 
-void ScaleRead(ReadState &st)
-{
+void ScaleRead(ReadState &st) {
     Transform *xf = TransformTarget(st);
     double value;
     if (NumberRead(st, &value) == Got::Value) {
@@ -443,60 +368,48 @@ void ScaleRead(ReadState &st)
     }
 }
 
-void RotationRead(ReadState &st)
-{
+void RotationRead(ReadState &st) {
     Transform *xf = TransformTarget(st);
     double v[9];
     Got why;
     int n = NumbersRead(st, v, 9, &why);
-    for (int i = 0; i < n; ++i)
-        xf->Rotation[i / 3][i % 3] = NumberToFloat(v[i]);
+    for (int i = 0; i < n; ++i) xf->Rotation[i / 3][i % 3] = NumberToFloat(v[i]);
     // The rows read are now the rotation; the quaternion and composed matrix
     // are rebuilt from them.
-    if (n > 0)
-        xf->Flags = RotationValid;
+    if (n > 0) xf->Flags = RotationValid;
     ShortEntryReport(n, 9, why, "Error Loading View: Bad Translation Entry.");
 }
 
-void ColorRead(ReadState &st, float rgb[3], uint32_t *packed)
-{
+void ColorRead(ReadState &st, float rgb[3], uint32_t *packed) {
     double v[3];
     Got why;
     int n = NumbersRead(st, v, 3, &why);
-    for (int i = 0; i < n; ++i)
-        rgb[i] = ColorChannel(v[i]);
+    for (int i = 0; i < n; ++i) rgb[i] = ColorChannel(v[i]);
     *packed = PackedColor(rgb);
 }
 
-void BlockSizeRead(ReadState &st)
-{
+void BlockSizeRead(ReadState &st) {
     double value;
-    if (NumberRead(st, &value) != Got::Value)
-        return;
+    if (NumberRead(st, &value) != Got::Value) return;
     int32_t size = NumberToInt(value);
-    if (size < 1 || size > BlockSizeMax)
-        return;
-    if (size != st.view->PixmapBlockSize)
-        st.view->RenderFlags |= ResizePending;
+    if (size < 1 || size > BlockSizeMax) return;
+    if (size != st.view->PixmapBlockSize) st.view->RenderFlags |= ResizePending;
     st.view->PixmapBlockSize = size;
 }
 
-void WindowSizeRead(ReadState &st)
-{
+void WindowSizeRead(ReadState &st) {
     int32_t *fields[2] = {&st.view->WindowWidth, &st.view->WindowHeight};
     for (int32_t *field : fields) {
         double value;
         if (NumberRead(st, &value) != Got::Value || !(value >= 0.0 && value <= WindowSizeMax))
             return;
         int32_t size = NumberToInt(value);
-        if (size != *field)
-            st.view->RenderFlags |= ResizePending;
+        if (size != *field) st.view->RenderFlags |= ResizePending;
         *field = size;
     }
 }
 
-void CropRead(ReadState &st, bool isMin)
-{
+void CropRead(ReadState &st, bool isMin) {
     const Volume *volume = st.view->Volume;
     int32_t *crop = isMin ? st.view->CropMin : st.view->CropMax;
     double v[3];
@@ -505,32 +418,29 @@ void CropRead(ReadState &st, bool isMin)
     for (int i = 0; i < n && volume; ++i) {
         int32_t value = NumberToInt(v[i]);
         int32_t last = AxisSamples(volume, i) - 1;
-        if (isMin ? value < last : value <= last)
-            crop[i] = value;
+        if (isMin ? value < last : value <= last) crop[i] = value;
     }
-    ShortEntryReport(n, 3, why, isMin ? "Error Loading View: Bad CropMin Entry." : "Error Loading View: Bad CropMax Entry.");
+    ShortEntryReport(n, 3, why,
+                     isMin ? "Error Loading View: Bad CropMin Entry."
+                           : "Error Loading View: Bad CropMax Entry.");
 }
 
-void WallPlanesRead(ReadState &st)
-{
+void WallPlanesRead(ReadState &st) {
     Got why;
     int n = FloatTripleRead(st, st.view->WallPlanes, &why);
     ShortEntryReport(n, 3, why, "Error Loading View: Bad WallPlanes Entry.");
 }
 
-void SlicePlanesRead(ReadState &st)
-{
+void SlicePlanesRead(ReadState &st) {
     int32_t *planes = SlicePlanesTarget(st);
     double v[3];
     Got why;
     int n = NumbersRead(st, v, 3, &why);
-    for (int i = 0; i < n; ++i)
-        planes[i] = NumberToInt(v[i]);
+    for (int i = 0; i < n; ++i) planes[i] = NumberToInt(v[i]);
     ShortEntryReport(n, 3, why, "Error Loading View: Bad SlicePlanes Entry.");
 }
 
-void SliceDirRead(ReadState &st)
-{
+void SliceDirRead(ReadState &st) {
     for (int i = 0; i < 3; ++i) {
         KeywordEntry *word;
         Got got = WordRead(st, &word);
@@ -543,24 +453,19 @@ void SliceDirRead(ReadState &st)
     }
 }
 
-void SliceValidRead(ReadState &st)
-{
+void SliceValidRead(ReadState &st) {
     BoolRead(st, st.frame ? &st.frame->SliceValid : &st.view->SliceValid);
 }
 
-AnimFrame *LastFrame(AnimFrame *head)
-{
-    while (head && head->Next)
-        head = head->Next;
+AnimFrame *LastFrame(AnimFrame *head) {
+    while (head && head->Next) head = head->Next;
     return head;
 }
 
-void KeyFrameRead(ReadState &st)
-{
+void KeyFrameRead(ReadState &st) {
     View *view = st.view;
     double value;
-    if (NumberRead(st, &value) != Got::Value)
-        return;
+    if (NumberRead(st, &value) != Got::Value) return;
     if (!st.scriptReplaced) {
         AnimDeleteScript(view);
         st.scriptReplaced = true;
@@ -591,8 +496,7 @@ struct SurfaceTail {
     double opacity;
 };
 
-bool SurfaceLineRead(ReadState &st, double *first, SurfaceTail *tail)
-{
+bool SurfaceLineRead(ReadState &st, double *first, SurfaceTail *tail) {
     if (NumberRead(st, first) != Got::Value || NumberRead(st, &tail->id) != Got::Value)
         return false;
     tail->variableOpacity = 0;
@@ -604,8 +508,7 @@ bool SurfaceLineRead(ReadState &st, double *first, SurfaceTail *tail)
     return NumberRead(st, &tail->opacity) == Got::Value;
 }
 
-int16_t PlaneKind(int code)
-{
+int16_t PlaneKind(int code) {
     switch (code) {
     case KwX: return PlaneKindX;
     case KwY: return PlaneKindY;
@@ -617,36 +520,30 @@ int16_t PlaneKind(int code)
     }
 }
 
-void SectionPlaneRead(ReadState &st)
-{
+void SectionPlaneRead(ReadState &st) {
     KeywordEntry *word;
-    if (WordRead(st, &word) != Got::Value || !word)
-        return;
+    if (WordRead(st, &word) != Got::Value || !word) return;
     SectionPlane plane{};
     plane.Kind = PlaneKind(word->Code);
-    if (plane.Kind < 0)
-        return;
+    if (plane.Kind < 0) return;
     double offset;
     SurfaceTail tail;
-    if (!SurfaceLineRead(st, &offset, &tail))
-        return;
+    if (!SurfaceLineRead(st, &offset, &tail)) return;
     plane.Offset = NumberToFloat(offset);
     plane.Id = NumberToId(tail.id);
     plane.VariableOpacity = tail.variableOpacity;
     plane.Opacity = NumberToFloat(tail.opacity);
     IdRemember(st, plane.Id);
-    bool added = st.frame ? ListAppend(&st.frame->SectionPlanes, &st.frame->SectionPlaneCount, plane)
-                          : ListAppend(&st.view->SectionPlanes, &st.view->SectionPlaneCount, plane);
-    if (!added)
-        ErrorBox("Couldn't allocate space for dice planes.", nullptr);
+    bool added = st.frame
+                     ? ListAppend(&st.frame->SectionPlanes, &st.frame->SectionPlaneCount, plane)
+                     : ListAppend(&st.view->SectionPlanes, &st.view->SectionPlaneCount, plane);
+    if (!added) ErrorBox("Couldn't allocate space for dice planes.", nullptr);
 }
 
-void IsosurfaceRead(ReadState &st)
-{
+void IsosurfaceRead(ReadState &st) {
     double value;
     SurfaceTail tail;
-    if (!SurfaceLineRead(st, &value, &tail))
-        return;
+    if (!SurfaceLineRead(st, &value, &tail)) return;
     IsosurfaceLevel level{};
     level.Value = NumberToFloat(value);
     level.Opacity = NumberToFloat(tail.opacity);
@@ -655,25 +552,20 @@ void IsosurfaceRead(ReadState &st)
     IdRemember(st, level.Id);
     bool added = st.frame ? ListAppend(&st.frame->Isosurfaces, &st.frame->IsosurfaceCount, level)
                           : ListAppend(&st.view->Isosurfaces, &st.view->IsosurfaceCount, level);
-    if (!added)
-        ErrorBox("Couldn't allocate space for iso surfaces.", nullptr);
+    if (!added) ErrorBox("Couldn't allocate space for iso surfaces.", nullptr);
 }
 
-void UserDirectionRead(ReadState &st)
-{
+void UserDirectionRead(ReadState &st) {
     KeywordEntry *word;
-    if (WordRead(st, &word) != Got::Value || !word)
-        return;
+    if (WordRead(st, &word) != Got::Value || !word) return;
     int k = word->Code == KwUser1 ? 0 : word->Code == KwUser2 ? 1 : word->Code == KwUser3 ? 2 : -1;
-    if (k < 0)
-        return;
-    float (*dirs)[3] = UserDirectionsTarget(st);
+    if (k < 0) return;
+    float(*dirs)[3] = UserDirectionsTarget(st);
     Got why;
     FloatTripleRead(st, dirs[k], &why);
 }
 
-void BitRead(ReadState &st, uint32_t *word, uint32_t bit)
-{
+void BitRead(ReadState &st, uint32_t *word, uint32_t bit) {
     int value = BoolWordRead(st);
     if (value == 1)
         *word |= bit;
@@ -681,39 +573,31 @@ void BitRead(ReadState &st, uint32_t *word, uint32_t bit)
         *word &= ~bit;
 }
 
-void RectRead(ReadState &st, RECT *rect)
-{
+void RectRead(ReadState &st, RECT *rect) {
     double v[4];
     Got why;
-    if (NumbersRead(st, v, 4, &why) < 4)
-        return;
+    if (NumbersRead(st, v, 4, &why) < 4) return;
     rect->left = NumberToInt(v[0]);
     rect->top = NumberToInt(v[1]);
     rect->right = NumberToInt(v[2]);
     rect->bottom = NumberToInt(v[3]);
 }
 
-void NumFormatRead(ReadState &st)
-{
+void NumFormatRead(ReadState &st) {
     std::string text = TextBlockRead(st.file);
-    if (text.empty())
-        return;
+    if (text.empty()) return;
     text.resize(std::min(text.size(), NumFormatKeep));
     // The format goes to printf: only the Axes dialog's own formats pass.
-    if (!AxesNumFormatKnown(text.c_str()))
-        return;
+    if (!AxesNumFormatKnown(text.c_str())) return;
     char *format = st.view->Axes.NumFormat;
     std::memcpy(format, text.c_str(), text.size() + 1);
 }
 
-void AxisSpecRead(ReadState &st, int axis)
-{
+void AxisSpecRead(ReadState &st, int axis) {
     double v[4];
     Got why;
-    if (NumbersRead(st, v, 4, &why) < 4)
-        return;
-    if (!AxisSpecAcceptable(st.view->Volume, axis, v[0], v[1], v[2], v[3]))
-        return;
+    if (NumbersRead(st, v, 4, &why) < 4) return;
+    if (!AxisSpecAcceptable(st.view->Volume, axis, v[0], v[1], v[2], v[3])) return;
     AxisSpec *ruler = &st.view->Axes.Spec[axis];
     ruler->MajorTickAt = NumberToFloat(v[0]);
     ruler->MajorTickStep = NumberToFloat(v[1]);
@@ -721,8 +605,7 @@ void AxisSpecRead(ReadState &st, int axis)
     ruler->MinorPerMajor = NumberToInt(v[3]);
 }
 
-void AnnotationModeRead(ReadState &st)
-{
+void AnnotationModeRead(ReadState &st) {
     int value = BoolWordRead(st);
     Annotation *all[3] = {&st.view->Title, &st.view->Subtitle, &st.view->Comment};
     for (Annotation *a : all) {
@@ -733,16 +616,14 @@ void AnnotationModeRead(ReadState &st)
     }
 }
 
-void EndRead(ReadState &st)
-{
+void EndRead(ReadState &st) {
     if (st.frame)
         st.frame = nullptr;
     else
         ErrorBox("Error Loading View: Unexpected End Token.", nullptr);
 }
 
-void CommandHandle(ReadState &st, const KeywordEntry *entry)
-{
+void CommandHandle(ReadState &st, const KeywordEntry *entry) {
     View *view = st.view;
     switch (entry->Code) {
     case KwEnd: EndRead(st); break;
@@ -795,7 +676,9 @@ void CommandHandle(ReadState &st, const KeywordEntry *entry)
     case KwIsosurfaceMode: BitRead(st, &view->RenderModes, IsosurfaceMode); break;
     case KwSliceMode: BitRead(st, &view->RenderModes, SliceMode); break;
     case KwFloatingPoint: BitRead(st, &view->RenderFlags, FloatingPoint); break;
-    case KwAxesLabelFont: FontLineRead(st.file, &view->Axes.LabelFont, &view->Axes.LabelColor); break;
+    case KwAxesLabelFont:
+        FontLineRead(st.file, &view->Axes.LabelFont, &view->Axes.LabelColor);
+        break;
     case KwAxesNumFont: FontLineRead(st.file, &view->Axes.NumFont, &view->Axes.NumColor); break;
     case KwTitleFont: FontLineRead(st.file, &view->Title.Font, &view->Title.Color); break;
     case KwSubtitleFont: FontLineRead(st.file, &view->Subtitle.Font, &view->Subtitle.Color); break;
@@ -819,17 +702,14 @@ void CommandHandle(ReadState &st, const KeywordEntry *entry)
     }
 }
 
-void TokensRead(ReadState &st)
-{
+void TokensRead(ReadState &st) {
     for (;;) {
         KeywordEntry *entry = st.pending;
         st.pending = nullptr;
         if (!entry) {
-            if (TokenRead(st.file) == 0)
-                return;
+            if (TokenRead(st.file) == 0) return;
             entry = TokenKeyword();
-            if (!entry)
-                continue;  // a word the table does not know is no concern of a view
+            if (!entry) continue;  // a word the table does not know is no concern of a view
         }
         CommandHandle(st, entry);
     }
@@ -837,45 +717,37 @@ void TokensRead(ReadState &st)
 
 // ------------------------------------------------------------ end checks
 
-void FrameNumbersOrder(View *view)
-{
+void FrameNumbersOrder(View *view) {
     for (AnimFrame *frame = view->KeyFrames; frame && frame->Next; frame = frame->Next) {
         AnimFrame *next = frame->Next;
         if (next->FrameNumber < frame->FrameNumber)
-            next->FrameNumber = frame->FrameNumber == INT32_MAX ? INT32_MAX : frame->FrameNumber + 1;
+            next->FrameNumber =
+                frame->FrameNumber == INT32_MAX ? INT32_MAX : frame->FrameNumber + 1;
     }
 }
 
-void WallsCheck(View *view)
-{
+void WallsCheck(View *view) {
     if (view->WallOpacity + view->WallReflectance > 1.0f)
         view->WallReflectance = 1.0f - view->WallOpacity;
-    if (view->WallOpacity + view->WallReflectance != 0.0f)
-        view->WallsActive = 1;
+    if (view->WallOpacity + view->WallReflectance != 0.0f) view->WallsActive = 1;
 }
 
-void CropCheck(View *view)
-{
+void CropCheck(View *view) {
     const Volume *volume = view->Volume;
     for (int i = 0; i < 3; ++i) {
-        if (volume)
-            view->CropMax[i] = std::min(view->CropMax[i], AxisSamples(volume, i) - 1);
+        if (volume) view->CropMax[i] = std::min(view->CropMax[i], AxisSamples(volume, i) - 1);
         view->SlicePlanes[i] = std::min(view->SlicePlanes[i], view->CropMax[i]);
-        if (view->CropMin[i] > view->SlicePlanes[i])
-            view->CropMin[i] = view->SlicePlanes[i];
+        if (view->CropMin[i] > view->SlicePlanes[i]) view->CropMin[i] = view->SlicePlanes[i];
         view->CropMax[i] = std::max(view->CropMax[i], 0);
         view->CropMin[i] = std::max(view->CropMin[i], 0);
         view->SlicePlanes[i] = std::max(view->SlicePlanes[i], 0);
-        if (view->WallPlanes[i] < 0.0f)
-            view->WallPlanes[i] = 0.0f;
+        if (view->WallPlanes[i] < 0.0f) view->WallPlanes[i] = 0.0f;
     }
 }
 
-void LightCheck(View *view)
-{
+void LightCheck(View *view) {
     float *light = view->Light;
-    if (light[2] < 0.0f)
-        light[2] = -light[2];
+    if (light[2] < 0.0f) light[2] = -light[2];
     if (light[0] * light[0] + light[1] * light[1] + light[2] * light[2] < 1e-5f) {
         light[0] = 0.433f;
         light[1] = 0.25f;
@@ -885,40 +757,33 @@ void LightCheck(View *view)
     }
 }
 
-void EndChecks(ReadState &st, SectionPlane *oldPlanes, int32_t oldPlaneCount, IsosurfaceLevel *oldIsos,
-               int32_t oldIsoCount, uint32_t oldModes)
-{
+void EndChecks(ReadState &st, SectionPlane *oldPlanes, int32_t oldPlaneCount,
+               IsosurfaceLevel *oldIsos, int32_t oldIsoCount, uint32_t oldModes) {
     View *view = st.view;
     PlaneListFree(oldPlanes, oldPlaneCount);
     IsoListFree(oldIsos, oldIsoCount);
     IsoListSort(view->Isosurfaces, view->IsosurfaceCount);
-    if (view->RenderModes == 0)
-        view->RenderModes = oldModes;
-    if (st.largestId > 0)
-        SurfaceIdReserve(st.largestId);
+    if (view->RenderModes == 0) view->RenderModes = oldModes;
+    if (st.largestId > 0) SurfaceIdReserve(st.largestId);
     FrameNumbersOrder(view);
     WallsCheck(view);
     view->Loop = st.loop;
     view->Bounce = st.bounce;
     CropCheck(view);
     view->SurfaceScale = std::clamp(view->SurfaceScale, 0.0f, 1.0f);
-    if (view->FramesPerSecond < 1)
-        view->FramesPerSecond = 1;
+    if (view->FramesPerSecond < 1) view->FramesPerSecond = 1;
     LightCheck(view);
     EmptyArrayDiscard(view);
     AxesUpdateRanges(view);
-    if (view->Window && ViewWindowFit)
-        ViewWindowFit(view);
+    if (view->Window && ViewWindowFit) ViewWindowFit(view);
 }
 
 }  // namespace
 
-int ViewFileRead(const char *path, View *view)
-{
+int ViewFileRead(const char *path, View *view) {
     KeywordTableInit();
     FILE *file = std::fopen(path, "r");
-    if (!file)
-        return 1;
+    if (!file) return 1;
 
     ReadState st{};
     st.file = file;

@@ -2,8 +2,8 @@
 
 #include "imaging/pixmap.h"
 #include "scene/error_box.h"
-#include "scene/view_lifecycle.h"
 #include "scene/view_alloc.h"
+#include "scene/view_lifecycle.h"
 #include "view.h"
 
 namespace {
@@ -12,8 +12,7 @@ constexpr int32_t BlockSizeMax = 16;
 
 }  // namespace
 
-int ViewResize(View *view, int width, int height)
-{
+int ViewResize(View *view, int width, int height) {
     width = std::max(width, 0);
     height = std::max(height, 0);
     int32_t block = std::clamp(view->PixmapBlockSize, 1, BlockSizeMax);
@@ -33,13 +32,13 @@ int ViewResize(View *view, int width, int height)
     bool hadPixmap = view->Pixmap != nullptr;
     int32_t technique = hadPixmap ? view->Pixmap->Palette.Technique : 0;
     PixmapFree(view->Pixmap);
-    view->Pixmap = ViewPixmapCreate(view->ImageWidth, view->ImageHeight, std::max(width, 1), std::max(height, 1));
+    view->Pixmap = ViewPixmapCreate(view->ImageWidth, view->ImageHeight, std::max(width, 1),
+                                    std::max(height, 1));
     view->RenderFlags |= ImageInvalid;
     if (!view->Pixmap) {
         ErrorBox("Couldn't allocate view.", nullptr);
         return 0;
     }
-    if (hadPixmap)
-        view->Pixmap->Palette.Technique = technique;
+    if (hadPixmap) view->Pixmap->Palette.Technique = technique;
     return 1;
 }

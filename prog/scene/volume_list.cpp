@@ -23,67 +23,54 @@ namespace {
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // The window titles show the file part of the path in lower case.
-char *VolumeShortName(const char *path)
-{
+char *VolumeShortName(const char *path) {
     std::string name = PathFileName(path);
-    for (char &c : name)
-        c = AsciiLower(c);
+    for (char &c : name) c = AsciiLower(c);
     return StrDup(name.c_str());
 }
 
 // Voxel spacing of one axis before normalising: the coordinate step times
 // the zoom. One sample or an empty range has no step of its own: unit step.
-float AxisStep(float axisMin, float axisMax, int32_t n, float zoom)
-{
+float AxisStep(float axisMin, float axisMax, int32_t n, float zoom) {
     float step = 1.0f;
-    if (n > 1 && axisMax != axisMin)
-        step = (axisMax - axisMin) / static_cast<float>(n - 1);
-    if (!std::isfinite(step) || step == 0.0f)
-        step = 1.0f;
+    if (n > 1 && axisMax != axisMin) step = (axisMax - axisMin) / static_cast<float>(n - 1);
+    if (!std::isfinite(step) || step == 0.0f) step = 1.0f;
     float scaled = step * zoom;
-    if (!std::isfinite(scaled) || scaled == 0.0f)
-        scaled = 1.0f;
+    if (!std::isfinite(scaled) || scaled == 0.0f) scaled = 1.0f;
     return scaled;
 }
 
-float MedianOfThree(float a, float b, float c)
-{
+float MedianOfThree(float a, float b, float c) {
     return std::max(std::min(a, b), std::min(std::max(a, b), c));
 }
 
-void VolumeListUnlink(Volume *v)
-{
+void VolumeListUnlink(Volume *v) {
     if (v->Prev)
         v->Prev->Next = v->Next;
     else if (VolumeList == v)
         VolumeList = v->Next;
-    if (v->Next)
-        v->Next->Prev = v->Prev;
+    if (v->Next) v->Next->Prev = v->Prev;
     v->Next = v->Prev = nullptr;
 }
 
 // Bytes of a device-independent bitmap's pixel rows, as its header records.
-double DibBytes(const BITMAPINFOHEADER *header) { return header ? static_cast<double>(header->biSizeImage) : 0.0; }
+double DibBytes(const BITMAPINFOHEADER *header) {
+    return header ? static_cast<double>(header->biSizeImage) : 0.0;
+}
 
 }  // namespace
 
-int64_t VolumeVoxelCount(int64_t nx, int64_t ny, int64_t nz)
-{
-    if (nx <= 0 || ny <= 0 || nz <= 0)
-        return 0;
-    if (nx > VOLUME_MAX_VOXELS || ny > VOLUME_MAX_VOXELS || nz > VOLUME_MAX_VOXELS)
-        return 0;
+int64_t VolumeVoxelCount(int64_t nx, int64_t ny, int64_t nz) {
+    if (nx <= 0 || ny <= 0 || nz <= 0) return 0;
+    if (nx > VOLUME_MAX_VOXELS || ny > VOLUME_MAX_VOXELS || nz > VOLUME_MAX_VOXELS) return 0;
     int64_t slice = nx * ny;  // both below 2^31: no overflow
-    if (slice > VOLUME_MAX_VOXELS)
-        return 0;
+    if (slice > VOLUME_MAX_VOXELS) return 0;
     int64_t total = slice * nz;
-    if (total > VOLUME_MAX_VOXELS)
-        return 0;
+    if (total > VOLUME_MAX_VOXELS) return 0;
     return total;
 }
 
-Volume *VolumeAlloc()
-{
+Volume *VolumeAlloc() {
     Volume *v = new (std::nothrow) Volume();
     if (!v) {
         ErrorBox("Volume structure allocation failed.", nullptr);
@@ -108,10 +95,10 @@ Volume *VolumeAlloc()
     return v;
 }
 
-Volume *VolumeCreate(int nx, int ny, int nz, const char *path)
-{
+Volume *VolumeCreate(int nx, int ny, int nz, const char *path) {
     int64_t count = VolumeVoxelCount(nx, ny, nz);
-    unsigned char *voxels = count ? static_cast<unsigned char *>(std::malloc(static_cast<size_t>(count))) : nullptr;
+    unsigned char *voxels =
+        count ? static_cast<unsigned char *>(std::malloc(static_cast<size_t>(count))) : nullptr;
     if (!voxels) {
         ErrorBox("Volume data allocation failed.", nullptr);
         return nullptr;
@@ -135,21 +122,16 @@ Volume *VolumeCreate(int nx, int ny, int nz, const char *path)
     return v;
 }
 
-void VolumeListAdd(Volume *v)
-{
-    if (!v)
-        return;
+void VolumeListAdd(Volume *v) {
+    if (!v) return;
     v->Prev = nullptr;
     v->Next = VolumeList;
-    if (VolumeList)
-        VolumeList->Prev = v;
+    if (VolumeList) VolumeList->Prev = v;
     VolumeList = v;
 }
 
-void VolumeFree(Volume *v)
-{
-    if (!v)
-        return;
+void VolumeFree(Volume *v) {
+    if (!v) return;
     std::free(v->Voxels);
     std::free(v->Comment);
     std::free(v->Histogram);
@@ -163,13 +145,10 @@ void VolumeFree(Volume *v)
     delete v;
 }
 
-void VolumeClose(Volume *v)
-{
-    if (!v)
-        return;
+void VolumeClose(Volume *v) {
+    if (!v) return;
     VolumeListUnlink(v);
-    if (CurrentVolume == v)
-        CurrentVolume = nullptr;
+    if (CurrentVolume == v) CurrentVolume = nullptr;
     if (v->Views) {
         for (View *view = v->Views; view;) {
             View *next = view->Next;
@@ -185,8 +164,7 @@ void VolumeClose(Volume *v)
     VolumeFree(v);
 }
 
-void VolumeCloseAll()
-{
+void VolumeCloseAll() {
     Volume *v = VolumeList;
     while (v) {
         Volume *next = v->Next;
@@ -195,14 +173,11 @@ void VolumeCloseAll()
     }
 }
 
-void VolumeComputeAspect(Volume *v)
-{
-    if (!v)
-        return;
+void VolumeComputeAspect(Volume *v) {
+    if (!v) return;
     const int32_t n[3] = {v->Nx, v->Ny, v->Nz};
     float s[3];
-    for (int i = 0; i < 3; ++i)
-        s[i] = AxisStep(v->AxisMin[i], v->AxisMax[i], n[i], v->Zoom[i]);
+    for (int i = 0; i < 3; ++i) s[i] = AxisStep(v->AxisMin[i], v->AxisMax[i], n[i], v->Zoom[i]);
     // Every step is finite and non-zero, so the median is too.
     float m = MedianOfThree(s[0], s[1], s[2]);
     for (int i = 0; i < 3; ++i) {
@@ -211,36 +186,28 @@ void VolumeComputeAspect(Volume *v)
     }
 }
 
-void VolumeHistogram(Volume *v)
-{
-    if (!v || !v->Histogram || !v->Voxels)
-        return;
+void VolumeHistogram(Volume *v) {
+    if (!v || !v->Histogram || !v->Voxels) return;
     std::fill(v->Histogram, v->Histogram + 256, 0);
     int64_t count = VolumeVoxelCount(v->Nx, v->Ny, v->Nz);
-    for (int64_t i = 0; i < count; ++i)
-        ++v->Histogram[v->Voxels[i]];
+    for (int64_t i = 0; i < count; ++i) ++v->Histogram[v->Voxels[i]];
 }
 
-float VolumeMemoryMB()
-{
+float VolumeMemoryMB() {
     double total = 0.0;
     for (const Volume *v = VolumeList; v; v = v->Next)
         total += static_cast<double>(VolumeVoxelCount(v->Nx, v->Ny, v->Nz)) * 1e-6;
     return static_cast<float>(total);
 }
 
-float ViewMemoryMB()
-{
+float ViewMemoryMB() {
     double total = 0.0;
     for (const Volume *v = VolumeList; v; v = v->Next) {
         for (const View *view = v->Views; view; view = view->Next) {
             const Pixmap *p = view->Pixmap;
-            if (!p)
-                continue;
-            if (p->Image)
-                total += DibBytes(p->Image->Header);
-            if (p->Has8Bit && p->Display8)
-                total += DibBytes(p->Display8->Header);
+            if (!p) continue;
+            if (p->Image) total += DibBytes(p->Image->Header);
+            if (p->Has8Bit && p->Display8) total += DibBytes(p->Display8->Header);
         }
     }
     return static_cast<float>(total * 1e-6);

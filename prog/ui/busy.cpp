@@ -27,8 +27,7 @@ int pollsUntilStop = 0;
 
 // The status texts as they stand in the string table, for a program whose
 // resources are not installed (the busy calls then still say what runs).
-const char *BuiltInText(int id)
-{
+const char *BuiltInText(int id) {
     switch (id) {
     case IDS_BUSY_RENDERING: return "Rendering...";
     case IDS_BUSY_COMPRESSING: return "Compressing Movie...";
@@ -42,66 +41,52 @@ const char *BuiltInText(int id)
     }
 }
 
-std::string StatusTextFormat(int id)
-{
+std::string StatusTextFormat(int id) {
     char text[256];
-    if (LoadString(AppInstance, (UINT)id, text, sizeof text) > 0)
-        return text;
+    if (LoadString(AppInstance, (UINT)id, text, sizeof text) > 0) return text;
     return BuiltInText(id);
 }
 
-void ShowText(const std::string &text)
-{
+void ShowText(const std::string &text) {
     messageText = text;
     StatusSetMessage(messageText.c_str(), 1);
 }
 
-void ShowMessage(int id)
-{
-    ShowText(StatusTextFormat(id));
-}
+void ShowMessage(int id) { ShowText(StatusTextFormat(id)); }
 
-void ShowFrameMessage(int id, int frame, int count)
-{
+void ShowFrameMessage(int id, int frame, int count) {
     char text[256];
     std::snprintf(text, sizeof text, StatusTextFormat(id).c_str(), frame, count);
     ShowText(text);
 }
 
-void ShowRenderTime()
-{
+void ShowRenderTime() {
     char text[256] = "";
-    if (CurrentView)
-        StatusRenderTimeText(CurrentView->RenderTime, text, sizeof text);
+    if (CurrentView) StatusRenderTimeText(CurrentView->RenderTime, text, sizeof text);
     ShowText(text);
 }
 
-void SetFirstMenusEnabled(bool enabled)
-{
+void SetFirstMenusEnabled(bool enabled) {
     menusDisabled = !enabled;
     MenuBarEnable(enabled ? 1 : 0);
 }
 
-void ShowStopButton(bool show)
-{
+void ShowStopButton(bool show) {
     stopButtonShown = show;
     StatusShowButton(IDC_STATUS_STOP, show ? 1 : 0);
 }
 
-void ShowShowButton(bool show)
-{
+void ShowShowButton(bool show) {
     showButtonShown = show;
     StatusShowButton(IDC_STATUS_SHOW, show ? 1 : 0);
 }
 
-HWND BeginWithStopButton(int id)
-{
+HWND BeginWithStopButton(int id) {
     ShowStopButton(true);
     return BusyBegin(id);
 }
 
-void EndWithStopButton()
-{
+void EndWithStopButton() {
     ShowStopButton(false);
     BusyEnd();
 }
@@ -109,8 +94,7 @@ void EndWithStopButton()
 // Every pending paint of any window of the program, so that uncovered and
 // invalidated windows repaint while the operation runs. Bounded: a paint
 // handler that never validates must not hold the operation here.
-void DispatchPendingPaints()
-{
+void DispatchPendingPaints() {
     MSG msg;
     for (int n = 0; n < 256 && PeekMessage(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); n++)
         DispatchMessage(&msg);
@@ -118,16 +102,13 @@ void DispatchPendingPaints()
 
 }  // namespace
 
-void BusyInit(HWND window)
-{
-    if (BusySuppressed)
-        return;
+void BusyInit(HWND window) {
+    if (BusySuppressed) return;
     StatusWindow = window;
     AnimGenerating = 0;
 }
 
-HWND BusyBegin(int stringId)
-{
+HWND BusyBegin(int stringId) {
     BusySuppressed = 0;
     SetFirstMenusEnabled(false);
     ShowMessage(stringId);
@@ -138,8 +119,7 @@ HWND BusyBegin(int stringId)
     return StatusWindow;
 }
 
-void BusyEnd()
-{
+void BusyEnd() {
     ShowText("");
     StatusDrawProgress(nullptr, 0.0f);
     ProgressShown = 0;
@@ -157,10 +137,8 @@ void BusyEndPreprocess() { EndWithStopButton(); }
 void BusyEndImport() { EndWithStopButton(); }
 void BusyEndCompressMovie() { EndWithStopButton(); }
 
-HWND BusyBeginRender()
-{
-    if (BusySuppressed)
-        return nullptr;
+HWND BusyBeginRender() {
+    if (BusySuppressed) return nullptr;
     ShowStopButton(true);
     ShowShowButton(true);
     if (!AnimGenerating) {
@@ -175,30 +153,22 @@ HWND BusyBeginRender()
     return StatusWindow;
 }
 
-void BusyEndRender()
-{
-    if (BusySuppressed)
-        return;
+void BusyEndRender() {
+    if (BusySuppressed) return;
     BusyEnd();
-    if (!AnimGenerating)
-        ShowRenderTime();
+    if (!AnimGenerating) ShowRenderTime();
     ShowStopButton(false);
     ShowShowButton(false);
     AnimFrameNumber += 1;
 }
 
-BusyResult BusyPoll(float fraction)
-{
-    if (BusySuppressed)
-        return BusyContinue;
-    if (ProgressShown)
-        StatusDrawProgress(nullptr, fraction);
+BusyResult BusyPoll(float fraction) {
+    if (BusySuppressed) return BusyContinue;
+    if (ProgressShown) StatusDrawProgress(nullptr, fraction);
     DispatchPendingPaints();
     StatusBarPump();
-    if (pollsUntilStop > 0 && --pollsUntilStop == 0)
-        BusyRequestStop();
-    if (StopRequested)
-        return BusyStop;
+    if (pollsUntilStop > 0 && --pollsUntilStop == 0) BusyRequestStop();
+    if (StopRequested) return BusyStop;
     if (ShowRequested) {
         ShowRequested = 0;
         return BusyShow;
@@ -208,8 +178,7 @@ BusyResult BusyPoll(float fraction)
 
 void BusyPreviewBegin() { BusySuppressed = 1; }
 
-void BusyAnimBegin(int frameCount)
-{
+void BusyAnimBegin(int frameCount) {
     AnimGenerating = 1;
     BusySuppressed = 0;
     AnimFrameNumber = 1;
@@ -217,13 +186,11 @@ void BusyAnimBegin(int frameCount)
     SetFirstMenusEnabled(false);
 }
 
-void BusyAnimSaving()
-{
+void BusyAnimSaving() {
     ShowFrameMessage(IDS_BUSY_SAVING_FRAME, AnimFrameNumber - 1, AnimFrameCount);
 }
 
-void BusyAnimEnd()
-{
+void BusyAnimEnd() {
     if (BusySuppressed) {
         BusySuppressed = 0;
         return;
@@ -243,8 +210,7 @@ bool BusyStopButtonShown() { return stopButtonShown; }
 bool BusyShowButtonShown() { return showButtonShown; }
 bool BusyMenusDisabled() { return menusDisabled; }
 
-void BusyReset()
-{
+void BusyReset() {
     StatusWindow = nullptr;
     StopRequested = ShowRequested = ProgressShown = 0;
     BusySuppressed = AnimGenerating = AnimFrameCount = AnimFrameNumber = 0;

@@ -11,14 +11,14 @@
 enum BusyResult { BusyContinue = 0, BusyStop = 1, BusyShow = 2 };
 
 // String-table numbers of the status texts.
-#define IDS_BUSY_RENDERING        12320
-#define IDS_BUSY_COMPRESSING      12321
-#define IDS_BUSY_DECOMPRESSING    12322
-#define IDS_BUSY_PREPROCESSING    12323
-#define IDS_BUSY_IMPORTING        12324
+#define IDS_BUSY_RENDERING 12320
+#define IDS_BUSY_COMPRESSING 12321
+#define IDS_BUSY_DECOMPRESSING 12322
+#define IDS_BUSY_PREPROCESSING 12323
+#define IDS_BUSY_IMPORTING 12324
 #define IDS_BUSY_GENERATING_FRAME 12325
-#define IDS_BUSY_SAVING_FRAME     12326
-#define IDS_BUSY_LOADING          12329
+#define IDS_BUSY_SAVING_FRAME 12326
+#define IDS_BUSY_LOADING 12329
 
 extern HWND StatusWindow;
 extern int StopRequested;

@@ -40,17 +40,13 @@ struct BoxLayout {
 
 // The corner positions, in window pixels shifted by xOffset, and the faces
 // through the nearest corner; false without a volume to frame.
-bool BoxLayoutMake(BoxLayout *b, int xOffset)
-{
+bool BoxLayoutMake(BoxLayout *b, int xOffset) {
     View *view = CurrentView;
-    if (!view || !view->Volume || view->HasVolume != 1)
-        return false;
+    if (!view || !view->Volume || view->HasVolume != 1) return false;
     const Volume *vol = view->Volume;
     int m = vol->Nx;
-    if (vol->Ny > m)
-        m = vol->Ny;
-    if (vol->Nz > m)
-        m = vol->Nz;
+    if (vol->Ny > m) m = vol->Ny;
+    if (vol->Nz > m) m = vol->Nz;
     float g = m > 0 ? 1.0f / (float)m : 0.0f;
     float lo[3], hi[3];
     for (int i = 0; i < 3; i++) {
@@ -60,7 +56,8 @@ bool BoxLayoutMake(BoxLayout *b, int xOffset)
     }
     int z[8];
     for (int k = 0; k < 8; k++) {
-        const float p[3] = {(k & 1) ? hi[0] : lo[0], (k & 2) ? hi[1] : lo[1], (k & 4) ? hi[2] : lo[2]};
+        const float p[3] = {(k & 1) ? hi[0] : lo[0], (k & 2) ? hi[1] : lo[1],
+                            (k & 4) ? hi[2] : lo[2]};
         int x, y;
         ViewProjectPoint(p, &x, &y, &z[k], view);
         b->corner[k].x = x + xOffset;
@@ -68,8 +65,7 @@ bool BoxLayoutMake(BoxLayout *b, int xOffset)
     }
     b->k = 0;
     for (int k = 1; k < 8; k++)
-        if (z[k] > z[b->k])
-            b->k = k;
+        if (z[k] > z[b->k]) b->k = k;
     const int K = b->k;
     double e[3][3];
     const int along[3] = {1, 2, 4};
@@ -81,28 +77,22 @@ bool BoxLayoutMake(BoxLayout *b, int xOffset)
         double len = std::sqrt(e[a][0] * e[a][0] + e[a][1] * e[a][1] + e[a][2] * e[a][2]);
         // A flat crop box has edges of no length; they have no direction
         // and stay zero.
-        if (len < 1e-10)
-            continue;
-        for (double &c : e[a])
-            c /= len;
+        if (len < 1e-10) continue;
+        for (double &c : e[a]) c /= len;
     }
     b->area[FaceZ] = e[0][0] * e[1][1] - e[0][1] * e[1][0];
     b->area[FaceY] = e[0][1] * e[2][0] - e[0][0] * e[2][1];
     b->area[FaceX] = e[1][0] * e[2][1] - e[1][1] * e[2][0];
     int decide = FaceZ;
-    if (std::fabs(b->area[FaceY]) > std::fabs(b->area[decide]))
-        decide = FaceY;
-    if (std::fabs(b->area[FaceX]) > std::fabs(b->area[decide]))
-        decide = FaceX;
+    if (std::fabs(b->area[FaceY]) > std::fabs(b->area[decide])) decide = FaceY;
+    if (std::fabs(b->area[FaceX]) > std::fabs(b->area[decide])) decide = FaceX;
     if (b->area[decide] < 0)
-        for (double &a : b->area)
-            a = -a;
+        for (double &a : b->area) a = -a;
     return true;
 }
 
 // The four corners of a face through k, in drawing order.
-void FaceCorners(int k, int face, int out[4])
-{
+void FaceCorners(int k, int face, int out[4]) {
     static const int kSpan[3][2] = {{2, 4}, {1, 4}, {1, 2}};  // X, Y, Z faces
     int a = kSpan[face][0], c = kSpan[face][1];
     out[0] = k;
@@ -111,35 +101,28 @@ void FaceCorners(int k, int face, int out[4])
     out[3] = k ^ c;
 }
 
-int LabelIndex(int k, int face)
-{
+int LabelIndex(int k, int face) {
     static const int kBit[3] = {1, 2, 4};
     return (k & kBit[face]) ? 3 + face : face;
 }
 
-void LabelBitmapsEnsure(HDC dc)
-{
-    if (LabelBitmapsMade)
-        return;
+void LabelBitmapsEnsure(HDC dc) {
+    if (LabelBitmapsMade) return;
     int w = 0, h = 0;
     for (const char *label : kLabels) {
         SIZE s;
         if (GetTextExtentPoint32(dc, label, (int)std::strlen(label), &s)) {
-            if (s.cx > w)
-                w = s.cx;
-            if (s.cy > h)
-                h = s.cy;
+            if (s.cx > w) w = s.cx;
+            if (s.cy > h) h = s.cy;
         }
     }
     g_labelWidth = w + 2;
     g_labelHeight = h + 2;
     HDC mem = CreateCompatibleDC(dc);
-    if (!mem)
-        return;
+    if (!mem) return;
     for (int i = 0; i < 6; i++) {
         g_labelBitmaps[i] = CreateCompatibleBitmap(dc, g_labelWidth, g_labelHeight);
-        if (!g_labelBitmaps[i])
-            continue;
+        if (!g_labelBitmaps[i]) continue;
         HGDIOBJ old = SelectObject(mem, g_labelBitmaps[i]);
         PatBlt(mem, 0, 0, g_labelWidth, g_labelHeight, BLACKNESS);
         SetTextColor(mem, RGB(255, 255, 255));
@@ -152,13 +135,11 @@ void LabelBitmapsEnsure(HDC dc)
     LabelBitmapsMade = 1;
 }
 
-void LabelDraw(HDC dc, int label, POINT at, int textLabels, DWORD rop)
-{
+void LabelDraw(HDC dc, int label, POINT at, int textLabels, DWORD rop) {
     const char *text = kLabels[label];
     if (textLabels) {
         SIZE s;
-        if (!GetTextExtentPoint32(dc, text, (int)std::strlen(text), &s))
-            return;
+        if (!GetTextExtentPoint32(dc, text, (int)std::strlen(text), &s)) return;
         COLORREF oldText = SetTextColor(dc, RGB(0, 0, 0));
         COLORREF oldBack = SetBkColor(dc, RGB(255, 255, 255));
         int oldMode = SetBkMode(dc, OPAQUE);
@@ -169,11 +150,9 @@ void LabelDraw(HDC dc, int label, POINT at, int textLabels, DWORD rop)
         return;
     }
     LabelBitmapsEnsure(dc);
-    if (!g_labelBitmaps[label])
-        return;
+    if (!g_labelBitmaps[label]) return;
     HDC mem = CreateCompatibleDC(dc);
-    if (!mem)
-        return;
+    if (!mem) return;
     HGDIOBJ old = SelectObject(mem, g_labelBitmaps[label]);
     BitBlt(dc, at.x - g_labelWidth / 2, at.y - g_labelHeight / 2, g_labelWidth, g_labelHeight, mem,
            0, 0, rop);
@@ -181,34 +160,30 @@ void LabelDraw(HDC dc, int label, POINT at, int textLabels, DWORD rop)
     DeleteDC(mem);
 }
 
-void LabelsDraw(HDC dc, const BoxLayout &b, int textLabels, DWORD rop)
-{
+void LabelsDraw(HDC dc, const BoxLayout &b, int textLabels, DWORD rop) {
     for (int face = FaceX; face <= FaceZ; face++) {
-        if (b.area[face] < 0)
-            continue;
+        if (b.area[face] < 0) continue;
         int c[4];
         FaceCorners(b.k, face, c);
         // Integer sums halved twice by shifting, as the centre always was.
-        POINT at = {(b.corner[c[0]].x + b.corner[c[1]].x + b.corner[c[2]].x + b.corner[c[3]].x) >> 2,
-                    (b.corner[c[0]].y + b.corner[c[1]].y + b.corner[c[2]].y + b.corner[c[3]].y) >> 2};
+        POINT at = {
+            (b.corner[c[0]].x + b.corner[c[1]].x + b.corner[c[2]].x + b.corner[c[3]].x) >> 2,
+            (b.corner[c[0]].y + b.corner[c[1]].y + b.corner[c[2]].y + b.corner[c[3]].y) >> 2};
         LabelDraw(dc, LabelIndex(b.k, face), at, textLabels, rop);
     }
 }
 
-void Edge(HDC dc, const BoxLayout &b, int from, int to)
-{
+void Edge(HDC dc, const BoxLayout &b, int from, int to) {
     MoveToEx(dc, b.corner[from].x, b.corner[from].y, nullptr);
     LineTo(dc, b.corner[to].x, b.corner[to].y);
 }
 
-void OffscreenRelease()
-{
+void OffscreenRelease() {
     if (g_offscreenDc) {
         SelectObject(g_offscreenDc, g_offscreenOld);
         DeleteDC(g_offscreenDc);
     }
-    if (g_offscreenBitmap)
-        DeleteObject(g_offscreenBitmap);
+    if (g_offscreenBitmap) DeleteObject(g_offscreenBitmap);
     g_offscreenDc = nullptr;
     g_offscreenBitmap = nullptr;
     g_offscreenOld = nullptr;
@@ -217,47 +192,31 @@ void OffscreenRelease()
 
 }  // namespace
 
-void BoxSetSolidMode(int solid)
-{
-    SolidPreview = solid ? 1 : 0;
-}
+void BoxSetSolidMode(int solid) { SolidPreview = solid ? 1 : 0; }
 
-int BoxIsSolid()
-{
-    return SolidPreview;
-}
+int BoxIsSolid() { return SolidPreview; }
 
-int BoxVisibleFaces(int *corner, int *filledFaces)
-{
+int BoxVisibleFaces(int *corner, int *filledFaces) {
     BoxLayout b;
-    if (!BoxLayoutMake(&b, 0))
-        return 0;
+    if (!BoxLayoutMake(&b, 0)) return 0;
     int labelled = 0, filled = 0;
     for (int face = FaceX; face <= FaceZ; face++) {
-        if (b.area[face] >= 0)
-            labelled |= 1 << face;
-        if (b.area[face] > 0)
-            filled |= 1 << face;
+        if (b.area[face] >= 0) labelled |= 1 << face;
+        if (b.area[face] > 0) filled |= 1 << face;
     }
-    if (corner)
-        *corner = b.k;
-    if (filledFaces)
-        *filledFaces = filled;
+    if (corner) *corner = b.k;
+    if (filledFaces) *filledFaces = filled;
     return labelled;
 }
 
-const char *BoxFaceLabel(int corner, int face)
-{
-    if (face < FaceX || face > FaceZ)
-        return "";
+const char *BoxFaceLabel(int corner, int face) {
+    if (face < FaceX || face > FaceZ) return "";
     return kLabels[LabelIndex(corner & 7, face)];
 }
 
-void BoxDrawWire(HDC dc, int textLabels)
-{
+void BoxDrawWire(HDC dc, int textLabels) {
     BoxLayout b;
-    if (!dc || !BoxLayoutMake(&b, VIEW_TOOL_STRIP_WIDTH))
-        return;
+    if (!dc || !BoxLayoutMake(&b, VIEW_TOOL_STRIP_WIDTH)) return;
     const int K = b.k;
     int oldRop = SetROP2(dc, R2_NOT);
     bool z = b.area[FaceZ] > 0, y = b.area[FaceY] > 0, x = b.area[FaceX] > 0;
@@ -269,17 +228,14 @@ void BoxDrawWire(HDC dc, int textLabels)
         Edge(dc, b, K ^ 3, K ^ 2);
     }
     if (y) {
-        if (!z)
-            Edge(dc, b, K, K ^ 1);
+        if (!z) Edge(dc, b, K, K ^ 1);
         Edge(dc, b, K, K ^ 4);
         Edge(dc, b, K ^ 5, K ^ 1);
         Edge(dc, b, K ^ 5, K ^ 4);
     }
     if (x) {
-        if (!z)
-            Edge(dc, b, K, K ^ 2);
-        if (!y)
-            Edge(dc, b, K, K ^ 4);
+        if (!z) Edge(dc, b, K, K ^ 2);
+        if (!y) Edge(dc, b, K, K ^ 4);
         Edge(dc, b, K ^ 6, K ^ 2);
         Edge(dc, b, K ^ 6, K ^ 4);
     }
@@ -287,25 +243,20 @@ void BoxDrawWire(HDC dc, int textLabels)
     LabelsDraw(dc, b, textLabels, SRCINVERT);
 }
 
-void BoxDrawSolid(HDC dc, int textLabels)
-{
+void BoxDrawSolid(HDC dc, int textLabels) {
     BoxLayout b;
-    if (!dc || !BoxLayoutMake(&b, 0))
-        return;
+    if (!dc || !BoxLayoutMake(&b, 0)) return;
     static const COLORREF kFaceColour[3] = {RGB(0, 0, 255), RGB(0, 255, 0), RGB(255, 0, 0)};
     HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
     // Z, then Y, then X, as the faces have always been laid down.
     for (int face = FaceZ; face >= FaceX; face--) {
-        if (!(b.area[face] > 0))
-            continue;
+        if (!(b.area[face] > 0)) continue;
         int c[4];
         FaceCorners(b.k, face, c);
         POINT pts[4];
-        for (int i = 0; i < 4; i++)
-            pts[i] = b.corner[c[i]];
+        for (int i = 0; i < 4; i++) pts[i] = b.corner[c[i]];
         HBRUSH brush = CreateSolidBrush(kFaceColour[face]);
-        if (!brush)
-            continue;
+        if (!brush) continue;
         HGDIOBJ oldBrush = SelectObject(dc, brush);
         Polygon(dc, pts, 4);
         SelectObject(dc, oldBrush);
@@ -315,20 +266,19 @@ void BoxDrawSolid(HDC dc, int textLabels)
     LabelsDraw(dc, b, textLabels, SRCPAINT);
 }
 
-void BoxBegin(HDC dc, Pixmap *pixmap)
-{
+void BoxBegin(HDC dc, Pixmap *pixmap) {
     if (!SolidPreview) {
         BoxShown = 0;
         return;
     }
     OffscreenRelease();
-    if (!dc || !pixmap)
-        return;
+    if (!dc || !pixmap) return;
     g_pixmap = pixmap;
     g_displayWidth = pixmap->DisplayWidth;
     g_displayHeight = pixmap->DisplayHeight;
     g_offscreenDc = CreateCompatibleDC(dc);
-    g_offscreenBitmap = g_offscreenDc ? CreateCompatibleBitmap(dc, g_displayWidth, g_displayHeight) : nullptr;
+    g_offscreenBitmap =
+        g_offscreenDc ? CreateCompatibleBitmap(dc, g_displayWidth, g_displayHeight) : nullptr;
     if (!g_offscreenBitmap) {
         OffscreenRelease();
         return;
@@ -336,46 +286,37 @@ void BoxBegin(HDC dc, Pixmap *pixmap)
     g_offscreenOld = SelectObject(g_offscreenDc, g_offscreenBitmap);
 }
 
-void BoxDraw(HDC dc)
-{
+void BoxDraw(HDC dc) {
     if (!SolidPreview) {
-        if (!BoxShown)
-            BoxDrawWire(dc, 0);
+        if (!BoxShown) BoxDrawWire(dc, 0);
         BoxShown = 1;
         return;
     }
-    if (!g_offscreenDc || !dc)
-        return;
+    if (!g_offscreenDc || !dc) return;
     PatBlt(g_offscreenDc, 0, 0, g_displayWidth, g_displayHeight, BLACKNESS);
     BoxDrawSolid(g_offscreenDc, 0);
-    BitBlt(dc, VIEW_TOOL_STRIP_WIDTH, 0, g_displayWidth, g_displayHeight, g_offscreenDc, 0, 0, SRCCOPY);
+    BitBlt(dc, VIEW_TOOL_STRIP_WIDTH, 0, g_displayWidth, g_displayHeight, g_offscreenDc, 0, 0,
+           SRCCOPY);
 }
 
-void BoxErase(HDC dc)
-{
-    if (SolidPreview)
-        return;
-    if (BoxShown)
-        BoxDrawWire(dc, 0);
+void BoxErase(HDC dc) {
+    if (SolidPreview) return;
+    if (BoxShown) BoxDrawWire(dc, 0);
     BoxShown = 0;
 }
 
-void BoxEnd(HDC dc)
-{
+void BoxEnd(HDC dc) {
     if (!SolidPreview) {
         BoxErase(dc);
         return;
     }
-    if (dc && CurrentView)
-        ViewPaint(dc, CurrentView);
+    if (dc && CurrentView) ViewPaint(dc, CurrentView);
     OffscreenRelease();
 }
 
-void BoxFreeBitmaps()
-{
+void BoxFreeBitmaps() {
     for (HBITMAP &b : g_labelBitmaps) {
-        if (b)
-            DeleteObject(b);
+        if (b) DeleteObject(b);
         b = nullptr;
     }
     LabelBitmapsMade = 0;

@@ -38,8 +38,16 @@ namespace {
 HICON g_frameIcon = nullptr;
 
 // Menu bar positions of the popups.
-enum { PopupFile = 0, PopupEdit, PopupView, PopupOptions, PopupColorTables, PopupAnimate,
-       PopupWindow, PopupHelp };
+enum {
+    PopupFile = 0,
+    PopupEdit,
+    PopupView,
+    PopupOptions,
+    PopupColorTables,
+    PopupAnimate,
+    PopupWindow,
+    PopupHelp
+};
 
 struct FilterSpec {
     FileFilterKind kind;
@@ -88,9 +96,9 @@ void FrameCreate(HWND frame) {
     ccs.idFirstChild = IDM_WINDOWLIST_FIRST;
     RECT rc;
     GetClientRect(frame, &rc);
-    MdiClient = CreateWindow(MDICLIENT_CLASS, nullptr,
-                             WS_CHILD | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL, 0, 0,
-                             rc.right, rc.bottom, frame, nullptr, AppInstance, &ccs);
+    MdiClient =
+        CreateWindow(MDICLIENT_CLASS, nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL,
+                     0, 0, rc.right, rc.bottom, frame, nullptr, AppInstance, &ccs);
     if (MdiClient) ShowWindow(MdiClient, SW_SHOW);
     BusyInit(frame);
     StatusBarCreate(frame);
@@ -155,9 +163,10 @@ void RecentCommand(HWND frame, int n) {
     MruGet(frame, path, n);
     FILE *f = path[0] ? fopen(path, "rb") : nullptr;
     if (!f) {
-        ErrorBox("This file has moved or been removed.  If it is now located somewhere else, open it "
-                 "with the File Open command instead.",
-                 nullptr);
+        ErrorBox(
+            "This file has moved or been removed.  If it is now located somewhere else, open it "
+            "with the File Open command instead.",
+            nullptr);
         return;
     }
     fclose(f);
@@ -205,7 +214,6 @@ void FrameGreyUnbuilt(HMENU bar) {
     }
 }
 
-
 }  // namespace
 
 bool (*ViewCommandAvailable)(int id) = nullptr;
@@ -214,8 +222,15 @@ int FrameHandlesCommand(int id) {
     if (id >= IDM_RECENT_FIRST && id <= IDM_RECENT_LAST) return 1;
     if (id >= IDM_WINDOWLIST_FIRST && id < IDM_WINDOWLIST_FIRST + 64) return 1;
     switch (id) {
-    case IDM_OPEN: case IDM_EXIT: case IDM_NEW_VIEW: case IDM_DUPLICATE_VIEW: case IDM_CASCADE:
-    case IDM_TILE: case IDM_ARRANGE_ICONS: case IDM_CLOSE_ALL: case IDM_ABOUT: return 1;
+    case IDM_OPEN:
+    case IDM_EXIT:
+    case IDM_NEW_VIEW:
+    case IDM_DUPLICATE_VIEW:
+    case IDM_CASCADE:
+    case IDM_TILE:
+    case IDM_ARRANGE_ICONS:
+    case IDM_CLOSE_ALL:
+    case IDM_ABOUT: return 1;
     default: return 0;
     }
 }
@@ -289,8 +304,8 @@ BOOL FrameForwardCommand(int id, HWND control, int code) {
 void MenuInit(HMENU bar) {
     if (!bar) return;
     HMENU file = Popup(bar, PopupFile), edit = Popup(bar, PopupEdit);
-    static const int kNeedsView[] = {IDM_CLOSE, IDM_SAVE_DATA_AS, IDM_READ_VIEW, IDM_SAVE_VIEW,
-                                     IDM_SAVE_IMAGE, IDM_PRINT};
+    static const int kNeedsView[] = {IDM_CLOSE,     IDM_SAVE_DATA_AS, IDM_READ_VIEW,
+                                     IDM_SAVE_VIEW, IDM_SAVE_IMAGE,   IDM_PRINT};
     bool haveView = CurrentView != nullptr;
     for (int p : {PopupEdit, PopupView, PopupOptions, PopupColorTables, PopupWindow})
         EnableWholePopup(Popup(bar, p), haveView);

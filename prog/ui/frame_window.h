@@ -37,7 +37,7 @@ enum FileFilterKind {
     FilterCount
 };
 extern char FileFilters[FilterCount][256];
-extern int OpenFilterIndex;       // 1 until a filter is chosen in the Open dialog
+extern int OpenFilterIndex;        // 1 until a filter is chosen in the Open dialog
 extern UINT ListSelChangeMessage;  // "commdlg_LBSelChangedNotify"
 extern DWORD CustomColors[16];     // grey levels for the colour chooser
 extern UINT TransformClipFormat;   // "TesmarXform"

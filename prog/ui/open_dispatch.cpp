@@ -5,8 +5,8 @@
 
 #include "dlgdefs.h"
 #include "file_kind.h"
-#include "formats/compressed_volume.h"
 #include "formats/avs_field.h"
+#include "formats/compressed_volume.h"
 #include "formats/compressed_volume_info.h"
 #include "formats/dataset_dialogs.h"
 #include "formats/hdf_datasets.h"
@@ -124,7 +124,9 @@ void VolumeInfoShow(HWND owner, const char *name) {
     case FileKindNc: InfoDialog(owner, DLG_DATASET_INFO, NcDatasetDlgProc, name); return;
     // The field's chooser doubles as its information, owned by the frame so
     // that it outlives nothing of the Open dialog.
-    case FileKindFld: InfoDialog(FrameWindow, DLG_SELECT_DATASET, FieldDatasetDlgProc, name); return;
+    case FileKindFld:
+        InfoDialog(FrameWindow, DLG_SELECT_DATASET, FieldDatasetDlgProc, name);
+        return;
     default:
         ErrorBox("The program cannot display information for this file type.", "Volume Info");
         return;

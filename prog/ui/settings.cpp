@@ -29,8 +29,8 @@ namespace {
 
 std::string ReadText(const char *key, const char *def, size_t size) {
     std::string buf(size, '\0');
-    DWORD n = GetPrivateProfileString(SETTINGS_SECTION, key, def, &buf[0], (DWORD)size,
-                                      SETTINGS_FILE);
+    DWORD n =
+        GetPrivateProfileString(SETTINGS_SECTION, key, def, &buf[0], (DWORD)size, SETTINGS_FILE);
     buf.resize(n);
     return buf;
 }
@@ -99,7 +99,8 @@ void SettingsRead() {
     ReadGamma();
     int technique = (int)GetPrivateProfileInt(SETTINGS_SECTION, "ColorTechnique",
                                               SETTINGS_DEFAULT_COLOR_TECHNIQUE, SETTINGS_FILE);
-    ColorTechnique = (technique >= 1 && technique <= 4) ? technique : SETTINGS_DEFAULT_COLOR_TECHNIQUE;
+    ColorTechnique =
+        (technique >= 1 && technique <= 4) ? technique : SETTINGS_DEFAULT_COLOR_TECHNIQUE;
     Progressive = (int)GetPrivateProfileInt(SETTINGS_SECTION, "Progressive", 0, SETTINGS_FILE);
     WireframePreview = (int)GetPrivateProfileInt(SETTINGS_SECTION, "Wireframe", 0, SETTINGS_FILE);
     BoxSetSolidMode(WireframePreview == 0 ? 1 : 0);

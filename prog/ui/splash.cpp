@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "globals.h"
 #include "platform/gdi.h"
 #include "platform/resources.h"
-#include "globals.h"
 
 namespace {
 
@@ -100,8 +100,10 @@ LRESULT SplashWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         s->text = SplashFont(12, 400);
         return 0;
     case WM_PAINT:
-        if (s) SplashPaint(hwnd, s);
-        else ValidateRect(hwnd, nullptr);
+        if (s)
+            SplashPaint(hwnd, s);
+        else
+            ValidateRect(hwnd, nullptr);
         return 0;
     case WM_TIMER:
         if (wParam == SPLASH_TIMER_ID) {

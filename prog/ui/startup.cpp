@@ -108,9 +108,10 @@ int HandOffToRunningCopy(const char *commandLine) {
 int DisplayCheckCaps(int planes, int bitsPerPixel, int rasterCaps) {
     int depth = planes * bitsPerPixel;
     if (depth < 8) {
-        ErrorBox("Tesmar requires at least 256 colors to run.  Please use Windows Setup to install a "
-                 "different video driver.",
-                 nullptr);
+        ErrorBox(
+            "Tesmar requires at least 256 colors to run.  Please use Windows Setup to install a "
+            "different video driver.",
+            nullptr);
         return 0;
     }
     if (depth == 8 && !(rasterCaps & RC_PALETTE)) {
@@ -180,7 +181,8 @@ void PumpMessage(MSG *msg) {
         (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN))
         msg->hwnd = FrameWindow;
     if (MdiClient && TranslateMDISysAccel(MdiClient, msg)) return;
-    if (FrameWindow && FrameAccelerators && TranslateAccelerator(FrameWindow, FrameAccelerators, msg))
+    if (FrameWindow && FrameAccelerators &&
+        TranslateAccelerator(FrameWindow, FrameAccelerators, msg))
         return;
     TranslateMessage(msg);
     DispatchMessage(msg);

@@ -27,7 +27,7 @@ bool g_textSet = false;  // Text has been given since start (else the welcome)
 // busy; the help texts know all eight.
 const int kBusyPopups = 6;
 const int kPopupHelp[StatusPopupCount] = {
-    IDS_MENU_FILE, IDS_MENU_EDIT, IDS_MENU_VIEW, IDS_MENU_OPTIONS,
+    IDS_MENU_FILE,        IDS_MENU_EDIT,    IDS_MENU_VIEW,   IDS_MENU_OPTIONS,
     IDS_MENU_COLORTABLES, IDS_MENU_ANIMATE, IDS_MENU_WINDOW, IDS_MENU_HELP,
 };
 
@@ -44,21 +44,17 @@ Pane PercentPane() { return {24 * W() + 26 * B(), 27 * W() + 27 * B()}; }
 int PaneTop() { return 3 * B(); }
 int PaneBottom() { return TheStatusBar.Height - 2 * B(); }
 
-RECT Interior(const Pane &p)
-{
+RECT Interior(const Pane &p) {
     return RECT{p.left + B(), PaneTop() + B(), p.right - B(), PaneBottom() - B()};
 }
 
-void FillColour(HDC dc, int left, int top, int right, int bottom, int sysColour)
-{
-    if (right <= left || bottom <= top)
-        return;
+void FillColour(HDC dc, int left, int top, int right, int bottom, int sysColour) {
+    if (right <= left || bottom <= top) return;
     RECT r = {left, top, right, bottom};
     FillRect(dc, &r, GetSysColorBrush(sysColour));
 }
 
-void DrawSunken(HDC dc, const Pane &p)
-{
+void DrawSunken(HDC dc, const Pane &p) {
     int top = PaneTop(), bottom = PaneBottom(), b = B();
     FillColour(dc, p.left, bottom - b, p.right, bottom, COLOR_BTNHIGHLIGHT);
     FillColour(dc, p.right - b, top, p.right, bottom, COLOR_BTNHIGHLIGHT);
@@ -67,8 +63,7 @@ void DrawSunken(HDC dc, const Pane &p)
 }
 
 // Text in the pane's interior, opaque on the button face.
-void DrawPaneText(HDC dc, const Pane &p, int x, UINT align, const char *text)
-{
+void DrawPaneText(HDC dc, const Pane &p, int x, UINT align, const char *text) {
     RECT inside = Interior(p);
     HGDIOBJ oldFont = TheStatusBar.Font ? SelectObject(dc, TheStatusBar.Font) : nullptr;
     COLORREF oldText = SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
@@ -79,37 +74,28 @@ void DrawPaneText(HDC dc, const Pane &p, int x, UINT align, const char *text)
     SetTextAlign(dc, oldAlign);
     SetBkColor(dc, oldBk);
     SetTextColor(dc, oldText);
-    if (oldFont)
-        SelectObject(dc, oldFont);
+    if (oldFont) SelectObject(dc, oldFont);
 }
 
-const char *ShownText()
-{
-    return g_textSet ? TheStatusBar.Text : kWelcome;
-}
+const char *ShownText() { return g_textSet ? TheStatusBar.Text : kWelcome; }
 
-void PaintMessage(HDC dc)
-{
+void PaintMessage(HDC dc) {
     DrawPaneText(dc, MessagePane(), 11 * B(), TA_LEFT | TA_TOP, ShownText());
 }
 
 // The fraction as the bar shows it: NaN and values outside 0..1 are held
 // to the range so that the widths below stay defined.
-float ClampFraction(float f)
-{
-    if (!(f > 0.0f))
-        return 0.0f;
+float ClampFraction(float f) {
+    if (!(f > 0.0f)) return 0.0f;
     return f > 1.0f ? 1.0f : f;
 }
 
-void PaintProgress(HDC dc)
-{
+void PaintProgress(HDC dc) {
     RECT inside = Interior(ProgressPane());
     float progress = ClampFraction(TheStatusBar.Progress);
     int filled = (int)((float)(3 * W() - B()) * progress);
     RECT black = {inside.left, inside.top, inside.left + filled, inside.bottom};
-    if (filled > 0)
-        FillRect(dc, &black, (HBRUSH)GetStockObject(BLACK_BRUSH));
+    if (filled > 0) FillRect(dc, &black, (HBRUSH)GetStockObject(BLACK_BRUSH));
     FillColour(dc, inside.left + filled, inside.top, inside.right, inside.bottom, COLOR_BTNFACE);
 
     char percent[16];
@@ -118,8 +104,7 @@ void PaintProgress(HDC dc)
                  percent);
 }
 
-void PaintBar(HWND bar, HDC dc)
-{
+void PaintBar(HWND bar, HDC dc) {
     RECT rc;
     GetClientRect(bar, &rc);
     int R = rc.right, H = TheStatusBar.Height, b = B();
@@ -134,35 +119,27 @@ void PaintBar(HWND bar, HDC dc)
 }
 
 // Runs a drawing step on the bar's own DC when the bar exists.
-template <typename Step>
-void DrawNow(Step step)
-{
+template <typename Step> void DrawNow(Step step) {
     HWND bar = TheStatusBar.Window;
-    if (!bar || !IsWindow(bar))
-        return;
+    if (!bar || !IsWindow(bar)) return;
     HDC dc = GetDC(bar);
-    if (!dc)
-        return;
+    if (!dc) return;
     step(dc);
     ReleaseDC(bar, dc);
 }
 
-void KeepText(const char *text)
-{
+void KeepText(const char *text) {
     std::snprintf(TheStatusBar.Text, sizeof TheStatusBar.Text, "%s", text ? text : "");
     g_textSet = true;
 }
 
 // The string-table text of id, empty when there is none.
-void LoadText(int id, char *out, int size)
-{
+void LoadText(int id, char *out, int size) {
     out[0] = '\0';
-    if (id > 0)
-        LoadString(AppInstance, (UINT)id, out, size);
+    if (id > 0) LoadString(AppInstance, (UINT)id, out, size);
 }
 
-void SetFormatted(int id, int a, int b)
-{
+void SetFormatted(int id, int a, int b) {
     char format[256], text[256];
     LoadText(id, format, sizeof format);
     if (format[0])
@@ -174,19 +151,16 @@ void SetFormatted(int id, int a, int b)
 
 // The place on the menu bar of the File popup: a maximised view window
 // puts its system menu in front of it.
-int FirstPopupPosition(HMENU bar)
-{
+int FirstPopupPosition(HMENU bar) {
     int count = GetMenuItemCount(bar);
     for (int i = 0; i < count; i++)
-        if (TheStatusBar.Popups[0] && GetSubMenu(bar, i) == TheStatusBar.Popups[0])
-            return i;
+        if (TheStatusBar.Popups[0] && GetSubMenu(bar, i) == TheStatusBar.Popups[0]) return i;
     return 0;
 }
 
 }  // namespace
 
-BOOL StatusBarInit(HINSTANCE instance)
-{
+BOOL StatusBarInit(HINSTANCE instance) {
     HDC screen = GetDC(nullptr);
     int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
     if (!TheStatusBar.Font)
@@ -197,8 +171,7 @@ BOOL StatusBarInit(HINSTANCE instance)
     if (screen) {
         HGDIOBJ old = TheStatusBar.Font ? SelectObject(screen, TheStatusBar.Font) : nullptr;
         GetTextMetrics(screen, &tm);
-        if (old)
-            SelectObject(screen, old);
+        if (old) SelectObject(screen, old);
         ReleaseDC(nullptr, screen);
     }
     int b = GetSystemMetrics(SM_CYBORDER);
@@ -207,10 +180,8 @@ BOOL StatusBarInit(HINSTANCE instance)
     TheStatusBar.TextPaneWidth = 21 * w;
     TheStatusBar.ValuePaneWidth = 3 * w;
     TheStatusBar.Height = 7 * TheStatusBar.Border + (int)tm.tmHeight + (int)tm.tmExternalLeading;
-    if (!TheStatusBar.StopBitmap)
-        TheStatusBar.StopBitmap = LoadBitmap(instance, "StopBitmap");
-    if (!TheStatusBar.ShowBitmap)
-        TheStatusBar.ShowBitmap = LoadBitmap(instance, "ShowBitmap");
+    if (!TheStatusBar.StopBitmap) TheStatusBar.StopBitmap = LoadBitmap(instance, "StopBitmap");
+    if (!TheStatusBar.ShowBitmap) TheStatusBar.ShowBitmap = LoadBitmap(instance, "ShowBitmap");
 
     WNDCLASS wc;
     if (!GetClassInfo(instance, STATUS_BAR_CLASS, &wc)) {
@@ -220,17 +191,14 @@ BOOL StatusBarInit(HINSTANCE instance)
         wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
         wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
         wc.lpszClassName = STATUS_BAR_CLASS;
-        if (!RegisterClass(&wc))
-            return FALSE;
+        if (!RegisterClass(&wc)) return FALSE;
     }
     g_initialised = true;
     return TRUE;
 }
 
-HWND StatusBarCreate(HWND frame)
-{
-    if (!g_initialised && !StatusBarInit(AppInstance))
-        return nullptr;
+HWND StatusBarCreate(HWND frame) {
+    if (!g_initialised && !StatusBarInit(AppInstance)) return nullptr;
     TheStatusBar.Frame = frame;
     TheStatusBar.MenuTextId = 0;
     TheStatusBar.Progress = 0.0f;
@@ -243,8 +211,7 @@ HWND StatusBarCreate(HWND frame)
     HWND bar = CreateWindow(STATUS_BAR_CLASS, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0,
                             rc.bottom - H, rc.right, H, frame, nullptr, AppInstance, nullptr);
     TheStatusBar.Window = bar;
-    if (!bar)
-        return nullptr;
+    if (!bar) return nullptr;
     TheStatusBar.StopButton =
         CreateWindow("BUTTON", "Stop", WS_CHILD | BS_OWNERDRAW, rc.right + 1, 0, H, H, bar,
                      (HMENU)(uintptr_t)IDC_STATUS_STOP, AppInstance, nullptr);
@@ -254,68 +221,54 @@ HWND StatusBarCreate(HWND frame)
     return bar;
 }
 
-void StatusBarLayout(HWND mdiClient)
-{
+void StatusBarLayout(HWND mdiClient) {
     HWND frame = TheStatusBar.Frame;
     HWND bar = TheStatusBar.Window;
-    if (!frame || !IsWindow(frame) || IsIconic(frame))
-        return;
+    if (!frame || !IsWindow(frame) || IsIconic(frame)) return;
     RECT rc;
     GetClientRect(frame, &rc);
     int R = rc.right, H = TheStatusBar.Height;
     int top = rc.bottom - H;
-    if (bar && IsWindow(bar))
-        MoveWindow(bar, 0, top, R, H, TRUE);
+    if (bar && IsWindow(bar)) MoveWindow(bar, 0, top, R, H, TRUE);
     // The buttons go out of sight when the panes leave no room for them.
     bool fits = 27 * W() + 27 * B() < R - 2 * H;
     if (TheStatusBar.StopButton)
         MoveWindow(TheStatusBar.StopButton, fits ? R - H : R + 1, 0, H, H, TRUE);
     if (TheStatusBar.ShowButton)
         MoveWindow(TheStatusBar.ShowButton, fits ? R - 2 * H : R + 1, 0, H, H, TRUE);
-    if (mdiClient && IsWindow(mdiClient))
-        MoveWindow(mdiClient, 0, 0, R, top > 0 ? top : 0, TRUE);
+    if (mdiClient && IsWindow(mdiClient)) MoveWindow(mdiClient, 0, 0, R, top > 0 ? top : 0, TRUE);
 }
 
-void StatusBarDestroy()
-{
+void StatusBarDestroy() {
     if (TheStatusBar.StopButton && IsWindow(TheStatusBar.StopButton))
         DestroyWindow(TheStatusBar.StopButton);
     if (TheStatusBar.ShowButton && IsWindow(TheStatusBar.ShowButton))
         DestroyWindow(TheStatusBar.ShowButton);
-    if (TheStatusBar.Window && IsWindow(TheStatusBar.Window))
-        DestroyWindow(TheStatusBar.Window);
-    if (TheStatusBar.Font)
-        DeleteObject(TheStatusBar.Font);
-    if (TheStatusBar.StopBitmap)
-        DeleteObject(TheStatusBar.StopBitmap);
-    if (TheStatusBar.ShowBitmap)
-        DeleteObject(TheStatusBar.ShowBitmap);
+    if (TheStatusBar.Window && IsWindow(TheStatusBar.Window)) DestroyWindow(TheStatusBar.Window);
+    if (TheStatusBar.Font) DeleteObject(TheStatusBar.Font);
+    if (TheStatusBar.StopBitmap) DeleteObject(TheStatusBar.StopBitmap);
+    if (TheStatusBar.ShowBitmap) DeleteObject(TheStatusBar.ShowBitmap);
     TheStatusBar = StatusBar{};
     g_initialised = false;
     g_textSet = false;
 }
 
-void StatusSetText(int stringId, int draw)
-{
+void StatusSetText(int stringId, int draw) {
     char text[256];
     LoadText(stringId, text, sizeof text);
     StatusSetMessage(text, draw);
 }
 
-void StatusSetMessage(const char *text, int draw)
-{
+void StatusSetMessage(const char *text, int draw) {
     KeepText(text);
-    if (draw)
-        StatusDrawText();
+    if (draw) StatusDrawText();
 }
 
-void StatusDrawText()
-{
+void StatusDrawText() {
     DrawNow([](HDC dc) { PaintMessage(dc); });
 }
 
-void StatusDrawProgress(HDC dc, float fraction)
-{
+void StatusDrawProgress(HDC dc, float fraction) {
     TheStatusBar.Progress = fraction;
     if (dc)
         PaintProgress(dc);
@@ -323,13 +276,11 @@ void StatusDrawProgress(HDC dc, float fraction)
         DrawNow([](HDC own) { PaintProgress(own); });
 }
 
-void StatusShowButton(int buttonId, int show)
-{
+void StatusShowButton(int buttonId, int show) {
     HWND button = buttonId == IDC_STATUS_STOP   ? TheStatusBar.StopButton
                   : buttonId == IDC_STATUS_SHOW ? TheStatusBar.ShowButton
                                                 : nullptr;
-    if (!button || !IsWindow(button))
-        return;
+    if (!button || !IsWindow(button)) return;
     if (buttonId == IDC_STATUS_SHOW) {
         if (show && !IsWindowVisible(button)) {
             ShowWindow(button, SW_SHOW);
@@ -340,42 +291,34 @@ void StatusShowButton(int buttonId, int show)
             ShowWindow(button, SW_HIDE);
             HWND back = TheStatusBar.FocusBeforeShow;
             TheStatusBar.FocusBeforeShow = nullptr;
-            if (back && IsWindow(back) && (hadFocus || GetFocus() != back))
-                SetFocus(back);
+            if (back && IsWindow(back) && (hadFocus || GetFocus() != back)) SetFocus(back);
         }
     } else {
         ShowWindow(button, show ? SW_SHOW : SW_HIDE);
     }
-    if (TheStatusBar.Frame && IsWindow(TheStatusBar.Frame))
-        UpdateWindow(TheStatusBar.Frame);
-    if (TheStatusBar.Window && IsWindow(TheStatusBar.Window))
-        UpdateWindow(TheStatusBar.Window);
+    if (TheStatusBar.Frame && IsWindow(TheStatusBar.Frame)) UpdateWindow(TheStatusBar.Frame);
+    if (TheStatusBar.Window && IsWindow(TheStatusBar.Window)) UpdateWindow(TheStatusBar.Window);
 }
 
-void MenuBarEnable(int enable)
-{
+void MenuBarEnable(int enable) {
     HWND frame = TheStatusBar.Frame;
-    if (!frame || !IsWindow(frame))
-        return;
+    if (!frame || !IsWindow(frame)) return;
     HMENU bar = GetMenu(frame);
-    if (!bar)
-        return;
+    if (!bar) return;
     int first = FirstPopupPosition(bar);
     for (int i = 0; i < kBusyPopups; i++)
         EnableMenuItem(bar, (UINT)(first + i), MF_BYPOSITION | (enable ? MF_ENABLED : MF_DISABLED));
     DrawMenuBar(frame);
 }
 
-void StatusMenuSelect(HMENU menu, UINT itemId, HMENU popup, UINT flags)
-{
+void StatusMenuSelect(HMENU menu, UINT itemId, HMENU popup, UINT flags) {
     int id;
     if ((!menu && flags == 0xFFFFFFFFu) || (flags & MF_SYSMENU)) {
         id = 0;
     } else if (flags & MF_POPUP) {
         id = TheStatusBar.MenuTextId;
         for (int i = 0; i < StatusPopupCount; i++)
-            if (popup && popup == TheStatusBar.Popups[i])
-                id = kPopupHelp[i];
+            if (popup && popup == TheStatusBar.Popups[i]) id = kPopupHelp[i];
     } else {
         id = (int)itemId;
     }
@@ -383,13 +326,11 @@ void StatusMenuSelect(HMENU menu, UINT itemId, HMENU popup, UINT flags)
     StatusSetText(id, 1);
 }
 
-void StatusOnMenuSelect(WPARAM wParam, LPARAM lParam)
-{
+void StatusOnMenuSelect(WPARAM wParam, LPARAM lParam) {
     UINT item = LOWORD(wParam);
     UINT flags = HIWORD(wParam);
     HMENU menu = (HMENU)lParam;
-    if (flags == 0xFFFF)
-        flags = 0xFFFFFFFFu;
+    if (flags == 0xFFFF) flags = 0xFFFFFFFFu;
     HMENU popup = nullptr;
     if (flags != 0xFFFFFFFFu && (flags & MF_POPUP)) {
         popup = menu ? GetSubMenu(menu, (int)item) : nullptr;
@@ -398,20 +339,16 @@ void StatusOnMenuSelect(WPARAM wParam, LPARAM lParam)
     StatusMenuSelect(menu, item, popup, flags);
 }
 
-void StatusSetFrameText(int frameNumber, int frameCount)
-{
+void StatusSetFrameText(int frameNumber, int frameCount) {
     SetFormatted(IDS_GENERATING_FRAME, frameNumber, frameCount);
 }
 
-void StatusSetSavingText(int frameNumber, int frameCount)
-{
+void StatusSetSavingText(int frameNumber, int frameCount) {
     SetFormatted(IDS_SAVING_FRAME, frameNumber, frameCount);
 }
 
-void StatusRenderTimeText(int64_t milliseconds, char *out, int size)
-{
-    if (!out || size <= 0)
-        return;
+void StatusRenderTimeText(int64_t milliseconds, char *out, int size) {
+    if (!out || size <= 0) return;
     out[0] = '\0';
     char format[256];
     // Single precision as the times have always been shown: 60000 ms lands
@@ -422,37 +359,29 @@ void StatusRenderTimeText(int64_t milliseconds, char *out, int size)
         int minutes = minutesF < (float)INT_MAX ? (int)minutesF : INT_MAX;
         float rest = seconds - 60.0f * (float)minutes;
         LoadText(IDS_RENDERED_MINUTES, format, sizeof format);
-        if (format[0])
-            std::snprintf(out, (size_t)size, format, minutes, (double)rest);
+        if (format[0]) std::snprintf(out, (size_t)size, format, minutes, (double)rest);
     } else {
         LoadText(IDS_RENDERED_SECONDS, format, sizeof format);
-        if (format[0])
-            std::snprintf(out, (size_t)size, format, (double)seconds);
+        if (format[0]) std::snprintf(out, (size_t)size, format, (double)seconds);
     }
 }
 
-void StatusPercentText(float fraction, char *out, int size)
-{
-    if (!out || size <= 0)
-        return;
+void StatusPercentText(float fraction, char *out, int size) {
+    if (!out || size <= 0) return;
     out[0] = '\0';
     float progress = ClampFraction(fraction);
-    if (progress > 0.0f)
-        std::snprintf(out, (size_t)size, "%d%%", (int)(progress * 100.0f));
+    if (progress > 0.0f) std::snprintf(out, (size_t)size, "%d%%", (int)(progress * 100.0f));
 }
 
-void StatusShowRenderTime(int64_t milliseconds)
-{
+void StatusShowRenderTime(int64_t milliseconds) {
     char text[256];
     StatusRenderTimeText(milliseconds, text, sizeof text);
     StatusSetMessage(text, 1);
 }
 
-void StatusBarPump()
-{
+void StatusBarPump() {
     HWND bar = TheStatusBar.Window;
-    if (!bar || !IsWindow(bar))
-        return;
+    if (!bar || !IsWindow(bar)) return;
     MSG msg;
     // Bounded, so that a window that keeps posting to itself cannot hold a
     // long operation here.
@@ -462,23 +391,19 @@ void StatusBarPump()
     }
 }
 
-LRESULT StatusBarWndProc(HWND bar, UINT msg, WPARAM wParam, LPARAM lParam)
-{
+LRESULT StatusBarWndProc(HWND bar, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(bar, &ps);
-        if (dc)
-            PaintBar(bar, dc);
+        if (dc) PaintBar(bar, dc);
         EndPaint(bar, &ps);
         return 0;
     }
-    case WM_ERASEBKGND:
-        return 1;
+    case WM_ERASEBKGND: return 1;
     case WM_DRAWITEM: {
         const DRAWITEMSTRUCT *request = (const DRAWITEMSTRUCT *)lParam;
-        if (!request)
-            return FALSE;
+        if (!request) return FALSE;
         if (request->CtlID == IDC_STATUS_STOP)
             OwnerButtonBitmap(request, TheStatusBar.StopBitmap);
         else if (request->CtlID == IDC_STATUS_SHOW)
@@ -497,8 +422,7 @@ LRESULT StatusBarWndProc(HWND bar, UINT msg, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return DefWindowProc(bar, msg, wParam, lParam);
 }

@@ -23,9 +23,10 @@ struct StatusBar {
     int MenuTextId;  // string id of the menu help last shown
     HWND Window;
     HWND Frame;
-    HMENU Popups[StatusPopupCount];  // File, Edit, View, Options, ColorTables, Animate, Window, Help
-    HWND FocusBeforeShow;            // focus window when the Show button was shown
-    char Text[256];                  // the message pane's text
+    HMENU
+        Popups[StatusPopupCount];  // File, Edit, View, Options, ColorTables, Animate, Window, Help
+    HWND FocusBeforeShow;          // focus window when the Show button was shown
+    char Text[256];                // the message pane's text
     HFONT Font;
     int Border;          // B: the system's thin border height
     int TextPaneWidth;   // 21 W, W the font's widest character

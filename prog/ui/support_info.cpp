@@ -54,7 +54,8 @@ void SupportInit(HWND dialog) {
 int SupportWriteFile(HWND dialog, const char *path) {
     FILE *f = fopen(path, "w");
     if (!f) {
-        MessageBox(dialog, "Unable to create configuration save file.", nullptr, MB_OK | MB_ICONERROR);
+        MessageBox(dialog, "Unable to create configuration save file.", nullptr,
+                   MB_OK | MB_ICONERROR);
         return 0;
     }
     fprintf(f, "Haldrune Tesmar\n");
@@ -70,7 +71,8 @@ int SupportWriteFile(HWND dialog, const char *path) {
     bool ok = fflush(f) == 0 && !ferror(f);
     if (fclose(f) != 0) ok = false;
     if (!ok) {
-        MessageBox(dialog, "Unable to create configuration save file.", nullptr, MB_OK | MB_ICONERROR);
+        MessageBox(dialog, "Unable to create configuration save file.", nullptr,
+                   MB_OK | MB_ICONERROR);
         return 0;
     }
     return 1;
@@ -110,6 +112,7 @@ INT_PTR SupportDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
 }
 
 void SupportDialogShow(HWND owner) {
-    if (DialogBoxParam(AppInstance, MAKEINTRESOURCE(DLG_SUPPORT_INFO), owner, SupportDlgProc, 0) == -1)
+    if (DialogBoxParam(AppInstance, MAKEINTRESOURCE(DLG_SUPPORT_INFO), owner, SupportDlgProc, 0) ==
+        -1)
         ErrorBox("Could not create dialog box", "Technical Support Information");
 }

@@ -13,44 +13,35 @@ namespace {
 const int kAngleIds[3] = {IDC_VIEWPOS_ANGLE_X, IDC_VIEWPOS_ANGLE_Y, IDC_VIEWPOS_ANGLE_Z};
 const int kMoveIds[3] = {IDC_VIEWPOS_MOVE_X, IDC_VIEWPOS_MOVE_Y, IDC_VIEWPOS_MOVE_Z};
 
-Transform *EditedTransform(HWND dialog)
-{
+Transform *EditedTransform(HWND dialog) {
     return reinterpret_cast<Transform *>(GetWindowLongPtr(dialog, DWLP_USER));
 }
 
-void FieldsShow(HWND dialog, Transform *t)
-{
+void FieldsShow(HWND dialog, Transform *t) {
     float a[3];
     TransformToEuler(t, &a[0], &a[1], &a[2]);
-    for (int i = 0; i < 3; i++)
-        DlgSetItemFloat(dialog, kAngleIds[i], a[i], "%6.2f");
+    for (int i = 0; i < 3; i++) DlgSetItemFloat(dialog, kAngleIds[i], a[i], "%6.2f");
     DlgFltSetup(dialog, IDC_VIEWPOS_SCALE, t->Scale, 0.01f, 100.0f, "%6.3f");
     DlgFltSetStep(dialog, IDC_VIEWPOS_SCALE, 0.1f);
-    for (int i = 0; i < 3; i++)
-        DlgSetItemFloat(dialog, kMoveIds[i], t->Translation[i], "%6.3f");
+    for (int i = 0; i < 3; i++) DlgSetItemFloat(dialog, kMoveIds[i], t->Translation[i], "%6.3f");
 }
 
-void FieldsApply(HWND dialog, Transform *t)
-{
+void FieldsApply(HWND dialog, Transform *t) {
     float a[3];
-    for (int i = 0; i < 3; i++)
-        a[i] = DlgGetItemFloat(dialog, kAngleIds[i]);
+    for (int i = 0; i < 3; i++) a[i] = DlgGetItemFloat(dialog, kAngleIds[i]);
     // Read the scale first: its check may warn, and nothing is changed
     // before every field has been read.
     float scale = DlgFltGetValue(dialog, IDC_VIEWPOS_SCALE);
     float move[3];
-    for (int i = 0; i < 3; i++)
-        move[i] = DlgGetItemFloat(dialog, kMoveIds[i]);
+    for (int i = 0; i < 3; i++) move[i] = DlgGetItemFloat(dialog, kMoveIds[i]);
     TransformFromEuler(t, a[0], a[1], a[2]);
     t->Scale = scale;
-    for (int i = 0; i < 3; i++)
-        t->Translation[i] = move[i];
+    for (int i = 0; i < 3; i++) t->Translation[i] = move[i];
 }
 
 }  // namespace
 
-INT_PTR ViewPosDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam)
-{
+INT_PTR ViewPosDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_INITDIALOG: {
         Transform *t = reinterpret_cast<Transform *>(lParam);
@@ -66,14 +57,11 @@ INT_PTR ViewPosDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam)
         switch (LOWORD(wParam)) {
         case IDOK: {
             Transform *t = EditedTransform(dialog);
-            if (t)
-                FieldsApply(dialog, t);
+            if (t) FieldsApply(dialog, t);
             EndDialog(dialog, t ? 1 : 0);
             return TRUE;
         }
-        case IDCANCEL:
-            EndDialog(dialog, 0);
-            return TRUE;
+        case IDCANCEL: EndDialog(dialog, 0); return TRUE;
         }
         break;
     }

@@ -36,21 +36,18 @@ const char kOnlyViewQuestion[] =
     "This is the only view of this volume.  Closing this view will remove the volume from memory.";
 
 // The image area: everything right of the tool strip.
-RECT ImageArea(HWND window)
-{
+RECT ImageArea(HWND window) {
     RECT rc;
     GetClientRect(window, &rc);
     rc.left = VIEW_TOOL_STRIP_WIDTH;
-    if (rc.right < rc.left)
-        rc.right = rc.left;
+    if (rc.right < rc.left) rc.right = rc.left;
     return rc;
 }
 
 // The volume a new view shows: the pending one, else one chosen from the
 // list when it holds two or more, else the head of the list (maybe none).
 // `cancelled` is set when the user cancelled the choice.
-Volume *VolumeForNewView(HWND window)
-{
+Volume *VolumeForNewView(HWND window) {
     if (PendingVolume) {
         Volume *v = PendingVolume;
         PendingVolume = nullptr;
@@ -58,18 +55,15 @@ Volume *VolumeForNewView(HWND window)
     }
     if (VolumeList && VolumeList->Next) {
         int n = ChooseVolume(FrameWindow ? FrameWindow : window);
-        if (n == -1)
-            return nullptr;
+        if (n == -1) return nullptr;
         Volume *v = VolumeList;
-        for (int i = 0; i < n && v->Next; i++)
-            v = v->Next;
+        for (int i = 0; i < n && v->Next; i++) v = v->Next;
         return v;
     }
     return VolumeList;
 }
 
-void SetTitleFromVolume(HWND window, View *view)
-{
+void SetTitleFromVolume(HWND window, View *view) {
     const char *name = view && view->Volume && view->Volume->Name ? view->Volume->Name : "";
     SetWindowText(window, name);
 }
@@ -77,10 +71,8 @@ void SetTitleFromVolume(HWND window, View *view)
 // Sizes the window so that its client area is the view's image area plus
 // the tool strip, keeping its place. Size notices meanwhile are the
 // program's own and are ignored.
-void FitWindowToView(HWND window, View *view)
-{
-    if (!window || !IsWindow(window) || !view)
-        return;
+void FitWindowToView(HWND window, View *view) {
+    if (!window || !IsWindow(window) || !view) return;
     RECT r = {0, 0, view->WindowWidth + VIEW_TOOL_STRIP_WIDTH, view->WindowHeight};
     AdjustWindowRect(&r, WS_OVERLAPPED | WS_CAPTION | WS_THICKFRAME, FALSE);
     ProgrammaticResize = 1;
@@ -89,8 +81,7 @@ void FitWindowToView(HWND window, View *view)
     ProgrammaticResize = 0;
 }
 
-void DestroyViewWindow(HWND window)
-{
+void DestroyViewWindow(HWND window) {
     if (MdiClient && IsWindow(MdiClient) && GetParent(window) == MdiClient)
         SendMessage(MdiClient, WM_MDIDESTROY, (WPARAM)window, 0);
     else
@@ -98,47 +89,37 @@ void DestroyViewWindow(HWND window)
 }
 
 // The hooks the view lifecycle calls while a view ends or is re-read.
-void DetachWindow(View *view)
-{
+void DetachWindow(View *view) {
     if (view->Window && IsWindow(view->Window) && ViewOfWindow(view->Window) == view)
         SetWindowLongPtr(view->Window, GWLP_USERDATA, 0);
 }
 
-void CloseProbeWindow(View *view)
-{
+void CloseProbeWindow(View *view) {
     HWND probe = view->ProbeWindow;
     view->ProbeWindow = nullptr;
-    if (!probe || !IsWindow(probe))
-        return;
+    if (!probe || !IsWindow(probe)) return;
     if (MdiClient && IsWindow(MdiClient)) {
         SendMessage(MdiClient, WM_MDIDESTROY, (WPARAM)probe, 0);
         SendMessage(MdiClient, WM_MDIREFRESHMENU, 0, 0);
     } else {
         DestroyWindow(probe);
     }
-    if (FrameWindow && IsWindow(FrameWindow))
-        DrawMenuBar(FrameWindow);
+    if (FrameWindow && IsWindow(FrameWindow)) DrawMenuBar(FrameWindow);
 }
 
-void FitWindow(View *view)
-{
-    FitWindowToView(view->Window, view);
-}
+void FitWindow(View *view) { FitWindowToView(view->Window, view); }
 
-void ViewOnSize(HWND window, WPARAM kind, int width, int height)
-{
+void ViewOnSize(HWND window, WPARAM kind, int width, int height) {
     View *view = ViewOfWindow(window);
     if (kind == SIZE_MINIMIZED || IsIconic(window) || (FrameWindow && IsIconic(FrameWindow)) ||
         ProgrammaticResize || !view)
         return;
     // An image area under one pixel has nothing to show; the next real
     // size notice finds the size changed and resizes then.
-    if (width <= VIEW_TOOL_STRIP_WIDTH || height <= 0)
-        return;
+    if (width <= VIEW_TOOL_STRIP_WIDTH || height <= 0) return;
     if (width != view->WindowWidth + VIEW_TOOL_STRIP_WIDTH || height != view->WindowHeight) {
         view->RenderFlags |= ResizePending;
-        if (view->AutoRender)
-            view->RenderFlags |= RenderPending;
+        if (view->AutoRender) view->RenderFlags |= RenderPending;
     }
     if (view->RenderFlags & ResizePending) {
         if (!ViewResize(view, width - VIEW_TOOL_STRIP_WIDTH, height)) {
@@ -154,8 +135,7 @@ void ViewOnSize(HWND window, WPARAM kind, int width, int height)
     }
 }
 
-void ViewOnPaint(HWND window)
-{
+void ViewOnPaint(HWND window) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(window, &ps);
     View *view = ViewOfWindow(window);
@@ -169,31 +149,25 @@ void ViewOnPaint(HWND window)
         // A background view must not take the display palette from the
         // view in front.
         bool background = view != CurrentView;
-        if (background)
-            PaletteFreeze();
+        if (background) PaletteFreeze();
         ViewPaint(dc, view);
-        if (background)
-            PaletteUnfreeze();
+        if (background) PaletteUnfreeze();
     }
     EndPaint(window, &ps);
 }
 
-bool ViewOnClose(HWND window)
-{
+bool ViewOnClose(HWND window) {
     View *view = ViewOfWindow(window);
-    if (view && !view->Volume)
-        return false;
+    if (view && !view->Volume) return false;
     if (view && view->HasVolume == 1 && view->Volume->Views == view && !view->Next) {
-        int answer = MessageBox(window, kOnlyViewQuestion, "Close View",
-                                MB_OKCANCEL | MB_ICONQUESTION);
-        if (answer != IDOK)
-            return false;
+        int answer =
+            MessageBox(window, kOnlyViewQuestion, "Close View", MB_OKCANCEL | MB_ICONQUESTION);
+        if (answer != IDOK) return false;
     }
     return true;
 }
 
-void ViewOnActivate(HWND window, bool activated)
-{
+void ViewOnActivate(HWND window, bool activated) {
     View *view = ViewOfWindow(window);
     if (KeyFrameEditing) {
         int answer = MessageBox(window, "Save Current Key Frame?", "Key Frame Active",
@@ -201,11 +175,9 @@ void ViewOnActivate(HWND window, bool activated)
         SetFocus(window);
         SetTitleFromVolume(window, view);
         KeyFrameEditing = 0;
-        if (view && ViewKeyFrameEditEnd)
-            ViewKeyFrameEditEnd(view, answer == IDYES);
+        if (view && ViewKeyFrameEditEnd) ViewKeyFrameEditEnd(view, answer == IDYES);
     }
-    if (!activated || !view)
-        return;
+    if (!activated || !view) return;
     CurrentView = view;
     CurrentVolume = view->Volume;
     FrameViewActivated(window);
@@ -218,10 +190,8 @@ void ViewOnActivate(HWND window, bool activated)
     }
 }
 
-void ViewOnDestroy(HWND window)
-{
-    if (GetCapture() == window)
-        ReleaseCapture();
+void ViewOnDestroy(HWND window) {
+    if (GetCapture() == window) ReleaseCapture();
     View *view = ViewOfWindow(window);
     if (view) {
         SetWindowLongPtr(window, GWLP_USERDATA, 0);
@@ -233,23 +203,19 @@ void ViewOnDestroy(HWND window)
 
 }  // namespace
 
-View *ViewOfWindow(HWND window)
-{
-    if (!window || !IsWindow(window))
-        return nullptr;
+View *ViewOfWindow(HWND window) {
+    if (!window || !IsWindow(window)) return nullptr;
     return reinterpret_cast<View *>(GetWindowLongPtr(window, GWLP_USERDATA));
 }
 
-BOOL ViewWindowRegister(HINSTANCE instance)
-{
+BOOL ViewWindowRegister(HINSTANCE instance) {
     RenderCalls.Paint = ViewPaint;
     ViewWindowDetach = DetachWindow;
     ViewProbeWindowClose = CloseProbeWindow;
     ViewWindowFit = FitWindow;
     ViewCommandAvailable = ViewCommandHandled;
     WNDCLASS wc;
-    if (GetClassInfo(instance, VIEW_WINDOW_CLASS, &wc))
-        return TRUE;
+    if (GetClassInfo(instance, VIEW_WINDOW_CLASS, &wc)) return TRUE;
     memset(&wc, 0, sizeof wc);
     wc.lpfnWndProc = ViewWndProc;
     wc.hInstance = instance;
@@ -260,21 +226,17 @@ BOOL ViewWindowRegister(HINSTANCE instance)
     return RegisterClass(&wc);
 }
 
-void ViewWindowRelease()
-{
+void ViewWindowRelease() {
     ToolBitmapsRelease();
     BoxFreeBitmaps();
-    if (RenderCalls.Paint == ViewPaint)
-        RenderCalls.Paint = nullptr;
+    if (RenderCalls.Paint == ViewPaint) RenderCalls.Paint = nullptr;
     ViewWindowDetach = nullptr;
     ViewProbeWindowClose = nullptr;
     ViewWindowFit = nullptr;
-    if (ViewCommandAvailable == ViewCommandHandled)
-        ViewCommandAvailable = nullptr;
+    if (ViewCommandAvailable == ViewCommandHandled) ViewCommandAvailable = nullptr;
 }
 
-int ViewCreateWindowState(HWND window, View *source)
-{
+int ViewCreateWindowState(HWND window, View *source) {
     View *view;
     if (source) {
         view = ViewDuplicate(source, window);
@@ -298,17 +260,13 @@ int ViewCreateWindowState(HWND window, View *source)
     return 1;
 }
 
-void ViewPaint(HDC dc, View *view)
-{
-    if (!dc || !view)
-        return;
+void ViewPaint(HDC dc, View *view) {
+    if (!dc || !view) return;
     if ((view->RenderFlags & ImageInvalid) || !view->Pixmap) {
         RECT r;
-        if (GetClipBox(dc, &r) == ERROR)
-            return;
+        if (GetClipBox(dc, &r) == ERROR) return;
         InflateRect(&r, 1, 1);
-        if (r.left < VIEW_TOOL_STRIP_WIDTH)
-            r.left = VIEW_TOOL_STRIP_WIDTH;
+        if (r.left < VIEW_TOOL_STRIP_WIDTH) r.left = VIEW_TOOL_STRIP_WIDTH;
         FillRect(dc, &r, (HBRUSH)GetStockObject(BLACK_BRUSH));
         return;
     }
@@ -317,10 +275,8 @@ void ViewPaint(HDC dc, View *view)
     PixmapDraw(dc, view->Pixmap, &where, view);
 }
 
-int ViewRenderOrBlink(HWND window, int blink)
-{
-    if (!CurrentView || !window || CurrentView->Window != window)
-        return 0;
+int ViewRenderOrBlink(HWND window, int blink) {
+    if (!CurrentView || !window || CurrentView->Window != window) return 0;
     if (blink) {
         HDC dc = GetDC(window);
         if (dc) {
@@ -350,8 +306,7 @@ int ViewRenderOrBlink(HWND window, int blink)
     return result;
 }
 
-LRESULT ViewWndProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
-{
+LRESULT ViewWndProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_CREATE: {
         const CREATESTRUCT *cs = (const CREATESTRUCT *)lParam;
@@ -359,25 +314,16 @@ LRESULT ViewWndProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
         View *source = mcs ? reinterpret_cast<View *>(mcs->lParam) : nullptr;
         return ViewCreateWindowState(window, source) ? 0 : -1;
     }
-    case WM_DESTROY:
-        ViewOnDestroy(window);
-        break;
-    case WM_SIZE:
-        ViewOnSize(window, wParam, LOWORD(lParam), HIWORD(lParam));
-        break;
-    case WM_PAINT:
-        ViewOnPaint(window);
-        return 0;
+    case WM_DESTROY: ViewOnDestroy(window); break;
+    case WM_SIZE: ViewOnSize(window, wParam, LOWORD(lParam), HIWORD(lParam)); break;
+    case WM_PAINT: ViewOnPaint(window); return 0;
     case WM_CLOSE:
-        if (!ViewOnClose(window))
-            return 0;
+        if (!ViewOnClose(window)) return 0;
         break;
     case WM_DRAWITEM:
-        if (ToolButtonPaint(window, (const DRAWITEMSTRUCT *)lParam))
-            return TRUE;
+        if (ToolButtonPaint(window, (const DRAWITEMSTRUCT *)lParam)) return TRUE;
         break;
-    case WM_COMMAND:
-        return ViewOnCommand(window, LOWORD(wParam));
+    case WM_COMMAND: return ViewOnCommand(window, LOWORD(wParam));
     case WM_LBUTTONDOWN:
         ViewMouseDown(window, GET_X_LPARAM(lParam) - VIEW_TOOL_STRIP_WIDTH, GET_Y_LPARAM(lParam),
                       MK_LBUTTON);
@@ -403,17 +349,11 @@ LRESULT ViewWndProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
                     GET_Y_LPARAM(lParam));
         return 0;
     case WM_CAPTURECHANGED:
-        if ((HWND)lParam != window)
-            ViewDragCancel(window);
+        if ((HWND)lParam != window) ViewDragCancel(window);
         break;
-    case WM_CANCELMODE:
-        ViewDragCancel(window);
-        break;
-    case WM_MDIACTIVATE:
-        ViewOnActivate(window, (HWND)lParam == window);
-        break;
-    default:
-        break;
+    case WM_CANCELMODE: ViewDragCancel(window); break;
+    case WM_MDIACTIVATE: ViewOnActivate(window, (HWND)lParam == window); break;
+    default: break;
     }
     return DefMDIChildProc(window, msg, wParam, lParam);
 }

@@ -24,14 +24,10 @@ struct ToolButton {
     uint32_t mode;  // the RenderModes bit the button shows, 0 for a tool
 };
 const ToolButton kToolButtons[] = {
-    {2, IDM_TOOL_RENDER, 0},
-    {30, IDM_TOOL_VOLUME, VolumeMode},
-    {54, IDM_TOOL_PLANES, SliceMode},
-    {78, IDM_TOOL_ISOSURFACES, IsosurfaceMode},
-    {106, IDM_TOOL_ROTATE, 0},
-    {130, IDM_TOOL_ZOOM, 0},
-    {154, IDM_TOOL_ANNOTATION, 0},
-    {178, IDM_TOOL_PROBE, 0},
+    {2, IDM_TOOL_RENDER, 0},          {30, IDM_TOOL_VOLUME, VolumeMode},
+    {54, IDM_TOOL_PLANES, SliceMode}, {78, IDM_TOOL_ISOSURFACES, IsosurfaceMode},
+    {106, IDM_TOOL_ROTATE, 0},        {130, IDM_TOOL_ZOOM, 0},
+    {154, IDM_TOOL_ANNOTATION, 0},    {178, IDM_TOOL_PROBE, 0},
 };
 const int kToolCount = (int)(sizeof kToolButtons / sizeof kToolButtons[0]);
 const int kToolX = 2;
@@ -40,90 +36,70 @@ const int kToolSize = 24;
 HBITMAP g_toolBitmaps[kToolCount];
 WNDPROC g_buttonProc = nullptr;
 
-int ToolIndex(int id)
-{
+int ToolIndex(int id) {
     for (int i = 0; i < kToolCount; i++)
-        if (kToolButtons[i].id == id)
-            return i;
+        if (kToolButtons[i].id == id) return i;
     return -1;
 }
 
-HBITMAP ToolBitmap(int index)
-{
+HBITMAP ToolBitmap(int index) {
     if (!g_toolBitmaps[index])
         g_toolBitmaps[index] = LoadBitmap(AppInstance, MAKEINTRESOURCE(kToolButtons[index].id));
     return g_toolBitmaps[index];
 }
 
-bool ToolShownPressed(const View *view, int index)
-{
-    if (!view)
-        return false;
+bool ToolShownPressed(const View *view, int index) {
+    if (!view) return false;
     const ToolButton &b = kToolButtons[index];
     return b.id == view->MouseTool || (b.mode && (view->RenderModes & b.mode));
 }
 
 // Key presses that reach a button, other than the space bar that presses
 // it, belong to the view window (its accelerators and arrow keys).
-LRESULT ToolButtonProc(HWND button, UINT msg, WPARAM wParam, LPARAM lParam)
-{
+LRESULT ToolButtonProc(HWND button, UINT msg, WPARAM wParam, LPARAM lParam) {
     if ((msg == WM_KEYDOWN || msg == WM_KEYUP || msg == WM_CHAR) && wParam != VK_SPACE) {
         HWND window = GetParent(button);
-        if (window)
-            return SendMessage(window, msg, wParam, lParam);
+        if (window) return SendMessage(window, msg, wParam, lParam);
     }
     return CallWindowProc(g_buttonProc, button, msg, wParam, lParam);
 }
 
-void PaintButton(HWND button, int index, const DRAWITEMSTRUCT &request, bool pressed)
-{
+void PaintButton(HWND button, int index, const DRAWITEMSTRUCT &request, bool pressed) {
     DRAWITEMSTRUCT shown = request;
     shown.itemState &= ~(UINT)(ODS_SELECTED | ODS_FOCUS);
-    if (!IsWindowEnabled(button))
-        shown.itemState |= ODS_DISABLED;
-    if (pressed && !(shown.itemState & ODS_DISABLED))
-        shown.itemState |= ODS_SELECTED;
+    if (!IsWindowEnabled(button)) shown.itemState |= ODS_DISABLED;
+    if (pressed && !(shown.itemState & ODS_DISABLED)) shown.itemState |= ODS_SELECTED;
     OwnerButtonBitmap(&shown, ToolBitmap(index));
 }
 
 }  // namespace
 
-void ToolStripCreate(HWND window)
-{
+void ToolStripCreate(HWND window) {
     for (const ToolButton &b : kToolButtons) {
-        HWND button = CreateWindow("BUTTON", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, kToolX, b.y,
-                                   kToolSize, kToolSize, window, (HMENU)(uintptr_t)b.id,
-                                   AppInstance, nullptr);
-        if (!button)
-            continue;
+        HWND button =
+            CreateWindow("BUTTON", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, kToolX, b.y, kToolSize,
+                         kToolSize, window, (HMENU)(uintptr_t)b.id, AppInstance, nullptr);
+        if (!button) continue;
         WNDPROC old = (WNDPROC)SetWindowLongPtr(button, GWLP_WNDPROC, (LONG_PTR)ToolButtonProc);
-        if (!g_buttonProc)
-            g_buttonProc = old;
+        if (!g_buttonProc) g_buttonProc = old;
     }
 }
 
-bool ToolButtonPaint(HWND window, const DRAWITEMSTRUCT *request)
-{
-    if (!request || request->CtlType != ODT_BUTTON)
-        return false;
+bool ToolButtonPaint(HWND window, const DRAWITEMSTRUCT *request) {
+    if (!request || request->CtlType != ODT_BUTTON) return false;
     int index = ToolIndex((int)request->CtlID);
-    if (index < 0)
-        return false;
+    if (index < 0) return false;
     PaintButton(request->hwndItem, index, *request, ToolShownPressed(ViewOfWindow(window), index));
     return true;
 }
 
-void ToolButtonDraw(HWND window, View *view, int pressed)
-{
-    if (!view)
-        return;
+void ToolButtonDraw(HWND window, View *view, int pressed) {
+    if (!view) return;
     int index = ToolIndex(view->MouseTool);
     HWND button = index >= 0 ? GetDlgItem(window, view->MouseTool) : nullptr;
-    if (!button)
-        return;
+    if (!button) return;
     HDC dc = GetDC(button);
-    if (!dc)
-        return;
+    if (!dc) return;
     DRAWITEMSTRUCT request;
     memset(&request, 0, sizeof request);
     request.CtlType = ODT_BUTTON;
@@ -136,35 +112,27 @@ void ToolButtonDraw(HWND window, View *view, int pressed)
     ReleaseDC(button, dc);
 }
 
-void ToolBitmapsRelease()
-{
+void ToolBitmapsRelease() {
     for (HBITMAP &b : g_toolBitmaps) {
-        if (b)
-            DeleteObject(b);
+        if (b) DeleteObject(b);
         b = nullptr;
     }
 }
 
 namespace {
 
-bool IsTransformTool(int tool)
-{
-    return tool == IDM_TOOL_ROTATE || tool == IDM_TOOL_ZOOM;
-}
+bool IsTransformTool(int tool) { return tool == IDM_TOOL_ROTATE || tool == IDM_TOOL_ZOOM; }
 
 // A drawing context for the feedback box: the image area only, so the box
 // never marks the tool strip.
-HDC BoxDc(HWND window)
-{
+HDC BoxDc(HWND window) {
     HDC dc = GetDC(window);
-    if (dc)
-        IntersectClipRect(dc, VIEW_TOOL_STRIP_WIDTH, 0, 32767, 32767);
+    if (dc) IntersectClipRect(dc, VIEW_TOOL_STRIP_WIDTH, 0, 32767, 32767);
     return dc;
 }
 
 // One step of the rotate or zoom drag from the anchor to p.
-void DragStep(int tool, UINT buttons, ViewPoint p)
-{
+void DragStep(int tool, UINT buttons, ViewPoint p) {
     if (tool == IDM_TOOL_ZOOM)
         ViewZoomDrag(DragAnchor.x, DragAnchor.y, p.x, p.y);
     else if (buttons & MK_LBUTTON)
@@ -176,15 +144,12 @@ void DragStep(int tool, UINT buttons, ViewPoint p)
 }  // namespace
 
 // The annotation and probe tools start no drag until their code exists.
-void ViewMouseDown(HWND window, int x, int y, UINT /*button*/)
-{
+void ViewMouseDown(HWND window, int x, int y, UINT /*button*/) {
     View *view = CurrentView;
-    if (DragTool || !view || x < 0)
-        return;
+    if (DragTool || !view || x < 0) return;
     UpdateWindow(window);
     ViewScreenToUnit(x, y, &DragAnchor.x, &DragAnchor.y);
-    if (!IsTransformTool(view->MouseTool))
-        return;
+    if (!IsTransformTool(view->MouseTool)) return;
     DragTool = view->MouseTool;
     SetCapture(window);
     HDC dc = BoxDc(window);
@@ -196,18 +161,15 @@ void ViewMouseDown(HWND window, int x, int y, UINT /*button*/)
     TransformSaveUndo(view);
 }
 
-void ViewMouseMove(HWND window, int x, int y, UINT keys)
-{
+void ViewMouseMove(HWND window, int x, int y, UINT keys) {
     int tool = DragTool;
-    if (!IsTransformTool(tool) || !CurrentView)
-        return;
+    if (!IsTransformTool(tool) || !CurrentView) return;
     if (keys & MK_SHIFT) {
         ViewScreenToUnit(x, y, &DragAnchor.x, &DragAnchor.y);
         return;
     }
     HDC dc = BoxDc(window);
-    if (dc)
-        BoxErase(dc);
+    if (dc) BoxErase(dc);
     ViewPoint p = DragAnchor;
     ViewScreenToUnit(x, y, &p.x, &p.y);
     // A left drag that has not moved has no axis to turn about.
@@ -220,17 +182,13 @@ void ViewMouseMove(HWND window, int x, int y, UINT keys)
     }
 }
 
-void ViewMouseUp(HWND window, UINT button, int x, int y)
-{
+void ViewMouseUp(HWND window, UINT button, int x, int y) {
     int tool = DragTool;
     View *view = CurrentView;
-    if (!tool || !view)
-        return;
+    if (!tool || !view) return;
     DragTool = 0;
-    if (GetCapture() == window)
-        ReleaseCapture();
-    if (!IsTransformTool(tool))
-        return;
+    if (GetCapture() == window) ReleaseCapture();
+    if (!IsTransformTool(tool)) return;
     HDC dc = BoxDc(window);
     if (dc) {
         BoxEnd(dc);
@@ -245,11 +203,9 @@ void ViewMouseUp(HWND window, UINT button, int x, int y)
 
 // The capture was taken away: the box goes, the transform stays where the
 // drag left it.
-void ViewDragCancel(HWND window)
-{
+void ViewDragCancel(HWND window) {
     int tool = DragTool;
-    if (!tool)
-        return;
+    if (!tool) return;
     DragTool = 0;
     ClipCursor(nullptr);
     if (IsTransformTool(tool) && CurrentView) {

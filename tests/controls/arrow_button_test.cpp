@@ -19,13 +19,15 @@ class ArrowBtn : public ControlsTest {
 protected:
     void SetUp() override {
         ControlsTest::SetUp();
-        button = ArrowBtnCreate(host, 118, 10, 30, CC_UP_COMMAND, CC_UP_COMMAND + 1, CC_UP_COMMAND + 2);
+        button =
+            ArrowBtnCreate(host, 118, 10, 30, CC_UP_COMMAND, CC_UP_COMMAND + 1, CC_UP_COMMAND + 2);
         ASSERT_NE(button, nullptr);
         Pump();
     }
     std::vector<Sent> SentSince(DWORD pressedAt) {
         std::vector<Sent> out;
-        for (size_t i = 0; i < times.size(); ++i) out.push_back(Sent{HostCommands()[i].code, times[i] - pressedAt});
+        for (size_t i = 0; i < times.size(); ++i)
+            out.push_back(Sent{HostCommands()[i].code, times[i] - pressedAt});
         return out;
     }
     // Pumps in 100 ms ticks, noting the clock whenever a command arrived.
@@ -48,9 +50,14 @@ protected:
     std::vector<DWORD> times;
 };
 
-bool operator==(const Sent &a, const Sent &b) { return a.code == b.code && a.afterPressMs == b.afterPressMs; }
+bool operator==(const Sent &a, const Sent &b) {
+    return a.code == b.code && a.afterPressMs == b.afterPressMs;
+}
 std::ostream &operator<<(std::ostream &os, const Sent &s) {
-    return os << (s.code == ABN_STEP ? "STEP@" : s.code == ABN_REPEAT ? "REPEAT@" : "?@") << s.afterPressMs;
+    return os << (s.code == ABN_STEP     ? "STEP@"
+                  : s.code == ABN_REPEAT ? "REPEAT@"
+                                         : "?@")
+              << s.afterPressMs;
 }
 
 TEST_F(ArrowBtn, AClickSendsOneStep) {
@@ -73,7 +80,8 @@ TEST_F(ArrowBtn, HoldingRepeatsAfterHalfASecondThenEveryThreeTenths) {
     HoldAndNote(1000);
     Release(109, 20);
     Note();
-    EXPECT_EQ(SentSince(t0), (std::vector<Sent>{{ABN_REPEAT, 500}, {ABN_REPEAT, 800}, {ABN_STEP, 1000}}));
+    EXPECT_EQ(SentSince(t0),
+              (std::vector<Sent>{{ABN_REPEAT, 500}, {ABN_REPEAT, 800}, {ABN_STEP, 1000}}));
 }
 
 TEST_F(ArrowBtn, FromThreeSecondsOnItRepeatsEveryTick) {

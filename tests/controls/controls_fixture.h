@@ -48,7 +48,7 @@ inline LRESULT HostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 // The colour of each arrow bitmap, by its number from 12289 on.
 inline COLORREF ArrowBitmapColour(int number) {
-    static const COLORREF colours[] = {RGB(255, 0, 0),  RGB(0, 255, 0),   RGB(0, 0, 255),
+    static const COLORREF colours[] = {RGB(255, 0, 0),   RGB(0, 255, 0),   RGB(0, 0, 255),
                                        RGB(255, 255, 0), RGB(0, 255, 255), RGB(255, 0, 255)};
     return colours[number - CC_UP_COMMAND];
 }
@@ -57,8 +57,14 @@ inline COLORREF ArrowBitmapColour(int number) {
 inline std::vector<BYTE> SolidBmp(COLORREF c) {
     const int w = 16, h = 16, row = w * 3, size = 54 + row * h;
     std::vector<BYTE> b(size, 0);
-    auto put16 = [&](int at, unsigned v) { b[at] = v & 0xFF; b[at + 1] = (v >> 8) & 0xFF; };
-    auto put32 = [&](int at, unsigned v) { put16(at, v & 0xFFFF); put16(at + 2, v >> 16); };
+    auto put16 = [&](int at, unsigned v) {
+        b[at] = v & 0xFF;
+        b[at + 1] = (v >> 8) & 0xFF;
+    };
+    auto put32 = [&](int at, unsigned v) {
+        put16(at, v & 0xFFFF);
+        put16(at + 2, v >> 16);
+    };
     b[0] = 'B';
     b[1] = 'M';
     put32(2, size);
@@ -80,12 +86,15 @@ inline std::vector<BYTE> SolidBmp(COLORREF c) {
 inline HINSTANCE TestResources() {
     static std::vector<std::vector<BYTE>> files;
     static std::vector<PictureResource> bitmaps;
-    static const StringResource strings[] = {{106, "Perspective"}, {1208, "Gamma"}, {1950, "Levels"}};
+    static const StringResource strings[] = {
+        {106, "Perspective"}, {1208, "Gamma"}, {1950, "Levels"}};
     static ResourceTable table = {};
     if (files.empty()) {
-        for (int n = CC_UP_COMMAND; n < CC_UP_COMMAND + 6; ++n) files.push_back(SolidBmp(ArrowBitmapColour(n)));
+        for (int n = CC_UP_COMMAND; n < CC_UP_COMMAND + 6; ++n)
+            files.push_back(SolidBmp(ArrowBitmapColour(n)));
         for (int i = 0; i < 6; ++i)
-            bitmaps.push_back(PictureResource{{nullptr, (WORD)(CC_UP_COMMAND + i)}, files[i].data(), files[i].size()});
+            bitmaps.push_back(PictureResource{
+                {nullptr, (WORD)(CC_UP_COMMAND + i)}, files[i].data(), files[i].size()});
         table.source = "controls test";
         table.strings = strings;
         table.stringCount = 3;
@@ -122,8 +131,8 @@ protected:
         }
         HostCommands().clear();
         MessageBoxHistoryClear();
-        host = CreateWindowEx(0, "ControlsHost", "host", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr,
-                              nullptr, nullptr, nullptr);
+        host = CreateWindowEx(0, "ControlsHost", "host", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200,
+                              nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(host, nullptr);
         Pump();
     }
@@ -134,7 +143,8 @@ protected:
         HostCommands().clear();
     }
 
-    HWND Control(const char *cls, DWORD style, int id = 77, int x = 10, int y = 10, int w = 100, int h = 20) {
+    HWND Control(const char *cls, DWORD style, int id = 77, int x = 10, int y = 10, int w = 100,
+                 int h = 20) {
         return CreateWindowEx(0, cls, "", WS_CHILD | WS_VISIBLE | style, x, y, w, h, host,
                               (HMENU)(intptr_t)id, nullptr, nullptr);
     }

@@ -28,15 +28,69 @@ protected:
     void SetUp() override {
         ControlsTest::SetUp();
         static const DialogItemTemplate items[] = {
-            {"FloatEdit", {"", 0}, kGamma, WS_CHILD | WS_VISIBLE | WS_TABSTOP | CCS_UPDOWN | CCS_BORDER, 0, 10, 10, 60, 12},
-            {"FloatEdit", {"", 0}, kUnnamedFloat, WS_CHILD | WS_VISIBLE | WS_TABSTOP | CCS_BORDER, 0, 10, 26, 60, 12},
-            {"IntegerEdit", {"", 0}, kLevels, WS_CHILD | WS_VISIBLE | WS_TABSTOP | CCS_UPDOWN | CCS_NOTIFYONCHANGE | CCS_BORDER, 0, 10, 42, 60, 12},
-            {"IntegerEdit", {"", 0}, kUnnamedInt, WS_CHILD | WS_VISIBLE | WS_TABSTOP | CCS_BORDER, 0, 10, 58, 60, 12},
-            {"BUTTON", {"OK", 0}, IDOK, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 80, 10, 40, 14},
+            {"FloatEdit",
+             {"", 0},
+             kGamma,
+             WS_CHILD | WS_VISIBLE | WS_TABSTOP | CCS_UPDOWN | CCS_BORDER,
+             0,
+             10,
+             10,
+             60,
+             12},
+            {"FloatEdit",
+             {"", 0},
+             kUnnamedFloat,
+             WS_CHILD | WS_VISIBLE | WS_TABSTOP | CCS_BORDER,
+             0,
+             10,
+             26,
+             60,
+             12},
+            {"IntegerEdit",
+             {"", 0},
+             kLevels,
+             WS_CHILD | WS_VISIBLE | WS_TABSTOP | CCS_UPDOWN | CCS_NOTIFYONCHANGE | CCS_BORDER,
+             0,
+             10,
+             42,
+             60,
+             12},
+            {"IntegerEdit",
+             {"", 0},
+             kUnnamedInt,
+             WS_CHILD | WS_VISIBLE | WS_TABSTOP | CCS_BORDER,
+             0,
+             10,
+             58,
+             60,
+             12},
+            {"BUTTON",
+             {"OK", 0},
+             IDOK,
+             WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
+             0,
+             80,
+             10,
+             40,
+             14},
         };
-        static const DialogTemplate tpl = {
-            {"FIELDS", 0}, WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_MODALFRAME, 0, 0, 0, 140, 80, "Fields",
-            {nullptr, 0}, nullptr, 0, nullptr, 0, 0, 0, items, 5};
+        static const DialogTemplate tpl = {{"FIELDS", 0},
+                                           WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_MODALFRAME,
+                                           0,
+                                           0,
+                                           0,
+                                           140,
+                                           80,
+                                           "Fields",
+                                           {nullptr, 0},
+                                           nullptr,
+                                           0,
+                                           nullptr,
+                                           0,
+                                           0,
+                                           0,
+                                           items,
+                                           5};
         dialog = CreateDialogIndirectParam(TestResources(), &tpl, host, QuietDialogProc, 0);
         ASSERT_NE(dialog, nullptr);
         Pump();
@@ -102,8 +156,8 @@ TEST_F(DialogBinding, FieldsAreNamedFromTheStringTableOrTheirId) {
             EXPECT_EQ(DlgIntGetValue(dialog, c.id), 9);
         ASSERT_EQ(MessageBoxHistory().size(), 1u) << c.name;
         std::string expected = std::string("Value of field '") + c.name +
-                               "' is above allowable maximum; field\nmaximum (" + (c.isFloat ? "1" : "9") +
-                               ") has been substituted.";
+                               "' is above allowable maximum; field\nmaximum (" +
+                               (c.isFloat ? "1" : "9") + ") has been substituted.";
         EXPECT_EQ(MessageBoxHistory()[0].text, expected);
     }
 }
@@ -134,7 +188,7 @@ TEST_F(DialogBinding, AfterAWarningTheFocusGoesBackWhereItWas) {
         HWND focusBefore;
         HWND focusAfter;
     } cases[] = {
-        {ok, ok},                                             // leaving through a button
+        {ok, ok},  // leaving through a button
         {EditOf(Item(kUnnamedFloat)), EditOf(Item(kUnnamedFloat))},
         {EditOf(Item(kGamma)), EditOf(Item(kGamma))},
     };

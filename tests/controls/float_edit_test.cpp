@@ -83,29 +83,38 @@ struct ReadCase {
     const char *typed;
     LRESULT result;
     int status;
-    float value;          // what the caller receives
-    float valueAfter;     // the control's Value afterwards
-    const char *shown;    // the edit text afterwards
-    const char *box;      // the one message box, or null
+    float value;        // what the caller receives
+    float valueAfter;   // the control's Value afterwards
+    const char *shown;  // the edit text afterwards
+    const char *box;    // the one message box, or null
     const char *caption;
 };
 
 const ReadCase kReadCases[] = {
     {"valid entry", 0, 0, 100, " 55 ", 1, CCE_OK, 55, 42, " 55 ", nullptr, nullptr},
     {"above the maximum", 0, 0, 100, "150", -1, CCE_OK, 100, 100, "100",
-     "Value of field 'Width' is above allowable maximum; field\nmaximum (100) has been substituted.", "Warning!"},
+     "Value of field 'Width' is above allowable maximum; field\nmaximum (100) has been "
+     "substituted.",
+     "Warning!"},
     {"below the minimum", 0, 0, 100, "-5", -1, CCE_OK, 0, 0, "0",
-     "Value of field 'Width' is below allowable minimum; field\nminimum (0) has been substituted.", "Warning!"},
+     "Value of field 'Width' is below allowable minimum; field\nminimum (0) has been substituted.",
+     "Warning!"},
     {"not a number", 0, 0, 100, "abc", -1, CCE_OK, 42, 42, "42",
-     "Value of field 'Width' is not a number; the default\nvalue (42) has been substituted.", "Warning!"},
+     "Value of field 'Width' is not a number; the default\nvalue (42) has been substituted.",
+     "Warning!"},
     {"blank", 0, 0, 100, "   ", -1, CCE_OK, 42, 42, "42",
      "Field 'Width' was left blank; the default\nvalue (42) has been substituted.", "Warning!"},
     {"nan refused", 0, 0, 100, "nan", -1, CCE_OK, 42, 42, "42",
-     "Value of field 'Width' is not a number; the default\nvalue (42) has been substituted.", "Warning!"},
+     "Value of field 'Width' is not a number; the default\nvalue (42) has been substituted.",
+     "Warning!"},
     {"infinity against a finite range", 0, 0, 100, "inf", -1, CCE_OK, 100, 100, "100",
-     "Value of field 'Width' is above allowable maximum; field\nmaximum (100) has been substituted.", "Warning!"},
+     "Value of field 'Width' is above allowable maximum; field\nmaximum (100) has been "
+     "substituted.",
+     "Warning!"},
     {"huge exponent", 0, 0, 100, "1e99999", -1, CCE_OK, 100, 100, "100",
-     "Value of field 'Width' is above allowable maximum; field\nmaximum (100) has been substituted.", "Warning!"},
+     "Value of field 'Width' is above allowable maximum; field\nmaximum (100) has been "
+     "substituted.",
+     "Warning!"},
     {"zero with a huge exponent", 0, -1, 100, "0e400", 1, CCE_OK, 0, 42, "0e400", nullptr, nullptr},
     {"error box: above", CCS_WARPONERROR, 0, 100, "150", -1, CCE_ABOVEMAX, 100, 42, "150",
      "Value of field 'Width' must be between\n0 and 100.", "Error!"},
@@ -189,7 +198,8 @@ TEST_F(FloatEdit, NaNIsAcceptedWhateverTheRangeOnlyWhenAllowed) {
         LRESULT result;
         bool nan;
         float value;
-    } cases[] = {{"NaN", 1, true, 0}, {"2", -1, false, 1}, {"-inf", -1, false, 0}, {"0.5", 1, false, 0.5f}};
+    } cases[] = {
+        {"NaN", 1, true, 0}, {"2", -1, false, 1}, {"-inf", -1, false, 0}, {"0.5", 1, false, 0.5f}};
     for (const Case &c : cases) {
         Type(ctl, c.typed);
         int s;
@@ -380,7 +390,8 @@ TEST_F(FloatEdit, CreationFailsWholeWhenAnArrowCannotBeMade) {
     ASSERT_TRUE(UnregisterClass("ArrowBtn", CC_Instance()));
     HWND withArrows = Control("FloatEdit", CCS_UPDOWN);
     HWND intWithArrows = Control("IntegerEdit", CCS_UPDOWN, 78);
-    HWND button = ArrowBtnCreate(host, 50, 0, 10, CC_UP_COMMAND, CC_UP_COMMAND + 1, CC_UP_COMMAND + 2);
+    HWND button =
+        ArrowBtnCreate(host, 50, 0, 10, CC_UP_COMMAND, CC_UP_COMMAND + 1, CC_UP_COMMAND + 2);
     HWND plain = Control("FloatEdit", 0, 79);
     ASSERT_EQ(ArrowBtnRegister(), 1);
     EXPECT_EQ(withArrows, nullptr);

@@ -36,9 +36,12 @@ struct ReadCase {
     const char *box;
 };
 
-const char kNotInteger[] = "Value of field 'Count' is not an integer; the default\nvalue (  42) has been substituted.";
-const char kAbove[] = "Value of field 'Count' is above allowable maximum; field\nmaximum ( 100) has been substituted.";
-const char kBelow[] = "Value of field 'Count' is below allowable minimum; field\nminimum (  -5) has been substituted.";
+const char kNotInteger[] =
+    "Value of field 'Count' is not an integer; the default\nvalue (  42) has been substituted.";
+const char kAbove[] = "Value of field 'Count' is above allowable maximum; field\nmaximum ( 100) "
+                      "has been substituted.";
+const char kBelow[] = "Value of field 'Count' is below allowable minimum; field\nminimum (  -5) "
+                      "has been substituted.";
 
 const ReadCase kReadCases[] = {
     {"-5", 0, 1, CCE_OK, -5, "-5", nullptr},
@@ -57,9 +60,12 @@ const ReadCase kReadCases[] = {
     {"-99999999999999999999", 0, -1, CCE_OK, -5, "  -5", kBelow},
     {"", 0, -1, CCE_OK, 42, "  42",
      "Field 'Count' was left blank; the default\nvalue (  42) has been substituted."},
-    {"x", CCS_WARPONERROR, -1, CCE_NOTNUMBER, 42, "x", "Field 'Count' must contain an integer value."},
-    {"500", CCS_WARPONERROR, -1, CCE_ABOVEMAX, 100, "500", "Value of field 'Count' must be between   -5 and  100."},
-    {"-500", CCS_WARPONERROR, -1, CCE_BELOWMIN, -5, "-500", "Value of field 'Count' must be between   -5 and  100."},
+    {"x", CCS_WARPONERROR, -1, CCE_NOTNUMBER, 42, "x",
+     "Field 'Count' must contain an integer value."},
+    {"500", CCS_WARPONERROR, -1, CCE_ABOVEMAX, 100, "500",
+     "Value of field 'Count' must be between   -5 and  100."},
+    {"-500", CCS_WARPONERROR, -1, CCE_BELOWMIN, -5, "-500",
+     "Value of field 'Count' must be between   -5 and  100."},
     {" ", CCS_WARPONERROR, -1, CCE_BLANK, 42, "  42",
      "Field 'Count' was left blank; the default\nvalue (  42) has been substituted."},
 };
@@ -82,7 +88,8 @@ TEST_F(IntegerEdit, ReadingAnEntryGivesAValueAStatusAndAtMostOneBox) {
         if (c.box) {
             ASSERT_EQ(MessageBoxHistory().size(), 1u);
             EXPECT_EQ(MessageBoxHistory()[0].text, c.box);
-            EXPECT_EQ(MessageBoxHistory()[0].caption, c.style & CCS_WARPONERROR ? "Error!" : "Warning!");
+            EXPECT_EQ(MessageBoxHistory()[0].caption,
+                      c.style & CCS_WARPONERROR ? "Error!" : "Warning!");
         } else {
             EXPECT_TRUE(MessageBoxHistory().empty());
         }
@@ -108,7 +115,7 @@ TEST_F(IntegerEdit, StepsByOneAndStopsAtTheBounds) {
     struct Step {
         int command;
         const char *shown;
-    } steps[] = {{CC_UP_COMMAND, "3"}, {CC_UP_COMMAND, "3"}, {CC_DOWN_COMMAND, "2"},
+    } steps[] = {{CC_UP_COMMAND, "3"},   {CC_UP_COMMAND, "3"},   {CC_DOWN_COMMAND, "2"},
                  {CC_DOWN_COMMAND, "1"}, {CC_DOWN_COMMAND, "0"}, {CC_DOWN_COMMAND, "0"}};
     for (const Step &s : steps) {
         SendMessage(ctl, WM_COMMAND, MAKEWPARAM(s.command, ABN_STEP), 0);

@@ -95,9 +95,12 @@ TEST(FloatBits, TellNaNAndInfinityApart) {
         float f;
         bool nan, inf;
     } cases[] = {
-        {FloatNaN, true, false},           {FloatPlusInfinity, false, true},
-        {FloatMinusInfinity, false, true}, {FLT_MAX, false, false},
-        {0.0f, false, false},              {-FLT_MIN, false, false},
+        {FloatNaN, true, false},
+        {FloatPlusInfinity, false, true},
+        {FloatMinusInfinity, false, true},
+        {FLT_MAX, false, false},
+        {0.0f, false, false},
+        {-FLT_MIN, false, false},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(FloatIsNaN(c.f), c.nan) << c.f;

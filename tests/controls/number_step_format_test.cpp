@@ -75,12 +75,16 @@ TEST(IntegerStep, StopsAtTheBoundsWithoutOverflow) {
         bool up;
         int min, max, expected;
     } cases[] = {
-        {5, true, 0, 10, 6},          {10, true, 0, 10, 10},       {0, false, 0, 10, 0},
-        {INT_MAX, true, INT_MIN, INT_MAX, INT_MAX}, {INT_MIN, false, INT_MIN, INT_MAX, INT_MIN},
+        {5, true, 0, 10, 6},
+        {10, true, 0, 10, 10},
+        {0, false, 0, 10, 0},
+        {INT_MAX, true, INT_MIN, INT_MAX, INT_MAX},
+        {INT_MIN, false, INT_MIN, INT_MAX, INT_MIN},
         {-3, false, INT_MIN, INT_MAX, -4},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(c.up ? IntegerStepUp(c.x, c.max) : IntegerStepDown(c.x, c.min), c.expected) << c.x;
+        EXPECT_EQ(c.up ? IntegerStepUp(c.x, c.max) : IntegerStepDown(c.x, c.min), c.expected)
+            << c.x;
 }
 
 TEST(FormatFloat, InfinitiesAndNaNTakeTheFormatsWidth) {
@@ -89,12 +93,18 @@ TEST(FormatFloat, InfinitiesAndNaNTakeTheFormatsWidth) {
         float value;
         const char *shown;
     } cases[] = {
-        {"%6.2f", FloatPlusInfinity, "   Inf"}, {"%f", FloatPlusInfinity, "Inf"},
-        {"%6.2f", FloatMinusInfinity, "  -Inf"}, {"%5g", FloatNaN, "  NaN"},
-        {"% 4.1f", FloatNaN, " NaN"},          {"%-6.2f", FloatPlusInfinity, "Inf"},
-        {"%4.2f", 0.5f, "0.50"},               {"%g", 0.1f, "0.1"},
-        {"%5.4e", 1234.5f, "1.2345e+03"},     {"%f", 1.0f / 3, "0.333333"},
-        {"%lf", 2.0f, "2.000000"},             {"%5.2f%%", 12.5f, "12.50%"},
+        {"%6.2f", FloatPlusInfinity, "   Inf"},
+        {"%f", FloatPlusInfinity, "Inf"},
+        {"%6.2f", FloatMinusInfinity, "  -Inf"},
+        {"%5g", FloatNaN, "  NaN"},
+        {"% 4.1f", FloatNaN, " NaN"},
+        {"%-6.2f", FloatPlusInfinity, "Inf"},
+        {"%4.2f", 0.5f, "0.50"},
+        {"%g", 0.1f, "0.1"},
+        {"%5.4e", 1234.5f, "1.2345e+03"},
+        {"%f", 1.0f / 3, "0.333333"},
+        {"%lf", 2.0f, "2.000000"},
+        {"%5.2f%%", 12.5f, "12.50%"},
     };
     for (const Case &c : cases) {
         char out[128];
@@ -108,10 +118,12 @@ TEST(FormatChecks, AFormatMustConvertExactlyTheOneNumber) {
         const char *format;
         bool takesDouble, takesInt;
     } cases[] = {
-        {"%f", true, false},     {"%6.3f", true, false}, {"%g", true, false},  {"%5.4e", true, false},
-        {"x=%f%%", true, false}, {"%d", false, true},    {"%4d", false, true}, {"%i", false, true},
-        {"%s", false, false},    {"%f%f", false, false}, {"%n", false, false}, {"%*f", false, false},
-        {"", false, false},      {"%", false, false},    {"%ld", false, false}, {"%%", false, false},
+        {"%f", true, false},    {"%6.3f", true, false},  {"%g", true, false},
+        {"%5.4e", true, false}, {"x=%f%%", true, false}, {"%d", false, true},
+        {"%4d", false, true},   {"%i", false, true},     {"%s", false, false},
+        {"%f%f", false, false}, {"%n", false, false},    {"%*f", false, false},
+        {"", false, false},     {"%", false, false},     {"%ld", false, false},
+        {"%%", false, false},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(FormatTakesOneDouble(c.format), c.takesDouble) << c.format;

@@ -13,17 +13,15 @@ using fixture::Bytes;
 
 using fixture::Slice;
 
-Slice ReadSlice(const std::string &path, int width, int height)
-{
+Slice ReadSlice(const std::string &path, int width, int height) {
     return fixture::ReadSliceWith(BmpReadSlice, path, width, height);
 }
 
 // An 8-bit bitmap laid out field by field: file header, 40-byte info
 // header, a palette of paletteSize entries, then the rows in the order
 // given, each padded to a multiple of 4 bytes.
-Bytes Bmp8(int width, int32_t height, const Bytes &rows, unsigned bits = 8, uint32_t compression = 0,
-           unsigned paletteSize = 256)
-{
+Bytes Bmp8(int width, int32_t height, const Bytes &rows, unsigned bits = 8,
+           uint32_t compression = 0, unsigned paletteSize = 256) {
     const uint32_t rowBytes = (static_cast<uint32_t>(width) + 3) / 4 * 4;
     const uint32_t absHeight = static_cast<uint32_t>(height < 0 ? -height : height);
     const uint32_t pixelOffset = 54 + 4 * paletteSize;
@@ -59,8 +57,7 @@ Bytes Bmp8(int width, int32_t height, const Bytes &rows, unsigned bits = 8, uint
     return b;
 }
 
-TEST(BmpReadHandMade, Layouts)
-{
+TEST(BmpReadHandMade, Layouts) {
     struct Case {
         const char *name;
         int width, height;
@@ -98,13 +95,13 @@ TEST(BmpReadHandMade, Layouts)
         if (c.ok) {
             EXPECT_EQ(w, c.width) << c.name;
             EXPECT_EQ(h, c.height) << c.name;
-            EXPECT_TRUE(s.pixels == fixture::Pattern(c.width, c.height)) << c.name << " width " << c.width;
+            EXPECT_TRUE(s.pixels == fixture::Pattern(c.width, c.height))
+                << c.name << " width " << c.width;
         }
     }
 }
 
-TEST(BmpReadHandMade, SliceOfAnotherSizeIsRefused)
-{
+TEST(BmpReadHandMade, SliceOfAnotherSizeIsRefused) {
     fixture::TempDir dir;
     std::string path = dir.File("a.bmp");
     fixture::WriteFile(path, Bmp8(8, 5, fixture::Pattern(8, 5)));
@@ -119,8 +116,7 @@ TEST(BmpReadHandMade, SliceOfAnotherSizeIsRefused)
 // Files written by the outside tools; Pillow's reading of the palette
 // indexes (top row first) is the reference, and the rows of these
 // bottom-up files come in the other order.
-TEST(BmpReadFromTools, EightBitFiles)
-{
+TEST(BmpReadFromTools, EightBitFiles) {
     if (!fixture::HaveConvert() || !fixture::HavePillow())
         GTEST_SKIP() << "ImageMagick's convert or Pillow is not installed";
     fixture::TempDir dir;
@@ -136,8 +132,9 @@ TEST(BmpReadFromTools, EightBitFiles)
     const Case cases[] = {
         {"convert, 40-byte header", "convert " + pgm + " -type Palette -compress None BMP3:" + out},
         {"convert, 124-byte header", "convert " + pgm + " -type Palette -compress None " + out},
-        {"Pillow grey", std::string(fixture::Python()) + " -c \"from PIL import Image; Image.open('" + pgm +
-                            "').save('" + out + "')\""},
+        {"Pillow grey", std::string(fixture::Python()) +
+                            " -c \"from PIL import Image; Image.open('" + pgm + "').save('" + out +
+                            "')\""},
     };
     for (const Case &c : cases) {
         ASSERT_TRUE(fixture::Run(c.make)) << c.name;

@@ -16,10 +16,8 @@ using imagefix::U16At;
 using imagefix::U32At;
 using PixmapPtr = std::unique_ptr<Pixmap, imagefix::PixmapDeleter>;
 
-TEST(BmpWrite24, OutsideReaderDecodesEveryPixel)
-{
-    if (!fixture::HaveConvert())
-        GTEST_SKIP() << "ImageMagick is not installed";
+TEST(BmpWrite24, OutsideReaderDecodesEveryPixel) {
+    if (!fixture::HaveConvert()) GTEST_SKIP() << "ImageMagick is not installed";
     fixture::TempDir dir;
     ASSERT_TRUE(dir.Ok());
     const int sizes[][2] = {{1, 1}, {3, 2}, {5, 3}, {6, 1}, {7, 4}, {256, 256}};
@@ -33,8 +31,7 @@ TEST(BmpWrite24, OutsideReaderDecodesEveryPixel)
     }
 }
 
-TEST(BmpWrite24, HeadersAndPaddedRows)
-{
+TEST(BmpWrite24, HeadersAndPaddedRows) {
     fixture::TempDir dir;
     ASSERT_TRUE(dir.Ok());
     struct Case {
@@ -71,8 +68,7 @@ TEST(BmpWrite24, HeadersAndPaddedRows)
     }
 }
 
-TEST(BmpWrite, FailuresLeaveNoFile)
-{
+TEST(BmpWrite, FailuresLeaveNoFile) {
     fixture::TempDir dir;
     ASSERT_TRUE(dir.Ok());
     PixmapPtr p(imagefix::PatternPixmap(256, 256));
@@ -99,10 +95,8 @@ TEST(BmpWrite, FailuresLeaveNoFile)
     }
 }
 
-TEST(BmpWrite8, PillowDecodesIndexesAndPalette)
-{
-    if (!fixture::HavePillow())
-        GTEST_SKIP() << "Pillow is not installed";
+TEST(BmpWrite8, PillowDecodesIndexesAndPalette) {
+    if (!fixture::HavePillow()) GTEST_SKIP() << "Pillow is not installed";
     fixture::TempDir dir;
     ASSERT_TRUE(dir.Ok());
     struct Case {
@@ -112,7 +106,8 @@ TEST(BmpWrite8, PillowDecodesIndexesAndPalette)
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         imagefix::StubPalette palette(c.colours);
-        PixmapPtr p(EightBitPixmap(c.width, c.height, [&](int x, int y) { return (x * 3 + y * 7) % c.colours; }));
+        PixmapPtr p(EightBitPixmap(c.width, c.height,
+                                   [&](int x, int y) { return (x * 3 + y * 7) % c.colours; }));
         ASSERT_TRUE(p);
         const std::string path = dir.File("out8.bmp");
         ASSERT_EQ(BmpWrite(path.c_str(), p.get(), 1), 1);
@@ -128,15 +123,15 @@ TEST(BmpWrite8, PillowDecodesIndexesAndPalette)
     }
 }
 
-TEST(BmpWrite8, HeadersPaletteAndRows)
-{
+TEST(BmpWrite8, HeadersPaletteAndRows) {
     fixture::TempDir dir;
     ASSERT_TRUE(dir.Ok());
     struct Case {
         int width, height, colours;
         uint32_t pixelsAt, rowBytes;
     };
-    const Case cases[] = {{5, 3, 236, 998, 8}, {3, 2, 216, 918, 4}, {4, 1, 218, 926, 4}, {1, 1, 256, 1078, 4}};
+    const Case cases[] = {
+        {5, 3, 236, 998, 8}, {3, 2, 216, 918, 4}, {4, 1, 218, 926, 4}, {1, 1, 256, 1078, 4}};
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         imagefix::StubPalette palette(c.colours);
@@ -169,8 +164,7 @@ TEST(BmpWrite8, HeadersPaletteAndRows)
     }
 }
 
-TEST(BmpWrite8, FailuresLeaveNoFile)
-{
+TEST(BmpWrite8, FailuresLeaveNoFile) {
     fixture::TempDir dir;
     ASSERT_TRUE(dir.Ok());
     imagefix::StubPalette palette(236);
@@ -193,8 +187,7 @@ TEST(BmpWrite8, FailuresLeaveNoFile)
     }
 }
 
-TEST(BmpWrite24, ShortWriteOnStreamIsReported)
-{
+TEST(BmpWrite24, ShortWriteOnStreamIsReported) {
     PixmapPtr p(imagefix::PatternPixmap(64, 64));
     ASSERT_TRUE(p);
     // Unbuffered, so that the first write that meets the full device fails.

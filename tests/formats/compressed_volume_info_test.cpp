@@ -20,14 +20,25 @@ const DialogItemTemplate kItems[] = {
     {"STATIC", {"", 0}, IDC_VOLINFO_HEIGHT, WS_CHILD | WS_VISIBLE | SS_LEFT, 0, 66, 22, 64, 8},
     {"STATIC", {"", 0}, IDC_VOLINFO_DEPTH, WS_CHILD | WS_VISIBLE | SS_LEFT, 0, 66, 34, 64, 8},
     {"STATIC", {"", 0}, IDC_VOLINFO_MEGAVOXELS, WS_CHILD | WS_VISIBLE | SS_LEFT, 0, 66, 46, 64, 8},
-    {"BUTTON", {"OK", 0}, IDOK, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 45, 62, 50, 14},
+    {"BUTTON",
+     {"OK", 0},
+     IDOK,
+     WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
+     0,
+     45,
+     62,
+     50,
+     14},
 };
 
 const DialogTemplate kTemplate = {
     {nullptr, DLG_VOLUME_INFO},
     DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU,
     0,
-    40, 40, 140, 82,
+    40,
+    40,
+    140,
+    82,
     "Volume Info",
     {nullptr, 0},
     nullptr,
@@ -47,8 +58,7 @@ struct Shown {
 Shown LastShown;
 WPARAM CloseWith = IDOK;
 
-std::string ItemText(HWND dialog, int id)
-{
+std::string ItemText(HWND dialog, int id) {
     char text[128] = {};
     GetDlgItemText(dialog, id, text, sizeof text);
     return text;
@@ -56,8 +66,7 @@ std::string ItemText(HWND dialog, int id)
 
 // Runs the real procedure; once it has filled the fields, notes them and
 // closes the dialog the way the user would.
-INT_PTR RecordingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
-{
+INT_PTR RecordingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     INT_PTR answer = VxlInfoDlgProc(dialog, message, wParam, lParam);
     if (message == WM_INITDIALOG) {
         LastShown = {ItemText(dialog, IDC_VOLINFO_WIDTH), ItemText(dialog, IDC_VOLINFO_HEIGHT),
@@ -67,8 +76,7 @@ INT_PTR RecordingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
     return answer;
 }
 
-Bytes VxlWithDimensions(int nx, int ny, int nz, const char *magic = "voxelbox")
-{
+Bytes VxlWithDimensions(int nx, int ny, int nz, const char *magic = "voxelbox") {
     Bytes b;
     fixture::PutText(b, magic);
     fixture::PutU32(b, 12);
@@ -80,8 +88,7 @@ Bytes VxlWithDimensions(int nx, int ny, int nz, const char *magic = "voxelbox")
     return b;
 }
 
-TEST(VxlInfoDialog, ShowsTheDirectorysDimensions)
-{
+TEST(VxlInfoDialog, ShowsTheDirectorysDimensions) {
     fixture::TempDir dir;
     ASSERT_TRUE(dir.Ok());
     struct Case {

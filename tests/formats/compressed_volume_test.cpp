@@ -20,8 +20,7 @@ namespace {
 using fixture::Bytes;
 using fixture::LzwPack;
 
-uint32_t FloatBits(float x)
-{
+uint32_t FloatBits(float x) {
     uint32_t v;
     std::memcpy(&v, &x, sizeof v);
     return v;
@@ -40,8 +39,7 @@ struct VxlFixture {
     std::string Comment;
     std::vector<std::pair<uint32_t, uint32_t>> ExtraTags;  // written before the known ones
 
-    Bytes Build() const
-    {
+    Bytes Build() const {
         Bytes b;
         fixture::PutText(b, Magic);
         fixture::PutU32(b, 0);  // directory offset, set below
@@ -52,11 +50,9 @@ struct VxlFixture {
             fixture::PutBytes(b, s);
         }
         uint32_t startsAt = static_cast<uint32_t>(b.size());
-        for (uint32_t s : starts)
-            fixture::PutU32(b, s);
+        for (uint32_t s : starts) fixture::PutU32(b, s);
         uint32_t sizesAt = static_cast<uint32_t>(b.size());
-        for (uint32_t s : sizes)
-            fixture::PutU32(b, s);
+        for (uint32_t s : sizes) fixture::PutU32(b, s);
         uint32_t commentAt = static_cast<uint32_t>(b.size());
         fixture::PutText(b, Comment);
         uint32_t directoryAt = static_cast<uint32_t>(b.size());
@@ -64,17 +60,13 @@ struct VxlFixture {
             fixture::PutU32(b, t);
             fixture::PutU32(b, v);
         };
-        for (const auto &t : ExtraTags)
-            tag(t.first, t.second);
+        for (const auto &t : ExtraTags) tag(t.first, t.second);
         tag(2, static_cast<uint32_t>(Nx));
         tag(3, static_cast<uint32_t>(Ny));
         tag(4, static_cast<uint32_t>(Nz));
-        if (Compression >= 0)
-            tag(6, static_cast<uint32_t>(Compression));
-        if (WithStarts)
-            tag(8, startsAt);
-        if (WithSizes)
-            tag(9, sizesAt);
+        if (Compression >= 0) tag(6, static_cast<uint32_t>(Compression));
+        if (WithStarts) tag(8, startsAt);
+        if (WithSizes) tag(9, sizesAt);
         if (!Comment.empty()) {
             tag(10, static_cast<uint32_t>(Comment.size()));
             tag(11, commentAt);
@@ -87,50 +79,42 @@ struct VxlFixture {
 
 // Voxels of a volume: slice z holds values that differ from their
 // neighbours and from the other slices.
-Bytes Layer(int nx, int ny, int z)
-{
+Bytes Layer(int nx, int ny, int z) {
     Bytes b;
     for (int i = 0; i < nx * ny; ++i)
         b.push_back(static_cast<unsigned char>((i * 31 + z * 17 + 5) & 0xFF));
     return b;
 }
 
-VxlFixture RawVolume(int nx, int ny, int nz)
-{
+VxlFixture RawVolume(int nx, int ny, int nz) {
     VxlFixture f;
     f.Nx = nx;
     f.Ny = ny;
     f.Nz = nz;
     f.Compression = 0;
-    for (int z = 0; z < nz; ++z)
-        f.Stored.push_back(Layer(nx, ny, z));
+    for (int z = 0; z < nz; ++z) f.Stored.push_back(Layer(nx, ny, z));
     return f;
 }
 
-VxlFixture LzwVolume(const std::vector<Bytes> &layers, int nx, int ny)
-{
+VxlFixture LzwVolume(const std::vector<Bytes> &layers, int nx, int ny) {
     VxlFixture f;
     f.Nx = nx;
     f.Ny = ny;
     f.Nz = static_cast<int32_t>(layers.size());
     f.Compression = 1;
-    for (const Bytes &l : layers)
-        f.Stored.push_back(LzwPack(l));
+    for (const Bytes &l : layers) f.Stored.push_back(LzwPack(l));
     return f;
 }
 
-Bytes AllLayers(const std::vector<Bytes> &layers)
-{
+Bytes AllLayers(const std::vector<Bytes> &layers) {
     Bytes all;
-    for (const Bytes &l : layers)
-        fixture::PutBytes(all, l);
+    for (const Bytes &l : layers) fixture::PutBytes(all, l);
     return all;
 }
 
 class VxlReadTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(Dir.Ok());
         VolumeCloseAll();
         BusyReset();
@@ -140,28 +124,24 @@ protected:
         ASSERT_NE(Keep, nullptr);
         std::memset(Keep->Voxels, 0, 8);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         VolumeCloseAll();
         MessageBoxHistoryClear();
     }
 
-    std::string Write(const std::string &name, const Bytes &bytes)
-    {
+    std::string Write(const std::string &name, const Bytes &bytes) {
         std::string path = Dir.File(name);
         fixture::WriteFile(path, bytes);
         return path;
     }
 
-    void ExpectListUntouched(const std::string &what)
-    {
+    void ExpectListUntouched(const std::string &what) {
         EXPECT_EQ(VolumeList, Keep) << what;
         EXPECT_EQ(Keep->Next, nullptr) << what;
         EXPECT_EQ(Keep->Prev, nullptr) << what;
     }
 
-    void ExpectBusyEnded(const std::string &what)
-    {
+    void ExpectBusyEnded(const std::string &what) {
         EXPECT_TRUE(BusyMessageText().empty()) << what;
         EXPECT_FALSE(BusyStopButtonShown()) << what;
         EXPECT_FALSE(BusyMenusDisabled()) << what;
@@ -171,9 +151,9 @@ protected:
     Volume *Keep = nullptr;
 };
 
-TEST_F(VxlReadTest, ReadsRawAndLzwVolumes)
-{
-    const std::vector<Bytes> lzwLayers = {Bytes(64 * 48, 200), fixture::RandomBytes(64 * 48, 7), Layer(64, 48, 2)};
+TEST_F(VxlReadTest, ReadsRawAndLzwVolumes) {
+    const std::vector<Bytes> lzwLayers = {Bytes(64 * 48, 200), fixture::RandomBytes(64 * 48, 7),
+                                          Layer(64, 48, 2)};
     struct Case {
         const char *name;
         const char *file;
@@ -183,11 +163,14 @@ TEST_F(VxlReadTest, ReadsRawAndLzwVolumes)
     VxlFixture capitals = RawVolume(5, 4, 3);
     capitals.Magic = "VOXELBOX";
     const Case cases[] = {
-        {"raw", "Head.VXL", RawVolume(5, 4, 3), AllLayers({Layer(5, 4, 0), Layer(5, 4, 1), Layer(5, 4, 2)})},
-        {"magic in capitals", "caps.vxl", capitals, AllLayers({Layer(5, 4, 0), Layer(5, 4, 1), Layer(5, 4, 2)})},
+        {"raw", "Head.VXL", RawVolume(5, 4, 3),
+         AllLayers({Layer(5, 4, 0), Layer(5, 4, 1), Layer(5, 4, 2)})},
+        {"magic in capitals", "caps.vxl", capitals,
+         AllLayers({Layer(5, 4, 0), Layer(5, 4, 1), Layer(5, 4, 2)})},
         {"single raw slice", "one.vxl", RawVolume(7, 3, 1), Layer(7, 3, 0)},
         {"lzw", "Packed.Vxl", LzwVolume(lzwLayers, 64, 48), AllLayers(lzwLayers)},
-        {"one value, 256 x 256", "flat.vxl", LzwVolume({Bytes(256 * 256, 9)}, 256, 256), Bytes(256 * 256, 9)},
+        {"one value, 256 x 256", "flat.vxl", LzwVolume({Bytes(256 * 256, 9)}, 256, 256),
+         Bytes(256 * 256, 9)},
     };
     for (const Case &c : cases) {
         MessageBoxHistoryClear();
@@ -206,27 +189,29 @@ TEST_F(VxlReadTest, ReadsRawAndLzwVolumes)
         EXPECT_EQ(std::memcmp(v->Voxels, c.voxels.data(), c.voxels.size()), 0) << c.name;
         EXPECT_STREQ(v->Path, path.c_str()) << c.name;
         std::string lower = c.file;
-        for (char &ch : lower)
-            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        for (char &ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
         EXPECT_STREQ(v->Name, lower.c_str()) << c.name;
         EXPECT_FLOAT_EQ(v->DataMin, 0.0f) << c.name;
         EXPECT_FLOAT_EQ(v->DataMax, 255.0f) << c.name;
         int64_t counted = 0;
-        for (int i = 0; i < 256; ++i)
-            counted += v->Histogram[i];
+        for (int i = 0; i < 256; ++i) counted += v->Histogram[i];
         EXPECT_EQ(counted, static_cast<int64_t>(c.voxels.size())) << c.name;
         EXPECT_EQ(v->Histogram[c.voxels[0]] > 0, true) << c.name;
         ExpectBusyEnded(c.name);
     }
 }
 
-TEST_F(VxlReadTest, DirectoryCarriesRangeCommentAndSkipsOtherTags)
-{
+TEST_F(VxlReadTest, DirectoryCarriesRangeCommentAndSkipsOtherTags) {
     VxlFixture f = RawVolume(3, 3, 2);
     // Values that look like tags: a reader that skipped a tag without its
     // value would take them as dimensions.
-    f.ExtraTags = {{5, 2}, {7, 4}, {0x8006, 3}, {0x9000, 2}, {12345, 4},
-                   {0x8004, FloatBits(1.5f)}, {0x8005, FloatBits(-20.25f)}};
+    f.ExtraTags = {{5, 2},
+                   {7, 4},
+                   {0x8006, 3},
+                   {0x9000, 2},
+                   {12345, 4},
+                   {0x8004, FloatBits(1.5f)},
+                   {0x8005, FloatBits(-20.25f)}};
     f.Comment = "CT scan, 3 mm";
     std::string path = Write("tags.vxl", f.Build());
     Volume *v = VxlRead(path.c_str());
@@ -240,8 +225,7 @@ TEST_F(VxlReadTest, DirectoryCarriesRangeCommentAndSkipsOtherTags)
     EXPECT_STREQ(v->Comment, "CT scan, 3 mm");
 }
 
-TEST_F(VxlReadTest, CommentPastTheEndIsDroppedWithANotice)
-{
+TEST_F(VxlReadTest, CommentPastTheEndIsDroppedWithANotice) {
     VxlFixture f = RawVolume(3, 3, 2);
     f.Comment = "lost";
     Bytes b = f.Build();
@@ -257,8 +241,7 @@ TEST_F(VxlReadTest, CommentPastTheEndIsDroppedWithANotice)
     EXPECT_EQ(MessageBoxHistory()[0].caption, "Error");
 }
 
-TEST_F(VxlReadTest, RefusedFilesLeaveTheListAsItWas)
-{
+TEST_F(VxlReadTest, RefusedFilesLeaveTheListAsItWas) {
     const Bytes layer = Layer(8, 8, 0);
     Bytes tooLong = layer;
     tooLong.push_back(1);
@@ -356,8 +339,7 @@ TEST_F(VxlReadTest, RefusedFilesLeaveTheListAsItWas)
     ExpectListUntouched("missing file");
 }
 
-TEST_F(VxlReadTest, DimensionsForTheInfoDialog)
-{
+TEST_F(VxlReadTest, DimensionsForTheInfoDialog) {
     int nx = -1, ny = -1, nz = -1;
     std::string path = Write("info.vxl", RawVolume(6, 5, 4).Build());
     EXPECT_EQ(VxlReadDimensions(path.c_str(), &nx, &ny, &nz), 1);
@@ -385,9 +367,9 @@ TEST_F(VxlReadTest, DimensionsForTheInfoDialog)
 
 }  // namespace
 
-TEST_F(VxlReadTest, StopDuringDecompressionDropsTheVolumeSilently)
-{
-    const std::vector<Bytes> layers = {Bytes(16 * 8, 1), Bytes(16 * 8, 2), Bytes(16 * 8, 3), Bytes(16 * 8, 4)};
+TEST_F(VxlReadTest, StopDuringDecompressionDropsTheVolumeSilently) {
+    const std::vector<Bytes> layers = {Bytes(16 * 8, 1), Bytes(16 * 8, 2), Bytes(16 * 8, 3),
+                                       Bytes(16 * 8, 4)};
     const struct {
         const char *name;
         VxlFixture fixture;

@@ -36,15 +36,13 @@ struct Seen {
     bool HasCancel = false;
 };
 
-std::string Item(HWND d, int id)
-{
+std::string Item(HWND d, int id) {
     char text[256] = {};
     GetDlgItemText(d, id, text, sizeof text);
     return text;
 }
 
-Seen Look(HWND d)
-{
+Seen Look(HWND d) {
     Seen s;
     char caption[128] = {};
     GetWindowText(d, caption, sizeof caption);
@@ -52,7 +50,8 @@ Seen Look(HWND d)
     int n = static_cast<int>(SendDlgItemMessage(d, IDC_DATASET_LIST, LB_GETCOUNT, 0, 0));
     for (int i = 0; i < n; ++i) {
         char line[256] = {};
-        SendDlgItemMessage(d, IDC_DATASET_LIST, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(line));
+        SendDlgItemMessage(d, IDC_DATASET_LIST, LB_GETTEXT, static_cast<WPARAM>(i),
+                           reinterpret_cast<LPARAM>(line));
         s.Lines.push_back(line);
     }
     s.Width = Item(d, IDC_DATASET_WIDTH);
@@ -66,8 +65,7 @@ Seen Look(HWND d)
 
 class DatasetDialogsTest : public DialogTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DialogTest::SetUp();
         ASSERT_TRUE(Dir.Ok());
         AppInstance = ResourcesInstall(&TesmarResourceTable);
@@ -75,10 +73,8 @@ protected:
         DatasetDialogsInstall();
         listBefore = VolumeList;
     }
-    void TearDown() override
-    {
-        while (VolumeList && VolumeList != listBefore)
-            VolumeClose(VolumeList);
+    void TearDown() override {
+        while (VolumeList && VolumeList != listBefore) VolumeClose(VolumeList);
         HdfSetDatasetChooser(nullptr);
         NcSetVariableChooser(nullptr);
         FieldSetComponentChooser(nullptr);
@@ -88,20 +84,21 @@ protected:
 
     // Script: look at the dialog as it opens, select entry `select` (-1:
     // none) as a click would, look again, then press `button`.
-    void ChooseThen(int select, int button)
-    {
+    void ChooseThen(int select, int button) {
         Then([this, select, button] {
             HWND d = GetActiveWindow();
             ASSERT_NE(d, nullptr);
             First = Look(d);
             if (select >= 0) {
-                SendDlgItemMessage(d, IDC_DATASET_LIST, LB_SETCURSEL, static_cast<WPARAM>(select), 0);
+                SendDlgItemMessage(d, IDC_DATASET_LIST, LB_SETCURSEL, static_cast<WPARAM>(select),
+                                   0);
                 SendMessage(d, WM_COMMAND, MAKEWPARAM(IDC_DATASET_LIST, LBN_SELCHANGE),
                             reinterpret_cast<LPARAM>(GetDlgItem(d, IDC_DATASET_LIST)));
             }
             After = Look(d);
             // Posted, as a click arrives: the waiting loop must wake to see the end.
-            PostMessage(d, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(d, button)));
+            PostMessage(d, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                        reinterpret_cast<LPARAM>(GetDlgItem(d, button)));
         });
     }
 
@@ -110,26 +107,21 @@ protected:
     Seen First, After;
 };
 
-bool AddByteSet(const std::string &path, std::vector<int32> dims, const char *label)
-{
+bool AddByteSet(const std::string &path, std::vector<int32> dims, const char *label) {
     size_t n = 1;
-    for (int32 d : dims)
-        n *= static_cast<size_t>(d);
+    for (int32 d : dims) n *= static_cast<size_t>(d);
     std::vector<uint8> data(n);
-    for (size_t i = 0; i < n; ++i)
-        data[i] = static_cast<uint8>(i * 3 + dims[0]);
+    for (size_t i = 0; i < n; ++i) data[i] = static_cast<uint8>(i * 3 + dims[0]);
     DFSDclear();
     DFSDsetNT(DFNT_UINT8);
     DFSDsetdims(static_cast<intn>(dims.size()), dims.data());
-    if (*label)
-        DFSDsetdatastrs(label, "", "", "");
+    if (*label) DFSDsetdatastrs(label, "", "", "");
     int rc = DFSDadddata(path.c_str(), static_cast<intn>(dims.size()), dims.data(), data.data());
     DFSDclear();
     return rc == 0;
 }
 
-TEST_F(DatasetDialogsTest, HdfThirdOfThreeSetsChosenInTheDialog)
-{
+TEST_F(DatasetDialogsTest, HdfThirdOfThreeSetsChosenInTheDialog) {
     std::string path = Dir.File("three.hdf");
     ASSERT_TRUE(AddByteSet(path, {2, 3, 4}, "first"));
     ASSERT_TRUE(AddByteSet(path, {3, 4, 5}, "second"));
@@ -157,8 +149,7 @@ TEST_F(DatasetDialogsTest, HdfThirdOfThreeSetsChosenInTheDialog)
     EXPECT_FALSE(BusyMenusDisabled());
 }
 
-TEST_F(DatasetDialogsTest, HdfCancelReadsNothing)
-{
+TEST_F(DatasetDialogsTest, HdfCancelReadsNothing) {
     std::string path = Dir.File("two.hdf");
     ASSERT_TRUE(AddByteSet(path, {2, 2, 2}, "a"));
     ASSERT_TRUE(AddByteSet(path, {2, 2, 3}, "b"));
@@ -178,13 +169,12 @@ TEST_F(DatasetDialogsTest, HdfCancelReadsNothing)
     }
 }
 
-TEST_F(DatasetDialogsTest, HdfInfoOfATwoDimensionalSet)
-{
+TEST_F(DatasetDialogsTest, HdfInfoOfATwoDimensionalSet) {
     std::string path = Dir.File("flat.hdf");
     ASSERT_TRUE(AddByteSet(path, {30, 200}, "image"));
     ChooseThen(-1, IDOK);
-    INT_PTR r = DialogBoxParam(AppInstance, MAKEINTRESOURCE(DLG_DATASET_INFO), nullptr, HdfDatasetDlgProc,
-                               reinterpret_cast<LPARAM>(path.c_str()));
+    INT_PTR r = DialogBoxParam(AppInstance, MAKEINTRESOURCE(DLG_DATASET_INFO), nullptr,
+                               HdfDatasetDlgProc, reinterpret_cast<LPARAM>(path.c_str()));
     EXPECT_EQ(r, 1);
     EXPECT_EQ(First.Caption, "Volume Info");
     EXPECT_FALSE(First.HasCancel);
@@ -195,13 +185,12 @@ TEST_F(DatasetDialogsTest, HdfInfoOfATwoDimensionalSet)
     EXPECT_EQ(First.MegaVoxels, "0.006");
 }
 
-TEST_F(DatasetDialogsTest, FieldComponentChosenByLabel)
-{
+TEST_F(DatasetDialogsTest, FieldComponentChosenByLabel) {
     Bytes file;
-    fixture::PutText(file, "# AVS field\nndim=3 dim1=2 dim2=2 dim3=1 nspace=3 veclen=3 data=byte field=uniform\n"
-                           "label = u v w\n\f\f");
-    for (int i = 0; i < 12; ++i)
-        fixture::PutU8(file, static_cast<unsigned>(i));
+    fixture::PutText(
+        file, "# AVS field\nndim=3 dim1=2 dim2=2 dim3=1 nspace=3 veclen=3 data=byte field=uniform\n"
+              "label = u v w\n\f\f");
+    for (int i = 0; i < 12; ++i) fixture::PutU8(file, static_cast<unsigned>(i));
     std::string path = Dir.File("f.fld");
     fixture::WriteFile(path, file);
     ChooseThen(1, IDOK);
@@ -219,12 +208,13 @@ TEST_F(DatasetDialogsTest, FieldComponentChosenByLabel)
     // The Open dialog's Info reads the header itself; unlabelled
     // components are numbered from 0.
     Bytes plain;
-    fixture::PutText(plain, "# AVS\nndim=3 dim1=4 dim2=5 dim3=6 veclen=2 data=float field=uniform\n\f\f");
+    fixture::PutText(plain,
+                     "# AVS\nndim=3 dim1=4 dim2=5 dim3=6 veclen=2 data=float field=uniform\n\f\f");
     std::string plainPath = Dir.File("p.fld");
     fixture::WriteFile(plainPath, plain);
     ChooseThen(-1, IDCANCEL);
-    EXPECT_EQ(DialogBoxParam(AppInstance, MAKEINTRESOURCE(DLG_SELECT_DATASET), nullptr, FieldDatasetDlgProc,
-                             reinterpret_cast<LPARAM>(plainPath.c_str())),
+    EXPECT_EQ(DialogBoxParam(AppInstance, MAKEINTRESOURCE(DLG_SELECT_DATASET), nullptr,
+                             FieldDatasetDlgProc, reinterpret_cast<LPARAM>(plainPath.c_str())),
               0);
     EXPECT_EQ(First.Lines, (std::vector<std::string>{"variable 0", "variable 1"}));
     EXPECT_EQ(First.MegaVoxels, "0.00012");
@@ -232,23 +222,23 @@ TEST_F(DatasetDialogsTest, FieldComponentChosenByLabel)
     // A file that is not there: its message, and no dialog to drive.
     MessageBoxHistoryClear();
     std::string gone = Dir.File("gone.fld");
-    EXPECT_EQ(DialogBoxParam(AppInstance, MAKEINTRESOURCE(DLG_SELECT_DATASET), nullptr, FieldDatasetDlgProc,
-                             reinterpret_cast<LPARAM>(gone.c_str())),
+    EXPECT_EQ(DialogBoxParam(AppInstance, MAKEINTRESOURCE(DLG_SELECT_DATASET), nullptr,
+                             FieldDatasetDlgProc, reinterpret_cast<LPARAM>(gone.c_str())),
               0);
     ASSERT_EQ(MessageBoxHistory().size(), 1u);
     EXPECT_EQ(MessageBoxHistory()[0].text, "Could not open " + gone);
     EXPECT_EQ(MessageBoxHistory()[0].caption, "FieldRead");
 }
 
-TEST_F(DatasetDialogsTest, NetcdfSecondVariableChosen)
-{
-    if (!fixture::Run("command -v ncgen"))
-        GTEST_SKIP() << "ncgen is not installed";
+TEST_F(DatasetDialogsTest, NetcdfSecondVariableChosen) {
+    if (!fixture::Run("command -v ncgen")) GTEST_SKIP() << "ncgen is not installed";
     std::string cdl = Dir.File("two.cdl"), path = Dir.File("two.nc");
     Bytes text;
-    fixture::PutText(text, "netcdf two {\ndimensions:\n z = 2 ;\n y = 1 ;\n x = 3 ;\nvariables:\n"
-                           " float first(z, y, x) ;\n short var(z, y, x) ;\n float flat(y, x) ;\ndata:\n"
-                           " first = 0, 1, 2, 3, 4, 5 ;\n var = 10, 20, 30, 40, 50, 60 ;\n flat = 1, 2, 3 ;\n}\n");
+    fixture::PutText(
+        text,
+        "netcdf two {\ndimensions:\n z = 2 ;\n y = 1 ;\n x = 3 ;\nvariables:\n"
+        " float first(z, y, x) ;\n short var(z, y, x) ;\n float flat(y, x) ;\ndata:\n"
+        " first = 0, 1, 2, 3, 4, 5 ;\n var = 10, 20, 30, 40, 50, 60 ;\n flat = 1, 2, 3 ;\n}\n");
     fixture::WriteFile(cdl, text);
     ASSERT_TRUE(fixture::Run("ncgen -b -k classic -o '" + path + "' '" + cdl + "'"));
     ChooseThen(1, IDOK);
@@ -275,11 +265,13 @@ TEST_F(DatasetDialogsTest, NetcdfSecondVariableChosen)
     // A file of two dimensions: the message, no dialog.
     std::string flatCdl = Dir.File("flat.cdl"), flat = Dir.File("flat.nc");
     Bytes flatText;
-    fixture::PutText(flatText, "netcdf flat {\ndimensions:\n y = 1 ;\n x = 3 ;\nvariables:\n float f(y, x) ;\n}\n");
+    fixture::PutText(
+        flatText,
+        "netcdf flat {\ndimensions:\n y = 1 ;\n x = 3 ;\nvariables:\n float f(y, x) ;\n}\n");
     fixture::WriteFile(flatCdl, flatText);
     ASSERT_TRUE(fixture::Run("ncgen -b -k classic -o '" + flat + "' '" + flatCdl + "'"));
-    EXPECT_EQ(DialogBoxParam(AppInstance, MAKEINTRESOURCE(DLG_DATASET_INFO), nullptr, NcDatasetDlgProc,
-                             reinterpret_cast<LPARAM>(flat.c_str())),
+    EXPECT_EQ(DialogBoxParam(AppInstance, MAKEINTRESOURCE(DLG_DATASET_INFO), nullptr,
+                             NcDatasetDlgProc, reinterpret_cast<LPARAM>(flat.c_str())),
               0);
     ASSERT_EQ(MessageBoxHistory().size(), 1u);
     EXPECT_EQ(MessageBoxHistory()[0].text, "netCDF file must have at least 3 dimensions");

@@ -24,14 +24,11 @@ using Bytes = std::vector<unsigned char>;
 // A fresh folder under /tmp, removed with everything in it.
 class TempDir {
 public:
-    TempDir()
-    {
+    TempDir() {
         char pattern[] = "/tmp/tesmar_formats_XXXXXX";
-        if (mkdtemp(pattern))
-            path_ = pattern;
+        if (mkdtemp(pattern)) path_ = pattern;
     }
-    ~TempDir()
-    {
+    ~TempDir() {
         if (!path_.empty()) {
             std::error_code ec;
             std::filesystem::remove_all(path_, ec);
@@ -47,22 +44,20 @@ private:
     std::string path_;
 };
 
-inline void WriteFile(const std::string &path, const Bytes &bytes)
-{
+inline void WriteFile(const std::string &path, const Bytes &bytes) {
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char *>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
-inline Bytes ReadFile(const std::string &path)
-{
+inline Bytes ReadFile(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 inline void PutU8(Bytes &b, unsigned v) { b.push_back(static_cast<unsigned char>(v & 0xFF)); }
 
-inline void PutU16(Bytes &b, unsigned v, bool bigEndian = false)
-{
+inline void PutU16(Bytes &b, unsigned v, bool bigEndian = false) {
     if (bigEndian) {
         PutU8(b, v >> 8);
         PutU8(b, v);
@@ -72,8 +67,7 @@ inline void PutU16(Bytes &b, unsigned v, bool bigEndian = false)
     }
 }
 
-inline void PutU32(Bytes &b, uint32_t v, bool bigEndian = false)
-{
+inline void PutU32(Bytes &b, uint32_t v, bool bigEndian = false) {
     if (bigEndian) {
         PutU16(b, v >> 16, true);
         PutU16(b, v & 0xFFFF, true);
@@ -83,33 +77,27 @@ inline void PutU32(Bytes &b, uint32_t v, bool bigEndian = false)
     }
 }
 
-inline void PutText(Bytes &b, const std::string &s)
-{
-    for (char c : s)
-        b.push_back(static_cast<unsigned char>(c));
+inline void PutText(Bytes &b, const std::string &s) {
+    for (char c : s) b.push_back(static_cast<unsigned char>(c));
 }
 
 inline void PutBytes(Bytes &b, const Bytes &more) { b.insert(b.end(), more.begin(), more.end()); }
 
-inline void SetU32(Bytes &b, size_t at, uint32_t v)
-{
+inline void SetU32(Bytes &b, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i)
         b[at + static_cast<size_t>(i)] = static_cast<unsigned char>((v >> (8 * i)) & 0xFF);
 }
 
-inline Bytes RandomBytes(size_t n, unsigned seed)
-{
+inline Bytes RandomBytes(size_t n, unsigned seed) {
     std::mt19937 gen(seed);
     Bytes b(n);
-    for (auto &c : b)
-        c = static_cast<unsigned char>(gen() & 0xFF);
+    for (auto &c : b) c = static_cast<unsigned char>(gen() & 0xFF);
     return b;
 }
 
 // A picture whose neighbouring pixels differ, so that a shifted, flipped or
 // reordered read shows.
-inline Bytes Pattern(int width, int height)
-{
+inline Bytes Pattern(int width, int height) {
     Bytes b;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
@@ -118,8 +106,7 @@ inline Bytes Pattern(int width, int height)
 }
 
 // The rows of a width x height picture in the opposite order.
-inline Bytes FlipRows(const Bytes &picture, int width, int height)
-{
+inline Bytes FlipRows(const Bytes &picture, int width, int height) {
     Bytes out;
     for (int y = height - 1; y >= 0; --y) {
         auto row = picture.begin() + static_cast<std::ptrdiff_t>(y) * width;
@@ -129,8 +116,7 @@ inline Bytes FlipRows(const Bytes &picture, int width, int height)
 }
 
 // A binary 8-bit greyscale picture file that the image tools read.
-inline void WritePgm(const std::string &path, const Bytes &picture, int width, int height)
-{
+inline void WritePgm(const std::string &path, const Bytes &picture, int width, int height) {
     Bytes b;
     PutText(b, "P5\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n");
     PutBytes(b, picture);
@@ -148,9 +134,9 @@ struct Slice {
 // AddressSanitizer; the buffer starts as 0xCD, so that pixels left unwritten
 // show too.
 template <typename SliceReader>
-inline Slice ReadSliceWith(SliceReader read, const std::string &path, int width, int height)
-{
-    std::vector<unsigned char> buffer(static_cast<size_t>(width) * static_cast<size_t>(height), 0xCD);
+inline Slice ReadSliceWith(SliceReader read, const std::string &path, int width, int height) {
+    std::vector<unsigned char> buffer(static_cast<size_t>(width) * static_cast<size_t>(height),
+                                      0xCD);
     Slice s{read(buffer.data(), path.c_str(), width, height), {}};
     s.pixels.assign(buffer.begin(), buffer.end());
     return s;
@@ -159,8 +145,7 @@ inline Slice ReadSliceWith(SliceReader read, const std::string &path, int width,
 // Bytes in which no two neighbours repeat a pair (a de Bruijn sequence of
 // order 2 over all byte values): every code an LZW encoder emits stands for
 // a single byte, the worst case for the packed size.
-inline Bytes NoRepeatedPairs(size_t n)
-{
+inline Bytes NoRepeatedPairs(size_t n) {
     Bytes seq;
     // Lyndon words of length 1 or 2 over 256 symbols, in order.
     for (int i = 0; i < 256; ++i) {
@@ -171,21 +156,18 @@ inline Bytes NoRepeatedPairs(size_t n)
         }
     }
     Bytes out;
-    while (out.size() < n)
-        out.insert(out.end(), seq.begin(), seq.end());
+    while (out.size() < n) out.insert(out.end(), seq.begin(), seq.end());
     out.resize(n);
     return out;
 }
 
 // The input packed in one block by the program's own LZW encoder; empty
 // when the encoder refuses it.
-inline Bytes LzwPack(const Bytes &input)
-{
+inline Bytes LzwPack(const Bytes &input) {
     LzwEncoder *enc = nullptr;
     unsigned char *buffer = nullptr;
     Bytes out;
-    if (LzwEncodeOpen(&enc, input.size(), &buffer) != LZW_OK)
-        return out;
+    if (LzwEncodeOpen(&enc, input.size(), &buffer) != LZW_OK) return out;
     size_t size = 0;
     if (LzwEncodeBlock(enc, input.size(), input.data(), &size) == LZW_OK)
         out.assign(buffer, buffer + size);
@@ -193,7 +175,9 @@ inline Bytes LzwPack(const Bytes &input)
     return out;
 }
 
-inline bool Run(const std::string &command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+inline bool Run(const std::string &command) {
+    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
 
 inline bool HaveConvert() { return Run("command -v convert"); }
 
@@ -203,8 +187,7 @@ inline bool HavePillow() { return Run(std::string(Python()) + " -c 'import PIL.I
 
 // Runs a Python program with Pillow; the program is passed through a file so
 // that no quoting is needed.
-inline bool RunPython(const TempDir &dir, const std::string &program)
-{
+inline bool RunPython(const TempDir &dir, const std::string &program) {
     std::string script = dir.File("script.py");
     std::ofstream(script) << program;
     return Run(std::string(Python()) + " " + script);

@@ -17,8 +17,7 @@ using fixture::Bytes;
 
 class FrameFileSaveTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(dir.Ok());
         savedView = CurrentView;
         view = static_cast<View *>(std::calloc(1, sizeof(View)));
@@ -29,8 +28,7 @@ protected:
         CurrentView = view;
         MessageBoxHistoryClear();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         CurrentView = savedView;
         PixmapFree(view->Pixmap);
         std::free(view);
@@ -42,10 +40,8 @@ protected:
     View *view = nullptr;
 };
 
-TEST_F(FrameFileSaveTest, WritesTheNumberedFileWithTheFlags)
-{
-    if (!fixture::HaveConvert())
-        GTEST_SKIP() << "ImageMagick is not installed";
+TEST_F(FrameFileSaveTest, WritesTheNumberedFileWithTheFlags) {
+    if (!fixture::HaveConvert()) GTEST_SKIP() << "ImageMagick is not installed";
     imagefix::StubPalette palette(216);
     struct Case {
         const char *templ;
@@ -69,7 +65,8 @@ TEST_F(FrameFileSaveTest, WritesTheNumberedFileWithTheFlags)
         const std::string check = c.check ? c.check : "";
         if (check == "LZW" || check == "None") {
             const imagefix::CommandOutput info = imagefix::RunCapture("tiffinfo '" + path + "'");
-            EXPECT_NE(info.text.find("Compression Scheme: " + check), std::string::npos) << info.text;
+            EXPECT_NE(info.text.find("Compression Scheme: " + check), std::string::npos)
+                << info.text;
         } else if (check == "8-bit") {
             const Bytes file = fixture::ReadFile(path);
             ASSERT_GT(file.size(), 30u);
@@ -82,8 +79,7 @@ TEST_F(FrameFileSaveTest, WritesTheNumberedFileWithTheFlags)
     EXPECT_TRUE(MessageBoxHistory().empty());
 }
 
-TEST_F(FrameFileSaveTest, FailuresAreReported)
-{
+TEST_F(FrameFileSaveTest, FailuresAreReported) {
     FrameFileSetTemplate(dir.File("missing/FRAME#3.TIF").c_str(), 0);
     EXPECT_EQ(FrameFileSave(1), 0);
     // A template without an image extension names no format.

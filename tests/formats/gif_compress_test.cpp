@@ -18,8 +18,8 @@ struct Compressed {
     Bytes data;  // everything GifCompress wrote
 };
 
-Compressed Compress(int codeSize, const unsigned char *first, std::ptrdiff_t stride, int width, int height)
-{
+Compressed Compress(int codeSize, const unsigned char *first, std::ptrdiff_t stride, int width,
+                    int height) {
     Compressed c{0, {}};
     std::FILE *f = std::tmpfile();
     if (!f) {
@@ -30,30 +30,25 @@ Compressed Compress(int codeSize, const unsigned char *first, std::ptrdiff_t str
     long size = std::ftell(f);
     std::rewind(f);
     c.data.resize(static_cast<size_t>(size));
-    if (size > 0 && std::fread(c.data.data(), 1, c.data.size(), f) != c.data.size())
-        c.rc = -101;
+    if (size > 0 && std::fread(c.data.data(), 1, c.data.size(), f) != c.data.size()) c.rc = -101;
     std::fclose(f);
     return c;
 }
 
-Compressed Compress(int codeSize, const Bytes &pixels, int width, int height)
-{
+Compressed Compress(int codeSize, const Bytes &pixels, int width, int height) {
     return Compress(codeSize, pixels.data(), width, width, height);
 }
 
 // Splits image data into its code size byte and the sub-blocks' lengths;
 // false when the structure is broken (a block running past the end, no
 // terminating empty block, bytes after it).
-bool SubBlocks(const Bytes &data, std::vector<int> *lengths)
-{
+bool SubBlocks(const Bytes &data, std::vector<int> *lengths) {
     lengths->clear();
-    if (data.empty())
-        return false;
+    if (data.empty()) return false;
     size_t at = 1;
     while (at < data.size()) {
         int n = data[at++];
-        if (n == 0)
-            return at == data.size();
+        if (n == 0) return at == data.size();
         lengths->push_back(n);
         at += static_cast<size_t>(n);
     }
@@ -62,8 +57,7 @@ bool SubBlocks(const Bytes &data, std::vector<int> *lengths)
 
 // A GIF87a file around the image data, with a grey global colour table, as
 // the image writer lays it out.
-Bytes GifFile(const Bytes &imageData, int width, int height)
-{
+Bytes GifFile(const Bytes &imageData, int width, int height) {
     Bytes b;
     fixture::PutText(b, "GIF87a");
     fixture::PutU16(b, static_cast<unsigned>(width));
@@ -87,8 +81,7 @@ Bytes GifFile(const Bytes &imageData, int width, int height)
     return b;
 }
 
-TEST(GifCompress, OnePixel)
-{
+TEST(GifCompress, OnePixel) {
     // Clear (256), the pixel, End of Information (257): 27 bits, low bits
     // first, in one sub-block of 4 bytes.
     const Bytes pixel = {0};
@@ -103,15 +96,15 @@ TEST(GifCompress, OnePixel)
     EXPECT_EQ(c.data, (Bytes{8, 4, 0x00, 0xFF, 0x05, 0x04, 0}));
 }
 
-TEST(GifCompress, CodeSizes)
-{
+TEST(GifCompress, CodeSizes) {
     const Bytes pixels = {1, 0, 1, 1};
     struct Case {
         int codeSize;
         int rc;
         int sizeByte;  // -1: nothing checked
     };
-    const Case cases[] = {{0, -3, -1}, {-1, -3, -1}, {10, -3, -1}, {1, 0, 2}, {2, 0, 2}, {4, 0, 4}, {9, 0, 9}};
+    const Case cases[] = {{0, -3, -1}, {-1, -3, -1}, {10, -3, -1}, {1, 0, 2},
+                          {2, 0, 2},   {4, 0, 4},    {9, 0, 9}};
     for (const Case &c : cases) {
         Compressed r = Compress(c.codeSize, pixels, 2, 2);
         EXPECT_EQ(r.rc, c.rc) << "code size " << c.codeSize;
@@ -125,8 +118,7 @@ TEST(GifCompress, CodeSizes)
     }
 }
 
-TEST(GifCompress, SubBlocksNeverExceed254Bytes)
-{
+TEST(GifCompress, SubBlocksNeverExceed254Bytes) {
     // Rows of every length through all four code widths: the last codes
     // fall at every position of a block, including across the end of a
     // full one.
@@ -145,10 +137,8 @@ TEST(GifCompress, SubBlocksNeverExceed254Bytes)
     }
 }
 
-TEST(GifCompress, OutsideReaderDecodesEveryPixel)
-{
-    if (!fixture::HavePillow())
-        GTEST_SKIP() << "Pillow is not installed";
+TEST(GifCompress, OutsideReaderDecodesEveryPixel) {
+    if (!fixture::HavePillow()) GTEST_SKIP() << "Pillow is not installed";
     fixture::TempDir dir;
     ASSERT_TRUE(dir.Ok());
     struct Case {
@@ -197,7 +187,8 @@ TEST(GifCompress, OutsideReaderDecodesEveryPixel)
         ASSERT_EQ(r.rc, 0) << c.name;
         std::string gif = dir.File("g" + std::to_string(i) + ".gif");
         fixture::WriteFile(gif, GifFile(r.data, c.width, c.height));
-        program += "im = Image.open('" + gif + "')\nim.load()\nopen('" + gif + ".raw', 'wb').write(im.tobytes())\n";
+        program += "im = Image.open('" + gif + "')\nim.load()\nopen('" + gif +
+                   ".raw', 'wb').write(im.tobytes())\n";
     }
     ASSERT_TRUE(fixture::RunPython(dir, program));
     for (size_t i = 0; i < cases.size(); ++i) {
@@ -206,11 +197,9 @@ TEST(GifCompress, OutsideReaderDecodesEveryPixel)
     }
 }
 
-TEST(GifCompress, ReportsAFailedWrite)
-{
+TEST(GifCompress, ReportsAFailedWrite) {
     std::FILE *f = std::fopen("/dev/full", "wb");
-    if (!f)
-        GTEST_SKIP() << "no /dev/full";
+    if (!f) GTEST_SKIP() << "no /dev/full";
     // Unbuffered, so that the first write already fails.
     std::setvbuf(f, nullptr, _IONBF, 0);
     const Bytes pixels = fixture::RandomBytes(1000, 8);
@@ -219,8 +208,7 @@ TEST(GifCompress, ReportsAFailedWrite)
 }
 
 // The probe path of a key: its home slot, then steps of 1, 3, 5, ...
-std::vector<int> ProbePath(unsigned prefix, unsigned pixel, int probes)
-{
+std::vector<int> ProbePath(unsigned prefix, unsigned pixel, int probes) {
     std::vector<int> path;
     unsigned slot = (prefix ^ (pixel << 5)) % GIF_HASH_SLOTS;
     unsigned step = 1;
@@ -232,8 +220,7 @@ std::vector<int> ProbePath(unsigned prefix, unsigned pixel, int probes)
     return path;
 }
 
-TEST(GifHashProbe, FindsStringsAndEmptySlots)
-{
+TEST(GifHashProbe, FindsStringsAndEmptySlots) {
     GifHashTable *table = GifHashTableAlloc();
     ASSERT_NE(table, nullptr);
     bool found = true;
@@ -244,7 +231,8 @@ TEST(GifHashProbe, FindsStringsAndEmptySlots)
     EXPECT_FALSE(found);
     // Other strings in the first three slots of the path.
     for (int k = 0; k < 3; ++k)
-        table->Slots[path[static_cast<size_t>(k)]] = {static_cast<uint16_t>(300 + k), static_cast<uint16_t>(258 + k), 9};
+        table->Slots[path[static_cast<size_t>(k)]] = {static_cast<uint16_t>(300 + k),
+                                                      static_cast<uint16_t>(258 + k), 9};
     EXPECT_EQ(GifHashProbe(table, prefix, pixel, &found), path[3]);
     EXPECT_FALSE(found);
     table->Slots[path[3]] = {static_cast<uint16_t>(prefix), 700, static_cast<unsigned char>(pixel)};
@@ -256,8 +244,7 @@ TEST(GifHashProbe, FindsStringsAndEmptySlots)
     GifHashTableFree(table);
 }
 
-TEST(GifHashProbe, GivesUpWhenNoSlotOnThePathIsFree)
-{
+TEST(GifHashProbe, GivesUpWhenNoSlotOnThePathIsFree) {
     GifHashTable *table = GifHashTableAlloc();
     ASSERT_NE(table, nullptr);
     const unsigned prefix = 1234, pixel = 77;
@@ -265,15 +252,13 @@ TEST(GifHashProbe, GivesUpWhenNoSlotOnThePathIsFree)
     std::set<int> reachable(path.begin(), path.end());
     // The path reaches only half the table; fill those slots with other
     // strings and leave the rest empty.
-    for (int slot : reachable)
-        table->Slots[slot] = {1, 300, 1};
+    for (int slot : reachable) table->Slots[slot] = {1, 300, 1};
     ASSERT_LT(reachable.size(), static_cast<size_t>(GIF_HASH_SLOTS));
     bool found = true;
     EXPECT_EQ(GifHashProbe(table, prefix, pixel, &found), -1);
     EXPECT_FALSE(found);
     // A completely full table ends the same way.
-    for (GifHashSlot &slot : table->Slots)
-        slot = {1, 300, 1};
+    for (GifHashSlot &slot : table->Slots) slot = {1, 300, 1};
     EXPECT_EQ(GifHashProbe(table, prefix, pixel, &found), -1);
     GifHashTableFree(table);
 }

@@ -16,8 +16,7 @@ using imagefix::StubPalette;
 using imagefix::U16At;
 using PixmapPtr = std::unique_ptr<Pixmap, imagefix::PixmapDeleter>;
 
-Bytes ExpectedPalette(int count)
-{
+Bytes ExpectedPalette(int count) {
     Bytes b;
     for (int i = 0; i < 256; ++i) {
         const uint32_t c = i < count ? StubPalette::Colour(i) : 0;
@@ -28,10 +27,8 @@ Bytes ExpectedPalette(int count)
     return b;
 }
 
-TEST(GifWrite, PillowDecodesIndexesAndPalette)
-{
-    if (!fixture::HavePillow())
-        GTEST_SKIP() << "Pillow is not installed";
+TEST(GifWrite, PillowDecodesIndexesAndPalette) {
+    if (!fixture::HavePillow()) GTEST_SKIP() << "Pillow is not installed";
     fixture::TempDir dir;
     ASSERT_TRUE(dir.Ok());
     std::mt19937 random(7);
@@ -40,7 +37,7 @@ TEST(GifWrite, PillowDecodesIndexesAndPalette)
         bool noise;  // random indexes over all 256 values: every code width and many Clears
     };
     const Case cases[] = {
-        {1, 1, 216, false}, {3, 2, 216, false}, {5, 3, 218, false}, {7, 1, 236, false},
+        {1, 1, 216, false},     {3, 2, 216, false},    {5, 3, 218, false},   {7, 1, 236, false},
         {256, 256, 218, false}, {256, 256, 254, true}, {301, 97, 254, true},
     };
     for (const Case &c : cases) {
@@ -55,13 +52,13 @@ TEST(GifWrite, PillowDecodesIndexesAndPalette)
         EXPECT_EQ(imagefix::DecodePillow(dir, path, "P"), imagefix::Indexes8TopDown(p.get()));
         EXPECT_EQ(imagefix::PillowPalette(dir, path), ExpectedPalette(c.colours));
         if (fixture::HaveConvert()) {
-            EXPECT_EQ(imagefix::IdentifySize(path), std::to_string(c.width) + " " + std::to_string(c.height));
+            EXPECT_EQ(imagefix::IdentifySize(path),
+                      std::to_string(c.width) + " " + std::to_string(c.height));
         }
     }
 }
 
-TEST(GifWrite, SinglePixelFileLayout)
-{
+TEST(GifWrite, SinglePixelFileLayout) {
     fixture::TempDir dir;
     ASSERT_TRUE(dir.Ok());
     StubPalette palette(218);
@@ -84,14 +81,16 @@ TEST(GifWrite, SinglePixelFileLayout)
     EXPECT_EQ(Bytes(file.begin() + 781, file.begin() + 793), descriptor);
     // Clear 256, pixel 5, End 257 in 9 bits each, low bits first.
     const uint32_t codes = 256u | (5u << 9) | (257u << 18);
-    const Bytes data = {static_cast<unsigned char>(codes & 0xFF), static_cast<unsigned char>((codes >> 8) & 0xFF),
+    const Bytes data = {static_cast<unsigned char>(codes & 0xFF),
+                        static_cast<unsigned char>((codes >> 8) & 0xFF),
                         static_cast<unsigned char>((codes >> 16) & 0xFF),
-                        static_cast<unsigned char>((codes >> 24) & 0xFF), 0, ';'};
+                        static_cast<unsigned char>((codes >> 24) & 0xFF),
+                        0,
+                        ';'};
     EXPECT_EQ(Bytes(file.begin() + 793, file.end()), data);
 }
 
-TEST(GifWrite, PaletteIsCutAt254Colours)
-{
+TEST(GifWrite, PaletteIsCutAt254Colours) {
     fixture::TempDir dir;
     ASSERT_TRUE(dir.Ok());
     StubPalette palette(256);
@@ -104,8 +103,7 @@ TEST(GifWrite, PaletteIsCutAt254Colours)
     EXPECT_EQ(Bytes(file.begin() + 13, file.begin() + 13 + 768), ExpectedPalette(254));
 }
 
-TEST(GifWrite, FailuresLeaveNoFile)
-{
+TEST(GifWrite, FailuresLeaveNoFile) {
     fixture::TempDir dir;
     ASSERT_TRUE(dir.Ok());
     StubPalette palette(216);

@@ -29,29 +29,24 @@ namespace {
 using fixture::Bytes;
 using fixture::OnlyMessage;
 
-Bytes ReadTrueColour(const std::string &path, int32 *width, int32 *height)
-{
+Bytes ReadTrueColour(const std::string &path, int32 *width, int32 *height) {
     intn interlace = 0;
     DF24restart();
-    if (DF24getdims(path.c_str(), width, height, &interlace) != 0)
-        return {};
+    if (DF24getdims(path.c_str(), width, height, &interlace) != 0) return {};
     Bytes rgb(3 * static_cast<size_t>(*width) * static_cast<size_t>(*height));
-    if (DF24getimage(path.c_str(), rgb.data(), *width, *height) != 0)
-        return {};
+    if (DF24getimage(path.c_str(), rgb.data(), *width, *height) != 0) return {};
     return rgb;
 }
 
 class HdfImageTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(dir.Ok());
         MessageBoxHistoryClear();
         pixmap.reset(imagefix::PatternPixmap(kWidth, kHeight));
         ASSERT_TRUE(pixmap);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         PaletteCalls = PaletteSeamsDefault();
         MessageBoxHistoryClear();
     }
@@ -60,8 +55,7 @@ protected:
     std::unique_ptr<Pixmap, imagefix::PixmapDeleter> pixmap;
 };
 
-TEST_F(HdfImageTest, TrueColourImageReadsBackTopRowFirst)
-{
+TEST_F(HdfImageTest, TrueColourImageReadsBackTopRowFirst) {
     const std::string path = dir.File("rgb.hdf");
     fixture::WriteFile(path, Bytes(50, 'x'));  // an old file is replaced
     ASSERT_EQ(HdfWriteImage(path.c_str(), pixmap.get(), 0, 0), 0);
@@ -73,11 +67,11 @@ TEST_F(HdfImageTest, TrueColourImageReadsBackTopRowFirst)
     EXPECT_EQ(rgb, imagefix::PixmapRgbTopDown(pixmap.get()));
 }
 
-TEST_F(HdfImageTest, EightBitImageKeepsIndexesAndPalette)
-{
+TEST_F(HdfImageTest, EightBitImageKeepsIndexesAndPalette) {
     imagefix::StubPalette palette(200);
     // An 8-bit copy of another size than the 24-bit image, as on screen.
-    ASSERT_TRUE(imagefix::Give8BitCopy(pixmap.get(), 9, 4, [](int x, int y) { return (x * 29 + y * 3) % 200; }));
+    ASSERT_TRUE(imagefix::Give8BitCopy(pixmap.get(), 9, 4,
+                                       [](int x, int y) { return (x * 29 + y * 3) % 200; }));
     for (int compress = 0; compress < 2; ++compress) {
         SCOPED_TRACE(compress);
         const std::string path = dir.File("indexed" + std::to_string(compress) + ".hdf");
@@ -102,10 +96,8 @@ TEST_F(HdfImageTest, EightBitImageKeepsIndexesAndPalette)
     }
 }
 
-TEST_F(HdfImageTest, ExportedImageOpensInTheDumpTool)
-{
-    if (!fixture::Run("command -v hdp"))
-        GTEST_SKIP() << "hdp not installed";
+TEST_F(HdfImageTest, ExportedImageOpensInTheDumpTool) {
+    if (!fixture::Run("command -v hdp")) GTEST_SKIP() << "hdp not installed";
     View *saved = CurrentView;
     View *view = static_cast<View *>(std::calloc(1, sizeof(View)));
     view->Pixmap = pixmap.get();
@@ -125,8 +117,7 @@ TEST_F(HdfImageTest, ExportedImageOpensInTheDumpTool)
     EXPECT_EQ(ReadTrueColour(path, &w, &h), imagefix::PixmapRgbTopDown(pixmap.get()));
 }
 
-TEST_F(HdfImageTest, FailedWriteShowsTheLibraryText)
-{
+TEST_F(HdfImageTest, FailedWriteShowsTheLibraryText) {
     const std::string path = dir.File("no_such_folder/x.hdf");
     EXPECT_NE(HdfWriteImage(path.c_str(), pixmap.get(), 0, 0), 0);
     ASSERT_EQ(MessageBoxHistory().size(), 1u);
@@ -136,16 +127,14 @@ TEST_F(HdfImageTest, FailedWriteShowsTheLibraryText)
 
 class HdfPaletteTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(dir.Ok());
         MessageBoxHistoryClear();
         view = static_cast<View *>(std::calloc(1, sizeof(View)));
         for (float **t : {&view->AlphaTable, &view->RedTable, &view->GreenTable, &view->BlueTable})
             *t = static_cast<float *>(std::calloc(256, sizeof(float)));
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         for (float *t : {view->AlphaTable, view->RedTable, view->GreenTable, view->BlueTable})
             std::free(t);
         std::free(view);
@@ -155,15 +144,14 @@ protected:
     View *view = nullptr;
 };
 
-TEST_F(HdfPaletteTest, WrittenBytesAndReadBackTables)
-{
+TEST_F(HdfPaletteTest, WrittenBytesAndReadBackTables) {
     struct Case {
         float value;
         unsigned char byte;
     };
     // Out-of-range values and NaN are limited rather than cast.
-    const Case cases[] = {{1.0f, 255}, {0.5f, 127}, {0.0f, 0}, {0.999f, 255}, {0.002f, 0},
-                          {1.7f, 255}, {-0.3f, 0},  {NAN, 0}};
+    const Case cases[] = {{1.0f, 255}, {0.5f, 127}, {0.0f, 0},  {0.999f, 255},
+                          {0.002f, 0}, {1.7f, 255}, {-0.3f, 0}, {NAN, 0}};
     const int n = static_cast<int>(sizeof cases / sizeof cases[0]);
     for (int i = 0; i < 256; ++i) {
         view->RedTable[i] = cases[i % n].value;
@@ -190,8 +178,7 @@ TEST_F(HdfPaletteTest, WrittenBytesAndReadBackTables)
     EXPECT_EQ(OnlyMessage(), "");
 }
 
-TEST_F(HdfPaletteTest, FailuresShowOneMessage)
-{
+TEST_F(HdfPaletteTest, FailuresShowOneMessage) {
     view->RedTable[3] = 0.5f;
     EXPECT_EQ(HdfReadPalette(view, dir.File("missing.hdf").c_str()), 0);
     EXPECT_EQ(OnlyMessage(), "File not found | HDF Error");

@@ -37,43 +37,35 @@ using fixture::OnlyMessage;
 // Appends one data set to the file (a new file for the first).
 template <typename T>
 bool AddSet(const std::string &path, int32 nt, std::vector<int32> dims, const std::vector<T> &data,
-            const char *label = "", const T *range = nullptr)
-{
+            const char *label = "", const T *range = nullptr) {
     DFSDclear();
     DFSDsetNT(nt);
     DFSDsetdims(static_cast<intn>(dims.size()), dims.data());
-    if (*label)
-        DFSDsetdatastrs(label, "", "", "");
-    if (range)
-        DFSDsetrange(const_cast<T *>(&range[1]), const_cast<T *>(&range[0]));
+    if (*label) DFSDsetdatastrs(label, "", "", "");
+    if (range) DFSDsetrange(const_cast<T *>(&range[1]), const_cast<T *>(&range[0]));
     const int rc = DFSDadddata(path.c_str(), static_cast<intn>(dims.size()), dims.data(),
                                const_cast<T *>(data.data()));
     DFSDclear();
     return rc == 0;
 }
 
-std::vector<uint8> ByteRamp(size_t n, unsigned seed)
-{
+std::vector<uint8> ByteRamp(size_t n, unsigned seed) {
     std::vector<uint8> v(n);
-    for (size_t i = 0; i < n; ++i)
-        v[i] = static_cast<uint8>((i * 7 + seed) & 0xFF);
+    for (size_t i = 0; i < n; ++i) v[i] = static_cast<uint8>((i * 7 + seed) & 0xFF);
     return v;
 }
 
 // The chooser seam's record of what it was offered and its scripted answer.
 struct ChooserScript {
-    static int &Answer()
-    {
+    static int &Answer() {
         static int answer = 1;
         return answer;
     }
-    static std::vector<HdfDatasetEntry> &Offered()
-    {
+    static std::vector<HdfDatasetEntry> &Offered() {
         static std::vector<HdfDatasetEntry> offered;
         return offered;
     }
-    static int Choose(const char *, const std::vector<HdfDatasetEntry> &sets)
-    {
+    static int Choose(const char *, const std::vector<HdfDatasetEntry> &sets) {
         Offered() = sets;
         return Answer();
     }
@@ -81,17 +73,14 @@ struct ChooserScript {
 
 class HdfVolumeTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(dir.Ok());
         MessageBoxHistoryClear();
         BusyReset();
         listBefore = VolumeList;
     }
-    void TearDown() override
-    {
-        while (VolumeList && VolumeList != listBefore)
-            VolumeClose(VolumeList);
+    void TearDown() override {
+        while (VolumeList && VolumeList != listBefore) VolumeClose(VolumeList);
         HdfSetDatasetChooser(nullptr);
         HdfSetSaveChooser(nullptr);
         BusyStopAtPoll(0);
@@ -99,8 +88,7 @@ protected:
         MessageBoxHistoryClear();
     }
     // Read through the reader, expecting a volume and no message.
-    Volume *ReadOk(const std::string &path)
-    {
+    Volume *ReadOk(const std::string &path) {
         Volume *v = HdfReadVolume(path.c_str());
         EXPECT_TRUE(v);
         EXPECT_EQ(OnlyMessage(), "");
@@ -108,8 +96,7 @@ protected:
         return v;
     }
     // Expecting none, one message (or none), the list as it was, busy ended.
-    void ReadFails(const std::string &path, const std::string &message)
-    {
+    void ReadFails(const std::string &path, const std::string &message) {
         MessageBoxHistoryClear();
         EXPECT_EQ(HdfReadVolume(path.c_str()), nullptr);
         EXPECT_EQ(OnlyMessage(), message);
@@ -121,8 +108,7 @@ protected:
     Volume *listBefore = nullptr;
 };
 
-TEST_F(HdfVolumeTest, ByteSetWithoutTagReadsFullRangeAndIndexAxes)
-{
+TEST_F(HdfVolumeTest, ByteSetWithoutTagReadsFullRangeAndIndexAxes) {
     const std::string path = dir.File("Bytes.HDF");
     const std::vector<uint8> data = ByteRamp(4 * 3 * 2, 5);
     ASSERT_TRUE(AddSet(path, DFNT_UINT8, {2, 3, 4}, data));
@@ -147,8 +133,7 @@ TEST_F(HdfVolumeTest, ByteSetWithoutTagReadsFullRangeAndIndexAxes)
     EXPECT_EQ(v->Comment, nullptr);
 }
 
-TEST_F(HdfVolumeTest, FloatSetIsMappedThroughItsRange)
-{
+TEST_F(HdfVolumeTest, FloatSetIsMappedThroughItsRange) {
     const std::string path = dir.File("floats.hdf");
     // Values below, at, inside and above the range, and NaN.
     std::vector<float32> data = {-5.0f, 10.0f, 12.5f, 15.0f, 20.0f, 30.0f, NAN, 19.99f};
@@ -162,20 +147,19 @@ TEST_F(HdfVolumeTest, FloatSetIsMappedThroughItsRange)
     EXPECT_EQ(Bytes(v->Voxels, v->Voxels + 8), expected);
 }
 
-TEST_F(HdfVolumeTest, FloatSetWithoutTagTakesAxesFromItsScales)
-{
+TEST_F(HdfVolumeTest, FloatSetWithoutTagTakesAxesFromItsScales) {
     const std::string path = dir.File("scaled.hdf");
     int32 dims[3] = {2, 3, 4};
     std::vector<float32> data(24, 1.0f);
     float32 max = 2.0f, min = 0.0f;
     // Scales of Z, Y, X: dimension 1 is the slowest.
-    std::vector<std::vector<float32>> scales = {{-1.0f, 7.0f}, {0.5f, 1.0f, 1.5f}, {10.0f, 20.0f, 30.0f, 45.0f}};
+    std::vector<std::vector<float32>> scales = {
+        {-1.0f, 7.0f}, {0.5f, 1.0f, 1.5f}, {10.0f, 20.0f, 30.0f, 45.0f}};
     DFSDclear();
     DFSDsetNT(DFNT_FLOAT32);
     DFSDsetdims(3, dims);
     DFSDsetrange(&max, &min);
-    for (int d = 0; d < 3; ++d)
-        DFSDsetdimscale(d + 1, dims[d], scales[d].data());
+    for (int d = 0; d < 3; ++d) DFSDsetdimscale(d + 1, dims[d], scales[d].data());
     ASSERT_EQ(DFSDputdata(path.c_str(), 3, dims, data.data()), 0);
     DFSDclear();
     Volume *v = ReadOk(path);
@@ -188,15 +172,13 @@ TEST_F(HdfVolumeTest, FloatSetWithoutTagTakesAxesFromItsScales)
     EXPECT_EQ(v->Voxels[0], 127);
 }
 
-TEST_F(HdfVolumeTest, FloatSetWithoutRangeIsRefused)
-{
+TEST_F(HdfVolumeTest, FloatSetWithoutRangeIsRefused) {
     const std::string path = dir.File("norange.hdf");
     ASSERT_TRUE(AddSet(path, DFNT_FLOAT32, {1, 1, 2}, std::vector<float32>{1.0f, 2.0f}));
     ReadFails(path, "Dataset has bad range | HDF Error");
 }
 
-TEST_F(HdfVolumeTest, RefusedFilesGiveTheirOneMessage)
-{
+TEST_F(HdfVolumeTest, RefusedFilesGiveTheirOneMessage) {
     struct Case {
         const char *name;
         int make;  // 0 nothing, 1 a 2-D byte set, 2 a 3-D short set, 3 not an HDF file
@@ -222,8 +204,7 @@ TEST_F(HdfVolumeTest, RefusedFilesGiveTheirOneMessage)
     }
 }
 
-TEST_F(HdfVolumeTest, ChooserPicksTheSetAndCancelReadsNothing)
-{
+TEST_F(HdfVolumeTest, ChooserPicksTheSetAndCancelReadsNothing) {
     const std::string path = dir.File("three.hdf");
     ASSERT_TRUE(AddSet(path, DFNT_UINT8, {1, 1, 2}, ByteRamp(2, 1), "first"));
     ASSERT_TRUE(AddSet(path, DFNT_UINT8, {2, 2}, ByteRamp(4, 2)));
@@ -252,16 +233,14 @@ TEST_F(HdfVolumeTest, ChooserPicksTheSetAndCancelReadsNothing)
     ReadFails(path, "Dataset is not 3D | HDF Error");
 }
 
-TEST_F(HdfVolumeTest, StopDuringTheReadGivesNothing)
-{
+TEST_F(HdfVolumeTest, StopDuringTheReadGivesNothing) {
     const std::string path = dir.File("stop.hdf");
     ASSERT_TRUE(AddSet(path, DFNT_UINT8, {4, 2, 2}, ByteRamp(16, 0)));
     BusyStopAtPoll(2);
     ReadFails(path, "");
 }
 
-TEST_F(HdfVolumeTest, DatasetListShowsSizesAndTypes)
-{
+TEST_F(HdfVolumeTest, DatasetListShowsSizesAndTypes) {
     const std::string path = dir.File("kinds.hdf");
     ASSERT_TRUE(AddSet(path, DFNT_UINT8, {480, 640}, std::vector<uint8>(480 * 640, 1)));
     ASSERT_TRUE(AddSet(path, DFNT_FLOAT32, {3, 4, 5}, std::vector<float32>(60, 1.0f)));
@@ -294,8 +273,7 @@ TEST_F(HdfVolumeTest, DatasetListShowsSizesAndTypes)
 }
 
 // The dump tool's text with every run of white space made one space.
-std::string Squeezed(const std::string &text)
-{
+std::string Squeezed(const std::string &text) {
     std::string out;
     for (char ch : text) {
         const bool space = ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r';
@@ -308,17 +286,15 @@ std::string Squeezed(const std::string &text)
 }
 
 // A volume of known geometry and a byte ramp with every value.
-Volume *TestVolume(int nx, int ny, int nz)
-{
+Volume *TestVolume(int nx, int ny, int nz) {
     Volume *v = VolumeCreate(nx, ny, nz, "/tmp/source.vol");
-    if (!v)
-        return nullptr;
+    if (!v) return nullptr;
     const int64_t n = VolumeVoxelCount(nx, ny, nz);
-    for (int64_t i = 0; i < n; ++i)
-        v->Voxels[i] = static_cast<unsigned char>((i * 11) & 0xFF);
+    for (int64_t i = 0; i < n; ++i) v->Voxels[i] = static_cast<unsigned char>((i * 11) & 0xFF);
     v->DataMin = -2.5f;
     v->DataMax = 100.0f;
-    const float axisMin[3] = {1.0f, -4.0f, 0.5f}, axisMax[3] = {9.0f, 4.0f, 2.5f}, zoom[3] = {1.0f, 2.0f, 0.5f};
+    const float axisMin[3] = {1.0f, -4.0f, 0.5f}, axisMax[3] = {9.0f, 4.0f, 2.5f},
+                zoom[3] = {1.0f, 2.0f, 0.5f};
     for (int i = 0; i < 3; ++i) {
         v->AxisMin[i] = axisMin[i];
         v->AxisMax[i] = axisMax[i];
@@ -332,8 +308,7 @@ Volume *TestVolume(int nx, int ny, int nz)
     return v;
 }
 
-TEST_F(HdfVolumeTest, WrittenVolumesReadBackAsTheyWere)
-{
+TEST_F(HdfVolumeTest, WrittenVolumesReadBackAsTheyWere) {
     for (int asBytes = 0; asBytes < 2; ++asBytes) {
         SCOPED_TRACE(asBytes ? "bytes" : "floats");
         Volume *src = TestVolume(6, 5, 4);
@@ -360,17 +335,16 @@ TEST_F(HdfVolumeTest, WrittenVolumesReadBackAsTheyWere)
         // Floats truncate on the way back: equal or one lower.
         for (int64_t i = 0; i < 120; ++i) {
             const int d = src->Voxels[i] - back->Voxels[i];
-            ASSERT_TRUE(asBytes ? d == 0 : (d == 0 || d == 1)) << "voxel " << i << " difference " << d;
+            ASSERT_TRUE(asBytes ? d == 0 : (d == 0 || d == 1))
+                << "voxel " << i << " difference " << d;
         }
         VolumeClose(back);
         VolumeClose(src);
     }
 }
 
-TEST_F(HdfVolumeTest, WrittenVolumesOpenInTheDumpTool)
-{
-    if (!fixture::Run("command -v hdp"))
-        GTEST_SKIP() << "hdp not installed";
+TEST_F(HdfVolumeTest, WrittenVolumesOpenInTheDumpTool) {
+    if (!fixture::Run("command -v hdp")) GTEST_SKIP() << "hdp not installed";
     Volume *src = TestVolume(3, 2, 2);
     ASSERT_TRUE(src);
     struct Case {
@@ -378,9 +352,11 @@ TEST_F(HdfVolumeTest, WrittenVolumesOpenInTheDumpTool)
         const char *type, *range, *values;
     };
     const Case cases[] = {
-        {1, "Type= 8-bit unsigned integer", "valid_max Type = 8-bit unsigned integer Count= 1 Value = 255",
+        {1, "Type= 8-bit unsigned integer",
+         "valid_max Type = 8-bit unsigned integer Count= 1 Value = 255",
          "Data : 0 11 22 33 44 55 66 77 88 99 110 121"},
-        {0, "Type= 32-bit floating point", "valid_max Type = 32-bit floating point Count= 1 Value = 100.000000",
+        {0, "Type= 32-bit floating point",
+         "valid_max Type = 32-bit floating point Count= 1 Value = 100.000000",
          "Data : -2.500000 1.921569 6.343138 10.764707 15.186275 19.607845 24.029413"},
     };
     for (const Case &c : cases) {
@@ -391,7 +367,8 @@ TEST_F(HdfVolumeTest, WrittenVolumesOpenInTheDumpTool)
         ASSERT_TRUE(out.ok) << out.text;
         const std::string text = Squeezed(out.text);
         // Slowest dimension first: Z, Y, X.
-        EXPECT_NE(text.find(std::string(c.type) + " Ref. = 2 Compression method = NONE Rank = 3"), std::string::npos)
+        EXPECT_NE(text.find(std::string(c.type) + " Ref. = 2 Compression method = NONE Rank = 3"),
+                  std::string::npos)
             << text;
         EXPECT_NE(text.find("Dim0: Name=fakeDim0 Size = 2"), std::string::npos) << text;
         EXPECT_NE(text.find("Dim1: Name=fakeDim1 Size = 2"), std::string::npos) << text;
@@ -402,8 +379,7 @@ TEST_F(HdfVolumeTest, WrittenVolumesOpenInTheDumpTool)
     VolumeClose(src);
 }
 
-TEST_F(HdfVolumeTest, SaveAsksFirstAndWritesNothingAfterCancel)
-{
+TEST_F(HdfVolumeTest, SaveAsksFirstAndWritesNothingAfterCancel) {
     Volume *src = TestVolume(2, 2, 2);
     ASSERT_TRUE(src);
     struct Case {
@@ -433,8 +409,7 @@ TEST_F(HdfVolumeTest, SaveAsksFirstAndWritesNothingAfterCancel)
     VolumeClose(src);
 }
 
-TEST_F(HdfVolumeTest, FailedWriteShowsOneMessageAndWritesNoMore)
-{
+TEST_F(HdfVolumeTest, FailedWriteShowsOneMessageAndWritesNoMore) {
     Volume *src = TestVolume(2, 2, 2);
     ASSERT_TRUE(src);
     struct Case {
@@ -455,8 +430,7 @@ TEST_F(HdfVolumeTest, FailedWriteShowsOneMessageAndWritesNoMore)
     VolumeClose(src);
 }
 
-TEST(HdfInfoTag, LayoutAndValidity)
-{
+TEST(HdfInfoTag, LayoutAndValidity) {
     Volume v{};
     v.DataMin = 1.5f;
     v.DataMax = -2.0f;
@@ -467,7 +441,8 @@ TEST(HdfInfoTag, LayoutAndValidity)
     }
     unsigned char bytes[HDF_INFO_TAG_LENGTH];
     HdfInfoTagEncode(&v, bytes);
-    EXPECT_EQ(std::string(reinterpret_cast<char *>(bytes), 28), std::string("Haldrune Tesmar version 1.0\0", 28));
+    EXPECT_EQ(std::string(reinterpret_cast<char *>(bytes), 28),
+              std::string("Haldrune Tesmar version 1.0\0", 28));
     const Bytes fields(bytes + 28, bytes + 40);
     // Version 4, then 1.5f and -2.0f, little-endian.
     EXPECT_EQ(fields, (Bytes{4, 0, 0, 0, 0, 0, 0xC0, 0x3F, 0, 0, 0, 0xC0}));
@@ -482,8 +457,7 @@ TEST(HdfInfoTag, LayoutAndValidity)
     EXPECT_EQ(HdfInfoTagDecode(bytes, HDF_INFO_TAG_LENGTH, &tag), 0);
 }
 
-TEST(HdfErrors, TextsByCodeAndLibraryCause)
-{
+TEST(HdfErrors, TextsByCodeAndLibraryCause) {
     struct Case {
         int code;
         const char *text;
@@ -496,8 +470,7 @@ TEST(HdfErrors, TextsByCodeAndLibraryCause)
         {-62, "Unknown error = -62\n"},
         {5, "Unknown error = 5\n"},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(HdfErrorText(c.code), c.text) << c.code;
+    for (const Case &c : cases) EXPECT_EQ(HdfErrorText(c.code), c.text) << c.code;
     // A failing call on a missing file leaves its cause on the stack.
     int32 w = 0, h = 0;
     int pal = 0;

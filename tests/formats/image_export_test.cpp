@@ -9,8 +9,8 @@
 #include "fixture_files.h"
 #include "formats/image_export.h"
 #include "globals.h"
-#include "imaging/color_reduce.h"
 #include "image_export_fixture.h"
+#include "imaging/color_reduce.h"
 #include "outcome_checks.h"
 #include "platform/message_box.h"
 #include "view.h"
@@ -31,8 +31,7 @@ struct BurnRecord {
 };
 BurnRecord Burns;
 
-void StubBurn(View *view, Pixmap *pixmap, int bits)
-{
+void StubBurn(View *view, Pixmap *pixmap, int bits) {
     Burns.calls++;
     Burns.bits = bits;
     if (bits == 8) {
@@ -41,7 +40,8 @@ void StubBurn(View *view, Pixmap *pixmap, int bits)
         const int colours = PaletteCalls.GetColors(pixmap, nullptr);
         for (int y = 0; y < 2 && y < h.biHeight; ++y)
             for (int x = 0; x < 2 && x < h.biWidth; ++x)
-                pixmap->Display8->Bits[stride * (h.biHeight - 1 - y) + x] = static_cast<BYTE>(colours - 2);
+                pixmap->Display8->Bits[stride * (h.biHeight - 1 - y) + x] =
+                    static_cast<BYTE>(colours - 2);
         return;
     }
     const int64_t stride = Dib24Stride(pixmap->Width);
@@ -56,8 +56,7 @@ void StubBurn(View *view, Pixmap *pixmap, int bits)
 }
 
 // What the stand-in burn leaves in a top-down RGB picture.
-Bytes BurnRgb(Bytes rgb, int width, int height, uint32_t colour)
-{
+Bytes BurnRgb(Bytes rgb, int width, int height, uint32_t colour) {
     for (int y = 0; y < 2 && y < height; ++y)
         for (int x = 0; x < 2 && x < width; ++x) {
             unsigned char *p = &rgb[3 * (static_cast<size_t>(y) * width + x)];
@@ -70,8 +69,7 @@ Bytes BurnRgb(Bytes rgb, int width, int height, uint32_t colour)
 
 class ImageExportTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(dir.Ok());
         savedView = CurrentView;
         view = static_cast<View *>(std::calloc(1, sizeof(View)));
@@ -85,8 +83,7 @@ protected:
         Burns = BurnRecord();
         ImageOverlayBurn = nullptr;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         CurrentView = savedView;
         PixmapFree(view->Pixmap);
         std::free(view);
@@ -94,8 +91,7 @@ protected:
         PaletteCalls = PaletteSeamsDefault();
         MessageBoxHistoryClear();
     }
-    void ShowOverlays(bool annotations, bool axes)
-    {
+    void ShowOverlays(bool annotations, bool axes) {
         view->Title.Flags = annotations ? AnnotationShown : 0;
         view->Axes.AxesMode = axes ? AxesShown : 0;
     }
@@ -106,8 +102,7 @@ protected:
     View *view = nullptr;
 };
 
-TEST(ImageFileFormat, ExtensionAfterTheLastDot)
-{
+TEST(ImageFileFormat, ExtensionAfterTheLastDot) {
     struct Case {
         const char *path;
         ImageFormat format;
@@ -128,13 +123,11 @@ TEST(ImageFileFormat, ExtensionAfterTheLastDot)
         {"head.tif.bak", ImageFormatUnknown},
         {"", ImageFormatUnknown},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(ImageFileFormat(c.path), c.format) << c.path;
+    for (const Case &c : cases) EXPECT_EQ(ImageFileFormat(c.path), c.format) << c.path;
     EXPECT_EQ(ImageFileFormat(nullptr), ImageFormatUnknown);
 }
 
-TEST_F(ImageExportTest, UnknownNamesAreRefusedWithAMessage)
-{
+TEST_F(ImageExportTest, UnknownNamesAreRefusedWithAMessage) {
     for (const char *name : {"head.tiff", "head", "scans.old/head"}) {
         SCOPED_TRACE(name);
         MessageBoxHistoryClear();
@@ -146,10 +139,8 @@ TEST_F(ImageExportTest, UnknownNamesAreRefusedWithAMessage)
     }
 }
 
-TEST_F(ImageExportTest, EachFormatWritesTheViewImage)
-{
-    if (!fixture::HaveConvert())
-        GTEST_SKIP() << "ImageMagick is not installed";
+TEST_F(ImageExportTest, EachFormatWritesTheViewImage) {
+    if (!fixture::HaveConvert()) GTEST_SKIP() << "ImageMagick is not installed";
     ASSERT_EQ(mkdir(dir.File("scans.old").c_str(), 0700), 0);
     struct Case {
         const char *name;
@@ -158,8 +149,11 @@ TEST_F(ImageExportTest, EachFormatWritesTheViewImage)
     };
     // TIFF and Targa are always 24-bit; Targa and BMP never compressed.
     const Case cases[] = {
-        {"scans.old/head.tif", 0, 0, "None"}, {"lzw.TIF", 1, 1, "LZW"}, {"a.tga", 1, 1, nullptr},
-        {"a.bmp", 1, 0, nullptr},             {"a.DIB", 0, 0, nullptr},
+        {"scans.old/head.tif", 0, 0, "None"},
+        {"lzw.TIF", 1, 1, "LZW"},
+        {"a.tga", 1, 1, nullptr},
+        {"a.bmp", 1, 0, nullptr},
+        {"a.DIB", 0, 0, nullptr},
     };
     const Bytes expected = imagefix::PixmapRgbTopDown(view->Pixmap);
     const Bytes before = imagefix::PixmapImageBytes(view->Pixmap);
@@ -171,7 +165,8 @@ TEST_F(ImageExportTest, EachFormatWritesTheViewImage)
         EXPECT_EQ(imagefix::DecodeRgb(dir, path), expected);
         if (c.tiffCompression) {
             const imagefix::CommandOutput info = imagefix::RunCapture("tiffinfo '" + path + "'");
-            EXPECT_NE(info.text.find(std::string("Compression Scheme: ") + c.tiffCompression), std::string::npos)
+            EXPECT_NE(info.text.find(std::string("Compression Scheme: ") + c.tiffCompression),
+                      std::string::npos)
                 << info.text;
             EXPECT_NE(info.text.find("Samples/Pixel: 3"), std::string::npos) << info.text;
         }
@@ -180,10 +175,8 @@ TEST_F(ImageExportTest, EachFormatWritesTheViewImage)
     }
 }
 
-TEST_F(ImageExportTest, GifIsAlwaysEightBit)
-{
-    if (!fixture::HavePillow())
-        GTEST_SKIP() << "Pillow is not installed";
+TEST_F(ImageExportTest, GifIsAlwaysEightBit) {
+    if (!fixture::HavePillow()) GTEST_SKIP() << "Pillow is not installed";
     StubPalette palette(216);
     const std::string path = dir.File("head.Gif");
     ASSERT_EQ(ImageFileSave(path.c_str(), 0, 0), 1);
@@ -198,8 +191,7 @@ TEST_F(ImageExportTest, GifIsAlwaysEightBit)
     EXPECT_EQ(view->Pixmap->Display8, nullptr);
 }
 
-TEST_F(ImageExportTest, EightBitTwiceWritesTheSameFile)
-{
+TEST_F(ImageExportTest, EightBitTwiceWritesTheSameFile) {
     StubPalette palette(216);
     ShowOverlays(true, true);
     ImageOverlayBurn = StubBurn;
@@ -216,10 +208,8 @@ TEST_F(ImageExportTest, EightBitTwiceWritesTheSameFile)
     EXPECT_EQ(StubPalette::Count(), 216);
 }
 
-TEST_F(ImageExportTest, OverlaysAreBurntOnlyForTheWrite)
-{
-    if (!fixture::HaveConvert())
-        GTEST_SKIP() << "ImageMagick is not installed";
+TEST_F(ImageExportTest, OverlaysAreBurntOnlyForTheWrite) {
+    if (!fixture::HaveConvert()) GTEST_SKIP() << "ImageMagick is not installed";
     ImageOverlayBurn = StubBurn;
     struct Case {
         const char *name;
@@ -228,12 +218,9 @@ TEST_F(ImageExportTest, OverlaysAreBurntOnlyForTheWrite)
         int result;
     };
     const Case cases[] = {
-        {"title.tif", 1, true, false, true, 1},
-        {"axes.bmp", 1, false, true, true, 1},
-        {"both.tga", 1, true, true, true, 1},
-        {"hidden.tif", 1, false, false, false, 1},
-        {"block2.tif", 2, true, true, false, 1},
-        {"missing/failed.tif", 1, true, true, true, 0},
+        {"title.tif", 1, true, false, true, 1},  {"axes.bmp", 1, false, true, true, 1},
+        {"both.tga", 1, true, true, true, 1},    {"hidden.tif", 1, false, false, false, 1},
+        {"block2.tif", 2, true, true, false, 1}, {"missing/failed.tif", 1, true, true, true, 0},
     };
     const Bytes before = imagefix::PixmapImageBytes(view->Pixmap);
     const Bytes plain = imagefix::PixmapRgbTopDown(view->Pixmap);
@@ -250,7 +237,8 @@ TEST_F(ImageExportTest, OverlaysAreBurntOnlyForTheWrite)
             EXPECT_EQ(Burns.bits, 24);
         }
         if (c.result) {
-            const Bytes expected = c.burnt ? BurnRgb(plain, kWidth, kHeight, view->Axes.LabelColor) : plain;
+            const Bytes expected =
+                c.burnt ? BurnRgb(plain, kWidth, kHeight, view->Axes.LabelColor) : plain;
             EXPECT_EQ(imagefix::DecodeRgb(dir, path), expected);
         }
         // The view's image is back as it was, byte for byte.
@@ -260,15 +248,14 @@ TEST_F(ImageExportTest, OverlaysAreBurntOnlyForTheWrite)
     }
 }
 
-TEST_F(ImageExportTest, EightBitOverlaysRestoreCopyAndPalette)
-{
-    if (!fixture::HavePillow())
-        GTEST_SKIP() << "Pillow is not installed";
+TEST_F(ImageExportTest, EightBitOverlaysRestoreCopyAndPalette) {
+    if (!fixture::HavePillow()) GTEST_SKIP() << "Pillow is not installed";
     StubPalette palette(216);
     ImageOverlayBurn = StubBurn;
     ShowOverlays(true, false);
     // The display has 256 colours: the Pixmap keeps an 8-bit copy of its own.
-    ASSERT_TRUE(imagefix::Give8BitCopy(view->Pixmap, kWidth, kHeight, [](int x, int y) { return (x * y) % 216; }));
+    ASSERT_TRUE(imagefix::Give8BitCopy(view->Pixmap, kWidth, kHeight,
+                                       [](int x, int y) { return (x * y) % 216; }));
     view->Pixmap->Stale = 0;
     view->Pixmap->Palette.Technique = TechniqueStandard;
     const Bytes copyBefore = imagefix::Indexes8TopDown(view->Pixmap);
@@ -299,8 +286,7 @@ TEST_F(ImageExportTest, EightBitOverlaysRestoreCopyAndPalette)
     }
 }
 
-TEST_F(ImageExportTest, EightBitPreparation)
-{
+TEST_F(ImageExportTest, EightBitPreparation) {
     struct Case {
         const char *name;
         int32_t technique, built;
@@ -311,13 +297,15 @@ TEST_F(ImageExportTest, EightBitPreparation)
     };
     const Case cases[] = {
         {"octree unbuilt", TechniqueOctTree, 0, false, false, false, 1, 1, TechniqueOctTree, 0},
-        {"error diffusion unbuilt", TechniqueOctTreeErrDiff, 0, false, true, false, 1, 1, TechniqueOctTreeErrDiff, 1},
+        {"error diffusion unbuilt", TechniqueOctTreeErrDiff, 0, false, true, false, 1, 1,
+         TechniqueOctTreeErrDiff, 1},
         {"octree built", TechniqueOctTree, 1, false, false, false, 0, 1, TechniqueOctTree, 0},
         {"build fails", TechniqueOctTree, 0, false, false, true, 1, 1, TechniqueStandard, 0},
         {"standard", TechniqueStandard, 0, false, false, false, 0, 1, TechniqueStandard, 0},
         {"own copy current", TechniqueStandard, 0, true, false, false, 0, 0, TechniqueStandard, 0},
         {"own copy stale", TechniqueStandard, 0, true, true, false, 0, 1, TechniqueStandard, 0},
-        {"own copy, palette rebuilt", TechniqueOctTree, 0, true, false, false, 1, 1, TechniqueOctTree, 0},
+        {"own copy, palette rebuilt", TechniqueOctTree, 0, true, false, false, 1, 1,
+         TechniqueOctTree, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -344,10 +332,8 @@ TEST_F(ImageExportTest, EightBitPreparation)
 // With the program's own colour reduction: a picture of fewer than 235
 // colours goes through the octree palette unchanged, and the export leaves
 // the palette with the entries it had.
-TEST_F(ImageExportTest, EightBitFilesThroughTheRealPalette)
-{
-    if (!fixture::HavePillow())
-        GTEST_SKIP() << "Pillow is not installed";
+TEST_F(ImageExportTest, EightBitFilesThroughTheRealPalette) {
+    if (!fixture::HavePillow()) GTEST_SKIP() << "Pillow is not installed";
     StandardPaletteInit(&StandardPalette);
     ShowOverlays(true, true);
     ImageOverlayBurn = StubBurn;
@@ -367,7 +353,9 @@ TEST_F(ImageExportTest, EightBitFilesThroughTheRealPalette)
         Pixmap *p = view->Pixmap;
         PixmapPaletteReset(&p->Palette);
         p->Palette.Technique = c.technique;
-        const std::string path = dir.File(c.name), again = dir.File(std::string("again.") + (c.name + std::strlen(c.name) - 3));
+        const std::string path = dir.File(c.name),
+                          again =
+                              dir.File(std::string("again.") + (c.name + std::strlen(c.name) - 3));
         ASSERT_EQ(ImageFileSave(path.c_str(), 0, 1), 1);
         const int colours = PaletteGetColors(p, nullptr);
         ASSERT_EQ(ImageFileSave(again.c_str(), 0, 1), 1);
@@ -380,7 +368,8 @@ TEST_F(ImageExportTest, EightBitFilesThroughTheRealPalette)
         const Bytes rgb = imagefix::DecodePillow(dir, path, "RGB");
         ASSERT_EQ(rgb.size(), 3u * kWidth * kHeight);
         // The burn's block was drawn in the text colour's entry (red).
-        const Bytes burnt = BurnRgb(imagefix::PixmapRgbTopDown(p), kWidth, kHeight, view->Title.Color);
+        const Bytes burnt =
+            BurnRgb(imagefix::PixmapRgbTopDown(p), kWidth, kHeight, view->Title.Color);
         if (c.exact) {
             EXPECT_EQ(rgb, burnt);
         } else {
@@ -389,8 +378,7 @@ TEST_F(ImageExportTest, EightBitFilesThroughTheRealPalette)
     }
 }
 
-TEST_F(ImageExportTest, RefusalsGiveOneMessage)
-{
+TEST_F(ImageExportTest, RefusalsGiveOneMessage) {
     struct Case {
         const char *name;
         int eightBit;
@@ -398,7 +386,8 @@ TEST_F(ImageExportTest, RefusalsGiveOneMessage)
         const char *message;
     };
     const Case cases[] = {
-        {"a.hdf", 0, true, false, "Saving images as HDF files is not available in this version. | Error"},
+        {"a.hdf", 0, true, false,
+         "Saving images as HDF files is not available in this version. | Error"},
         {"a.gif", 0, false, false, "8-bit images cannot be saved in this version. | Error"},
         {"a.bmp", 1, false, false, "8-bit images cannot be saved in this version. | Error"},
         {"a.tif", 0, true, true, "There is no image to save. | Error"},
@@ -409,8 +398,7 @@ TEST_F(ImageExportTest, RefusalsGiveOneMessage)
         // Without palette the colour reduction is missing altogether.
         PaletteCalls = PaletteSeams{nullptr, nullptr, nullptr, nullptr, nullptr};
         std::unique_ptr<StubPalette> palette;
-        if (c.palette)
-            palette.reset(new StubPalette(216));
+        if (c.palette) palette.reset(new StubPalette(216));
         CurrentView = c.noView ? nullptr : view;
         // The HDF row stands for a build without the HDF raster writer.
         const auto hdfWriter = ImageHdfWrite;

@@ -30,11 +30,9 @@ using fixture::Bytes;
 using fixture::OnlyMessage;
 
 // A picture that differs from file to file of a series.
-Bytes SlicePicture(int width, int height, int member)
-{
+Bytes SlicePicture(int width, int height, int member) {
     Bytes b = fixture::Pattern(width, height);
-    for (size_t i = 0; i < b.size(); ++i)
-        b[i] = static_cast<unsigned char>(b[i] ^ (member * 37));
+    for (size_t i = 0; i < b.size(); ++i) b[i] = static_cast<unsigned char>(b[i] ^ (member * 37));
     return b;
 }
 
@@ -54,17 +52,14 @@ const Format Formats[] = {
 
 class ImageStackTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(Dir.Ok());
         MessageBoxHistoryClear();
         BusyReset();
         listBefore = VolumeList;
     }
-    void TearDown() override
-    {
-        while (VolumeList && VolumeList != listBefore)
-            VolumeClose(VolumeList);
+    void TearDown() override {
+        while (VolumeList && VolumeList != listBefore) VolumeClose(VolumeList);
         ImportSetDescriber(nullptr);
         BusyStopAtPoll(0);
         BusyReset();
@@ -72,20 +67,20 @@ protected:
     }
 
     // Member `member` of a series, made by convert from a greyscale picture.
-    std::string Convert(const Format &f, const std::string &name, int width, int height, int member)
-    {
+    std::string Convert(const Format &f, const std::string &name, int width, int height,
+                        int member) {
         std::string pgm = Dir.File("src.pgm");
         fixture::WritePgm(pgm, SlicePicture(width, height, member), width, height);
         std::string out = Dir.File(name);
         std::string options = f.Options;
         // BMP3: is a prefix of the output name.
         bool prefix = !options.empty() && options.back() == ':';
-        std::string command = "convert " + pgm + " " + (prefix ? options + out : options + " " + out);
+        std::string command =
+            "convert " + pgm + " " + (prefix ? options + out : options + " " + out);
         EXPECT_TRUE(fixture::Run(command)) << command;
         return out;
     }
-    std::string Member(const char *stem, int n, const char *ext)
-    {
+    std::string Member(const char *stem, int n, const char *ext) {
         char name[64];
         std::snprintf(name, sizeof name, "%s%02d.%s", stem, n, ext);
         return name;
@@ -95,10 +90,8 @@ protected:
     Volume *listBefore = nullptr;
 };
 
-TEST_F(ImageStackTest, SeriesOfEachFormatOpenedInTheMiddle)
-{
-    if (!fixture::HaveConvert())
-        GTEST_SKIP() << "ImageMagick's convert is not installed";
+TEST_F(ImageStackTest, SeriesOfEachFormatOpenedInTheMiddle) {
+    if (!fixture::HaveConvert()) GTEST_SKIP() << "ImageMagick's convert is not installed";
     const int w = 13, h = 7;
     for (const Format &f : Formats) {
         std::vector<std::string> files;
@@ -118,20 +111,20 @@ TEST_F(ImageStackTest, SeriesOfEachFormatOpenedInTheMiddle)
         // Layer k is file k + 1 as the format's own slice reader gives it.
         for (int k = 0; k < 9; ++k) {
             Bytes expect(static_cast<size_t>(w * h));
-            ASSERT_EQ(f.ReadSlice(expect.data(), files[static_cast<size_t>(k)].c_str(), w, h), 1) << f.Name;
-            EXPECT_EQ(0, std::memcmp(v->Voxels + k * w * h, expect.data(), expect.size())) << f.Name << " layer " << k;
+            ASSERT_EQ(f.ReadSlice(expect.data(), files[static_cast<size_t>(k)].c_str(), w, h), 1)
+                << f.Name;
+            EXPECT_EQ(0, std::memcmp(v->Voxels + k * w * h, expect.data(), expect.size()))
+                << f.Name << " layer " << k;
         }
-        EXPECT_NE(0, std::memcmp(v->Voxels, v->Voxels + w * h, static_cast<size_t>(w * h))) << f.Name;
+        EXPECT_NE(0, std::memcmp(v->Voxels, v->Voxels + w * h, static_cast<size_t>(w * h)))
+            << f.Name;
         VolumeClose(v);
-        for (const std::string &file : files)
-            std::remove(file.c_str());
+        for (const std::string &file : files) std::remove(file.c_str());
     }
 }
 
-TEST_F(ImageStackTest, PaddedSeriesOpenedAtItsLastMember)
-{
-    if (!fixture::HaveConvert())
-        GTEST_SKIP() << "ImageMagick's convert is not installed";
+TEST_F(ImageStackTest, PaddedSeriesOpenedAtItsLastMember) {
+    if (!fixture::HaveConvert()) GTEST_SKIP() << "ImageMagick's convert is not installed";
     std::vector<std::string> files;
     for (int i = 1; i <= 12; ++i)
         files.push_back(Convert(Formats[0], Member("SLICE", i, "TIF"), 5, 4, i));
@@ -143,13 +136,12 @@ TEST_F(ImageStackTest, PaddedSeriesOpenedAtItsLastMember)
     EXPECT_EQ(0, std::memcmp(v->Voxels, first.data(), first.size()));
 }
 
-TEST_F(ImageStackTest, FailuresLeaveTheListAsItWas)
-{
-    if (!fixture::HaveConvert())
-        GTEST_SKIP() << "ImageMagick's convert is not installed";
-    const std::string series =
-        "Tesmar tried to read in this data as a series of slices, but could not find the file sequence.  Slices "
-        "must in files with numerically consecutive filenames, such as SLICE01.TIF, SLICE02.TIF, etc. | File Open";
+TEST_F(ImageStackTest, FailuresLeaveTheListAsItWas) {
+    if (!fixture::HaveConvert()) GTEST_SKIP() << "ImageMagick's convert is not installed";
+    const std::string series = "Tesmar tried to read in this data as a series of slices, but could "
+                               "not find the file sequence.  Slices "
+                               "must in files with numerically consecutive filenames, such as "
+                               "SLICE01.TIF, SLICE02.TIF, etc. | File Open";
     std::string lone = Convert(Formats[0], "LONE05.TIF", 6, 6, 1);
     // A series whose third file is of another size.
     Convert(Formats[0], "ODD01.TIF", 6, 6, 1);
@@ -162,7 +154,8 @@ TEST_F(ImageStackTest, FailuresLeaveTheListAsItWas)
     // 24-bit Targa slices.
     fixture::WritePgm(Dir.File("c.pgm"), SlicePicture(4, 4, 1), 4, 4);
     for (int i = 1; i <= 2; ++i)
-        ASSERT_TRUE(fixture::Run("convert " + Dir.File("c.pgm") + " -type TrueColor " + Dir.File(Member("RGB", i, "TGA"))));
+        ASSERT_TRUE(fixture::Run("convert " + Dir.File("c.pgm") + " -type TrueColor " +
+                                 Dir.File(Member("RGB", i, "TGA"))));
     // A series of a kind without a slice reader.
     fixture::WriteFile(Dir.File("P01.PCX"), Bytes(10));
     fixture::WriteFile(Dir.File("P02.PCX"), Bytes(10));
@@ -174,13 +167,17 @@ TEST_F(ImageStackTest, FailuresLeaveTheListAsItWas)
     };
     const Case cases[] = {
         {lone, FileKindTif, series},
-        {Dir.File("ODD02.TIF"), FileKindTif, "An error occurred while reading " + third + ". | Error"},
+        {Dir.File("ODD02.TIF"), FileKindTif,
+         "An error occurred while reading " + third + ". | Error"},
         {thin, FileKindTif, ""},
         {Dir.File("RGB01.TGA"), FileKindTga,
-         "There was an error reading the file.  Make sure that Targa files are saved with 8 bits per pixel. | File Open"},
-        {Dir.File("P01.PCX"), FileKindPcx, "Reading slices of this type is not supported. | File Open"},
+         "There was an error reading the file.  Make sure that Targa files are saved with 8 bits "
+         "per pixel. | File Open"},
+        {Dir.File("P01.PCX"), FileKindPcx,
+         "Reading slices of this type is not supported. | File Open"},
         {Dir.File("ODD01.TIF"), FileKindBmp,
-         "There was an error reading the file.  Make sure that Windows Bitmap files are saved uncompressed with 8 bits "
+         "There was an error reading the file.  Make sure that Windows Bitmap files are saved "
+         "uncompressed with 8 bits "
          "per pixel. | File Open"},
         {Dir.File("ODD01.TIF"), FileKindHdf, "Could not open file. | File Open"},
     };
@@ -196,23 +193,20 @@ TEST_F(ImageStackTest, FailuresLeaveTheListAsItWas)
     EXPECT_EQ(OnlyMessage(), "");
 }
 
-TEST_F(ImageStackTest, StopNamesTheFileItStoppedAt)
-{
-    if (!fixture::HaveConvert())
-        GTEST_SKIP() << "ImageMagick's convert is not installed";
-    for (int i = 1; i <= 4; ++i)
-        Convert(Formats[0], Member("S", i, "TIF"), 4, 4, i);
+TEST_F(ImageStackTest, StopNamesTheFileItStoppedAt) {
+    if (!fixture::HaveConvert()) GTEST_SKIP() << "ImageMagick's convert is not installed";
+    for (int i = 1; i <= 4; ++i) Convert(Formats[0], Member("S", i, "TIF"), 4, 4, i);
     BusyStopAtPoll(3);
     EXPECT_EQ(StackRead(Dir.File("S01.TIF").c_str(), FileKindTif), nullptr);
-    EXPECT_EQ(OnlyMessage(), "An error occurred while reading " + Dir.File("S03.TIF") + ". | Error");
+    EXPECT_EQ(OnlyMessage(),
+              "An error occurred while reading " + Dir.File("S03.TIF") + ". | Error");
     EXPECT_EQ(VolumeList, listBefore);
     EXPECT_FALSE(BusyMenusDisabled());
 }
 
 // HDF slices -----------------------------------------------------------
 
-bool PutByteSet(const std::string &path, int height, int width, const Bytes &data)
-{
+bool PutByteSet(const std::string &path, int height, int width, const Bytes &data) {
     int32 dims[2] = {height, width};
     DFSDclear();
     DFSDsetNT(DFNT_UINT8);
@@ -222,9 +216,8 @@ bool PutByteSet(const std::string &path, int height, int width, const Bytes &dat
     return rc == 0;
 }
 
-bool PutFloatSet(const std::string &path, int height, int width, const std::vector<float32> &data, float lo,
-                 float hi, const char *unit)
-{
+bool PutFloatSet(const std::string &path, int height, int width, const std::vector<float32> &data,
+                 float lo, float hi, const char *unit) {
     int32 dims[2] = {height, width};
     DFSDclear();
     DFSDsetNT(DFNT_FLOAT32);
@@ -240,43 +233,44 @@ const int kByteW = 6, kByteH = 4;
 const float kRanges[3][2] = {{0, 10}, {-10, 5}, {2, 20}};
 const int kRasterW = 5, kRasterH = 3;
 
-std::string Numbered(const char *stem, int n) { return std::string(stem) + "0" + std::to_string(n) + ".hdf"; }
+std::string Numbered(const char *stem, int n) {
+    return std::string(stem) + "0" + std::to_string(n) + ".hdf";
+}
 
 // The HDF slice files are made once, before any test runs: a failed write
 // elsewhere in this program can leave the library unable to write again.
 class HdfSliceFiles : public ::testing::Environment {
 public:
-    static fixture::TempDir *&Dir()
-    {
+    static fixture::TempDir *&Dir() {
         static fixture::TempDir *dir = nullptr;
         return dir;
     }
     static std::string File(const std::string &name) { return Dir()->File(name); }
-    static bool &Made()
-    {
+    static bool &Made() {
         static bool made = false;
         return made;
     }
 
-    void SetUp() override
-    {
+    void SetUp() override {
         Dir() = new fixture::TempDir;
         bool ok = Dir()->Ok();
         for (int i = 1; i <= 3 && ok; ++i)
-            ok = PutByteSet(File(Numbered("H", i)), kByteH, kByteW, SlicePicture(kByteW, kByteH, i));
+            ok =
+                PutByteSet(File(Numbered("H", i)), kByteH, kByteW, SlicePicture(kByteW, kByteH, i));
         // Ranges 0..10, -10..5 and 2..20: the series maps -10..20 onto 0..255.
         for (int i = 0; i < 3 && ok; ++i) {
             std::vector<float32> values = {kRanges[i][0], kRanges[i][1], 5.0f, -10.0f, 20.0f, 0.0f};
-            ok = PutFloatSet(File(Numbered("F", i + 1)), 2, 3, values, kRanges[i][0], kRanges[i][1], "g/cc");
+            ok = PutFloatSet(File(Numbered("F", i + 1)), 2, 3, values, kRanges[i][0], kRanges[i][1],
+                             "g/cc");
         }
         for (int i = 1; i <= 2 && ok; ++i) {
             Bytes picture = SlicePicture(kRasterW, kRasterH, i);
-            ok = DFR8putimage(File(Numbered("R", i)).c_str(), picture.data(), kRasterW, kRasterH, 0) == 0;
+            ok = DFR8putimage(File(Numbered("R", i)).c_str(), picture.data(), kRasterW, kRasterH,
+                              0) == 0;
         }
         Made() = ok;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         delete Dir();
         Dir() = nullptr;
     }
@@ -285,25 +279,25 @@ public:
 // A failed HDF slice write earlier in the same process (DFSDstartslice on a
 // path that cannot be created) leaves the library's data-set interface
 // failing every later call; these tests cannot run after that.
-bool HdfInterfaceUsable()
-{
+bool HdfInterfaceUsable() {
     intn rank = 0;
     int32 dims[3];
     DFSDrestart();
     return DFSDgetdims(HdfSliceFiles::File("H01.hdf").c_str(), &rank, dims, 3) != FAIL;
 }
 
-#define SKIP_UNLESS_HDF_USABLE()                                                                              \
-    do {                                                                                                     \
-        ASSERT_TRUE(HdfSliceFiles::Made());                                                                  \
-        if (!HdfInterfaceUsable())                                                                           \
-            GTEST_SKIP() << "the HDF library's data-set interface was left failing by an earlier failed write"; \
+#define SKIP_UNLESS_HDF_USABLE()                                                                   \
+    do {                                                                                           \
+        ASSERT_TRUE(HdfSliceFiles::Made());                                                        \
+        if (!HdfInterfaceUsable())                                                                 \
+            GTEST_SKIP() << "the HDF library's data-set interface was left failing by an earlier " \
+                            "failed write";                                                        \
     } while (0)
 
-const ::testing::Environment *const HdfSliceEnvironment = ::testing::AddGlobalTestEnvironment(new HdfSliceFiles);
+const ::testing::Environment *const HdfSliceEnvironment =
+    ::testing::AddGlobalTestEnvironment(new HdfSliceFiles);
 
-TEST_F(ImageStackTest, HdfByteSetsReadAsAStack)
-{
+TEST_F(ImageStackTest, HdfByteSetsReadAsAStack) {
     SKIP_UNLESS_HDF_USABLE();
     const int w = kByteW, h = kByteH;
     Volume *v = StackRead(HdfSliceFiles::File("H02.hdf").c_str(), FileKindHdf);
@@ -320,8 +314,7 @@ TEST_F(ImageStackTest, HdfByteSetsReadAsAStack)
     EXPECT_EQ(v->DataMax, 255.0f);
 }
 
-TEST_F(ImageStackTest, HdfFloatSetsMappedWithTheSeriesRange)
-{
+TEST_F(ImageStackTest, HdfFloatSetsMappedWithTheSeriesRange) {
     SKIP_UNLESS_HDF_USABLE();
     float lo = 1, hi = 1;
     HdfStackRange(HdfSliceFiles::File("F01.hdf").c_str(), 1, 3, &lo, &hi);
@@ -345,8 +338,7 @@ TEST_F(ImageStackTest, HdfFloatSetsMappedWithTheSeriesRange)
     EXPECT_EQ(own[3], 0);
 }
 
-TEST_F(ImageStackTest, HdfRasterImagesAreTurnedBottomUp)
-{
+TEST_F(ImageStackTest, HdfRasterImagesAreTurnedBottomUp) {
     ASSERT_TRUE(HdfSliceFiles::Made());
     const int w = kRasterW, h = kRasterH;
     int rw = 0, rh = 0;
@@ -368,18 +360,15 @@ TEST_F(ImageStackTest, HdfRasterImagesAreTurnedBottomUp)
 // Raw slices -----------------------------------------------------------
 
 struct RawScript {
-    static ImportTemplate &Seen()
-    {
+    static ImportTemplate &Seen() {
         static ImportTemplate t;
         return t;
     }
-    static std::string &SeenName()
-    {
+    static std::string &SeenName() {
         static std::string n;
         return n;
     }
-    static int Describe(ImportTemplate *t)
-    {
+    static int Describe(ImportTemplate *t) {
         Seen() = *t;
         SeenName() = t->Name ? t->Name : "";
         t->Nx = 4;
@@ -392,10 +381,10 @@ struct RawScript {
     static int Cancel(ImportTemplate *) { return 0; }
 };
 
-TEST_F(ImageStackTest, RawSlicesDescribedOnce)
-{
+TEST_F(ImageStackTest, RawSlicesDescribedOnce) {
     for (int i = 6; i <= 8; ++i)
-        fixture::WriteFile(Dir.File("SCAN0" + std::to_string(i) + ".DAT"), Bytes(12, static_cast<unsigned char>(i)));
+        fixture::WriteFile(Dir.File("SCAN0" + std::to_string(i) + ".DAT"),
+                           Bytes(12, static_cast<unsigned char>(i)));
     ImportSetDescriber(RawScript::Describe);
     Volume *v = StackRead(Dir.File("SCAN07.DAT").c_str(), FileKindUnknown);
     ASSERT_NE(v, nullptr) << OnlyMessage();
@@ -408,8 +397,7 @@ TEST_F(ImageStackTest, RawSlicesDescribedOnce)
     EXPECT_EQ(v->DataMin, -1.0f);
     EXPECT_EQ(v->DataMax, 10.0f);
     // Byte i maps through -1..10: trunc((i + 1) * 255 / 11).
-    for (int k = 0; k < 3; ++k)
-        EXPECT_EQ(v->Voxels[k * 12], (k + 7) * 255 / 11) << k;
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(v->Voxels[k * 12], (k + 7) * 255 / 11) << k;
 
     ImportSetDescriber(RawScript::Cancel);
     MessageBoxHistoryClear();

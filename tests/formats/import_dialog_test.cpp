@@ -37,12 +37,13 @@ namespace {
 using fixture::Bytes;
 
 const char *const Invalid = "The dimensions entered are invalid.";
-const char *const OneSlice = "The survey function only scanned one slice of the volume.  If other slices contain "
-                             "values outside this range, you may need to adjust the minimum and maximum manually.";
-const char *const ReadError = "An error occurred while reading the file.  The dimensions given may be invalid.";
+const char *const OneSlice =
+    "The survey function only scanned one slice of the volume.  If other slices contain "
+    "values outside this range, you may need to adjust the minimum and maximum manually.";
+const char *const ReadError =
+    "An error occurred while reading the file.  The dimensions given may be invalid.";
 
-std::string Item(HWND d, int id)
-{
+std::string Item(HWND d, int id) {
     char text[256] = {};
     GetDlgItemText(d, id, text, sizeof text);
     return text;
@@ -53,37 +54,33 @@ bool Enabled(HWND d, int id) { return IsWindowEnabled(GetDlgItem(d, id)) != FALS
 void SetItem(HWND d, int id, const char *text) { SetDlgItemText(d, id, text); }
 
 // A selection made as a user's click makes it: the list notifies its dialog.
-void ChooseType(HWND d, int entry)
-{
+void ChooseType(HWND d, int entry) {
     SendDlgItemMessage(d, IDC_IMPORT_TYPE, CB_SETCURSEL, static_cast<WPARAM>(entry), 0);
     SendMessage(d, WM_COMMAND, MAKEWPARAM(IDC_IMPORT_TYPE, CBN_SELCHANGE),
                 reinterpret_cast<LPARAM>(GetDlgItem(d, IDC_IMPORT_TYPE)));
 }
 
 // Posted, as a click arrives, so the waiting loop wakes to see the end.
-void Push(HWND d, int id)
-{
-    PostMessage(d, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(d, id)));
+void Push(HWND d, int id) {
+    PostMessage(d, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                reinterpret_cast<LPARAM>(GetDlgItem(d, id)));
 }
 
 // A button pressed inside the step: the command runs before the step ends.
-void PushNow(HWND d, int id)
-{
-    SendMessage(d, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(d, id)));
+void PushNow(HWND d, int id) {
+    SendMessage(d, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                reinterpret_cast<LPARAM>(GetDlgItem(d, id)));
 }
 
-void FillDimensions(HWND d, const char *columns, const char *rows, const char *layers)
-{
+void FillDimensions(HWND d, const char *columns, const char *rows, const char *layers) {
     SetItem(d, IDC_IMPORT_COLUMNS, columns);
     SetItem(d, IDC_IMPORT_ROWS, rows);
-    if (layers)
-        SetItem(d, IDC_IMPORT_LAYERS, layers);
+    if (layers) SetItem(d, IDC_IMPORT_LAYERS, layers);
 }
 
 class ImportDialogTest : public DialogTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DialogTest::SetUp();
         ASSERT_TRUE(Dir.Ok());
         AppInstance = ResourcesInstall(&TesmarResourceTable);
@@ -94,31 +91,26 @@ protected:
         ImportTemplateInit(&T);
         listBefore = VolumeList;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         std::free(T.Name);
-        while (VolumeList && VolumeList != listBefore)
-            VolumeClose(VolumeList);
+        while (VolumeList && VolumeList != listBefore) VolumeClose(VolumeList);
         ImportSetDescriber(nullptr);
         BusyReset();
         DialogTest::TearDown();
     }
 
-    INT_PTR RunImport()
-    {
+    INT_PTR RunImport() {
         return DialogBoxParam(AppInstance, MAKEINTRESOURCE(DLG_IMPORT_DATA), nullptr, ImportDlgProc,
                               reinterpret_cast<LPARAM>(&T));
     }
 
     // The defaults again, the old name given back.
-    void Reset()
-    {
+    void Reset() {
         std::free(T.Name);
         ImportTemplateInit(&T);
     }
 
-    void Name(const std::string &path)
-    {
+    void Name(const std::string &path) {
         std::free(T.Name);
         T.Name = StrDup(path.c_str());
     }
@@ -128,8 +120,7 @@ protected:
     Volume *listBefore = nullptr;
 };
 
-TEST_F(ImportDialogTest, OpensShowingTheTemplate)
-{
+TEST_F(ImportDialogTest, OpensShowingTheTemplate) {
     Name(Dir.File("data.raw"));
     T.Nx = 64;
     T.Type = ImportShort;
@@ -176,18 +167,17 @@ TEST_F(ImportDialogTest, OpensShowingTheTemplate)
 
 // Every entry of the list: what it does to Swap Bytes, and the type and
 // signedness OK hands back.
-TEST_F(ImportDialogTest, EachListEntryGivesItsTypeAndSwapState)
-{
+TEST_F(ImportDialogTest, EachListEntryGivesItsTypeAndSwapState) {
     struct Case {
         int entry;
         const char *name;
         bool swappable;
         int type, isSigned;
     } const cases[] = {
-        {0, "Signed Byte", false, ImportByte, 1},     {1, "Unsigned Byte", false, ImportByte, 0},
-        {2, "Signed Short", true, ImportShort, 1},    {3, "Unsigned Short", true, ImportShort, 0},
-        {4, "Signed Long", true, ImportLong, 1},      {5, "Unsigned Long", true, ImportLong, 0},
-        {6, "Float", true, ImportFloat, 1},           {7, "Double", true, ImportDouble, 1},
+        {0, "Signed Byte", false, ImportByte, 1},  {1, "Unsigned Byte", false, ImportByte, 0},
+        {2, "Signed Short", true, ImportShort, 1}, {3, "Unsigned Short", true, ImportShort, 0},
+        {4, "Signed Long", true, ImportLong, 1},   {5, "Unsigned Long", true, ImportLong, 0},
+        {6, "Float", true, ImportFloat, 1},        {7, "Double", true, ImportDouble, 1},
         {8, "ASCII", false, ImportAscii, 1},
     };
     for (const Case &c : cases) {
@@ -214,14 +204,12 @@ TEST_F(ImportDialogTest, EachListEntryGivesItsTypeAndSwapState)
         EXPECT_EQ(T.Nz, 2);
     }
     // And back: each type opens on its own entry.
-    for (const Case &c : cases)
-        EXPECT_EQ(ImportTypeEntry(c.type, c.isSigned), c.entry) << c.name;
+    for (const Case &c : cases) EXPECT_EQ(ImportTypeEntry(c.type, c.isSigned), c.entry) << c.name;
 }
 
 // A field that holds no number, or one the template cannot hold, keeps the
 // dialog open with the one message; the fields before it are stored.
-TEST_F(ImportDialogTest, BadFieldsAreRefusedAndTheDialogStaysOpen)
-{
+TEST_F(ImportDialogTest, BadFieldsAreRefusedAndTheDialogStaysOpen) {
     struct Case {
         const char *what;
         const char *columns, *rows, *layers, *min, *max, *skip;
@@ -268,8 +256,7 @@ TEST_F(ImportDialogTest, BadFieldsAreRefusedAndTheDialogStaysOpen)
     }
 }
 
-TEST_F(ImportDialogTest, LeadingNumbersScanAsTheyAlwaysDid)
-{
+TEST_F(ImportDialogTest, LeadingNumbersScanAsTheyAlwaysDid) {
     Name(Dir.File("x.raw"));
     Then([&] {
         HWND d = GetActiveWindow();
@@ -288,8 +275,7 @@ TEST_F(ImportDialogTest, LeadingNumbersScanAsTheyAlwaysDid)
     EXPECT_EQ(T.Offset, 4096);
 }
 
-TEST_F(ImportDialogTest, BlankMaxRefusesSurveyAndPreviewToo)
-{
+TEST_F(ImportDialogTest, BlankMaxRefusesSurveyAndPreviewToo) {
     Name(Dir.File("x.raw"));
     fixture::WriteFile(Dir.File("x.raw"), Bytes(24, 7));
     Then([&] {
@@ -302,13 +288,11 @@ TEST_F(ImportDialogTest, BlankMaxRefusesSurveyAndPreviewToo)
     });
     EXPECT_EQ(RunImport(), 0);
     ASSERT_EQ(MessageBoxHistory().size(), 2u);
-    for (const auto &box : MessageBoxHistory())
-        EXPECT_EQ(box.text, Invalid);
+    for (const auto &box : MessageBoxHistory()) EXPECT_EQ(box.text, Invalid);
 }
 
 // Shorts 10..33 (one of them negative when signed): Survey shows the range.
-TEST_F(ImportDialogTest, SurveyShowsTheRangeOfTheFile)
-{
+TEST_F(ImportDialogTest, SurveyShowsTheRangeOfTheFile) {
     Bytes data;
     for (int i = 0; i < 24; ++i)
         fixture::PutU16(data, static_cast<unsigned>(i == 5 ? -300 : 10 + i) & 0xFFFF);
@@ -332,8 +316,7 @@ TEST_F(ImportDialogTest, SurveyShowsTheRangeOfTheFile)
     EXPECT_TRUE(MessageBoxHistory().empty()) << "a whole volume was surveyed";
 }
 
-TEST_F(ImportDialogTest, SurveyOfAMissingFileSaysSo)
-{
+TEST_F(ImportDialogTest, SurveyOfAMissingFileSaysSo) {
     Name(Dir.File("gone.raw"));
     std::string max;
     Then([&] {
@@ -351,11 +334,9 @@ TEST_F(ImportDialogTest, SurveyOfAMissingFileSaysSo)
 
 // The stack reader describes one file of a numbered series: the number of
 // files is fixed, the survey sees one slice and says so.
-TEST_F(ImportDialogTest, ASliceOfAStackKeepsItsLayerCount)
-{
+TEST_F(ImportDialogTest, ASliceOfAStackKeepsItsLayerCount) {
     Bytes slice;
-    for (int i = 0; i < 12; ++i)
-        fixture::PutU8(slice, static_cast<unsigned>(20 + i));
+    for (int i = 0; i < 12; ++i) fixture::PutU8(slice, static_cast<unsigned>(20 + i));
     fixture::WriteFile(Dir.File("SLICE03"), slice);
     Name(Dir.File("SLICE03"));
     T.WholeVolume = 0;
@@ -394,8 +375,7 @@ TEST_F(ImportDialogTest, ASliceOfAStackKeepsItsLayerCount)
     EXPECT_EQ(MessageBoxHistory()[1].type & MB_ICONMASK, MB_ICONINFORMATION);
 }
 
-TEST_F(ImportDialogTest, SaveTemplateWritesWhatTheFieldsSay)
-{
+TEST_F(ImportDialogTest, SaveTemplateWritesWhatTheFieldsSay) {
     Name(Dir.File("d.raw"));
     VolumeDirSet(Dir.File("x").c_str(), 1);
     const std::string saved = Dir.File("kept.imp");
@@ -426,14 +406,14 @@ TEST_F(ImportDialogTest, SaveTemplateWritesWhatTheFieldsSay)
     std::free(back.Name);
 }
 
-TEST(PreviewScroll, StepsOverTheLayers)
-{
+TEST(PreviewScroll, StepsOverTheLayers) {
     struct Case {
         int request, thumb, current, layers, expected;
     } const cases[] = {
-        {SB_LINEDOWN, 0, 0, 100, 1},  {SB_LINEUP, 0, 5, 100, 4},   {SB_PAGEDOWN, 0, 0, 100, 21},
-        {SB_PAGEUP, 0, 50, 100, 29},  {SB_PAGEDOWN, 0, 0, 4, 1},   {SB_TOP, 0, 50, 100, 0},
-        {SB_BOTTOM, 0, 3, 100, 99},   {SB_THUMBPOSITION, 42, 3, 100, 42},
+        {SB_LINEDOWN, 0, 0, 100, 1},    {SB_LINEUP, 0, 5, 100, 4},
+        {SB_PAGEDOWN, 0, 0, 100, 21},   {SB_PAGEUP, 0, 50, 100, 29},
+        {SB_PAGEDOWN, 0, 0, 4, 1},      {SB_TOP, 0, 50, 100, 0},
+        {SB_BOTTOM, 0, 3, 100, 99},     {SB_THUMBPOSITION, 42, 3, 100, 42},
         {SB_THUMBTRACK, 42, 3, 100, 3}, {SB_ENDSCROLL, 0, 7, 100, 7},
     };
     for (const Case &c : cases)
@@ -441,8 +421,7 @@ TEST(PreviewScroll, StepsOverTheLayers)
             << "request " << c.request << " from " << c.current;
 }
 
-TEST(PreviewColours, RunThroughTheHuesFromRedToRed)
-{
+TEST(PreviewColours, RunThroughTheHuesFromRedToRed) {
     EXPECT_EQ(PreviewHueColour(0), 0x0000FFu);
     EXPECT_EQ(PreviewHueColour(255), 0x0000FFu);
     // A third of the way round is green, two thirds blue.
@@ -453,13 +432,11 @@ TEST(PreviewColours, RunThroughTheHuesFromRedToRed)
 // 100 layers of 8 x 6 bytes, layer k holding the value k * 2 everywhere.
 class PreviewTest : public ImportDialogTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ImportDialogTest::SetUp();
         Bytes data;
         for (int k = 0; k < 100; ++k)
-            for (int i = 0; i < 48; ++i)
-                fixture::PutU8(data, static_cast<unsigned>(k * 2));
+            for (int i = 0; i < 48; ++i) fixture::PutU8(data, static_cast<unsigned>(k * 2));
         fixture::WriteFile(Dir.File("stack.raw"), data);
         Name(Dir.File("stack.raw"));
         T.Nx = 8;
@@ -467,23 +444,20 @@ protected:
         T.Nz = 100;
     }
 
-    INT_PTR RunPreview()
-    {
-        return DialogBoxParam(AppInstance, MAKEINTRESOURCE(DLG_PREVIEW_IMPORT), nullptr, PreviewImportDlgProc,
-                              reinterpret_cast<LPARAM>(&T));
+    INT_PTR RunPreview() {
+        return DialogBoxParam(AppInstance, MAKEINTRESOURCE(DLG_PREVIEW_IMPORT), nullptr,
+                              PreviewImportDlgProc, reinterpret_cast<LPARAM>(&T));
     }
 
     // The colour at the middle of the image frame, as the screen shows it.
-    static COLORREF ShownColour(HWND d)
-    {
+    static COLORREF ShownColour(HWND d) {
         UpdateWindow(d);
         WindowComposeNow();
         POINT p = CentreOf(GetDlgItem(d, IDC_PREVIEW_IMAGE));
         return ScreenReadPixel(p.x, p.y);
     }
 
-    static void Scroll(HWND d, int request, int thumb = 0)
-    {
+    static void Scroll(HWND d, int request, int thumb = 0) {
         SendMessage(d, WM_VSCROLL, MAKEWPARAM(request, thumb),
                     reinterpret_cast<LPARAM>(GetDlgItem(d, IDC_PREVIEW_SCROLL)));
     }
@@ -491,8 +465,7 @@ protected:
 
 COLORREF AsColorRef(uint32_t rgb) { return rgb; }
 
-TEST_F(PreviewTest, PagesThroughTheLayersShowingEach)
-{
+TEST_F(PreviewTest, PagesThroughTheLayersShowingEach) {
     std::vector<COLORREF> shown;
     std::vector<int> positions;
     Then([&] {
@@ -520,12 +493,10 @@ TEST_F(PreviewTest, PagesThroughTheLayersShowingEach)
 }
 
 // The first row of the file is the top row of the picture.
-TEST_F(PreviewTest, RowsRunDownwards)
-{
+TEST_F(PreviewTest, RowsRunDownwards) {
     Bytes data;
     for (int y = 0; y < 6; ++y)
-        for (int x = 0; x < 8; ++x)
-            fixture::PutU8(data, y == 0 ? 85u : 170u);
+        for (int x = 0; x < 8; ++x) fixture::PutU8(data, y == 0 ? 85u : 170u);
     fixture::WriteFile(Dir.File("rows.raw"), data);
     Name(Dir.File("rows.raw"));
     T.Nz = 1;
@@ -547,8 +518,7 @@ TEST_F(PreviewTest, RowsRunDownwards)
     EXPECT_EQ(bottom, AsColorRef(PreviewHueColour(170)));
 }
 
-TEST_F(PreviewTest, ALayerPastTheEndOfTheFileEndsThePreviewWithAMessage)
-{
+TEST_F(PreviewTest, ALayerPastTheEndOfTheFileEndsThePreviewWithAMessage) {
     T.Nz = 150;  // the file holds 100
     // Posted, as the scroll bar's own request arrives.
     Then([&] {
@@ -561,15 +531,13 @@ TEST_F(PreviewTest, ALayerPastTheEndOfTheFileEndsThePreviewWithAMessage)
     EXPECT_EQ(MessageBoxHistory()[0].text, ReadError);
 }
 
-TEST_F(PreviewTest, AnUnreadableFirstLayerEndsItQuietly)
-{
+TEST_F(PreviewTest, AnUnreadableFirstLayerEndsItQuietly) {
     Name(Dir.File("missing.raw"));
     EXPECT_EQ(RunPreview(), 0);
     EXPECT_TRUE(MessageBoxHistory().empty());
 }
 
-TEST_F(PreviewTest, ASliceOfAStackHasNoLayersToScroll)
-{
+TEST_F(PreviewTest, ASliceOfAStackHasNoLayersToScroll) {
     T.WholeVolume = 0;
     bool enabled = true;
     Then([&] {
@@ -581,8 +549,7 @@ TEST_F(PreviewTest, ASliceOfAStackHasNoLayersToScroll)
     EXPECT_FALSE(enabled);
 }
 
-TEST_F(ImportDialogTest, TemplateInfoShowsTheDimensions)
-{
+TEST_F(ImportDialogTest, TemplateInfoShowsTheDimensions) {
     struct Case {
         const char *what, *text;
         const char *width, *height, *depth, *megavoxels;
@@ -605,8 +572,8 @@ TEST_F(ImportDialogTest, TemplateInfoShowsTheDimensions)
             mv = Item(d, IDC_VOLINFO_MEGAVOXELS);
             Push(d, IDOK);
         });
-        EXPECT_EQ(DialogBoxParam(AppInstance, MAKEINTRESOURCE(DLG_VOLUME_INFO), nullptr, TemplateInfoDlgProc,
-                                 reinterpret_cast<LPARAM>(path.c_str())),
+        EXPECT_EQ(DialogBoxParam(AppInstance, MAKEINTRESOURCE(DLG_VOLUME_INFO), nullptr,
+                                 TemplateInfoDlgProc, reinterpret_cast<LPARAM>(path.c_str())),
                   1);
         EXPECT_EQ(width, c.width);
         EXPECT_EQ(height, c.height);
@@ -616,11 +583,9 @@ TEST_F(ImportDialogTest, TemplateInfoShowsTheDimensions)
 }
 
 // The whole road: a lone raw file described in the dialog and imported.
-TEST_F(ImportDialogTest, ALoneRawFileIsDescribedThenImported)
-{
+TEST_F(ImportDialogTest, ALoneRawFileIsDescribedThenImported) {
     Bytes data;
-    for (int i = 0; i < 4 * 3 * 2; ++i)
-        fixture::PutU16(data, static_cast<unsigned>(i * 100), true);
+    for (int i = 0; i < 4 * 3 * 2; ++i) fixture::PutU16(data, static_cast<unsigned>(i * 100), true);
     fixture::WriteFile(Dir.File("big_endian.dat"), data);
     ImportDialogsInstall();
     Then([&] {

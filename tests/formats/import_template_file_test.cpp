@@ -20,20 +20,17 @@ using fixture::MessageTexts;
 
 class ImportTemplateFileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(Dir.Ok());
         MessageBoxHistoryClear();
         ImportTemplateInit(&T);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         std::free(T.Name);
         MessageBoxHistoryClear();
     }
 
-    void ReadText(const std::string &text)
-    {
+    void ReadText(const std::string &text) {
         std::string path = Dir.File("t.imp");
         std::ofstream(path) << text;
         ImportTemplateRead(&T, path.c_str());
@@ -43,8 +40,7 @@ protected:
     ImportTemplate T;
 };
 
-TEST_F(ImportTemplateFileTest, WritesTheLinesAndReadsThemBack)
-{
+TEST_F(ImportTemplateFileTest, WritesTheLinesAndReadsThemBack) {
     ImportTemplate t;
     ImportTemplateInit(&t);
     t.Name = strdup("/data/CT_Head.RAW");
@@ -63,18 +59,31 @@ TEST_F(ImportTemplateFileTest, WritesTheLinesAndReadsThemBack)
 
     std::ifstream in(path);
     std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
     ASSERT_EQ(lines.size(), 16u);
-    std::vector<std::string> expected = {"", ";", "; Tesmar Template File", "", ";", "", "Name = /data/CT_Head.RAW",
-                                         "Nx = 256", "Ny = 128", "Nz = 99", "Signed = True", "Min = -1024.500000",
-                                         "Max = 3071.250000", "Type = Short", "ByteSwap = True", "Offset = 512"};
+    std::vector<std::string> expected = {"",
+                                         ";",
+                                         "; Tesmar Template File",
+                                         "",
+                                         ";",
+                                         "",
+                                         "Name = /data/CT_Head.RAW",
+                                         "Nx = 256",
+                                         "Ny = 128",
+                                         "Nz = 99",
+                                         "Signed = True",
+                                         "Min = -1024.500000",
+                                         "Max = 3071.250000",
+                                         "Type = Short",
+                                         "ByteSwap = True",
+                                         "Offset = 512"};
     for (size_t i = 0; i < lines.size(); ++i)
         if (i != 3) {
             EXPECT_EQ(lines[i], expected[i]) << "line " << i + 1;
         }
-    EXPECT_TRUE(std::regex_match(lines[3], std::regex("; Creation Date: [A-Z][a-z]{2} [A-Z][a-z]{2} \\d\\d "
-                                                      "\\d\\d:\\d\\d:\\d\\d \\d{4}")))
+    EXPECT_TRUE(
+        std::regex_match(lines[3], std::regex("; Creation Date: [A-Z][a-z]{2} [A-Z][a-z]{2} \\d\\d "
+                                              "\\d\\d:\\d\\d:\\d\\d \\d{4}")))
         << lines[3];
 
     ImportTemplateRead(&T, path.c_str());
@@ -101,8 +110,7 @@ TEST_F(ImportTemplateFileTest, WritesTheLinesAndReadsThemBack)
     std::free(t.Name);
 }
 
-TEST_F(ImportTemplateFileTest, ReadsKeywordsValuesAndComments)
-{
+TEST_F(ImportTemplateFileTest, ReadsKeywordsValuesAndComments) {
     struct Case {
         const char *name;
         std::string text;
@@ -111,21 +119,150 @@ TEST_F(ImportTemplateFileTest, ReadsKeywordsValuesAndComments)
         const char *path;
         std::vector<std::string> messages;
     } cases[] = {
-        {"any case", "nx = 10\nNY=20 nZ 30 ; Nz = 5\n# Offset = 9\n", 10, 20, 30, 0, 0, 0, 0, 0, 255, nullptr, {}},
-        {"integer is Long", "Type = integer\n", -1, -1, -1, 0, ImportLong, 0, 0, 0, 255, nullptr, {}},
+        {"any case",
+         "nx = 10\nNY=20 nZ 30 ; Nz = 5\n# Offset = 9\n",
+         10,
+         20,
+         30,
+         0,
+         0,
+         0,
+         0,
+         0,
+         255,
+         nullptr,
+         {}},
+        {"integer is Long",
+         "Type = integer\n",
+         -1,
+         -1,
+         -1,
+         0,
+         ImportLong,
+         0,
+         0,
+         0,
+         255,
+         nullptr,
+         {}},
         {"booleans", "Signed = On ByteSwap = true", -1, -1, -1, 1, 0, 1, 0, 0, 255, nullptr, {}},
-        {"boolean missing before a keyword", "Signed Nx 5 ByteSwap", 5, -1, -1, 0, 0, 0, 0, 0, 255, nullptr, {}},
-        {"numbers truncated", "Nx 12.9 Min -0.5 Max 2e3 Offset 7.7", 12, -1, -1, 0, 0, 0, 7, -0.5f, 2000, nullptr, {}},
-        {"number out of range keeps the field", "Nx 1e20 Ny 1e400 Nz 4", -1, -1, 4, 0, 0, 0, 0, 0, 255, nullptr, {}},
-        {"a keyword in place of the type", "Type = Nx 3", 3, -1, -1, 0, 0, 0, 0, 0, 255, nullptr,
+        {"boolean missing before a keyword",
+         "Signed Nx 5 ByteSwap",
+         5,
+         -1,
+         -1,
+         0,
+         0,
+         0,
+         0,
+         0,
+         255,
+         nullptr,
+         {}},
+        {"numbers truncated",
+         "Nx 12.9 Min -0.5 Max 2e3 Offset 7.7",
+         12,
+         -1,
+         -1,
+         0,
+         0,
+         0,
+         7,
+         -0.5f,
+         2000,
+         nullptr,
+         {}},
+        {"number out of range keeps the field",
+         "Nx 1e20 Ny 1e400 Nz 4",
+         -1,
+         -1,
+         4,
+         0,
+         0,
+         0,
+         0,
+         0,
+         255,
+         nullptr,
+         {}},
+        {"a keyword in place of the type",
+         "Type = Nx 3",
+         3,
+         -1,
+         -1,
+         0,
+         0,
+         0,
+         0,
+         0,
+         255,
+         nullptr,
          {"Error Loading Template: Invalid Type."}},
-        {"invalid value word", "Type = Volume Nx 3", 3, -1, -1, 0, 0, 0, 0, 0, 255, nullptr,
+        {"invalid value word",
+         "Type = Volume Nx 3",
+         3,
+         -1,
+         -1,
+         0,
+         0,
+         0,
+         0,
+         0,
+         255,
+         nullptr,
          {"Error Loading Template: Invalid Type."}},
-        {"type word not in the table", "Type = Ushort Nx 3", 3, -1, -1, 0, 0, 0, 0, 0, 255, nullptr, {}},
-        {"unknown table words", "Ambient 3 Nx 2 True", 2, -1, -1, 0, 0, 0, 0, 0, 255, nullptr,
+        {"type word not in the table",
+         "Type = Ushort Nx 3",
+         3,
+         -1,
+         -1,
+         0,
+         0,
+         0,
+         0,
+         0,
+         255,
+         nullptr,
+         {}},
+        {"unknown table words",
+         "Ambient 3 Nx 2 True",
+         2,
+         -1,
+         -1,
+         0,
+         0,
+         0,
+         0,
+         0,
+         255,
+         nullptr,
          {"Unknown Token in Template File.", "Unknown Token in Template File."}},
-        {"name keeps its case", "Name = /Data/Head.RAW Nx 1", 1, -1, -1, 0, 0, 0, 0, 0, 255, "/Data/Head.RAW", {}},
-        {"empty name keeps the next line", "Name = \nNx = 64\n", 64, -1, -1, 0, 0, 0, 0, 0, 255, nullptr, {}},
+        {"name keeps its case",
+         "Name = /Data/Head.RAW Nx 1",
+         1,
+         -1,
+         -1,
+         0,
+         0,
+         0,
+         0,
+         0,
+         255,
+         "/Data/Head.RAW",
+         {}},
+        {"empty name keeps the next line",
+         "Name = \nNx = 64\n",
+         64,
+         -1,
+         -1,
+         0,
+         0,
+         0,
+         0,
+         0,
+         255,
+         nullptr,
+         {}},
         {"two form feeds end the file", "Nx 4\f\fNy 9", 4, -1, -1, 0, 0, 0, 0, 0, 255, nullptr, {}},
     };
     for (const auto &c : cases) {
@@ -150,8 +287,7 @@ TEST_F(ImportTemplateFileTest, ReadsKeywordsValuesAndComments)
     }
 }
 
-TEST_F(ImportTemplateFileTest, FilesThatCannotBeOpenedOrCreated)
-{
+TEST_F(ImportTemplateFileTest, FilesThatCannotBeOpenedOrCreated) {
     T.Nx = 5;
     ImportTemplateRead(&T, Dir.File("missing.imp").c_str());
     EXPECT_EQ(T.Nx, 5);

@@ -14,8 +14,7 @@ using fixture::NoRepeatedPairs;
 
 // Packs codes as the TIFF code stream does: most significant bit first,
 // 9 bits after a Clear, widening after 254, 512 and 1024 further codes.
-Bytes PackCodes(const std::vector<unsigned> &codes)
-{
+Bytes PackCodes(const std::vector<unsigned> &codes) {
     Bytes out;
     uint64_t acc = 0;
     int pending = 0;
@@ -30,8 +29,7 @@ Bytes PackCodes(const std::vector<unsigned> &codes)
         }
         counter = code == 256 ? 258 : counter + 1;
     }
-    if (pending > 0)
-        out.push_back(static_cast<unsigned char>((acc << (8 - pending)) & 0xFF));
+    if (pending > 0) out.push_back(static_cast<unsigned char>((acc << (8 - pending)) & 0xFF));
     return out;
 }
 
@@ -40,17 +38,14 @@ struct Encoded {
     Bytes packed;
 };
 
-Encoded Encode(const Bytes &input, size_t maxInput)
-{
+Encoded Encode(const Bytes &input, size_t maxInput) {
     LzwEncoder *enc = nullptr;
     unsigned char *buffer = nullptr;
     Encoded e{LzwEncodeOpen(&enc, maxInput, &buffer), {}};
-    if (e.rc != LZW_OK)
-        return e;
+    if (e.rc != LZW_OK) return e;
     size_t size = 0;
     e.rc = LzwEncodeBlock(enc, input.size(), input.data(), &size);
-    if (e.rc == LZW_OK)
-        e.packed.assign(buffer, buffer + size);
+    if (e.rc == LZW_OK) e.packed.assign(buffer, buffer + size);
     LzwEncodeClose(enc);
     return e;
 }
@@ -65,13 +60,11 @@ struct Decoded {
 
 // Decodes into a buffer of exactly maxOutput bytes, so that a write past it
 // shows under AddressSanitizer.
-Decoded Decode(const Bytes &packed, size_t maxOutput, size_t maxCodes)
-{
+Decoded Decode(const Bytes &packed, size_t maxOutput, size_t maxCodes) {
     LzwDecodeTable *table = nullptr;
     LzwCodeBuffer *codes = nullptr;
     Decoded d{LzwDecodeOpen(maxCodes, &table, &codes), 0, {}};
-    if (d.rc != LZW_OK)
-        return d;
+    if (d.rc != LZW_OK) return d;
     std::vector<unsigned char> out(maxOutput);
     // The packed bytes are handed over in a buffer of their exact size too.
     std::vector<unsigned char> in(packed);
@@ -82,10 +75,11 @@ Decoded Decode(const Bytes &packed, size_t maxOutput, size_t maxCodes)
     return d;
 }
 
-Decoded Decode(const Bytes &packed, size_t maxOutput) { return Decode(packed, maxOutput, maxOutput); }
+Decoded Decode(const Bytes &packed, size_t maxOutput) {
+    return Decode(packed, maxOutput, maxOutput);
+}
 
-TEST(LzwEncode, KnownStreams)
-{
+TEST(LzwEncode, KnownStreams) {
     struct Case {
         const char *name;
         Bytes input;
@@ -106,8 +100,7 @@ TEST(LzwEncode, KnownStreams)
     EXPECT_EQ(Encode({}).packed.size(), 3u);
 }
 
-TEST(LzwEncode, DistinctStringsCrossToTenBitsAtTheDocumentedPlace)
-{
+TEST(LzwEncode, DistinctStringsCrossToTenBitsAtTheDocumentedPlace) {
     // 254 codes of 9 bits after the Clear, then End of Information at 10:
     // 9 + 254 * 9 + 10 = 2305 bits.
     Bytes input = NoRepeatedPairs(254);
@@ -119,8 +112,7 @@ TEST(LzwEncode, DistinctStringsCrossToTenBitsAtTheDocumentedPlace)
     EXPECT_EQ(worst, 289u);
 }
 
-TEST(LzwRoundTrip, BlocksDecodeBackToThemselves)
-{
+TEST(LzwRoundTrip, BlocksDecodeBackToThemselves) {
     struct Case {
         const char *name;
         Bytes input;
@@ -150,8 +142,7 @@ TEST(LzwRoundTrip, BlocksDecodeBackToThemselves)
     }
 }
 
-TEST(LzwRoundTrip, OneEncoderServesSeveralBlocks)
-{
+TEST(LzwRoundTrip, OneEncoderServesSeveralBlocks) {
     const Bytes first = fixture::RandomBytes(5000, 2);
     const Bytes second(3000, 9);
     LzwEncoder *enc = nullptr;
@@ -169,8 +160,7 @@ TEST(LzwRoundTrip, OneEncoderServesSeveralBlocks)
     EXPECT_TRUE(Decode(packedSecond, second.size()).output == second);
 }
 
-TEST(LzwMaxPackedSize, BoundsEveryBlockSize)
-{
+TEST(LzwMaxPackedSize, BoundsEveryBlockSize) {
     // The worst case (every code one byte) and ordinary data: every size
     // across the first width changes, every size around the change to 12
     // bits and around each dictionary reset (after 3837 bytes), and a sample
@@ -178,13 +168,10 @@ TEST(LzwMaxPackedSize, BoundsEveryBlockSize)
     const Bytes worstData = NoRepeatedPairs(12000);
     const Bytes randomData = fixture::RandomBytes(12000, 3);
     std::vector<size_t> sizes;
-    for (size_t n = 0; n <= 1100; ++n)
-        sizes.push_back(n);
-    for (size_t n = 1101; n <= 12000; n += 97)
-        sizes.push_back(n);
+    for (size_t n = 0; n <= 1100; ++n) sizes.push_back(n);
+    for (size_t n = 1101; n <= 12000; n += 97) sizes.push_back(n);
     for (size_t edge : {1790u, 3837u, 2 * 3837u, 3 * 3837u})
-        for (size_t n = edge - 12; n <= edge + 12; ++n)
-            sizes.push_back(n);
+        for (size_t n = edge - 12; n <= edge + 12; ++n) sizes.push_back(n);
     LzwEncoder *enc = nullptr;
     unsigned char *buffer = nullptr;
     ASSERT_EQ(LzwEncodeOpen(&enc, 12000, &buffer), LZW_OK);
@@ -203,8 +190,7 @@ TEST(LzwMaxPackedSize, BoundsEveryBlockSize)
     LzwEncodeClose(enc);
 }
 
-TEST(LzwMaxPackedSize, Limits)
-{
+TEST(LzwMaxPackedSize, Limits) {
     size_t size = 1;
     EXPECT_EQ(LzwMaxPackedSize(0, &size), LZW_OK);
     EXPECT_EQ(size, 3u);
@@ -219,8 +205,7 @@ TEST(LzwMaxPackedSize, Limits)
     EXPECT_EQ(buffer, nullptr);
 }
 
-TEST(LzwDecode, RefusesBadStreams)
-{
+TEST(LzwDecode, RefusesBadStreams) {
     struct Case {
         const char *name;
         Bytes packed;
@@ -244,8 +229,7 @@ TEST(LzwDecode, RefusesBadStreams)
     }
 }
 
-TEST(LzwDecode, AcceptsWhatOtherEncodersMayWrite)
-{
+TEST(LzwDecode, AcceptsWhatOtherEncodersMayWrite) {
     struct Case {
         const char *name;
         std::vector<unsigned> codes;
@@ -263,8 +247,7 @@ TEST(LzwDecode, AcceptsWhatOtherEncodersMayWrite)
     }
 }
 
-TEST(LzwDecode, OutputLimitIsExactForLongRuns)
-{
+TEST(LzwDecode, OutputLimitIsExactForLongRuns) {
     // 65536 equal bytes need exactly 65536 bytes of room; one less is refused
     // without a write past the buffer.
     const Bytes run(256 * 256, 0xEE);
@@ -278,8 +261,7 @@ TEST(LzwDecode, OutputLimitIsExactForLongRuns)
     EXPECT_LE(shortBy1.written, run.size() - 1);
 }
 
-TEST(LzwDecode, CodeBufferIsBounded)
-{
+TEST(LzwDecode, CodeBufferIsBounded) {
     // A stream of nothing but Clears cannot overrun a small code buffer.
     std::vector<unsigned> codes(50, 256);
     codes.push_back(65);
@@ -288,13 +270,11 @@ TEST(LzwDecode, CodeBufferIsBounded)
     EXPECT_EQ(d.rc, LZW_BAD_DATA);
 }
 
-TEST(LzwDecode, ReadsAStreamEncodedElsewhere)
-{
+TEST(LzwDecode, ReadsAStreamEncodedElsewhere) {
     // Codes crossing from 9 to 10 bits: 300 single-byte codes after a Clear.
     std::vector<unsigned> codes = {256};
     Bytes expected = NoRepeatedPairs(300);
-    for (unsigned char c : expected)
-        codes.push_back(c);
+    for (unsigned char c : expected) codes.push_back(c);
     codes.push_back(257);
     Decoded d = Decode(PackCodes(codes), expected.size());
     ASSERT_EQ(d.rc, LZW_OK);
@@ -303,8 +283,7 @@ TEST(LzwDecode, ReadsAStreamEncodedElsewhere)
 
 // A one-strip 8-bit greyscale TIFF around a packed LZW block, so that an
 // outside reader can check the encoder.
-Bytes LzwTiff(const Bytes &packed, int width, int height)
-{
+Bytes LzwTiff(const Bytes &packed, int width, int height) {
     Bytes b;
     fixture::PutText(b, "II");
     fixture::PutU16(b, 42);
@@ -332,10 +311,8 @@ Bytes LzwTiff(const Bytes &packed, int width, int height)
     return b;
 }
 
-TEST(LzwEncode, OutsideReaderDecodesTheStream)
-{
-    if (!fixture::HavePillow())
-        GTEST_SKIP() << "Pillow is not installed";
+TEST(LzwEncode, OutsideReaderDecodesTheStream) {
+    if (!fixture::HavePillow()) GTEST_SKIP() << "Pillow is not installed";
     fixture::TempDir dir;
     ASSERT_TRUE(dir.Ok());
     struct Case {

@@ -6,9 +6,9 @@
 
 #include <netcdf.h>
 
-#include "globals.h"
 #include "fixture_files.h"
 #include "formats/netcdf_read.h"
+#include "globals.h"
 #include "outcome_checks.h"
 #include "platform/message_box.h"
 #include "scene/volume_list.h"
@@ -21,21 +21,17 @@ using fixture::Voxels;
 
 int Chosen = 1;
 std::vector<std::string> Offered;
-int TestChooser(const char *, const std::vector<NcVolumeEntry> &entries)
-{
+int TestChooser(const char *, const std::vector<NcVolumeEntry> &entries) {
     Offered.clear();
-    for (const auto &e : entries)
-        Offered.push_back(e.Name);
+    for (const auto &e : entries) Offered.push_back(e.Name);
     return Chosen;
 }
 
 class NetcdfReadTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(Dir.Ok());
-        if (!fixture::Run("command -v ncgen"))
-            GTEST_SKIP() << "ncgen is not installed";
+        if (!fixture::Run("command -v ncgen")) GTEST_SKIP() << "ncgen is not installed";
         VolumeCloseAll();
         BusyReset();
         MessageBoxHistoryClear();
@@ -45,8 +41,7 @@ protected:
         Keep = VolumeCreate(2, 2, 2, "keep.vol");
         ASSERT_NE(Keep, nullptr);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         BusyStopAtPoll(0);
         NcSetVariableChooser(nullptr);
         VolumeCloseAll();
@@ -55,16 +50,14 @@ protected:
     }
 
     // A classic netCDF file made from CDL by the library's own generator.
-    std::string Make(const std::string &name, const std::string &cdl)
-    {
+    std::string Make(const std::string &name, const std::string &cdl) {
         std::string source = Dir.File(name + ".cdl"), path = Dir.File(name);
         std::ofstream(source) << "netcdf fixture {\n" << cdl << "}\n";
         EXPECT_TRUE(fixture::Run("ncgen -b -k classic -o '" + path + "' '" + source + "'")) << cdl;
         return path;
     }
 
-    void ExpectUntouched(const std::string &what)
-    {
+    void ExpectUntouched(const std::string &what) {
         EXPECT_EQ(VolumeList, Keep) << what;
         EXPECT_EQ(Keep->Prev, nullptr) << what;
         EXPECT_EQ(Keep->Next, nullptr) << what;
@@ -78,8 +71,7 @@ protected:
 // z = 2 layers of y = 1 rows of x = 3 values.
 std::string Dims() { return "dimensions:\n z = 2 ; y = 1 ; x = 3 ;\n"; }
 
-TEST_F(NetcdfReadTest, MapsTypesAndRanges)
-{
+TEST_F(NetcdfReadTest, MapsTypesAndRanges) {
     struct Case {
         const char *name;
         std::string variables;  // declarations after "variables:"
@@ -87,25 +79,67 @@ TEST_F(NetcdfReadTest, MapsTypesAndRanges)
         float min, max;
         std::vector<int> expected;
     } cases[] = {
-        {"unsigned bytes as stored", "byte v(z, y, x) ;", "1, 2, 3, -1, 0, 127", 0, 255, {1, 2, 3, 255, 0, 127}},
-        {"signed bytes shifted", "byte v(z, y, x) ; v:signedness = \"signed\" ;", "-128, 0, 127, -1, 1, 5", -128, 127,
+        {"unsigned bytes as stored",
+         "byte v(z, y, x) ;",
+         "1, 2, 3, -1, 0, 127",
+         0,
+         255,
+         {1, 2, 3, 255, 0, 127}},
+        {"signed bytes shifted",
+         "byte v(z, y, x) ; v:signedness = \"signed\" ;",
+         "-128, 0, 127, -1, 1, 5",
+         -128,
+         127,
          {0, 128, 255, 127, 129, 133}},
-        {"shorts in a valid range", "short v(z, y, x) ; v:valid_range = 0s, 1000s ;", "500, 1000, 1001, 0, 250, 999",
-         0, 1000, {127, 255, 255, 0, 63, 254}},
-        {"floats in a valid range", "float v(z, y, x) ; v:valid_range = 0.f, 100.f ;", "150, -5, 50, 0, 100, 25", 0,
-         100, {255, 0, 127, 0, 255, 63}},
-        {"floats without a range", "float v(z, y, x) ;", "2, 4, NaN, 6, 10, 3", 2, 10, {0, 63, 0, 127, 255, 31}},
-        {"negative shorts signed", "short v(z, y, x) ; v:signedness = \"signed\" ;", "-5, 0, 5, -1, 1, 3", -5, 5,
+        {"shorts in a valid range",
+         "short v(z, y, x) ; v:valid_range = 0s, 1000s ;",
+         "500, 1000, 1001, 0, 250, 999",
+         0,
+         1000,
+         {127, 255, 255, 0, 63, 254}},
+        {"floats in a valid range",
+         "float v(z, y, x) ; v:valid_range = 0.f, 100.f ;",
+         "150, -5, 50, 0, 100, 25",
+         0,
+         100,
+         {255, 0, 127, 0, 255, 63}},
+        {"floats without a range",
+         "float v(z, y, x) ;",
+         "2, 4, NaN, 6, 10, 3",
+         2,
+         10,
+         {0, 63, 0, 127, 255, 31}},
+        {"negative shorts signed",
+         "short v(z, y, x) ; v:signedness = \"signed\" ;",
+         "-5, 0, 5, -1, 1, 3",
+         -5,
+         5,
          {0, 127, 255, 102, 153, 204}},
-        {"negative shorts read unsigned", "short v(z, y, x) ;", "-5, 3, 5, 4, 6, 7", 3, 65531,
+        {"negative shorts read unsigned",
+         "short v(z, y, x) ;",
+         "-5, 3, 5, 4, 6, 7",
+         3,
+         65531,
          {255, 0, 0, 0, 0, 0}},
-        {"longs with valid_min", "int v(z, y, x) ; v:valid_min = 10 ;", "10, 20, 30, 40, 50, 265", 10, 265,
+        {"longs with valid_min",
+         "int v(z, y, x) ; v:valid_min = 10 ;",
+         "10, 20, 30, 40, 50, 265",
+         10,
+         265,
          {0, 10, 20, 30, 40, 255}},
-        {"doubles with valid_min and valid_max", "double v(z, y, x) ; v:valid_min = 0. ; v:valid_max = 1. ;",
-         "0.5, 1, 0.25, 2, -1, 0.75", 0, 1, {127, 255, 63, 255, 0, 191}},
+        {"doubles with valid_min and valid_max",
+         "double v(z, y, x) ; v:valid_min = 0. ; v:valid_max = 1. ;",
+         "0.5, 1, 0.25, 2, -1, 0.75",
+         0,
+         1,
+         {127, 255, 63, 255, 0, 191}},
         {"variable range wins over the global one",
-         "float v(z, y, x) ; v:valid_range = 0.f, 10.f ;\n :valid_range = 0.f, 1000.f ; :signedness = \"signed\" ;",
-         "5, 10, 0, 1, 2, 3", 0, 10, {127, 255, 0, 25, 51, 76}},
+         "float v(z, y, x) ; v:valid_range = 0.f, 10.f ;\n :valid_range = 0.f, 1000.f ; "
+         ":signedness = \"signed\" ;",
+         "5, 10, 0, 1, 2, 3",
+         0,
+         10,
+         {127, 255, 0, 25, 51, 76}},
     };
     for (const auto &c : cases) {
         MessageBoxHistoryClear();
@@ -129,12 +163,11 @@ TEST_F(NetcdfReadTest, MapsTypesAndRanges)
     }
 }
 
-TEST_F(NetcdfReadTest, ChoosesOneOfSeveralVolumes)
-{
-    std::string path = Make("two.nc", Dims() +
-                                          "variables:\n float first(z, y, x) ;\n short Second(z, y, x) ;\n"
-                                          " float flat(y, x) ;\ndata:\n first = 0, 1, 2, 3, 4, 5 ;\n"
-                                          " Second = 10, 20, 30, 40, 50, 60 ;\n flat = 1, 2, 3 ;\n");
+TEST_F(NetcdfReadTest, ChoosesOneOfSeveralVolumes) {
+    std::string path =
+        Make("two.nc", Dims() + "variables:\n float first(z, y, x) ;\n short Second(z, y, x) ;\n"
+                                " float flat(y, x) ;\ndata:\n first = 0, 1, 2, 3, 4, 5 ;\n"
+                                " Second = 10, 20, 30, 40, 50, 60 ;\n flat = 1, 2, 3 ;\n");
     struct Case {
         int chosen;
         const char *name;
@@ -156,8 +189,7 @@ TEST_F(NetcdfReadTest, ChoosesOneOfSeveralVolumes)
     ExpectUntouched("cancel");
 }
 
-TEST_F(NetcdfReadTest, FailuresShowOneMessage)
-{
+TEST_F(NetcdfReadTest, FailuresShowOneMessage) {
     std::string notNetcdf = Dir.File("text.nc");
     std::ofstream(notNetcdf) << "not a netCDF file";
     struct Case {
@@ -166,16 +198,22 @@ TEST_F(NetcdfReadTest, FailuresShowOneMessage)
         std::vector<std::string> messages;
     } cases[] = {
         {"two dimensions",
-         Make("flat.nc", "dimensions:\n y = 2 ; x = 2 ;\nvariables:\n float v(y, x) ;\ndata:\n v = 1, 2, 3, 4 ;\n"),
+         Make("flat.nc", "dimensions:\n y = 2 ; x = 2 ;\nvariables:\n float v(y, x) ;\ndata:\n v = "
+                         "1, 2, 3, 4 ;\n"),
          {"netCDF file must have at least 3 dimensions | netCDF Read"}},
         {"no three-dimensional variable",
          Make("novol.nc", Dims() + "variables:\n float v(y, x) ;\ndata:\n v = 1, 2, 3 ;\n"),
          {"No volumes found in file | netCDF Read"}},
         {"empty record dimension",
-         Make("norec.nc", "dimensions:\n t = UNLIMITED ; y = 1 ; x = 3 ;\nvariables:\n float v(t, y, x) ;\n"),
+         Make("norec.nc",
+              "dimensions:\n t = UNLIMITED ; y = 1 ; x = 3 ;\nvariables:\n float v(t, y, x) ;\n"),
          {"Bad Dimension | netCDF Read"}},
-        {"not a netCDF file", notNetcdf, {"netCDF file must have at least 3 dimensions | netCDF Read"}},
-        {"missing file", Dir.File("missing.nc"), {"netCDF file must have at least 3 dimensions | netCDF Read"}},
+        {"not a netCDF file",
+         notNetcdf,
+         {"netCDF file must have at least 3 dimensions | netCDF Read"}},
+        {"missing file",
+         Dir.File("missing.nc"),
+         {"netCDF file must have at least 3 dimensions | netCDF Read"}},
     };
     for (const auto &c : cases) {
         MessageBoxHistoryClear();
@@ -185,9 +223,9 @@ TEST_F(NetcdfReadTest, FailuresShowOneMessage)
     }
 }
 
-TEST_F(NetcdfReadTest, StopLeavesTheListAsItWas)
-{
-    std::string path = Make("stop.nc", Dims() + "variables:\n float v(z, y, x) ;\ndata:\n v = 1, 2, 3, 4, 5, 6 ;\n");
+TEST_F(NetcdfReadTest, StopLeavesTheListAsItWas) {
+    std::string path = Make(
+        "stop.nc", Dims() + "variables:\n float v(z, y, x) ;\ndata:\n v = 1, 2, 3, 4, 5, 6 ;\n");
     // Two polls scan the range, two convert.
     for (int stopAt : {1, 2, 4}) {
         MessageBoxHistoryClear();
@@ -200,11 +238,11 @@ TEST_F(NetcdfReadTest, StopLeavesTheListAsItWas)
     }
 }
 
-TEST_F(NetcdfReadTest, CollectorListsOnlyVolumes)
-{
-    std::string path = Make("mixed.nc", "dimensions:\n t = 1 ; z = 2 ; y = 1 ; x = 3 ;\nvariables:\n"
-                                        " float a(z, y, x) ;\n float b(t, z, y, x) ;\n double c(x, y, z) ;\n"
-                                        " float d(x) ;\n");
+TEST_F(NetcdfReadTest, CollectorListsOnlyVolumes) {
+    std::string path =
+        Make("mixed.nc", "dimensions:\n t = 1 ; z = 2 ; y = 1 ; x = 3 ;\nvariables:\n"
+                         " float a(z, y, x) ;\n float b(t, z, y, x) ;\n double c(x, y, z) ;\n"
+                         " float d(x) ;\n");
     int id = ncopen(path.c_str(), 0);
     ASSERT_NE(id, -1);
     std::vector<NcVolumeEntry> entries = NcCollectVolumes(id);

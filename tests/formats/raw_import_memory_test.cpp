@@ -22,8 +22,7 @@
 namespace {
 
 // A field of /proc/self/status in KiB, or -1.
-long StatusKiB(const char *field)
-{
+long StatusKiB(const char *field) {
     std::ifstream status("/proc/self/status");
     std::string line;
     const size_t n = std::strlen(field);
@@ -33,18 +32,15 @@ long StatusKiB(const char *field)
     return -1;
 }
 
-bool PutFloatAt(int fd, off_t at, float value)
-{
+bool PutFloatAt(int fd, off_t at, float value) {
     unsigned char bytes[4];
     uint32_t bits;
     std::memcpy(&bits, &value, 4);
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = static_cast<unsigned char>(bits >> (8 * i));
+    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<unsigned char>(bits >> (8 * i));
     return pwrite(fd, bytes, 4, at) == 4;
 }
 
-TEST(RawImportMemory, A512CubedFloatVolumeCostsItsBytesPlusALayer)
-{
+TEST(RawImportMemory, A512CubedFloatVolumeCostsItsBytesPlusALayer) {
     const int n = 512;
     const off_t values = static_cast<off_t>(n) * n * n;
     fixture::TempDir dir;
@@ -74,11 +70,9 @@ TEST(RawImportMemory, A512CubedFloatVolumeCostsItsBytesPlusALayer)
         const long before = StatusKiB("VmRSS");
         Volume *v = ImportReadVolume(&t);
         const long peak = StatusKiB("VmHWM");
-        if (!v)
-            _exit(1);
+        if (!v) _exit(1);
         const long long last = static_cast<long long>(values) - 1;
-        if (v->Voxels[last] != 255 || v->Voxels[last - 1] != 127 || v->Voxels[0] != 0)
-            _exit(2);
+        if (v->Voxels[last] != 255 || v->Voxels[last - 1] != 127 || v->Voxels[0] != 0) _exit(2);
         // The voxels are 128 MiB; a layer of floats is 1 MiB. Holding the
         // file's values would add 512 MiB.
         const long allowedKiB = (128 + 48) * 1024;
@@ -88,7 +82,8 @@ TEST(RawImportMemory, A512CubedFloatVolumeCostsItsBytesPlusALayer)
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status)) << "the import crashed";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: import failed, 2: wrong voxels, 3: more memory than bytes plus a layer";
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "1: import failed, 2: wrong voxels, 3: more memory than bytes plus a layer";
 }
 
 }  // namespace

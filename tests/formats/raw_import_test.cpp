@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "globals.h"
 #include "fixture_files.h"
 #include "formats/raw_import.h"
+#include "globals.h"
 #include "outcome_checks.h"
 #include "platform/message_box.h"
 #include "scene/volume_list.h"
@@ -21,18 +21,18 @@ using fixture::Bytes;
 using fixture::MessageTexts;
 using fixture::Voxels;
 
-const char *const ReadError = "An error occurred while reading the file.  The dimensions given may be invalid.";
-const char *const SurveyError = "An error occurred reading the file.  The dimensions given may be incorrect.";
+const char *const ReadError =
+    "An error occurred while reading the file.  The dimensions given may be invalid.";
+const char *const SurveyError =
+    "An error occurred reading the file.  The dimensions given may be incorrect.";
 
-void PutF32(Bytes &b, float f, bool bigEndian)
-{
+void PutF32(Bytes &b, float f, bool bigEndian) {
     uint32_t bits;
     std::memcpy(&bits, &f, 4);
     fixture::PutU32(b, bits, bigEndian);
 }
 
-void PutF64(Bytes &b, double d, bool bigEndian)
-{
+void PutF64(Bytes &b, double d, bool bigEndian) {
     uint64_t bits;
     std::memcpy(&bits, &d, 8);
     uint32_t lo = static_cast<uint32_t>(bits), hi = static_cast<uint32_t>(bits >> 32);
@@ -47,8 +47,7 @@ void PutF64(Bytes &b, double d, bool bigEndian)
 
 class RawImportTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(Dir.Ok());
         VolumeCloseAll();
         BusyReset();
@@ -56,8 +55,7 @@ protected:
         Keep = VolumeCreate(2, 2, 2, "keep.vol");
         ASSERT_NE(Keep, nullptr);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         BusyStopAtPoll(0);
         VolumeCloseAll();
         MessageBoxHistoryClear();
@@ -69,8 +67,8 @@ protected:
     }
 
     // A template of the data file, owned by the fixture.
-    ImportTemplate *Template(const std::string &name, const Bytes &data, int nx, int ny, int nz, int type)
-    {
+    ImportTemplate *Template(const std::string &name, const Bytes &data, int nx, int ny, int nz,
+                             int type) {
         std::string path = Dir.File(name);
         fixture::WriteFile(path, data);
         ImportTemplate *t = new ImportTemplate;
@@ -84,15 +82,13 @@ protected:
         return t;
     }
 
-    ImportTemplate *Text(const std::string &text, int nx, int ny, int nz)
-    {
+    ImportTemplate *Text(const std::string &text, int nx, int ny, int nz) {
         Bytes b;
         fixture::PutText(b, text);
         return Template("data.txt", b, nx, ny, nz, ImportAscii);
     }
 
-    void ExpectUntouched(const std::string &what)
-    {
+    void ExpectUntouched(const std::string &what) {
         EXPECT_EQ(VolumeList, Keep) << what;
         EXPECT_EQ(Keep->Prev, nullptr) << what;
         EXPECT_EQ(Keep->Next, nullptr) << what;
@@ -105,8 +101,7 @@ protected:
     std::vector<ImportTemplate *> Made;
 };
 
-TEST_F(RawImportTest, BinaryTypesSignednessAndByteOrder)
-{
+TEST_F(RawImportTest, BinaryTypesSignednessAndByteOrder) {
     struct Case {
         const char *name;
         int type, isSigned, swap;
@@ -117,23 +112,28 @@ TEST_F(RawImportTest, BinaryTypesSignednessAndByteOrder)
     std::vector<Case> cases;
     {
         Bytes b;
-        for (unsigned v : {500u, 1001u, 0u, 0xFFFDu})
-            fixture::PutU16(b, v);
+        for (unsigned v : {500u, 1001u, 0u, 0xFFFDu}) fixture::PutU16(b, v);
         cases.push_back({"unsigned short", ImportShort, 0, 0, 0, 1000, b, {127, 255, 0, 255}});
         cases.push_back({"signed short", ImportShort, 1, 0, 0, 1000, b, {127, 255, 0, 0}});
     }
     {
         Bytes b;
-        for (unsigned v : {500u, 1000u, 250u, 0xFFFDu})
-            fixture::PutU16(b, v, true);
-        cases.push_back({"big-endian signed short", ImportShort, 1, 1, -1000, 1000, b, {191, 255, 159, 127}});
+        for (unsigned v : {500u, 1000u, 250u, 0xFFFDu}) fixture::PutU16(b, v, true);
+        cases.push_back(
+            {"big-endian signed short", ImportShort, 1, 1, -1000, 1000, b, {191, 255, 159, 127}});
     }
     {
         Bytes b;
-        for (uint32_t v : {0xFFFFFFFFu, 0x80000000u, 0u, 0x01000000u})
-            fixture::PutU32(b, v, true);
-        cases.push_back({"big-endian unsigned long", ImportLong, 0, 1, 0, 4294967295.0f, b, {255, 127, 0, 0}});
-        cases.push_back({"big-endian signed long", ImportLong, 1, 1, -2147483648.0f, 2147483647.0f, b,
+        for (uint32_t v : {0xFFFFFFFFu, 0x80000000u, 0u, 0x01000000u}) fixture::PutU32(b, v, true);
+        cases.push_back(
+            {"big-endian unsigned long", ImportLong, 0, 1, 0, 4294967295.0f, b, {255, 127, 0, 0}});
+        cases.push_back({"big-endian signed long",
+                         ImportLong,
+                         1,
+                         1,
+                         -2147483648.0f,
+                         2147483647.0f,
+                         b,
                          {127, 0, 127, 128}});
     }
     {
@@ -143,13 +143,19 @@ TEST_F(RawImportTest, BinaryTypesSignednessAndByteOrder)
     }
     for (bool big : {false, true}) {
         Bytes b;
-        for (float f : {0.5f, 2.0f, -1.0f, std::nanf("")})
-            PutF32(b, f, big);
-        cases.push_back({big ? "big-endian floats" : "floats", ImportFloat, 0, big, 0, 1, b, {127, 255, 0, 0}});
+        for (float f : {0.5f, 2.0f, -1.0f, std::nanf("")}) PutF32(b, f, big);
+        cases.push_back(
+            {big ? "big-endian floats" : "floats", ImportFloat, 0, big, 0, 1, b, {127, 255, 0, 0}});
         Bytes d;
-        for (double v : {0.5, 1.0 + 1e-9, -1.0, 0.25})
-            PutF64(d, v, big);
-        cases.push_back({big ? "big-endian doubles" : "doubles", ImportDouble, 0, big, 0, 1, d, {127, 255, 0, 63}});
+        for (double v : {0.5, 1.0 + 1e-9, -1.0, 0.25}) PutF64(d, v, big);
+        cases.push_back({big ? "big-endian doubles" : "doubles",
+                         ImportDouble,
+                         0,
+                         big,
+                         0,
+                         1,
+                         d,
+                         {127, 255, 0, 63}});
     }
     for (const Case &c : cases) {
         ImportTemplate *t = Template("data.raw", c.data, 2, 2, 1, c.type);
@@ -167,12 +173,10 @@ TEST_F(RawImportTest, BinaryTypesSignednessAndByteOrder)
     }
 }
 
-TEST_F(RawImportTest, OffsetLayersAndTemplateCopy)
-{
+TEST_F(RawImportTest, OffsetLayersAndTemplateCopy) {
     // 7 bytes of header, then three 2 x 1 layers of shorts.
     Bytes b = {9, 9, 9, 9, 9, 9, 9};
-    for (unsigned v : {0u, 10u, 20u, 30u, 40u, 50u})
-        fixture::PutU16(b, v);
+    for (unsigned v : {0u, 10u, 20u, 30u, 40u, 50u}) fixture::PutU16(b, v);
     ImportTemplate *t = Template("Layers.RAW", b, 2, 1, 3, ImportShort);
     t->Offset = 7;
     t->Min = 0;
@@ -202,8 +206,7 @@ TEST_F(RawImportTest, OffsetLayersAndTemplateCopy)
     }
 }
 
-TEST_F(RawImportTest, FailuresLeaveTheListAsItWas)
-{
+TEST_F(RawImportTest, FailuresLeaveTheListAsItWas) {
     struct Case {
         const char *name;
         Bytes data;
@@ -212,7 +215,15 @@ TEST_F(RawImportTest, FailuresLeaveTheListAsItWas)
         std::vector<std::string> messages;
     } cases[] = {
         {"short last layer", Bytes(2 * 2 * 2 - 1, 1), 2, 2, 2, ImportByte, 0, false, {ReadError}},
-        {"short within a chunk of shorts", Bytes(5, 1), 2, 2, 1, ImportShort, 0, false, {ReadError}},
+        {"short within a chunk of shorts",
+         Bytes(5, 1),
+         2,
+         2,
+         1,
+         ImportShort,
+         0,
+         false,
+         {ReadError}},
         {"offset past the end", Bytes(4, 1), 2, 2, 1, ImportByte, 10, false, {ReadError}},
         {"negative offset", Bytes(4, 1), 2, 2, 1, ImportByte, -4, false, {ReadError}},
         {"missing file", Bytes(), 2, 2, 1, ImportByte, 0, true, {ReadError}},
@@ -223,8 +234,7 @@ TEST_F(RawImportTest, FailuresLeaveTheListAsItWas)
         MessageBoxHistoryClear();
         ImportTemplate *t = Template("bad.raw", c.data, c.nx, c.ny, c.nz, c.type);
         t->Offset = c.offset;
-        if (c.missingFile)
-            std::remove(t->Name);
+        if (c.missingFile) std::remove(t->Name);
         EXPECT_EQ(ImportReadVolume(t), nullptr) << c.name;
         EXPECT_EQ(MessageTexts(), c.messages) << c.name;
         if (!c.messages.empty()) {
@@ -234,13 +244,13 @@ TEST_F(RawImportTest, FailuresLeaveTheListAsItWas)
     }
 }
 
-TEST_F(RawImportTest, StopLeavesTheListAsItWas)
-{
+TEST_F(RawImportTest, StopLeavesTheListAsItWas) {
     struct Case {
         const char *name;
         int type;
         int stopAt;
-    } cases[] = {{"binary first poll", ImportByte, 1}, {"binary last poll", ImportByte, 3},
+    } cases[] = {{"binary first poll", ImportByte, 1},
+                 {"binary last poll", ImportByte, 3},
                  {"ascii second poll", ImportAscii, 2}};
     for (const auto &c : cases) {
         MessageBoxHistoryClear();
@@ -259,8 +269,7 @@ TEST_F(RawImportTest, StopLeavesTheListAsItWas)
     }
 }
 
-TEST_F(RawImportTest, AsciiSeparatorsAndTokenLengths)
-{
+TEST_F(RawImportTest, AsciiSeparatorsAndTokenLengths) {
     std::string t63(63, '1'), t64(64, '1');
     struct Case {
         const char *name;
@@ -299,8 +308,7 @@ TEST_F(RawImportTest, AsciiSeparatorsAndTokenLengths)
     EXPECT_EQ(MessageBoxHistory()[0].caption, "ASCII Error");
 }
 
-TEST_F(RawImportTest, AsciiLayersAcrossChunks)
-{
+TEST_F(RawImportTest, AsciiLayersAcrossChunks) {
     // Three layers of 20 x 20 values written as wide tokens, so that layers
     // and tokens end in the middle of the 1024-byte reads.
     std::string text = "header!";
@@ -317,13 +325,14 @@ TEST_F(RawImportTest, AsciiLayersAcrossChunks)
 
     std::vector<unsigned char> layer(400);
     ASSERT_EQ(ImportReadSlice(layer.data(), t, 2), 1);
-    EXPECT_EQ(std::vector<int>(layer.begin(), layer.end()), std::vector<int>(expected.begin() + 800, expected.end()));
+    EXPECT_EQ(std::vector<int>(layer.begin(), layer.end()),
+              std::vector<int>(expected.begin() + 800, expected.end()));
     ASSERT_EQ(ImportReadStackSlice(layer.data(), t->Name, t), 1);
-    EXPECT_EQ(std::vector<int>(layer.begin(), layer.end()), std::vector<int>(expected.begin(), expected.begin() + 400));
+    EXPECT_EQ(std::vector<int>(layer.begin(), layer.end()),
+              std::vector<int>(expected.begin(), expected.begin() + 400));
 }
 
-TEST_F(RawImportTest, SurveyFindsTheRange)
-{
+TEST_F(RawImportTest, SurveyFindsTheRange) {
     struct Case {
         const char *name;
         int type, isSigned, whole;
@@ -334,22 +343,19 @@ TEST_F(RawImportTest, SurveyFindsTheRange)
     std::vector<Case> cases;
     {
         Bytes b;
-        for (unsigned v : {500u, 0xFFFDu, 20u, 7u})
-            fixture::PutU16(b, v);
+        for (unsigned v : {500u, 0xFFFDu, 20u, 7u}) fixture::PutU16(b, v);
         cases.push_back({"signed shorts", ImportShort, 1, 1, b, 1, -3, 500});
         cases.push_back({"unsigned shorts", ImportShort, 0, 1, b, 1, 7, 65533});
         cases.push_back({"one layer of a stack", ImportShort, 0, 0, b, 2, 500, 65533});
     }
     {
         Bytes b;
-        for (uint32_t v : {5u, 0xFFFFFFFFu})
-            fixture::PutU32(b, v);
+        for (uint32_t v : {5u, 0xFFFFFFFFu}) fixture::PutU32(b, v);
         cases.push_back({"unsigned longs", ImportLong, 0, 1, b, 1, 5, 4294967295.0f});
     }
     {
         Bytes b;
-        for (float f : {std::nanf(""), 3.0f, -2.5f, std::nanf("")})
-            PutF32(b, f, false);
+        for (float f : {std::nanf(""), 3.0f, -2.5f, std::nanf("")}) PutF32(b, f, false);
         cases.push_back({"floats with NaN", ImportFloat, 0, 1, b, 1, -2.5f, 3});
     }
     {
@@ -360,8 +366,7 @@ TEST_F(RawImportTest, SurveyFindsTheRange)
     for (const Case &c : cases) {
         MessageBoxHistoryClear();
         int nx = c.whole ? 2 : 1;
-        if (c.type == ImportLong)
-            nx = 1;
+        if (c.type == ImportLong) nx = 1;
         ImportTemplate *t = Template("survey.raw", c.data, nx, 2, c.nz, c.type);
         t->Signed = c.isSigned;
         t->WholeVolume = c.whole;
@@ -372,8 +377,7 @@ TEST_F(RawImportTest, SurveyFindsTheRange)
     }
 }
 
-TEST_F(RawImportTest, SurveyFailures)
-{
+TEST_F(RawImportTest, SurveyFailures) {
     struct Case {
         const char *name;
         int type;
@@ -391,8 +395,7 @@ TEST_F(RawImportTest, SurveyFailures)
         Bytes b;
         fixture::PutText(b, c.text);
         ImportTemplate *t = Template("survey.raw", b, 2, 2, 1, c.type);
-        if (c.text.empty())
-            std::remove(t->Name);
+        if (c.text.empty()) std::remove(t->Name);
         t->Min = 11;
         t->Max = 22;
         EXPECT_EQ(ImportSurvey(t), c.result) << c.name;
@@ -402,8 +405,7 @@ TEST_F(RawImportTest, SurveyFailures)
     }
 }
 
-TEST_F(RawImportTest, ConstantFileAfterSurvey)
-{
+TEST_F(RawImportTest, ConstantFileAfterSurvey) {
     struct Case {
         const char *name;
         int type;
@@ -412,12 +414,10 @@ TEST_F(RawImportTest, ConstantFileAfterSurvey)
     std::vector<Case> cases;
     cases.push_back({"bytes", ImportByte, Bytes(8, 7)});
     Bytes f;
-    for (int i = 0; i < 8; ++i)
-        PutF32(f, 7.0f, false);
+    for (int i = 0; i < 8; ++i) PutF32(f, 7.0f, false);
     cases.push_back({"floats", ImportFloat, f});
     Bytes d;
-    for (int i = 0; i < 8; ++i)
-        PutF64(d, 7.0, false);
+    for (int i = 0; i < 8; ++i) PutF64(d, 7.0, false);
     cases.push_back({"doubles", ImportDouble, d});
     Bytes a;
     fixture::PutText(a, "7 7 7 7 7 7 7 7");
@@ -434,8 +434,7 @@ TEST_F(RawImportTest, ConstantFileAfterSurvey)
     }
 }
 
-TEST_F(RawImportTest, TemplateHelpers)
-{
+TEST_F(RawImportTest, TemplateHelpers) {
     ImportTemplate t;
     ImportTemplateInit(&t);
     EXPECT_EQ(ImportTemplateValid(&t), 0);
@@ -450,8 +449,7 @@ TEST_F(RawImportTest, TemplateHelpers)
     std::free(copy);
     std::free(t.Name);
     int sizes[] = {1, 2, 4, 4, 8, 0, 0};
-    for (int type = 0; type <= 6; ++type)
-        EXPECT_EQ(ImportTypeSize(type), sizes[type]) << type;
+    for (int type = 0; type <= 6; ++type) EXPECT_EQ(ImportTypeSize(type), sizes[type]) << type;
 }
 
 }  // namespace

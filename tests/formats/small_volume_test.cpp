@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "globals.h"
 #include "formats/small_volume.h"
+#include "globals.h"
 #include "platform/message_box.h"
 #include "scene/volume_list.h"
 
@@ -22,13 +22,12 @@ using Bytes = std::vector<unsigned char>;
 // reordered read shows.
 unsigned char VoxelPattern(size_t i) { return static_cast<unsigned char>((i * 37 + 11) & 0xFF); }
 
-Bytes AvsHeader(int nx, int ny, int nz)
-{
-    return {static_cast<unsigned char>(nx), static_cast<unsigned char>(ny), static_cast<unsigned char>(nz)};
+Bytes AvsHeader(int nx, int ny, int nz) {
+    return {static_cast<unsigned char>(nx), static_cast<unsigned char>(ny),
+            static_cast<unsigned char>(nz)};
 }
 
-Bytes VolHeader(int nx, int ny, int nz)
-{
+Bytes VolHeader(int nx, int ny, int nz) {
     Bytes b;
     for (int d : {nx, ny, nz}) {
         b.push_back(static_cast<unsigned char>(d & 0xFF));
@@ -37,40 +36,35 @@ Bytes VolHeader(int nx, int ny, int nz)
     return b;
 }
 
-Bytes WithVoxels(Bytes header, size_t count)
-{
-    for (size_t i = 0; i < count; ++i)
-        header.push_back(VoxelPattern(i));
+Bytes WithVoxels(Bytes header, size_t count) {
+    for (size_t i = 0; i < count; ++i) header.push_back(VoxelPattern(i));
     return header;
 }
 
 class SmallVolumeTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         char pattern[] = "/tmp/tesmar_small_volume_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         Dir = pattern;
         VolumeCloseAll();
         MessageBoxHistoryClear();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         VolumeCloseAll();
         MessageBoxHistoryClear();
         std::filesystem::remove_all(Dir);
     }
 
-    std::string Write(const std::string &name, const Bytes &bytes)
-    {
+    std::string Write(const std::string &name, const Bytes &bytes) {
         std::string path = Dir + "/" + name;
         std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.write(reinterpret_cast<const char *>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
         return path;
     }
 
-    Bytes ReadBack(const std::string &path)
-    {
+    Bytes ReadBack(const std::string &path) {
         std::ifstream in(path, std::ios::binary);
         return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
@@ -87,30 +81,36 @@ struct ReadCase {
     int Nx, Ny, Nz;  // when it loads
 };
 
-std::vector<ReadCase> ReadCases()
-{
+std::vector<ReadCase> ReadCases() {
     return {
-        {"avs exact length", "Head.AVS", AvsVolumeRead, WithVoxels(AvsHeader(3, 4, 5), 60), true, 3, 4, 5},
-        {"avs trailing bytes", "t.avs", AvsVolumeRead, WithVoxels(AvsHeader(3, 4, 5), 64), true, 3, 4, 5},
-        {"avs largest dims", "big.avs", AvsVolumeRead, WithVoxels(AvsHeader(255, 255, 2), 255 * 255 * 2), true,
-         255, 255, 2},
-        {"avs one byte short", "s.avs", AvsVolumeRead, WithVoxels(AvsHeader(3, 4, 5), 59), false, 0, 0, 0},
+        {"avs exact length", "Head.AVS", AvsVolumeRead, WithVoxels(AvsHeader(3, 4, 5), 60), true, 3,
+         4, 5},
+        {"avs trailing bytes", "t.avs", AvsVolumeRead, WithVoxels(AvsHeader(3, 4, 5), 64), true, 3,
+         4, 5},
+        {"avs largest dims", "big.avs", AvsVolumeRead,
+         WithVoxels(AvsHeader(255, 255, 2), 255 * 255 * 2), true, 255, 255, 2},
+        {"avs one byte short", "s.avs", AvsVolumeRead, WithVoxels(AvsHeader(3, 4, 5), 59), false, 0,
+         0, 0},
         {"avs header only", "h.avs", AvsVolumeRead, AvsHeader(1, 1, 1), false, 0, 0, 0},
         {"avs short header", "sh.avs", AvsVolumeRead, {4, 4}, false, 0, 0, 0},
         {"avs empty", "e.avs", AvsVolumeRead, {}, false, 0, 0, 0},
-        {"vol exact length", "Head.VOL", VolVolumeRead, WithVoxels(VolHeader(3, 4, 5), 60), true, 3, 4, 5},
-        {"vol trailing bytes", "t.vol", VolVolumeRead, WithVoxels(VolHeader(2, 2, 2), 9), true, 2, 2, 2},
-        {"vol word 0x0100 is 256", "w.vol", VolVolumeRead, WithVoxels(VolHeader(256, 1, 2), 512), true, 256, 1, 2},
-        {"vol high byte counts unsigned", "u.vol", VolVolumeRead, WithVoxels(VolHeader(40000, 1, 1), 40000), true,
-         40000, 1, 1},
-        {"vol one byte short", "s.vol", VolVolumeRead, WithVoxels(VolHeader(3, 4, 5), 59), false, 0, 0, 0},
+        {"vol exact length", "Head.VOL", VolVolumeRead, WithVoxels(VolHeader(3, 4, 5), 60), true, 3,
+         4, 5},
+        {"vol trailing bytes", "t.vol", VolVolumeRead, WithVoxels(VolHeader(2, 2, 2), 9), true, 2,
+         2, 2},
+        {"vol word 0x0100 is 256", "w.vol", VolVolumeRead, WithVoxels(VolHeader(256, 1, 2), 512),
+         true, 256, 1, 2},
+        {"vol high byte counts unsigned", "u.vol", VolVolumeRead,
+         WithVoxels(VolHeader(40000, 1, 1), 40000), true, 40000, 1, 1},
+        {"vol one byte short", "s.vol", VolVolumeRead, WithVoxels(VolHeader(3, 4, 5), 59), false, 0,
+         0, 0},
         {"vol header cut in a word", "sh.vol", VolVolumeRead, {2, 0, 2, 0, 2}, false, 0, 0, 0},
-        {"vol short by a whole layer", "l.vol", VolVolumeRead, WithVoxels(VolHeader(4, 4, 4), 48), false, 0, 0, 0},
+        {"vol short by a whole layer", "l.vol", VolVolumeRead, WithVoxels(VolHeader(4, 4, 4), 48),
+         false, 0, 0, 0},
     };
 }
 
-TEST_F(SmallVolumeTest, ReadsExactlyWhatTheHeaderSays)
-{
+TEST_F(SmallVolumeTest, ReadsExactlyWhatTheHeaderSays) {
     for (const ReadCase &c : ReadCases()) {
         SCOPED_TRACE(c.What);
         Volume *older = VolumeCreate(2, 2, 2, "older");
@@ -149,8 +149,7 @@ TEST_F(SmallVolumeTest, ReadsExactlyWhatTheHeaderSays)
         EXPECT_EQ(v->Template, nullptr);
         EXPECT_STREQ(v->Path, path.c_str());
         std::string lower = c.Name;
-        for (char &ch : lower)
-            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        for (char &ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
         EXPECT_STREQ(v->Name, lower.c_str());
         VolumeCloseAll();
     }
@@ -163,19 +162,19 @@ struct RefusedCase {
     Bytes File;
 };
 
-std::vector<RefusedCase> RefusedCases()
-{
+std::vector<RefusedCase> RefusedCases() {
     return {
         {"avs zero depth", "z.avs", AvsVolumeRead, WithVoxels(AvsHeader(4, 4, 0), 16)},
         {"avs all zero", "zz.avs", AvsVolumeRead, AvsHeader(0, 0, 0)},
         {"vol zero width", "z.vol", VolVolumeRead, WithVoxels(VolHeader(0, 4, 4), 16)},
-        {"vol product beyond 32-bit counts", "o.vol", VolVolumeRead, WithVoxels(VolHeader(65535, 65535, 65535), 16)},
-        {"vol product 2^32 wraps to 0", "w.vol", VolVolumeRead, WithVoxels(VolHeader(65535, 65535, 2), 16)},
+        {"vol product beyond 32-bit counts", "o.vol", VolVolumeRead,
+         WithVoxels(VolHeader(65535, 65535, 65535), 16)},
+        {"vol product 2^32 wraps to 0", "w.vol", VolVolumeRead,
+         WithVoxels(VolHeader(65535, 65535, 2), 16)},
     };
 }
 
-TEST_F(SmallVolumeTest, RefusesDimensionsThatCannotBeAllocated)
-{
+TEST_F(SmallVolumeTest, RefusesDimensionsThatCannotBeAllocated) {
     for (const RefusedCase &c : RefusedCases()) {
         SCOPED_TRACE(c.What);
         MessageBoxHistoryClear();
@@ -188,8 +187,7 @@ TEST_F(SmallVolumeTest, RefusesDimensionsThatCannotBeAllocated)
     }
 }
 
-TEST_F(SmallVolumeTest, MissingFileOrPathGivesNoneQuietly)
-{
+TEST_F(SmallVolumeTest, MissingFileOrPathGivesNoneQuietly) {
     std::string missing = Dir + "/missing.vol";
     EXPECT_EQ(VolVolumeRead(missing.c_str()), nullptr);
     EXPECT_EQ(AvsVolumeRead(missing.c_str()), nullptr);
@@ -200,12 +198,10 @@ TEST_F(SmallVolumeTest, MissingFileOrPathGivesNoneQuietly)
     EXPECT_EQ(VolumeList, nullptr);
 }
 
-TEST_F(SmallVolumeTest, RawWriterWritesTheVoxelsInMemoryOrder)
-{
+TEST_F(SmallVolumeTest, RawWriterWritesTheVoxelsInMemoryOrder) {
     Volume *v = VolumeCreate(2, 3, 4, "v.vol");
     ASSERT_NE(v, nullptr);
-    for (size_t i = 0; i < 24; ++i)
-        v->Voxels[i] = VoxelPattern(i);
+    for (size_t i = 0; i < 24; ++i) v->Voxels[i] = VoxelPattern(i);
     std::string path = Dir + "/out.raw";
     EXPECT_EQ(RawVolumeWrite(v, path.c_str()), 1);
     EXPECT_EQ(ReadBack(path), Bytes(v->Voxels, v->Voxels + 24));
@@ -216,12 +212,10 @@ TEST_F(SmallVolumeTest, RawWriterWritesTheVoxelsInMemoryOrder)
     EXPECT_EQ(ReadBack(path).size(), 24u);
 }
 
-TEST_F(SmallVolumeTest, RawWriterRoundTripsThroughTheVolReader)
-{
+TEST_F(SmallVolumeTest, RawWriterRoundTripsThroughTheVolReader) {
     Volume *v = VolumeCreate(7, 5, 3, "v.vol");
     ASSERT_NE(v, nullptr);
-    for (size_t i = 0; i < 105; ++i)
-        v->Voxels[i] = VoxelPattern(i * 3);
+    for (size_t i = 0; i < 105; ++i) v->Voxels[i] = VoxelPattern(i * 3);
     std::string raw = Dir + "/body.raw";
     ASSERT_EQ(RawVolumeWrite(v, raw.c_str()), 1);
     Bytes file = VolHeader(7, 5, 3);
@@ -238,12 +232,10 @@ struct WriteFailure {
     const char *Text;
 };
 
-TEST_F(SmallVolumeTest, RawWriterReportsFailuresOnce)
-{
+TEST_F(SmallVolumeTest, RawWriterReportsFailuresOnce) {
     Volume *v = VolumeCreate(64, 64, 64, "v.vol");
     ASSERT_NE(v, nullptr);
-    for (size_t i = 0; i < 64 * 64 * 64; ++i)
-        v->Voxels[i] = VoxelPattern(i);
+    for (size_t i = 0; i < 64 * 64 * 64; ++i) v->Voxels[i] = VoxelPattern(i);
     std::vector<WriteFailure> failures = {
         {"missing folder", Dir + "/no/such/folder/out.raw", "Error Opening File"},
         {"a folder", Dir, "Error Opening File"},
@@ -263,8 +255,7 @@ TEST_F(SmallVolumeTest, RawWriterReportsFailuresOnce)
 
 // The volume that ships for first runs must load and hold more than one
 // uniform block: the structures the generator draws are checked by value.
-TEST_F(SmallVolumeTest, ShippedSampleVolumeLoads)
-{
+TEST_F(SmallVolumeTest, ShippedSampleVolumeLoads) {
     std::string path = std::string(TESMAR_SOURCE_DIR) + "/data/sample.vol";
     EXPECT_EQ(std::filesystem::file_size(path), 6u + 128u * 128u * 128u);
     Volume *v = VolVolumeRead(path.c_str());
@@ -275,8 +266,7 @@ TEST_F(SmallVolumeTest, ShippedSampleVolumeLoads)
     EXPECT_STREQ(v->Name, "sample.vol");
     VolumeHistogram(v);
     int values = 0;
-    for (int i = 0; i < 256; ++i)
-        values += v->Histogram[i] > 0;
+    for (int i = 0; i < 256; ++i) values += v->Histogram[i] > 0;
     EXPECT_GT(values, 50) << "gradients give many values";
     auto at = [v](int x, int y, int z) { return v->Voxels[x + 128 * (y + 128 * z)]; };
     EXPECT_EQ(at(63, 63, 63), 250) << "core";

@@ -13,15 +13,13 @@ using fixture::Bytes;
 
 using fixture::Slice;
 
-Slice ReadSlice(const std::string &path, int width, int height)
-{
+Slice ReadSlice(const std::string &path, int width, int height) {
     return fixture::ReadSliceWith(TgaReadSlice, path, width, height);
 }
 
 // An 18-byte header, field by field.
-Bytes TgaHeader(unsigned idLength, unsigned mapType, unsigned imageType, unsigned mapLength, unsigned mapBits,
-                unsigned width, unsigned height, unsigned bits)
-{
+Bytes TgaHeader(unsigned idLength, unsigned mapType, unsigned imageType, unsigned mapLength,
+                unsigned mapBits, unsigned width, unsigned height, unsigned bits) {
     Bytes b;
     fixture::PutU8(b, idLength);
     fixture::PutU8(b, mapType);
@@ -38,8 +36,7 @@ Bytes TgaHeader(unsigned idLength, unsigned mapType, unsigned imageType, unsigne
     return b;
 }
 
-TEST(TgaReadRleRow, Packets)
-{
+TEST(TgaReadRleRow, Packets) {
     struct Case {
         const char *name;
         Bytes stream;
@@ -61,8 +58,7 @@ TEST(TgaReadRleRow, Packets)
     for (const Case &c : cases) {
         std::FILE *f = std::tmpfile();
         ASSERT_NE(f, nullptr);
-        if (!c.stream.empty())
-            std::fwrite(c.stream.data(), 1, c.stream.size(), f);
+        if (!c.stream.empty()) std::fwrite(c.stream.data(), 1, c.stream.size(), f);
         std::rewind(f);
         std::vector<unsigned char> row(static_cast<size_t>(c.count), 0xCD);
         EXPECT_EQ(TgaReadRleRow(row.data(), c.count, f), c.ok) << c.name;
@@ -75,8 +71,7 @@ TEST(TgaReadRleRow, Packets)
     }
 }
 
-TEST(TgaReadHandMade, Layouts)
-{
+TEST(TgaReadHandMade, Layouts) {
     const int w = 5, h = 3;
     const Bytes picture = fixture::Pattern(w, h);
     struct Case {
@@ -116,8 +111,7 @@ TEST(TgaReadHandMade, Layouts)
         Bytes b = TgaHeader(0, 0, 11, 0, 0, w, h, 8);
         for (int y = 0; y < h; ++y) {
             fixture::PutU8(b, static_cast<unsigned>(w - 1));  // one literal packet per row
-            for (int x = 0; x < w; ++x)
-                fixture::PutU8(b, picture[static_cast<size_t>(y * w + x)]);
+            for (int x = 0; x < w; ++x) fixture::PutU8(b, picture[static_cast<size_t>(y * w + x)]);
         }
         cases.push_back({"run-length literals", b, 1});
     }
@@ -155,8 +149,7 @@ TEST(TgaReadHandMade, Layouts)
     }
 }
 
-TEST(TgaReadHandMade, SizeReader)
-{
+TEST(TgaReadHandMade, SizeReader) {
     fixture::TempDir dir;
     struct Case {
         const char *name;
@@ -198,31 +191,26 @@ TEST(TgaReadHandMade, SizeReader)
 // which is the other way round unless the origin bit says top-down.
 class TgaFromTools : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        if (!fixture::HavePillow())
-            GTEST_SKIP() << "Pillow is not installed";
+    void SetUp() override {
+        if (!fixture::HavePillow()) GTEST_SKIP() << "Pillow is not installed";
         ASSERT_TRUE(Dir.Ok());
     }
 
-    Bytes InFileOrder(const std::string &path, int w, int h)
-    {
+    Bytes InFileOrder(const std::string &path, int w, int h) {
         EXPECT_TRUE(fixture::RunPython(Dir, "from PIL import Image\nopen('" + path +
-                                                ".raw', 'wb').write(Image.open('" + path + "').tobytes())\n"));
+                                                ".raw', 'wb').write(Image.open('" + path +
+                                                "').tobytes())\n"));
         Bytes picture = fixture::ReadFile(path + ".raw");
         Bytes file = fixture::ReadFile(path);
-        if (file.size() >= 18 && (file[17] & 0x20))
-            return picture;
+        if (file.size() >= 18 && (file[17] & 0x20)) return picture;
         return fixture::FlipRows(picture, w, h);
     }
 
     fixture::TempDir Dir;
 };
 
-TEST_F(TgaFromTools, GreyFilesFromConvert)
-{
-    if (!fixture::HaveConvert())
-        GTEST_SKIP() << "ImageMagick's convert is not installed";
+TEST_F(TgaFromTools, GreyFilesFromConvert) {
+    if (!fixture::HaveConvert()) GTEST_SKIP() << "ImageMagick's convert is not installed";
     const int w = 37, h = 23;
     const Bytes picture = fixture::Pattern(w, h);
     std::string pgm = Dir.File("src.pgm");
@@ -238,7 +226,8 @@ TEST_F(TgaFromTools, GreyFilesFromConvert)
     };
     for (const Case &c : cases) {
         std::string tga = Dir.File("grey.tga");
-        ASSERT_TRUE(fixture::Run(std::string("convert ") + pgm + " " + c.options + " " + tga)) << c.name;
+        ASSERT_TRUE(fixture::Run(std::string("convert ") + pgm + " " + c.options + " " + tga))
+            << c.name;
         Bytes file = fixture::ReadFile(tga);
         ASSERT_GE(file.size(), 18u);
         ASSERT_EQ(file[2], c.type) << c.name;
@@ -258,15 +247,19 @@ TEST_F(TgaFromTools, GreyFilesFromConvert)
     EXPECT_EQ(ReadSlice(rgb, w, h).ok, 0);
 }
 
-TEST_F(TgaFromTools, ColourMappedFilesFromPillow)
-{
+TEST_F(TgaFromTools, ColourMappedFilesFromPillow) {
     const int w = 41, h = 17;
     std::string pgm = Dir.File("src.pgm");
     fixture::WritePgm(pgm, fixture::Pattern(w, h), w, h);
     std::string program = "from PIL import Image\n"
-                          "q = Image.open('" + pgm + "').convert('P', palette=Image.ADAPTIVE, colors=100)\n"
-                          "q.save('" + Dir.File("map.tga") + "')\n"
-                          "q.save('" + Dir.File("maprle.tga") + "', compression='tga_rle')\n";
+                          "q = Image.open('" +
+                          pgm +
+                          "').convert('P', palette=Image.ADAPTIVE, colors=100)\n"
+                          "q.save('" +
+                          Dir.File("map.tga") +
+                          "')\n"
+                          "q.save('" +
+                          Dir.File("maprle.tga") + "', compression='tga_rle')\n";
     ASSERT_TRUE(fixture::RunPython(Dir, program));
     struct Case {
         const char *file;

@@ -15,10 +15,8 @@ using imagefix::U16At;
 using imagefix::U32At;
 using PixmapPtr = std::unique_ptr<Pixmap, imagefix::PixmapDeleter>;
 
-TEST(TgaWrite, OutsideReaderDecodesEveryPixel)
-{
-    if (!fixture::HaveConvert())
-        GTEST_SKIP() << "ImageMagick is not installed";
+TEST(TgaWrite, OutsideReaderDecodesEveryPixel) {
+    if (!fixture::HaveConvert()) GTEST_SKIP() << "ImageMagick is not installed";
     fixture::TempDir dir;
     ASSERT_TRUE(dir.Ok());
     const int sizes[][2] = {{1, 1}, {3, 2}, {5, 3}, {7, 1}, {256, 256}};
@@ -36,8 +34,7 @@ TEST(TgaWrite, OutsideReaderDecodesEveryPixel)
     }
 }
 
-TEST(TgaWrite, LayoutHasNoRowPadding)
-{
+TEST(TgaWrite, LayoutHasNoRowPadding) {
     fixture::TempDir dir;
     ASSERT_TRUE(dir.Ok());
     struct Case {
@@ -76,8 +73,7 @@ TEST(TgaWrite, LayoutHasNoRowPadding)
     }
 }
 
-TEST(TgaWrite, FailuresLeaveNoFile)
-{
+TEST(TgaWrite, FailuresLeaveNoFile) {
     fixture::TempDir dir;
     ASSERT_TRUE(dir.Ok());
     PixmapPtr p(imagefix::PatternPixmap(256, 256));

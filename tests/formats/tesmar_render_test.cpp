@@ -11,14 +11,12 @@ using fixture::Bytes;
 
 const std::string kTool = std::string(TESMAR_BINARY_DIR) + "/tesmar-render";
 
-imagefix::CommandOutput RunTool(const std::string &arguments)
-{
+imagefix::CommandOutput RunTool(const std::string &arguments) {
     return imagefix::RunCapture("'" + kTool + "' " + arguments + " </dev/null");
 }
 
 // A 16 x 12 x 10 ".avs" volume: a bright block in a dim surround.
-std::string WriteSmallVolume(const fixture::TempDir &dir)
-{
+std::string WriteSmallVolume(const fixture::TempDir &dir) {
     Bytes b = {16, 12, 10};
     for (int z = 0; z < 10; ++z)
         for (int y = 0; y < 12; ++y)
@@ -29,16 +27,13 @@ std::string WriteSmallVolume(const fixture::TempDir &dir)
     return path;
 }
 
-int Lines(const std::string &text)
-{
+int Lines(const std::string &text) {
     int n = 0;
-    for (char c : text)
-        n += c == '\n';
+    for (char c : text) n += c == '\n';
     return n;
 }
 
-bool AllTimes(const std::string &text)
-{
+bool AllTimes(const std::string &text) {
     // Each line a number of milliseconds: digits, one point, digits.
     size_t start = 0;
     while (start < text.size()) {
@@ -51,10 +46,8 @@ bool AllTimes(const std::string &text)
     return true;
 }
 
-TEST(TesmarRender, RendersAndSavesByExtension)
-{
-    if (!fixture::HaveConvert())
-        GTEST_SKIP() << "ImageMagick is not installed";
+TEST(TesmarRender, RendersAndSavesByExtension) {
+    if (!fixture::HaveConvert()) GTEST_SKIP() << "ImageMagick is not installed";
     fixture::TempDir dir;
     ASSERT_TRUE(dir.Ok());
     const std::string sample = std::string(TESMAR_SOURCE_DIR) + "/data/sample.vol";
@@ -74,25 +67,24 @@ TEST(TesmarRender, RendersAndSavesByExtension)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.image);
         const std::string image = dir.File(c.image);
-        const imagefix::CommandOutput out = RunTool("'" + c.volume + "' " + c.options + " -o '" + image + "'");
+        const imagefix::CommandOutput out =
+            RunTool("'" + c.volume + "' " + c.options + " -o '" + image + "'");
         ASSERT_TRUE(out.ok) << out.text;
         EXPECT_EQ(Lines(out.text), c.repeats) << out.text;
         EXPECT_TRUE(AllTimes(out.text)) << out.text;
-        EXPECT_EQ(imagefix::IdentifySize(image), std::to_string(c.width) + " " + std::to_string(c.height));
+        EXPECT_EQ(imagefix::IdentifySize(image),
+                  std::to_string(c.width) + " " + std::to_string(c.height));
         const Bytes rgb = imagefix::DecodeRgb(dir, image);
         ASSERT_EQ(rgb.size(), 3u * c.width * c.height);
         // The volume shows: the picture is neither empty nor one colour.
         int lit = 0;
-        for (unsigned char v : rgb)
-            lit += v != 0;
+        for (unsigned char v : rgb) lit += v != 0;
         EXPECT_GT(lit, static_cast<int>(rgb.size() / 20));
     }
 }
 
-TEST(TesmarRender, SameRenderInEveryFormat)
-{
-    if (!fixture::HaveConvert())
-        GTEST_SKIP() << "ImageMagick is not installed";
+TEST(TesmarRender, SameRenderInEveryFormat) {
+    if (!fixture::HaveConvert()) GTEST_SKIP() << "ImageMagick is not installed";
     fixture::TempDir dir;
     ASSERT_TRUE(dir.Ok());
     const std::string volume = WriteSmallVolume(dir);
@@ -100,18 +92,17 @@ TEST(TesmarRender, SameRenderInEveryFormat)
     for (const char *name : {"a.bmp", "a.tif", "a.tga", "b.bmp"}) {
         SCOPED_TRACE(name);
         const std::string image = dir.File(name);
-        const imagefix::CommandOutput out = RunTool("'" + volume + "' --size 50 40 -o '" + image + "'");
+        const imagefix::CommandOutput out =
+            RunTool("'" + volume + "' --size 50 40 -o '" + image + "'");
         ASSERT_TRUE(out.ok) << out.text;
         const Bytes rgb = imagefix::DecodeRgb(dir, image);
         ASSERT_EQ(rgb.size(), 3u * 50 * 40);
-        if (first.empty())
-            first = rgb;
+        if (first.empty()) first = rgb;
         EXPECT_EQ(rgb, first);
     }
 }
 
-TEST(TesmarRender, FailuresExitWithTheMessage)
-{
+TEST(TesmarRender, FailuresExitWithTheMessage) {
     fixture::TempDir dir;
     ASSERT_TRUE(dir.Ok());
     const std::string volume = WriteSmallVolume(dir);
@@ -122,12 +113,14 @@ TEST(TesmarRender, FailuresExitWithTheMessage)
     };
     const Case cases[] = {
         {"'" + dir.File("scan.hdf") + "' -o '" + dir.File("x.bmp") + "'", "\".hdf\""},
-        {"'" + dir.File("none.vol") + "' -o '" + dir.File("x.bmp") + "'", "could not read the volume"},
+        {"'" + dir.File("none.vol") + "' -o '" + dir.File("x.bmp") + "'",
+         "could not read the volume"},
         {"'" + volume + "' -o '" + dir.File("x.tiff") + "'", "Error: Unrecognized file extension"},
         {"'" + volume + "' -o '" + dir.File("missing/x.bmp") + "'", "could not write the image"},
         {"'" + volume + "' --view '" + dir.File("none.tvw") + "' -o '" + dir.File("x.bmp") + "'",
          "Couldn't read view file."},
-        {"'" + volume + "' --view '" + dir.File("bad.tvw") + "' -o '" + dir.File("x.bmp") + "'", "Error: Error Loading View: Unexpected End Token."},
+        {"'" + volume + "' --view '" + dir.File("bad.tvw") + "' -o '" + dir.File("x.bmp") + "'",
+         "Error: Error Loading View: Unexpected End Token."},
         {"'" + volume + "'", "-o IMAGE"},
         {"'" + volume + "' --size 0 10 -o x.bmp", "--size"},
         {"'" + volume + "' --repeat -1 -o x.bmp", "--repeat"},

@@ -15,23 +15,20 @@ using fixture::LzwPack;
 
 using fixture::Slice;
 
-Slice ReadSlice(const std::string &path, int width, int height)
-{
+Slice ReadSlice(const std::string &path, int width, int height) {
     return fixture::ReadSliceWith(TiffReadSlice, path, width, height);
 }
 
 class TiffFromConvert : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        if (!fixture::HaveConvert())
-            GTEST_SKIP() << "ImageMagick's convert is not installed";
+    void SetUp() override {
+        if (!fixture::HaveConvert()) GTEST_SKIP() << "ImageMagick's convert is not installed";
         ASSERT_TRUE(Dir.Ok());
     }
 
     // The picture as a TIFF made by convert with the given options.
-    std::string Make(const std::string &name, const Bytes &picture, int width, int height, const std::string &options)
-    {
+    std::string Make(const std::string &name, const Bytes &picture, int width, int height,
+                     const std::string &options) {
         std::string pgm = Dir.File(name + ".pgm");
         std::string tif = Dir.File(name + ".tif");
         fixture::WritePgm(pgm, picture, width, height);
@@ -42,8 +39,7 @@ protected:
     fixture::TempDir Dir;
 };
 
-TEST_F(TiffFromConvert, ReadsEightBitImages)
-{
+TEST_F(TiffFromConvert, ReadsEightBitImages) {
     struct Case {
         const char *name;
         int width, height;
@@ -58,13 +54,16 @@ TEST_F(TiffFromConvert, ReadsEightBitImages)
          "-depth 8 -compress LZW -define tiff:predictor=1 -define tiff:rows-per-strip=4"},
         // Two strips: the SHORT byte counts fit in the entry itself.
         {"MM LZW 16 rows per strip", 37, 23, fixture::Pattern(37, 23),
-         "-depth 8 -define tiff:endian=msb -compress LZW -define tiff:predictor=1 -define tiff:rows-per-strip=16"},
+         "-depth 8 -define tiff:endian=msb -compress LZW -define tiff:predictor=1 -define "
+         "tiff:rows-per-strip=16"},
         // Strips of several thousand random bytes cross every code width and
         // the encoder's table resets.
         {"LZW random", 300, 200, fixture::RandomBytes(300 * 200, 11),
          "-depth 8 -compress LZW -define tiff:predictor=1"},
-        {"LZW one value", 256, 256, Bytes(256 * 256, 128), "-depth 8 -compress LZW -define tiff:predictor=1"},
-        {"one row per strip", 1000, 3, fixture::Pattern(1000, 3), "-depth 8 -define tiff:rows-per-strip=1"},
+        {"LZW one value", 256, 256, Bytes(256 * 256, 128),
+         "-depth 8 -compress LZW -define tiff:predictor=1"},
+        {"one row per strip", 1000, 3, fixture::Pattern(1000, 3),
+         "-depth 8 -define tiff:rows-per-strip=1"},
     };
     for (const Case &c : cases) {
         std::string tif = Make("img", c.picture, c.width, c.height, c.options);
@@ -78,10 +77,8 @@ TEST_F(TiffFromConvert, ReadsEightBitImages)
     }
 }
 
-TEST_F(TiffFromConvert, PaletteImageGivesItsIndexes)
-{
-    if (!fixture::HavePillow())
-        GTEST_SKIP() << "Pillow is not installed";
+TEST_F(TiffFromConvert, PaletteImageGivesItsIndexes) {
+    if (!fixture::HavePillow()) GTEST_SKIP() << "Pillow is not installed";
     const Bytes picture = fixture::Pattern(40, 30);
     std::string tif = Make("pal", picture, 40, 30, "-type Palette -depth 8");
     // Pillow's own reading of the indexes is the reference.
@@ -93,8 +90,7 @@ TEST_F(TiffFromConvert, PaletteImageGivesItsIndexes)
     EXPECT_TRUE(s.pixels == fixture::ReadFile(tif + ".raw"));
 }
 
-TEST_F(TiffFromConvert, RefusesWhatIsNotAnEightBitSlice)
-{
+TEST_F(TiffFromConvert, RefusesWhatIsNotAnEightBitSlice) {
     const Bytes picture = fixture::Pattern(37, 23);
     struct Case {
         const char *name;
@@ -115,8 +111,7 @@ TEST_F(TiffFromConvert, RefusesWhatIsNotAnEightBitSlice)
     EXPECT_EQ(ReadSlice(good, 37, 22).ok, 0) << "height differs";
 }
 
-TEST_F(TiffFromConvert, RefusesFilesCutShort)
-{
+TEST_F(TiffFromConvert, RefusesFilesCutShort) {
     const Bytes picture = fixture::RandomBytes(64 * 64, 12);
     struct Case {
         const char *name;
@@ -158,8 +153,7 @@ struct HandTiff {
 
     static const uint32_t kDataOffset = 8;
 
-    void PutDirectory(Bytes &b, const std::vector<HandEntry> &entries, uint32_t next) const
-    {
+    void PutDirectory(Bytes &b, const std::vector<HandEntry> &entries, uint32_t next) const {
         fixture::PutU16(b, static_cast<unsigned>(entries.size()), Big);
         for (const HandEntry &e : entries) {
             fixture::PutU16(b, e.Tag, Big);
@@ -175,29 +169,25 @@ struct HandTiff {
         fixture::PutU32(b, next, Big);
     }
 
-    Bytes Build() const
-    {
+    Bytes Build() const {
         Bytes b;
         fixture::PutText(b, Big ? "MM" : "II");
         fixture::PutU16(b, 42, Big);
         uint32_t first = static_cast<uint32_t>(kDataOffset + Data.size() + (Data.size() & 1));
         fixture::PutU32(b, first, Big);
         fixture::PutBytes(b, Data);
-        if (Data.size() & 1)
-            b.push_back(0);
+        if (Data.size() & 1) b.push_back(0);
         uint32_t second = first + 2 + 12 * static_cast<uint32_t>(Entries.size()) + 4;
         uint32_t loop = LoopToSelf ? first : 0;
         uint32_t next = SecondDirectory.empty() ? loop : second;
         PutDirectory(b, Entries, next);
-        if (!SecondDirectory.empty())
-            PutDirectory(b, SecondDirectory, loop);
+        if (!SecondDirectory.empty()) PutDirectory(b, SecondDirectory, loop);
         return b;
     }
 };
 
 // An 8-bit image of one uncompressed strip at offset 8.
-HandTiff OneStrip(int width, int height, const Bytes &pixels, bool big = false)
-{
+HandTiff OneStrip(int width, int height, const Bytes &pixels, bool big = false) {
     HandTiff t;
     t.Big = big;
     t.Data = pixels;
@@ -215,8 +205,7 @@ HandTiff OneStrip(int width, int height, const Bytes &pixels, bool big = false)
     return t;
 }
 
-void SetEntry(HandTiff &t, uint16_t tag, uint16_t type, uint32_t count, uint32_t value)
-{
+void SetEntry(HandTiff &t, uint16_t tag, uint16_t type, uint32_t count, uint32_t value) {
     for (HandEntry &e : t.Entries)
         if (e.Tag == tag) {
             e = {tag, type, count, value};
@@ -225,8 +214,7 @@ void SetEntry(HandTiff &t, uint16_t tag, uint16_t type, uint32_t count, uint32_t
     t.Entries.push_back({tag, type, count, value});
 }
 
-void DropEntry(HandTiff &t, uint16_t tag)
-{
+void DropEntry(HandTiff &t, uint16_t tag) {
     for (size_t i = 0; i < t.Entries.size(); ++i)
         if (t.Entries[i].Tag == tag) {
             t.Entries.erase(t.Entries.begin() + static_cast<std::ptrdiff_t>(i));
@@ -234,8 +222,7 @@ void DropEntry(HandTiff &t, uint16_t tag)
         }
 }
 
-TEST(TiffReadHandMade, OddButReadableLayouts)
-{
+TEST(TiffReadHandMade, OddButReadableLayouts) {
     const int w = 9, h = 7;
     const Bytes picture = fixture::Pattern(w, h);
     struct Case {
@@ -318,8 +305,7 @@ TEST(TiffReadHandMade, OddButReadableLayouts)
     }
 }
 
-TEST(TiffReadHandMade, RefusedLayouts)
-{
+TEST(TiffReadHandMade, RefusedLayouts) {
     const int w = 9, h = 7;
     const Bytes picture = fixture::Pattern(w, h);
     struct Case {
@@ -327,7 +313,8 @@ TEST(TiffReadHandMade, RefusedLayouts)
         HandTiff tiff;
     };
     std::vector<Case> cases;
-    auto changed = [&](const char *name, uint16_t tag, uint16_t type, uint32_t count, uint32_t value) {
+    auto changed = [&](const char *name, uint16_t tag, uint16_t type, uint32_t count,
+                       uint32_t value) {
         HandTiff t = OneStrip(w, h, picture);
         SetEntry(t, tag, type, count, value);
         cases.push_back({name, t});
@@ -335,7 +322,8 @@ TEST(TiffReadHandMade, RefusedLayouts)
     changed("RowsPerStrip 0", 278, 4, 1, 0);
     changed("two strip offsets for one strip", 273, 4, 2, HandTiff::kDataOffset);
     changed("StripOffsets as SHORT", 273, 3, 1, HandTiff::kDataOffset);
-    changed("byte count shorter than the strip", 279, 4, 1, static_cast<uint32_t>(picture.size() - 1));
+    changed("byte count shorter than the strip", 279, 4, 1,
+            static_cast<uint32_t>(picture.size() - 1));
     changed("strip past the end of the file", 273, 4, 1, 100000);
     changed("BitsPerSample 4", 258, 3, 1, 4);
     changed("BitsPerSample as LONG", 258, 4, 1, 8);
@@ -385,8 +373,7 @@ TEST(TiffReadHandMade, RefusedLayouts)
     }
 }
 
-TEST(TiffReadHandMade, SizeReader)
-{
+TEST(TiffReadHandMade, SizeReader) {
     const Bytes picture = fixture::Pattern(9, 7);
     struct Case {
         const char *name;

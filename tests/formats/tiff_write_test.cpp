@@ -25,37 +25,30 @@ struct Entry {
 };
 
 // The first directory of a little-endian file, as a reader sees it.
-std::vector<Entry> Directory(const Bytes &file)
-{
+std::vector<Entry> Directory(const Bytes &file) {
     std::vector<Entry> entries;
-    if (file.size() < 8)
-        return entries;
+    if (file.size() < 8) return entries;
     const uint32_t at = U32At(file, 4);
-    if (at + 2 > file.size())
-        return entries;
+    if (at + 2 > file.size()) return entries;
     const unsigned n = U16At(file, at);
     for (unsigned i = 0; i < n && at + 2 + 12 * (i + 1) <= file.size(); ++i) {
         const size_t e = at + 2 + 12 * i;
         Entry entry{U16At(file, e), U16At(file, e + 2), U32At(file, e + 4), U32At(file, e + 8)};
-        if (entry.type == 3 && entry.count == 1)
-            entry.value = U16At(file, e + 8);
+        if (entry.type == 3 && entry.count == 1) entry.value = U16At(file, e + 8);
         entries.push_back(entry);
     }
     return entries;
 }
 
-const Entry *Find(const std::vector<Entry> &entries, unsigned tag)
-{
+const Entry *Find(const std::vector<Entry> &entries, unsigned tag) {
     for (const Entry &e : entries)
-        if (e.tag == tag)
-            return &e;
+        if (e.tag == tag) return &e;
     return nullptr;
 }
 
 class TiffWriteTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(dir.Ok());
         savedGamma = GammaGet();
     }
@@ -64,15 +57,14 @@ protected:
     float savedGamma = 2.0f;
 };
 
-TEST_F(TiffWriteTest, OutsideReadersDecodeEveryPixel)
-{
-    if (!fixture::HaveConvert())
-        GTEST_SKIP() << "ImageMagick is not installed";
+TEST_F(TiffWriteTest, OutsideReadersDecodeEveryPixel) {
+    if (!fixture::HaveConvert()) GTEST_SKIP() << "ImageMagick is not installed";
     struct Case {
         int width, height, compress;
     };
     const Case cases[] = {
-        {1, 1, 0}, {1, 1, 1}, {3, 2, 0}, {3, 2, 1}, {5, 3, 0}, {7, 5, 1}, {256, 256, 0}, {256, 256, 1}, {1000, 3, 1},
+        {1, 1, 0}, {1, 1, 1},     {3, 2, 0},     {3, 2, 1},    {5, 3, 0},
+        {7, 5, 1}, {256, 256, 0}, {256, 256, 1}, {1000, 3, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " compress " +
@@ -92,10 +84,10 @@ TEST_F(TiffWriteTest, OutsideReadersDecodeEveryPixel)
         size_t start = 0;
         while (start < info.size()) {
             size_t end = info.find('\n', start);
-            if (end == std::string::npos)
-                end = info.size();
+            if (end == std::string::npos) end = info.size();
             const std::string line = info.substr(start, end - start);
-            if (line.find("Warning") != std::string::npos && !(c.compress == 0 && line.find("tag 317") != std::string::npos))
+            if (line.find("Warning") != std::string::npos &&
+                !(c.compress == 0 && line.find("tag 317") != std::string::npos))
                 warnings += line + "\n";
             start = end + 1;
         }
@@ -104,16 +96,17 @@ TEST_F(TiffWriteTest, OutsideReadersDecodeEveryPixel)
     }
 }
 
-TEST_F(TiffWriteTest, DirectoryAndStripLayout)
-{
+TEST_F(TiffWriteTest, DirectoryAndStripLayout) {
     struct Case {
         int width, height;
         uint32_t rowsPerStrip, strips;
     };
     const Case cases[] = {
-        {256, 256, 2, 128}, {1000, 2, 1, 2}, {3, 1, 227, 1}, {682, 5, 1, 5}, {683, 2, 1, 2}, {341, 5, 2, 3},
+        {256, 256, 2, 128}, {1000, 2, 1, 2}, {3, 1, 227, 1},
+        {682, 5, 1, 5},     {683, 2, 1, 2},  {341, 5, 2, 3},
     };
-    const unsigned tags[18] = {254, 256, 257, 258, 259, 262, 273, 277, 278, 279, 282, 283, 284, 296, 301, 305, 306, 317};
+    const unsigned tags[18] = {254, 256, 257, 258, 259, 262, 273, 277, 278,
+                               279, 282, 283, 284, 296, 301, 305, 306, 317};
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         EXPECT_EQ(TiffRowsPerStrip(c.width), static_cast<int>(c.rowsPerStrip));
@@ -127,8 +120,7 @@ TEST_F(TiffWriteTest, DirectoryAndStripLayout)
         EXPECT_EQ(U16At(file, 2), 42u);
         const std::vector<Entry> entries = Directory(file);
         ASSERT_EQ(entries.size(), 18u);
-        for (int i = 0; i < 18; ++i)
-            EXPECT_EQ(entries[i].tag, tags[i]);
+        for (int i = 0; i < 18; ++i) EXPECT_EQ(entries[i].tag, tags[i]);
         EXPECT_EQ(Find(entries, 256)->value, static_cast<uint32_t>(c.width));
         EXPECT_EQ(Find(entries, 257)->value, static_cast<uint32_t>(c.height));
         EXPECT_EQ(Find(entries, 278)->value, c.rowsPerStrip);
@@ -139,7 +131,8 @@ TEST_F(TiffWriteTest, DirectoryAndStripLayout)
         std::vector<uint32_t> stripAt, stripBytes;
         for (uint32_t s = 0; s < c.strips; ++s) {
             stripAt.push_back(c.strips == 1 ? offsets->value : U32At(file, offsets->value + 4 * s));
-            stripBytes.push_back(c.strips == 1 ? counts->value : U32At(file, counts->value + 4 * s));
+            stripBytes.push_back(c.strips == 1 ? counts->value
+                                               : U32At(file, counts->value + 4 * s));
         }
         EXPECT_EQ(stripAt[0], 1566u);
         uint32_t rowsLeft = static_cast<uint32_t>(c.height);
@@ -161,8 +154,7 @@ TEST_F(TiffWriteTest, DirectoryAndStripLayout)
     }
 }
 
-TEST_F(TiffWriteTest, TransferFunctionFollowsGamma)
-{
+TEST_F(TiffWriteTest, TransferFunctionFollowsGamma) {
     const float gammas[] = {1.0f, 2.0f, 1.2f, 0.45f};
     for (float g : gammas) {
         SCOPED_TRACE(g);
@@ -190,8 +182,7 @@ TEST_F(TiffWriteTest, TransferFunctionFollowsGamma)
     }
 }
 
-TEST(TiffDateTimeText, Fields)
-{
+TEST(TiffDateTimeText, Fields) {
     struct Case {
         int year, month, day, hour, minute, second;
         const char *text;
@@ -216,8 +207,7 @@ TEST(TiffDateTimeText, Fields)
     }
 }
 
-TEST_F(TiffWriteTest, FailuresLeaveNoFile)
-{
+TEST_F(TiffWriteTest, FailuresLeaveNoFile) {
     PixmapPtr p(imagefix::PatternPixmap(256, 256));
     ASSERT_TRUE(p);
     // A full device: the failure is seen, and the device itself is left alone.

@@ -15,14 +15,12 @@ protected:
     void SetUp() override { overlayfix::TrueColourScreen(); }
 };
 
-bool Inside(const RECT &inner, const RECT &outer)
-{
+bool Inside(const RECT &inner, const RECT &outer) {
     return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
            inner.bottom <= outer.bottom;
 }
 
-TEST_F(AnnotationDrawTest, EachShownTextLandsInItsOwnBoxMovedByTheOffset)
-{
+TEST_F(AnnotationDrawTest, EachShownTextLandsInItsOwnBoxMovedByTheOffset) {
     struct Case {
         const char *name;
         Annotation View::*which;
@@ -41,8 +39,7 @@ TEST_F(AnnotationDrawTest, EachShownTextLandsInItsOwnBoxMovedByTheOffset)
         Annotation &a = v.view.*c.which;
         v.SetText(&a, "Head 12");
         a.Color = RGB(0, 255, 0);
-        if (!c.shown)
-            a.Flags = 0;
+        if (!c.shown) a.Flags = 0;
         Canvas canvas(Side + 40, Side + 20);
         EXPECT_EQ(OverlayDrawAnnotations(canvas.dc, &v.view, 1.0f, c.dx, c.dy), 1);
         int count = 0;
@@ -54,19 +51,18 @@ TEST_F(AnnotationDrawTest, EachShownTextLandsInItsOwnBoxMovedByTheOffset)
         RECT box = a.Rect;
         OffsetRect(&box, c.dx, c.dy);
         EXPECT_GT(count, 20);
-        EXPECT_TRUE(Inside(ink, box)) << ink.left << "," << ink.top << " " << ink.right << "," << ink.bottom;
+        EXPECT_TRUE(Inside(ink, box))
+            << ink.left << "," << ink.top << " " << ink.right << "," << ink.bottom;
         // Centred: the ink's middle is near the box's middle.
         EXPECT_NEAR((ink.left + ink.right) / 2.0, (box.left + box.right) / 2.0, 2.0);
         // Only the one colour was drawn.
         int other = 0;
-        for (COLORREF p : canvas.Pixels())
-            other += p != RGB(0, 255, 0) && p != RGB(0, 0, 0);
+        for (COLORREF p : canvas.Pixels()) other += p != RGB(0, 255, 0) && p != RGB(0, 0, 0);
         EXPECT_EQ(other, 0);
     }
 }
 
-TEST_F(AnnotationDrawTest, NoTextDrawsNothingEvenWhenShown)
-{
+TEST_F(AnnotationDrawTest, NoTextDrawsNothingEvenWhenShown) {
     OverlayView v;
     v.SetText(&v.view.Subtitle, "");
     Canvas canvas(Side, Side);
@@ -76,8 +72,7 @@ TEST_F(AnnotationDrawTest, NoTextDrawsNothingEvenWhenShown)
     EXPECT_EQ(count, Side * Side);
 }
 
-TEST_F(AnnotationDrawTest, LongTextWrapsInsideANarrowBox)
-{
+TEST_F(AnnotationDrawTest, LongTextWrapsInsideANarrowBox) {
     RECT inks[2];
     const RECT boxes[2] = {{0, 10, Side, 150}, {20, 10, 80, 150}};
     for (int i = 0; i < 2; ++i) {
@@ -95,8 +90,7 @@ TEST_F(AnnotationDrawTest, LongTextWrapsInsideANarrowBox)
     EXPECT_LT(inks[1].right - inks[1].left, inks[0].right - inks[0].left);
 }
 
-TEST_F(AnnotationDrawTest, AmpersandsArePrintedAsTheyAre)
-{
+TEST_F(AnnotationDrawTest, AmpersandsArePrintedAsTheyAre) {
     // Taken as a prefix, "&&&&" would print two ampersands, "&x" an
     // underlined x; printed as they are both are wider.
     struct Case {
@@ -119,8 +113,7 @@ TEST_F(AnnotationDrawTest, AmpersandsArePrintedAsTheyAre)
     }
 }
 
-TEST_F(AnnotationDrawTest, ScaleGrowsTheFontAndTheBox)
-{
+TEST_F(AnnotationDrawTest, ScaleGrowsTheFontAndTheBox) {
     RECT inks[2];
     const float scales[2] = {1.0f, 2.0f};
     for (int i = 0; i < 2; ++i) {
@@ -138,8 +131,7 @@ TEST_F(AnnotationDrawTest, ScaleGrowsTheFontAndTheBox)
     EXPECT_NEAR(c2, 2 * c1, 3.0);
 }
 
-TEST_F(AnnotationDrawTest, SameDrawingTwiceAndTheDcIsLeftAsItWas)
-{
+TEST_F(AnnotationDrawTest, SameDrawingTwiceAndTheDcIsLeftAsItWas) {
     OverlayView v;
     v.SetText(&v.view.Title, "Title");
     v.SetText(&v.view.Subtitle, "sub\r\ntwo lines");
@@ -163,8 +155,7 @@ TEST_F(AnnotationDrawTest, SameDrawingTwiceAndTheDcIsLeftAsItWas)
         else
             EXPECT_TRUE(pixels == first);
         // Transparent: every pixel is background or text.
-        for (COLORREF p : pixels)
-            ASSERT_TRUE(p == RGB(10, 20, 30) || p == RGB(255, 0, 0));
+        for (COLORREF p : pixels) ASSERT_TRUE(p == RGB(10, 20, 30) || p == RGB(255, 0, 0));
     }
 }
 

@@ -16,8 +16,7 @@ struct AxesView {
     Volume volume{};
     View view{};
 
-    AxesView(int32_t n, float axisMin, float axisMax)
-    {
+    AxesView(int32_t n, float axisMin, float axisMax) {
         volume.Nx = n;
         volume.Ny = volume.Nz = 10;
         volume.AxisMin[0] = axisMin;
@@ -26,13 +25,11 @@ struct AxesView {
         view.Volume = &volume;
         view.WindowWidth = 256;
         view.WindowHeight = 256;
-        for (int i = 0; i < 3; ++i)
-            view.CropMax[i] = (i == 0 ? n : 10) - 1;
+        for (int i = 0; i < 3; ++i) view.CropMax[i] = (i == 0 ? n : 10) - 1;
         AnnotationsInit(&view);
         AxesInit(&view);
     }
-    ~AxesView()
-    {
+    ~AxesView() {
         AnnotationsFreeTexts(&view);
         AxesFreeLabels(&view);
     }
@@ -40,8 +37,7 @@ struct AxesView {
     AxesView &operator=(const AxesView &) = delete;
 };
 
-TEST(AxesDefaults, AnnotationsAndAxesOfANewView)
-{
+TEST(AxesDefaults, AnnotationsAndAxesOfANewView) {
     AxesView a(100, 0.0f, 99.0f);
     const View &v = a.view;
     struct Box {
@@ -89,8 +85,7 @@ TEST(AxesDefaults, AnnotationsAndAxesOfANewView)
     EXPECT_FLOAT_EQ(v.Axes.Spec[0].Max, 99.0f);
 }
 
-TEST(AxesDefaults, NothingWithoutAVolume)
-{
+TEST(AxesDefaults, NothingWithoutAVolume) {
     View view{};
     AnnotationsInit(&view);
     AxesInit(&view);
@@ -109,8 +104,7 @@ struct RangeCase {
     int32_t wantTicks;
 };
 
-TEST(AxesDefaults, UpdateRanges)
-{
+TEST(AxesDefaults, UpdateRanges) {
     const RangeCase cases[] = {
         {"crop box inside", 100, 0, 99, 10, 59, 0, 10, 10, 59, 10, 10, 5},
         {"zero inside the range", 11, -5, 5, 0, 10, 20, 1, -5, 5, 0, 1, 11},
@@ -147,13 +141,12 @@ struct FormatCase {
     int known;
 };
 
-TEST(AxesDefaults, OnlyTheTenNumberFormatsAreKnown)
-{
+TEST(AxesDefaults, OnlyTheTenNumberFormatsAreKnown) {
     const FormatCase cases[] = {
-        {"%1.0f", 1}, {"%2.1f", 1}, {"%3.2f", 1}, {"%4.3f", 1}, {"%5.4f", 1},
-        {"%1.0e", 1}, {"%2.1e", 1}, {"%3.2e", 1}, {"%4.3e", 1}, {"%5.4e", 1},
-        {"%6.5f", 0}, {"%3.2F", 0}, {"%3.2f ", 0}, {"%s", 0}, {"%n", 0},
-        {"%3.2f%n", 0}, {"", 0}, {"F3.2", 0}, {nullptr, 0},
+        {"%1.0f", 1},   {"%2.1f", 1}, {"%3.2f", 1},  {"%4.3f", 1}, {"%5.4f", 1},
+        {"%1.0e", 1},   {"%2.1e", 1}, {"%3.2e", 1},  {"%4.3e", 1}, {"%5.4e", 1},
+        {"%6.5f", 0},   {"%3.2F", 0}, {"%3.2f ", 0}, {"%s", 0},    {"%n", 0},
+        {"%3.2f%n", 0}, {"", 0},      {"F3.2", 0},   {nullptr, 0},
     };
     for (const FormatCase &c : cases)
         EXPECT_EQ(AxesNumFormatKnown(c.format), c.known) << (c.format ? c.format : "(none)");
@@ -165,8 +158,7 @@ struct SpecCase {
     int acceptable;
 };
 
-TEST(AxesDefaults, SpecsMustEnd)
-{
+TEST(AxesDefaults, SpecsMustEnd) {
     // The axis runs 0..100: 4096 ticks allow a step of 100 / 4096 per minor tick.
     const SpecCase cases[] = {
         {"ordinary", 0, 10, 1, 2, 1},
@@ -190,7 +182,8 @@ TEST(AxesDefaults, SpecsMustEnd)
     volume.Nx = volume.Ny = volume.Nz = 101;
     volume.AxisMax[0] = 100.0f;
     for (const SpecCase &c : cases)
-        EXPECT_EQ(AxisSpecAcceptable(&volume, 0, c.at, c.step, c.perNumber, c.minor), c.acceptable) << c.name;
+        EXPECT_EQ(AxisSpecAcceptable(&volume, 0, c.at, c.step, c.perNumber, c.minor), c.acceptable)
+            << c.name;
     EXPECT_EQ(AxisSpecAcceptable(&volume, 3, 0, 10, 1, 2), 0);
     EXPECT_EQ(AxisSpecAcceptable(nullptr, 0, 0, 10, 1, 2), 0);
 }

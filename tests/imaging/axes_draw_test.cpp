@@ -13,8 +13,7 @@ using overlayfix::InkBox;
 using overlayfix::OverlayView;
 using overlayfix::Side;
 
-TEST(AxesPlaceText, BoxSitsOnTheSideAwayFromTheDirection)
-{
+TEST(AxesPlaceText, BoxSitsOnTheSideAwayFromTheDirection) {
     struct Case {
         float nx, ny;
         RECT expected;
@@ -22,12 +21,12 @@ TEST(AxesPlaceText, BoxSitsOnTheSideAwayFromTheDirection)
     const int size[2] = {30, 11};
     // Anchor (100, 50); halves are integer halves (11 / 2 = 5).
     const Case cases[] = {
-        {1.0f, 0.0f, {70, 45, 100, 56}},     // pointing right: text to the left
-        {-1.0f, 0.0f, {100, 45, 130, 56}},   // pointing left: text to the right
-        {0.0f, 1.0f, {85, 39, 115, 50}},     // pointing down: text above
-        {0.0f, -1.0f, {85, 50, 115, 61}},    // pointing up: text below
-        {0.7f, 0.7f, {70, 45, 100, 56}},     // a tie counts as horizontal
-        {0.0f, 0.0f, {100, 45, 130, 56}},    // no direction: right of the point
+        {1.0f, 0.0f, {70, 45, 100, 56}},    // pointing right: text to the left
+        {-1.0f, 0.0f, {100, 45, 130, 56}},  // pointing left: text to the right
+        {0.0f, 1.0f, {85, 39, 115, 50}},    // pointing down: text above
+        {0.0f, -1.0f, {85, 50, 115, 61}},   // pointing up: text below
+        {0.7f, 0.7f, {70, 45, 100, 56}},    // a tie counts as horizontal
+        {0.0f, 0.0f, {100, 45, 130, 56}},   // no direction: right of the point
         {-0.2f, 0.9f, {85, 39, 115, 50}},
     };
     for (const Case &c : cases) {
@@ -42,8 +41,7 @@ TEST(AxesPlaceText, BoxSitsOnTheSideAwayFromTheDirection)
 }
 
 // The values of the ticks of one kind, in order.
-std::vector<double> Values(const std::vector<AxisTick> &ticks, int which)
-{
+std::vector<double> Values(const std::vector<AxisTick> &ticks, int which) {
     std::vector<double> out;
     for (const AxisTick &t : ticks)
         if (which == 0 || (which == 1 && t.Major) || (which == 2 && t.Numbered))
@@ -51,8 +49,7 @@ std::vector<double> Values(const std::vector<AxisTick> &ticks, int which)
     return out;
 }
 
-TEST(AxisTicks, PositionsMajorsAndNumbers)
-{
+TEST(AxisTicks, PositionsMajorsAndNumbers) {
     struct Case {
         const char *name;
         float min, max, at, step;
@@ -61,15 +58,39 @@ TEST(AxisTicks, PositionsMajorsAndNumbers)
     };
     const Case cases[] = {
         {"plain", 0, 12, 0, 4, 1, 2, {0, 2, 4, 6, 8, 10, 12}, {0, 4, 8, 12}, {0, 4, 8, 12}},
-        {"every second number from the tick position", 0, 20, 8, 4, 2, 1,
-         {0, 4, 8, 12, 16, 20}, {0, 4, 8, 12, 16, 20}, {0, 8, 16}},
-        {"minors below the first major", -5, 5, 0, 2, 1, 2,
-         {-5, -4, -3, -2, -1, 0, 1, 2, 3, 4, 5}, {-4, -2, 0, 2, 4}, {-4, -2, 0, 2, 4}},
+        {"every second number from the tick position",
+         0,
+         20,
+         8,
+         4,
+         2,
+         1,
+         {0, 4, 8, 12, 16, 20},
+         {0, 4, 8, 12, 16, 20},
+         {0, 8, 16}},
+        {"minors below the first major",
+         -5,
+         5,
+         0,
+         2,
+         1,
+         2,
+         {-5, -4, -3, -2, -1, 0, 1, 2, 3, 4, 5},
+         {-4, -2, 0, 2, 4},
+         {-4, -2, 0, 2, 4}},
         {"tick position beyond the range", 0, 10, 20, 3, 2, 1, {2, 5, 8}, {2, 5, 8}, {2, 8}},
         {"tick position below the range", 0, 10, -7, 3, 3, 1, {2, 5, 8}, {2, 5, 8}, {2}},
         {"empty range", 4, 4, 4, 2, 1, 2, {4}, {4}, {4}},
-        {"max itself in single precision", 0, 1, 0, 1.0f / 3.0f, 1, 1,
-         {0, 1.0 / 3, 2.0 / 3, 1}, {0, 1.0 / 3, 2.0 / 3, 1}, {0, 1.0 / 3, 2.0 / 3, 1}},
+        {"max itself in single precision",
+         0,
+         1,
+         0,
+         1.0f / 3.0f,
+         1,
+         1,
+         {0, 1.0 / 3, 2.0 / 3, 1},
+         {0, 1.0 / 3, 2.0 / 3, 1},
+         {0, 1.0 / 3, 2.0 / 3, 1}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -85,20 +106,16 @@ TEST(AxisTicks, PositionsMajorsAndNumbers)
         // The single-precision step differs from a third by 1e-8.
         std::vector<double> all = Values(ticks, 0);
         ASSERT_EQ(all.size(), c.all.size());
-        for (size_t i = 0; i < all.size(); ++i)
-            EXPECT_NEAR(all[i], c.all[i], 1e-6);
+        for (size_t i = 0; i < all.size(); ++i) EXPECT_NEAR(all[i], c.all[i], 1e-6);
         std::vector<double> majors = Values(ticks, 1), numbered = Values(ticks, 2);
         ASSERT_EQ(majors.size(), c.majors.size());
-        for (size_t i = 0; i < majors.size(); ++i)
-            EXPECT_NEAR(majors[i], c.majors[i], 1e-6);
+        for (size_t i = 0; i < majors.size(); ++i) EXPECT_NEAR(majors[i], c.majors[i], 1e-6);
         ASSERT_EQ(numbered.size(), c.numbered.size());
-        for (size_t i = 0; i < numbered.size(); ++i)
-            EXPECT_NEAR(numbered[i], c.numbered[i], 1e-6);
+        for (size_t i = 0; i < numbered.size(); ++i) EXPECT_NEAR(numbered[i], c.numbered[i], 1e-6);
     }
 }
 
-TEST(AxisTicks, RefusedSettingsGiveNoTicks)
-{
+TEST(AxisTicks, RefusedSettingsGiveNoTicks) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     struct Case {
@@ -107,10 +124,13 @@ TEST(AxisTicks, RefusedSettingsGiveNoTicks)
         int perNumber, minorPer;
     };
     const Case cases[] = {
-        {"zero step", 0, 0, 1, 2},        {"negative step", 0, -3, 1, 2},
-        {"step not a number", 0, nan, 1, 2}, {"infinite step", 0, inf, 1, 2},
+        {"zero step", 0, 0, 1, 2},
+        {"negative step", 0, -3, 1, 2},
+        {"step not a number", 0, nan, 1, 2},
+        {"infinite step", 0, inf, 1, 2},
         {"tick position not a number", nan, 3, 1, 2},
-        {"no minor interval", 0, 3, 1, 0}, {"no major per number", 0, 3, 0, 2},
+        {"no minor interval", 0, 3, 1, 0},
+        {"no major per number", 0, 3, 0, 2},
         {"negative minor", 0, 3, 1, -4},
         {"tens of thousands of ticks", 0, 0.001f, 1, 2},
     };
@@ -126,8 +146,7 @@ TEST(AxisTicks, RefusedSettingsGiveNoTicks)
     }
 }
 
-TEST(AxisTicks, AStepFinerThanTheValuesCanHoldStillEnds)
-{
+TEST(AxisTicks, AStepFinerThanTheValuesCanHoldStillEnds) {
     // At 1e7 single precision holds whole numbers only: adding the minor
     // step 0.25 to a float position would never move it.
     OverlayView v;
@@ -142,8 +161,7 @@ TEST(AxisTicks, AStepFinerThanTheValuesCanHoldStillEnds)
     ASSERT_EQ(ticks.size(), 77u);  // 19 / 0.25 intervals
     EXPECT_DOUBLE_EQ(ticks.front().Value, 1.0e7);
     EXPECT_DOUBLE_EQ(ticks.back().Value, 1.0e7 + 19.0);
-    for (size_t i = 1; i < ticks.size(); ++i)
-        ASSERT_GT(ticks[i].Value, ticks[i - 1].Value);
+    for (size_t i = 1; i < ticks.size(); ++i) ASSERT_GT(ticks[i].Value, ticks[i - 1].Value);
 }
 
 class AxesDrawTest : public ::testing::Test {
@@ -151,24 +169,20 @@ protected:
     void SetUp() override { overlayfix::TrueColourScreen(); }
 
     static std::vector<COLORREF> Draw(OverlayView &v, int dx = 0, int dy = 0, float scale = 1.0f,
-                                      int *result = nullptr)
-    {
+                                      int *result = nullptr) {
         Canvas canvas(Side + 40, Side + 40);
         int r = OverlayDrawAxes(canvas.dc, &v.view, scale, dx, dy);
-        if (result)
-            *result = r;
+        if (result) *result = r;
         return canvas.Pixels();
     }
-    static int Count(const std::vector<COLORREF> &pixels, COLORREF c)
-    {
+    static int Count(const std::vector<COLORREF> &pixels, COLORREF c) {
         int n = 0;
         InkBox(pixels, Side + 40, c, &n);
         return n;
     }
 };
 
-TEST_F(AxesDrawTest, HiddenAxesDrawNothing)
-{
+TEST_F(AxesDrawTest, HiddenAxesDrawNothing) {
     OverlayView v;
     int result = 0;
     std::vector<COLORREF> pixels = Draw(v, 0, 0, 1.0f, &result);
@@ -176,8 +190,7 @@ TEST_F(AxesDrawTest, HiddenAxesDrawNothing)
     EXPECT_EQ(Count(pixels, RGB(0, 0, 0)), static_cast<int>(pixels.size()));
 }
 
-TEST_F(AxesDrawTest, LinesAndNumbersInNumColorLabelsInLabelColor)
-{
+TEST_F(AxesDrawTest, LinesAndNumbersInNumColorLabelsInLabelColor) {
     OverlayView v;
     v.view.Axes.AxesMode = AxesShown;
     v.view.Axes.NumColor = RGB(255, 255, 0);
@@ -201,15 +214,13 @@ TEST_F(AxesDrawTest, LinesAndNumbersInNumColorLabelsInLabelColor)
     EXPECT_EQ(Count(bare, RGB(255, 255, 0)), lines);
 }
 
-TEST_F(AxesDrawTest, TheOffsetMovesEveryPixel)
-{
+TEST_F(AxesDrawTest, TheOffsetMovesEveryPixel) {
     const bool perspective[] = {false, true};
     for (bool p : perspective) {
         SCOPED_TRACE(p ? "perspective" : "parallel");
         OverlayView v;
         v.view.Axes.AxesMode = AxesShown;
-        if (p)
-            v.view.Perspective = 0.4f;
+        if (p) v.view.Perspective = 0.4f;
         std::vector<COLORREF> home = Draw(v), moved = Draw(v, 13, 9);
         EXPECT_GT(Count(home, RGB(255, 0, 0)), 300);
         const int w = Side + 40;
@@ -222,8 +233,7 @@ TEST_F(AxesDrawTest, TheOffsetMovesEveryPixel)
     }
 }
 
-TEST_F(AxesDrawTest, RefusedTicksLeaveTheLineAndLabel)
-{
+TEST_F(AxesDrawTest, RefusedTicksLeaveTheLineAndLabel) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float steps[] = {0.0f, -2.0f, nan, 1.0e-6f};
     OverlayView good;
@@ -249,8 +259,7 @@ TEST_F(AxesDrawTest, RefusedTicksLeaveTheLineAndLabel)
     }
 }
 
-TEST_F(AxesDrawTest, AnUnknownNumberFormatPrintsAsTheDefault)
-{
+TEST_F(AxesDrawTest, AnUnknownNumberFormatPrintsAsTheDefault) {
     const char *formats[] = {"%s%s%s%n", "%3.2f %d", "%400f", ""};
     OverlayView known;
     known.view.Axes.AxesMode = AxesShown;
@@ -269,8 +278,7 @@ TEST_F(AxesDrawTest, AnUnknownNumberFormatPrintsAsTheDefault)
     EXPECT_FALSE(Draw(other) == expected);
 }
 
-TEST_F(AxesDrawTest, WithoutAVolumeNothingIsDrawn)
-{
+TEST_F(AxesDrawTest, WithoutAVolumeNothingIsDrawn) {
     OverlayView v;
     v.view.Axes.AxesMode = AxesShown;
     v.view.Volume = nullptr;
@@ -280,8 +288,7 @@ TEST_F(AxesDrawTest, WithoutAVolumeNothingIsDrawn)
     EXPECT_EQ(Count(pixels, RGB(0, 0, 0)), static_cast<int>(pixels.size()));
 }
 
-TEST_F(AxesDrawTest, TheDcIsLeftAsItWas)
-{
+TEST_F(AxesDrawTest, TheDcIsLeftAsItWas) {
     OverlayView v;
     v.view.Axes.AxesMode = AxesShown;
     Canvas canvas(Side, Side);
@@ -304,8 +311,7 @@ TEST_F(AxesDrawTest, TheDcIsLeftAsItWas)
     DeleteObject(font);
 }
 
-TEST_F(AxesDrawTest, ScaleDoublesTheDrawing)
-{
+TEST_F(AxesDrawTest, ScaleDoublesTheDrawing) {
     OverlayView v;
     v.view.Axes.AxesMode = AxesShown;
     RECT boxes[2];

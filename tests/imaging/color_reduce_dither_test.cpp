@@ -17,15 +17,13 @@ struct Dib8Deleter {
 using Dib24Ptr = std::unique_ptr<Dib24, Dib24Deleter>;
 using Dib8Ptr = std::unique_ptr<Dib8, Dib8Deleter>;
 
-Dib24Ptr Source(int w, int h, const ColourAt &colour)
-{
+Dib24Ptr Source(int w, int h, const ColourAt &colour) {
     Dib24Ptr dib(Dib24Create(w, h));
     Dib24Fill(dib.get(), colour);
     return dib;
 }
 
-Dib8Ptr Destination(int w, int h)
-{
+Dib8Ptr Destination(int w, int h) {
     Dib8Ptr dib(Dib8Create(w, h));
     std::memset(dib->Bits, 0xEE, static_cast<size_t>(dib->Header->biSizeImage));
     return dib;
@@ -36,8 +34,7 @@ struct StepCase {
     std::vector<int> expected;
 };
 
-TEST(DibStepTest, EnlargeTables)
-{
+TEST(DibStepTest, EnlargeTables) {
     const StepCase cases[] = {
         {3, 9, {0, 0, 1, 1, 1, 1, 2, 2, 2}},
         {4, 6, {0, 1, 1, 2, 2, 3}},
@@ -51,14 +48,10 @@ TEST(DibStepTest, EnlargeTables)
     }
 }
 
-TEST(DibStepTest, ShrinkTablesTakeFirstAndLast)
-{
+TEST(DibStepTest, ShrinkTablesTakeFirstAndLast) {
     const StepCase cases[] = {
-        {9, 3, {0, 4, 8}},
-        {10, 4, {0, 3, 6, 9}},
-        {7, 5, {0, 1, 3, 4, 6}},
-        {5, 2, {0, 4}},
-        {6, 1, {0}},  // a single column has no span to divide
+        {9, 3, {0, 4, 8}}, {10, 4, {0, 3, 6, 9}}, {7, 5, {0, 1, 3, 4, 6}},
+        {5, 2, {0, 4}},    {6, 1, {0}},  // a single column has no span to divide
         {1, 1, {0}},
     };
     for (const StepCase &c : cases) {
@@ -70,21 +63,20 @@ TEST(DibStepTest, ShrinkTablesTakeFirstAndLast)
 
 // Over many sizes no table reaches outside the source, and both run from
 // the first source to the last in order.
-TEST(DibStepTest, TablesStayInsideTheSource)
-{
+TEST(DibStepTest, TablesStayInsideTheSource) {
     for (int src = 1; src <= 70; src++) {
         for (int dst = 1; dst <= 140; dst++) {
             std::vector<int> t(static_cast<size_t>(dst));
             for (int shrink = 0; shrink < 2; shrink++) {
-                if (!shrink && dst < src)
-                    continue;
+                if (!shrink && dst < src) continue;
                 if (shrink)
                     DibStepShrink(src, dst, t.data());
                 else
                     DibStepEnlarge(src, dst, t.data());
                 ASSERT_EQ(t.front(), 0) << src << " -> " << dst;
                 if (dst > 1) {
-                    ASSERT_EQ(t.back(), src - 1) << src << " -> " << dst << (shrink ? " shrink" : " enlarge");
+                    ASSERT_EQ(t.back(), src - 1)
+                        << src << " -> " << dst << (shrink ? " shrink" : " enlarge");
                 }
                 for (int i = 1; i < dst; i++)
                     ASSERT_LE(t[static_cast<size_t>(i - 1)], t[static_cast<size_t>(i)]);
@@ -95,8 +87,7 @@ TEST(DibStepTest, TablesStayInsideTheSource)
 
 using DitherTest = ColorReduceTest;
 
-TEST_F(DitherTest, GreyFieldGivesTheFixedPattern)
-{
+TEST_F(DitherTest, GreyFieldGivesTheFixedPattern) {
     // 128 + offsets 0..47: offsets of 24 and more reach cube level 3.
     const BYTE L2 = 36 * 2 + 6 * 2 + 2, L3 = 36 * 3 + 6 * 3 + 3;
     const BYTE expected[4][4] = {
@@ -113,8 +104,7 @@ TEST_F(DitherTest, GreyFieldGivesTheFixedPattern)
             ASSERT_EQ(Dib8At(dst.get(), x, y), expected[y & 3][x & 3]) << x << "," << y;
 }
 
-TEST_F(DitherTest, CubeColoursAndChannelOrder)
-{
+TEST_F(DitherTest, CubeColoursAndChannelOrder) {
     struct Case {
         Rgb8 colour;
         BYTE index;
@@ -122,8 +112,8 @@ TEST_F(DitherTest, CubeColoursAndChannelOrder)
     // Colours on the cube stay on their own entry whatever the offset;
     // red counts 36, green 6, blue 1.
     const Case cases[] = {
-        {{0, 0, 0}, 0}, {{255, 255, 255}, 215}, {{255, 0, 0}, 180},
-        {{0, 255, 0}, 30}, {{0, 0, 255}, 5}, {{51, 102, 153}, 36 + 12 + 3},
+        {{0, 0, 0}, 0},    {{255, 255, 255}, 215}, {{255, 0, 0}, 180},
+        {{0, 255, 0}, 30}, {{0, 0, 255}, 5},       {{51, 102, 153}, 36 + 12 + 3},
     };
     for (const Case &c : cases) {
         Dib24Ptr src = Source(4, 4, [&](int, int) { return c.colour; });
@@ -138,8 +128,7 @@ TEST_F(DitherTest, CubeColoursAndChannelOrder)
 // source pixels to the first and last destination pixels, so each source
 // pixel covers a 3 x 3 block except at the ends (2) and at the two places
 // where the spare pixels go (4).
-TEST_F(DitherTest, EnlargedSourceRepeatsInBlocks)
-{
+TEST_F(DitherTest, EnlargedSourceRepeatsInBlocks) {
     std::vector<int> runs(100, 3);
     runs[0] = runs[99] = 2;
     runs[25] = runs[74] = 4;
@@ -148,7 +137,9 @@ TEST_F(DitherTest, EnlargedSourceRepeatsInBlocks)
         sourceOf.insert(sourceOf.end(), static_cast<size_t>(runs[static_cast<size_t>(i)]), i);
     ASSERT_EQ(sourceOf.size(), 300u);
 
-    auto colour = [](int x, int y) { return Rgb8{(x % 6) * 51, (y % 6) * 51, ((x / 6 + y / 6) % 6) * 51}; };
+    auto colour = [](int x, int y) {
+        return Rgb8{(x % 6) * 51, (y % 6) * 51, ((x / 6 + y / 6) % 6) * 51};
+    };
     Dib24Ptr src = Source(100, 100, colour);
     Dib8Ptr dst = Destination(300, 300);
     DibDitherStandard(dst.get(), 0, 0, 300, 300, src.get(), 0, 0, 100, 100);
@@ -158,12 +149,12 @@ TEST_F(DitherTest, EnlargedSourceRepeatsInBlocks)
     };
     for (int y = 0; y < 300; y++)
         for (int x = 0; x < 300; x++)
-            ASSERT_EQ(Dib8At(dst.get(), x, y), cube(sourceOf[static_cast<size_t>(x)], sourceOf[static_cast<size_t>(y)]))
+            ASSERT_EQ(Dib8At(dst.get(), x, y),
+                      cube(sourceOf[static_cast<size_t>(x)], sourceOf[static_cast<size_t>(y)]))
                 << x << "," << y;
 }
 
-TEST_F(DitherTest, ShrinkToOneRowOrColumn)
-{
+TEST_F(DitherTest, ShrinkToOneRowOrColumn) {
     auto colour = [](int x, int y) { return Rgb8{x * 51 % 256, y * 51 % 256, 0}; };
     struct Case {
         int dw, dh;
@@ -186,8 +177,7 @@ TEST_F(DitherTest, ShrinkToOneRowOrColumn)
 
 // Technique 4 on one row, worked by hand: row 0 starts with errors of -8
 // in every channel and a previous colour no pixel has.
-TEST_F(DitherTest, ErrorDiffusionRowWorkedByHand)
-{
+TEST_F(DitherTest, ErrorDiffusionRowWorkedByHand) {
     const Rgb8 row0[8] = {{100, 100, 100}, {100, 100, 100}, {100, 100, 100}, {200, 30, 128},
                           {0, 255, 10},    {250, 250, 250}, {250, 250, 250}, {56, 0, 104}};
     // Rows 1 and 2 start with errors (-4, -3, 0) and (0, 2, 8).
@@ -196,14 +186,12 @@ TEST_F(DitherTest, ErrorDiffusionRowWorkedByHand)
     Dib8Ptr dst = Destination(8, 3);
     DibDitherStandardErrDiff(dst.get(), 0, 0, 8, 3, src.get(), 0, 0, 8, 3);
     const BYTE expected[8] = {86, 86, 86, 152, 31, 209, 215, 38};
-    for (int x = 0; x < 8; x++)
-        EXPECT_EQ(Dib8At(dst.get(), x, 0), expected[x]) << "x " << x;
+    for (int x = 0; x < 8; x++) EXPECT_EQ(Dib8At(dst.get(), x, 0), expected[x]) << "x " << x;
     EXPECT_EQ(Dib8At(dst.get(), 0, 1), 36);  // (26, 25, 20): levels 1, 0, 0
     EXPECT_EQ(Dib8At(dst.get(), 0, 2), 7);   // (25, 26, 26): levels 0, 1, 1
 }
 
-TEST_F(DitherTest, ErrorDiffusionEnlargesByWholePixels)
-{
+TEST_F(DitherTest, ErrorDiffusionEnlargesByWholePixels) {
     auto colour = [](int x, int) { return Rgb8{x * 51, 0, 0}; };
     Dib24Ptr src = Source(3, 1, colour);
     Dib8Ptr dst = Destination(7, 1);
@@ -211,14 +199,12 @@ TEST_F(DitherTest, ErrorDiffusionEnlargesByWholePixels)
     // Source columns trunc(x * 3 / 7): 0 0 0 1 1 2 2; the start error of
     // -8 turns 51 into 43, still level 1.
     const BYTE expected[7] = {0, 0, 0, 36, 36, 72, 72};
-    for (int x = 0; x < 7; x++)
-        EXPECT_EQ(Dib8At(dst.get(), x, 0), expected[x]) << "x " << x;
+    for (int x = 0; x < 7; x++) EXPECT_EQ(Dib8At(dst.get(), x, 0), expected[x]) << "x " << x;
 }
 
 // A destination smaller than the source goes through the shrinking step
 // with ordered dither, for both cube techniques.
-TEST_F(DitherTest, SmallerDestinationUsesTheShrink)
-{
+TEST_F(DitherTest, SmallerDestinationUsesTheShrink) {
     Dib24Ptr src = Source(40, 30, Noise);
     Dib8Ptr shrunk = Destination(13, 30);
     DibDitherShrink(shrunk.get(), 0, 0, 13, 30, src.get(), 0, 0, 40, 30);

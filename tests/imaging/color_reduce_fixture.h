@@ -24,8 +24,7 @@ inline uint32_t Pack(Rgb8 c) { return static_cast<uint32_t>(c.r | c.g << 8 | c.b
 // Colour of buffer pixel (x, y), y counted from the bottom row.
 using ColourAt = std::function<Rgb8(int x, int y)>;
 
-inline void Dib24Fill(Dib24 *dib, const ColourAt &colour)
-{
+inline void Dib24Fill(Dib24 *dib, const ColourAt &colour) {
     const int w = dib->Header->biWidth, h = dib->Header->biHeight;
     const int64_t stride = Dib24Stride(w);
     for (int y = 0; y < h; y++) {
@@ -36,42 +35,37 @@ inline void Dib24Fill(Dib24 *dib, const ColourAt &colour)
             row[3 * x + 1] = static_cast<BYTE>(c.g);
             row[3 * x + 2] = static_cast<BYTE>(c.r);
         }
-        for (int64_t pad = 3 * w; pad < stride; pad++)
-            row[pad] = 0;
+        for (int64_t pad = 3 * w; pad < stride; pad++) row[pad] = 0;
     }
 }
 
-inline BYTE Dib8At(const Dib8 *dib, int x, int y)
-{
+inline BYTE Dib8At(const Dib8 *dib, int x, int y) {
     return dib->Bits[Dib8Stride(dib->Header->biWidth) * y + x];
 }
 
 // The pixel bytes of an 8-bit buffer, padding left out.
-inline std::vector<BYTE> Dib8Pixels(const Dib8 *dib)
-{
+inline std::vector<BYTE> Dib8Pixels(const Dib8 *dib) {
     std::vector<BYTE> out;
     for (int y = 0; y < dib->Header->biHeight; y++)
-        for (int x = 0; x < dib->Header->biWidth; x++)
-            out.push_back(Dib8At(dib, x, y));
+        for (int x = 0; x < dib->Header->biWidth; x++) out.push_back(Dib8At(dib, x, y));
     return out;
 }
 
 // A fixed pseudo-random colour per pixel.
-inline Rgb8 Noise(int x, int y)
-{
+inline Rgb8 Noise(int x, int y) {
     uint32_t v = static_cast<uint32_t>(x) * 2654435761u ^ static_cast<uint32_t>(y) * 40503u;
     v ^= v >> 13;
     v *= 0x5bd1e995u;
     v ^= v >> 15;
-    return {static_cast<int>(v & 255), static_cast<int>((v >> 8) & 255), static_cast<int>((v >> 16) & 255)};
+    return {static_cast<int>(v & 255), static_cast<int>((v >> 8) & 255),
+            static_cast<int>((v >> 16) & 255)};
 }
 
 // Every test leaves the global settings and the pool as it found them and
 // checks that no tree node was lost.
 class ColorReduceTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         savedGamma_ = GammaGet();
         savedDepth_ = DisplayBitsPerPixel;
         GammaSet(1.0f);
@@ -81,8 +75,7 @@ protected:
         StandardPaletteInit(&StandardPalette);
         StandardExtraColors = 0;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         OctTreeNodeSetFailAfter(-1);
         GammaSet(savedGamma_);
         DisplayBitsPerPixel = savedDepth_;

@@ -21,8 +21,7 @@ struct PixmapDeleter {
 using PixmapPtr = std::unique_ptr<Pixmap, PixmapDeleter>;
 
 // Four quadrants of colours that are not on the colour cube.
-Rgb8 Quadrants(int x, int y)
-{
+Rgb8 Quadrants(int x, int y) {
     static const Rgb8 colours[4] = {{200, 30, 90}, {17, 140, 230}, {250, 250, 5}, {60, 60, 60}};
     return colours[(x >= 4) + 2 * (y >= 2)];
 }
@@ -35,16 +34,14 @@ struct OverlayCall {
 };
 std::vector<OverlayCall> overlayCalls;
 
-int AnnotationsStub(HDC dc, View *, float scale, int dx, int dy)
-{
+int AnnotationsStub(HDC dc, View *, float scale, int dx, int dy) {
     overlayCalls.push_back({dc, scale, dx, dy, 'n'});
     return 1;
 }
 
 // Marks the pixel at the offset in pure red, so the test sees where the
 // overlay landed on the screen.
-int AxesStub(HDC dc, View *, float scale, int dx, int dy)
-{
+int AxesStub(HDC dc, View *, float scale, int dx, int dy) {
     overlayCalls.push_back({dc, scale, dx, dy, 'a'});
     SetPixel(dc, dx, dy, RGB(255, 0, 0));
     return 1;
@@ -54,8 +51,7 @@ class DisplayTest : public ColorReduceTest, public ::testing::WithParamInterface
 protected:
     static constexpr int ScreenWidth = 64, ScreenHeight = 48;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         ColorReduceTest::SetUp();
         savedX_ = PelsPerMeterX;
         savedY_ = PelsPerMeterY;
@@ -65,8 +61,7 @@ protected:
         ASSERT_EQ(PaletteInit(dc_), 1);
         overlayCalls.clear();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         PixmapDrawAnnotations = savedAnnotations_;
         PixmapDrawAxes = savedAxes_;
         PaletteUnfreeze();
@@ -79,8 +74,7 @@ protected:
     }
     bool Eight() const { return GetParam() == 8; }
 
-    std::vector<PALETTEENTRY> DisplayEntries() const
-    {
+    std::vector<PALETTEENTRY> DisplayEntries() const {
         std::vector<PALETTEENTRY> e(236);
         GetPaletteEntries(DisplayPalette, 0, 236, e.data());
         return e;
@@ -92,13 +86,11 @@ protected:
     int (*savedAxes_)(HDC, View *, float, int, int) = PixmapDrawAxes;
 };
 
-std::string DepthName(const ::testing::TestParamInfo<int> &info)
-{
+std::string DepthName(const ::testing::TestParamInfo<int> &info) {
     return info.param == 8 ? "Index8" : "True24";
 }
 
-TEST_P(DisplayTest, InitReadsTheDisplay)
-{
+TEST_P(DisplayTest, InitReadsTheDisplay) {
     EXPECT_EQ(DisplayBitsPerPixel, Eight() ? 8 : 24);
     EXPECT_EQ(PelsPerMeterX, GetDeviceCaps(dc_, LOGPIXELSX) * 39);
     EXPECT_EQ(PelsPerMeterY, GetDeviceCaps(dc_, LOGPIXELSY) * 39);
@@ -112,8 +104,7 @@ TEST_P(DisplayTest, InitReadsTheDisplay)
     EXPECT_EQ(e[36 * 1 + 6 * 2 + 3].peGreen, 102);
     EXPECT_EQ(e[36 * 1 + 6 * 2 + 3].peBlue, 153);
     EXPECT_EQ(e[235].peRed, 255);
-    for (const PALETTEENTRY &entry : e)
-        ASSERT_EQ(entry.peFlags, PC_RESERVED);
+    for (const PALETTEENTRY &entry : e) ASSERT_EQ(entry.peFlags, PC_RESERVED);
     if (Eight()) {
         // The frame's realisation took the 236 free system slots.
         PALETTEENTRY sys;
@@ -125,8 +116,7 @@ TEST_P(DisplayTest, InitReadsTheDisplay)
 
 // An octree Pixmap on the 8-bit screen shows its own colours exactly;
 // the same Pixmap on a true-colour screen is shown from its 24-bit image.
-TEST_P(DisplayTest, DrawShowsTheImageColours)
-{
+TEST_P(DisplayTest, DrawShowsTheImageColours) {
     const int techniques[] = {TechniqueOctTree, TechniqueOctTreeErrDiff};
     for (int technique : techniques) {
         PixmapPtr p(PixmapCreate(8, 4, 8, 4));
@@ -134,8 +124,7 @@ TEST_P(DisplayTest, DrawShowsTheImageColours)
         EXPECT_EQ(p->Has8Bit, Eight() ? 1 : 0);
         p->Palette.Technique = technique;
         for (int y = 0; y < 4; y++)
-            for (int x = 0; x < 8; x++)
-                PixmapSetPixel(p.get(), x, y, Pack(Quadrants(x, y)));
+            for (int x = 0; x < 8; x++) PixmapSetPixel(p.get(), x, y, Pack(Quadrants(x, y)));
         RECT where{5, 3, 0, 0};
         PixmapDraw(dc_, p.get(), &where, nullptr);
         if (Eight()) {
@@ -147,7 +136,8 @@ TEST_P(DisplayTest, DrawShowsTheImageColours)
         for (int y = 0; y < 4; y++) {
             for (int x = 0; x < 8; x++) {
                 Rgb8 c = Quadrants(x, 3 - y);  // buffer row 0 is the bottom of the picture
-                ASSERT_EQ(ScreenReadPixel(5 + x, 3 + y), RGB(c.r, c.g, c.b)) << technique << ": " << x << "," << y;
+                ASSERT_EQ(ScreenReadPixel(5 + x, 3 + y), RGB(c.r, c.g, c.b))
+                    << technique << ": " << x << "," << y;
             }
         }
         EXPECT_EQ(ScreenReadPixel(4, 3), RGB(0, 0, 0));
@@ -157,8 +147,7 @@ TEST_P(DisplayTest, DrawShowsTheImageColours)
 
 // PaletteAnimate sets the display palette to the one the Pixmap's copy
 // uses; on the 8-bit screen what is shown changes colour with it.
-TEST_P(DisplayTest, AnimateFollowsThePixmap)
-{
+TEST_P(DisplayTest, AnimateFollowsThePixmap) {
     PixmapPtr octree(PixmapCreate(8, 4, 8, 4));
     PixmapPtr standard(PixmapCreate(8, 4, 8, 4));
     octree->Palette.Technique = TechniqueOctTree;
@@ -203,15 +192,12 @@ TEST_P(DisplayTest, AnimateFollowsThePixmap)
 
 // On the 8-bit screen a failed palette build falls back to the standard
 // palette with ordered dither.
-TEST_P(DisplayTest, FailedBuildFallsBackToStandard)
-{
-    if (!Eight())
-        GTEST_SKIP() << "palettes are built for 8-bit copies only";
+TEST_P(DisplayTest, FailedBuildFallsBackToStandard) {
+    if (!Eight()) GTEST_SKIP() << "palettes are built for 8-bit copies only";
     PixmapPtr p(PixmapCreate(4, 4, 4, 4));
     p->Palette.Technique = TechniqueOctTree;
     for (int y = 0; y < 4; y++)
-        for (int x = 0; x < 4; x++)
-            PixmapSetPixel(p.get(), x, y, Pack({255, 0, 51}));
+        for (int x = 0; x < 4; x++) PixmapSetPixel(p.get(), x, y, Pack({255, 0, 51}));
     OctTreeNodeSetFailAfter(3);
     RECT where{0, 0, 0, 0};
     PixmapDraw(dc_, p.get(), &where, nullptr);
@@ -221,15 +207,15 @@ TEST_P(DisplayTest, FailedBuildFallsBackToStandard)
     EXPECT_EQ(ScreenReadPixel(2, 2), RGB(255, 0, 51));
 }
 
-TEST_P(DisplayTest, OverlaysGoOnTopAtTheirOffset)
-{
+TEST_P(DisplayTest, OverlaysGoOnTopAtTheirOffset) {
     PixmapDrawAnnotations = AnnotationsStub;
     PixmapDrawAxes = AxesStub;
     PixmapPtr p(PixmapCreate(4, 4, 8, 8));
     const RECT all{0, 0, 4, 4};
     PixmapFillRect(p.get(), &all, Pack({0, 0, 255}));
     RECT where{20, 10, 0, 0};
-    std::unique_ptr<View, decltype(&std::free)> view(static_cast<View *>(std::calloc(1, sizeof(View))), &std::free);
+    std::unique_ptr<View, decltype(&std::free)> view(
+        static_cast<View *>(std::calloc(1, sizeof(View))), &std::free);
     PixmapDraw(dc_, p.get(), &where, view.get());
     ASSERT_EQ(overlayCalls.size(), 2u);
     EXPECT_EQ(overlayCalls[0].which, 'n');  // annotations first, then axes

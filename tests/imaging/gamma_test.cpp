@@ -21,15 +21,11 @@ struct EntryCase {
     int expected;
 };
 
-TEST_F(GammaTest, TableEntries)
-{
+TEST_F(GammaTest, TableEntries) {
     const EntryCase cases[] = {
         {2.0f, 64, 127},  // trunc(255 * sqrt(0.25098))
-        {2.0f, 0, 0},
-        {2.0f, 255, 255},
-        {1.2f, 128, 143},
-        {0.5f, 128, 64},
-        {1e-9f, 255, 255},  // x reaches 1.00000006 at 255: held at 255, not wrapped
+        {2.0f, 0, 0},    {2.0f, 255, 255},  {1.2f, 128, 143},
+        {0.5f, 128, 64}, {1e-9f, 255, 255},  // x reaches 1.00000006 at 255: held at 255, not wrapped
         {1e-9f, 254, 0},
     };
     for (const EntryCase &c : cases) {
@@ -37,12 +33,10 @@ TEST_F(GammaTest, TableEntries)
         EXPECT_EQ(GammaTable[c.index], c.expected) << c.gamma << " at " << c.index;
     }
     ASSERT_EQ(GammaSet(1.0f), 1);
-    for (int i = 0; i < 256; i++)
-        ASSERT_EQ(GammaTable[i], i);
+    for (int i = 0; i < 256; i++) ASSERT_EQ(GammaTable[i], i);
 }
 
-TEST_F(GammaTest, RefusesGammaThatIsNotPositiveAndFinite)
-{
+TEST_F(GammaTest, RefusesGammaThatIsNotPositiveAndFinite) {
     ASSERT_EQ(GammaSet(1.5f), 1);
     uint8_t before[256];
     std::memcpy(before, GammaTable, sizeof before);
@@ -54,13 +48,10 @@ TEST_F(GammaTest, RefusesGammaThatIsNotPositiveAndFinite)
     }
 }
 
-TEST(CubeLevelTest, LevelOfChannelPlusDither)
-{
+TEST(CubeLevelTest, LevelOfChannelPlusDither) {
     const int cases[][2] = {{0, 0}, {50, 0}, {51, 1}, {255, 5}, {302, 5}, {101, 2}, {102, 2}};
-    for (const auto &c : cases)
-        EXPECT_EQ(CubeLevel[c[0]], (c[0] * 1302) >> 16) << c[0];
-    for (const auto &c : cases)
-        EXPECT_EQ(CubeLevel[c[0]], c[1]) << c[0];
+    for (const auto &c : cases) EXPECT_EQ(CubeLevel[c[0]], (c[0] * 1302) >> 16) << c[0];
+    for (const auto &c : cases) EXPECT_EQ(CubeLevel[c[0]], c[1]) << c[0];
 }
 
 }  // namespace

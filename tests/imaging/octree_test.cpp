@@ -16,8 +16,7 @@ struct PixmapDeleter {
 };
 using PixmapPtr = std::unique_ptr<Pixmap, PixmapDeleter>;
 
-PixmapPtr MakePixmap(int w, int h, int dw, int dh, int technique, const ColourAt &colour)
-{
+PixmapPtr MakePixmap(int w, int h, int dw, int dh, int technique, const ColourAt &colour) {
     PixmapPtr p(PixmapCreate(w, h, dw, dh));
     Dib24Fill(p->Image, colour);
     p->Palette.Technique = technique;
@@ -29,41 +28,33 @@ struct TreeState {
     PaletteState state;
     TreeState() { std::memset(&state, 0, sizeof state); }
     ~TreeState() { OctTreeClear(&state); }
-    void Insert(std::initializer_list<Rgb8> colours)
-    {
-        for (Rgb8 c : colours)
-            ASSERT_EQ(OctTreeInsert(Pack(c), &state), 1);
+    void Insert(std::initializer_list<Rgb8> colours) {
+        for (Rgb8 c : colours) ASSERT_EQ(OctTreeInsert(Pack(c), &state), 1);
     }
 };
 
 // 234 colours far apart: red and green in 13 and 18 steps, blue varied.
-Rgb8 Distinct(int i)
-{
-    return {(i % 13) * 19, (i / 13) * 15, (i * 37) % 256};
-}
+Rgb8 Distinct(int i) { return {(i % 13) * 19, (i / 13) * 15, (i * 37) % 256}; }
 
 using OctTreeTest = ColorReduceTest;
 
-TEST_F(OctTreeTest, PathCodeSpreadsTheBitsMostSignificantFirst)
-{
+TEST_F(OctTreeTest, PathCodeSpreadsTheBitsMostSignificantFirst) {
     struct Case {
         Rgb8 colour;
         uint32_t code;
     };
     const Case cases[] = {
-        {{0x80, 0, 0}, 0x1},        // red bit 7 -> bit 0
-        {{0, 0x80, 0}, 0x2},        // green bit 7 -> bit 1
-        {{0, 0, 0x80}, 0x4},        // blue bit 7 -> bit 2
-        {{0x01, 0, 0}, 1u << 21},   // red bit 0 -> bit 21
-        {{0, 0, 0x01}, 1u << 23},
-        {{0xFF, 0xFF, 0xFF}, 0xFFFFFF},
+        {{0x80, 0, 0}, 0x1},       // red bit 7 -> bit 0
+        {{0, 0x80, 0}, 0x2},       // green bit 7 -> bit 1
+        {{0, 0, 0x80}, 0x4},       // blue bit 7 -> bit 2
+        {{0x01, 0, 0}, 1u << 21},  // red bit 0 -> bit 21
+        {{0, 0, 0x01}, 1u << 23}, {{0xFF, 0xFF, 0xFF}, 0xFFFFFF},
     };
     for (const Case &c : cases)
         EXPECT_EQ(OctTreePathCode(Pack(c.colour)), c.code) << std::hex << Pack(c.colour);
 }
 
-TEST_F(OctTreeTest, NearestOctantOrder)
-{
+TEST_F(OctTreeTest, NearestOctantOrder) {
     struct Case {
         uint32_t mask;
         int octant, expected;
@@ -74,17 +65,18 @@ TEST_F(OctTreeTest, NearestOctantOrder)
         {1u << 4 | 1u << 3, 0, 4},            // one channel off before two
         {1u << 3 | 1u << 5 | 1u << 6, 0, 3},  // k^3, k^5, k^6 in that order
         {1u << 6, 0, 6},
-        {1u << 7, 0, 7},                      // only the opposite corner left
-        {0, 5, 2},                            // nothing set: k^7
-        {1u << 4 | 1u << 7, 5, 4},            // 5^1 = 4
+        {1u << 7, 0, 7},            // only the opposite corner left
+        {0, 5, 2},                  // nothing set: k^7
+        {1u << 4 | 1u << 7, 5, 4},  // 5^1 = 4
     };
     for (const Case &c : cases)
-        EXPECT_EQ(OctTreeNearest(c.mask, c.octant), c.expected) << std::hex << c.mask << " " << c.octant;
+        EXPECT_EQ(OctTreeNearest(c.mask, c.octant), c.expected)
+            << std::hex << c.mask << " " << c.octant;
 }
 
-TEST_F(OctTreeTest, FewColoursAreReproducedExactly)
-{
-    PixmapPtr p = MakePixmap(18, 13, 18, 13, TechniqueOctTree, [](int x, int y) { return Distinct(y * 18 + x); });
+TEST_F(OctTreeTest, FewColoursAreReproducedExactly) {
+    PixmapPtr p = MakePixmap(18, 13, 18, 13, TechniqueOctTree,
+                             [](int x, int y) { return Distinct(y * 18 + x); });
     ASSERT_EQ(PaletteBuild(p.get()), 1);
     const PaletteState &s = p->Palette;
     EXPECT_EQ(s.Built, 1);
@@ -111,8 +103,7 @@ TEST_F(OctTreeTest, FewColoursAreReproducedExactly)
     Dib8Free(dst);
 }
 
-TEST_F(OctTreeTest, ManyColoursReduceTo234)
-{
+TEST_F(OctTreeTest, ManyColoursReduceTo234) {
     const int sizes[][2] = {{16, 15}, {64, 64}, {300, 200}};  // 240, 4096, 60000 pixels of noise
     for (const auto &size : sizes) {
         PixmapPtr p = MakePixmap(size[0], size[1], size[0], size[1], TechniqueOctTree, Noise);
@@ -124,19 +115,16 @@ TEST_F(OctTreeTest, ManyColoursReduceTo234)
         Dib8 *dst = Dib8Create(size[0], size[1]);
         DibMapOctTree(dst, 0, 0, size[0], size[1], p->Image, 0, 0, size[0], size[1], &p->Palette);
         for (int y = 0; y < size[1]; y++)
-            for (int x = 0; x < size[0]; x++)
-                ASSERT_LT(Dib8At(dst, x, y), p->Palette.LeafCount);
+            for (int x = 0; x < size[0]; x++) ASSERT_LT(Dib8At(dst, x, y), p->Palette.LeafCount);
         Dib8Free(dst);
     }
 }
 
 // A leaf's mean is the average of the colours merged into it.
-TEST_F(OctTreeTest, ReducedLeafHoldsTheMean)
-{
+TEST_F(OctTreeTest, ReducedLeafHoldsTheMean) {
     TreeState t;
     // 255 colours, then one more: the deepest pair of siblings merges.
-    for (int i = 0; i < 256; i++)
-        ASSERT_EQ(OctTreeInsert(Pack({i, 0, 0}), &t.state), 1);
+    for (int i = 0; i < 256; i++) ASSERT_EQ(OctTreeInsert(Pack({i, 0, 0}), &t.state), 1);
     EXPECT_EQ(t.state.LeafCount, 256);
     ASSERT_EQ(OctTreeInsert(Pack({0, 0, 1}), &t.state), 1);
     // 257 leaves: one reduction merged the first non-leaf of depth 7, the
@@ -152,12 +140,10 @@ TEST_F(OctTreeTest, ReducedLeafHoldsTheMean)
 }
 
 // 16843010 white pixels sum past 2^32 in each channel.
-TEST_F(OctTreeTest, SumsDoNotWrap)
-{
+TEST_F(OctTreeTest, SumsDoNotWrap) {
     TreeState t;
     const uint32_t white = Pack({255, 255, 255});
-    for (int i = 0; i < 16843010; i++)
-        ASSERT_EQ(OctTreeInsert(white, &t.state), 1);
+    for (int i = 0; i < 16843010; i++) ASSERT_EQ(OctTreeInsert(white, &t.state), 1);
     ASSERT_EQ(OctTreeMakePalette(&t.state), 1);
     const PALETTEENTRY &e = t.state.Palette.palPalEntry[0];
     EXPECT_EQ(e.peRed, 255);
@@ -165,8 +151,7 @@ TEST_F(OctTreeTest, SumsDoNotWrap)
     EXPECT_EQ(e.peBlue, 255);
 }
 
-TEST_F(OctTreeTest, LookupOfAMissingOctantGoesToTheNeighbour)
-{
+TEST_F(OctTreeTest, LookupOfAMissingOctantGoesToTheNeighbour) {
     struct Case {
         std::vector<Rgb8> tree;
         Rgb8 probe;
@@ -189,8 +174,7 @@ TEST_F(OctTreeTest, LookupOfAMissingOctantGoesToTheNeighbour)
     };
     for (const Case &c : cases) {
         TreeState t;
-        for (Rgb8 colour : c.tree)
-            ASSERT_EQ(OctTreeInsert(Pack(colour), &t.state), 1);
+        for (Rgb8 colour : c.tree) ASSERT_EQ(OctTreeInsert(Pack(colour), &t.state), 1);
         ASSERT_EQ(OctTreeMakePalette(&t.state), static_cast<int>(c.tree.size()));
         int r = -1, g = -1, b = -1;
         const int index = OctTreeLookup(Pack(c.probe), t.state.Root, &r, &g, &b);
@@ -203,17 +187,14 @@ TEST_F(OctTreeTest, LookupOfAMissingOctantGoesToTheNeighbour)
     EXPECT_EQ(r + g + b, 0);
 }
 
-int TreeNodes(const PaletteState &state)
-{
+int TreeNodes(const PaletteState &state) {
     int nodes = 0;
     for (OctTreeNode *list : state.Levels)
-        for (OctTreeNode *n = list; n; n = n->Next)
-            nodes++;
+        for (OctTreeNode *n = list; n; n = n->Next) nodes++;
     return nodes;
 }
 
-TEST_F(OctTreeTest, ClearReturnsEveryNodeToThePool)
-{
+TEST_F(OctTreeTest, ClearReturnsEveryNodeToThePool) {
     OctTreePoolRelease();
     PixmapPtr p = MakePixmap(30, 20, 30, 20, TechniqueOctTree, Noise);
     ASSERT_EQ(PaletteBuild(p.get()), 1);
@@ -225,8 +206,7 @@ TEST_F(OctTreeTest, ClearReturnsEveryNodeToThePool)
     EXPECT_EQ(p->Palette.Root, nullptr);
     EXPECT_EQ(p->Palette.LeafCount, 0);
     EXPECT_EQ(p->Palette.Built, 0);
-    for (OctTreeNode *list : p->Palette.Levels)
-        EXPECT_EQ(list, nullptr);
+    for (OctTreeNode *list : p->Palette.Levels) EXPECT_EQ(list, nullptr);
     // A second build of the same image takes every node from the pool.
     ASSERT_EQ(PaletteBuild(p.get()), 1);
     EXPECT_EQ(TreeNodes(p->Palette) + OctTreePoolCount(), total);
@@ -238,34 +218,31 @@ TEST_F(OctTreeTest, ClearReturnsEveryNodeToThePool)
 
 // However many colours an image has, the tree stays small while it is
 // built: the leaves never pass 256.
-TEST_F(OctTreeTest, TreeSizeIsBoundedWhileInserting)
-{
+TEST_F(OctTreeTest, TreeSizeIsBoundedWhileInserting) {
     TreeState t;
     int most = 0;
     for (int i = 0; i < 200000; i++) {
         Rgb8 c = Noise(i % 977, i / 977);
         ASSERT_EQ(OctTreeInsert(Pack(c), &t.state), 1);
-        if (i % 1000 == 0)
-            most = std::max(most, TreeNodes(t.state));
+        if (i % 1000 == 0) most = std::max(most, TreeNodes(t.state));
         ASSERT_LE(t.state.LeafCount, 256);
     }
     EXPECT_LT(most, 256 * 8);
 }
 
-TEST_F(OctTreeTest, RebuildDoesNotCountPixelsTwice)
-{
-    PixmapPtr p = MakePixmap(4, 4, 4, 4, TechniqueOctTree, [](int x, int) { return Rgb8{x * 60, 0, 0}; });
+TEST_F(OctTreeTest, RebuildDoesNotCountPixelsTwice) {
+    PixmapPtr p = MakePixmap(4, 4, 4, 4, TechniqueOctTree, [](int x, int) {
+        return Rgb8{x * 60, 0, 0};
+    });
     ASSERT_EQ(PaletteBuild(p.get()), 1);
     ASSERT_EQ(PaletteBuild(p.get()), 1);
     EXPECT_EQ(p->Palette.LeafCount, 4);
     uint64_t pixels = 0;
-    for (OctTreeNode *n = p->Palette.Levels[0]; n; n = n->Next)
-        pixels += n->PixelCount;
+    for (OctTreeNode *n = p->Palette.Levels[0]; n; n = n->Next) pixels += n->PixelCount;
     EXPECT_EQ(pixels, 16u);
 }
 
-TEST_F(OctTreeTest, NodeFailureEndsTheBuildAndLeavesNoTree)
-{
+TEST_F(OctTreeTest, NodeFailureEndsTheBuildAndLeavesNoTree) {
     const int failAfter[] = {0, 1, 8, 9, 40};
     for (int n : failAfter) {
         MessageBoxHistoryClear();
@@ -278,13 +255,11 @@ TEST_F(OctTreeTest, NodeFailureEndsTheBuildAndLeavesNoTree)
         EXPECT_EQ(p->Palette.Root, nullptr);
         EXPECT_EQ(p->Palette.LeafCount, 0);
         EXPECT_EQ(p->Palette.Built, 0);
-        for (OctTreeNode *list : p->Palette.Levels)
-            EXPECT_EQ(list, nullptr);
+        for (OctTreeNode *list : p->Palette.Levels) EXPECT_EQ(list, nullptr);
     }
 }
 
-TEST_F(OctTreeTest, CopyIsNodeForNode)
-{
+TEST_F(OctTreeTest, CopyIsNodeForNode) {
     PixmapPtr p = MakePixmap(20, 20, 20, 20, TechniqueOctTree, Noise);
     ASSERT_EQ(PaletteBuild(p.get()), 1);
     TreeState copy;
@@ -292,10 +267,8 @@ TEST_F(OctTreeTest, CopyIsNodeForNode)
     EXPECT_EQ(copy.state.LeafCount, p->Palette.LeafCount);
     for (int level = 0; level < 8; level++) {
         int a = 0, b = 0;
-        for (OctTreeNode *n = p->Palette.Levels[level]; n; n = n->Next)
-            a++;
-        for (OctTreeNode *n = copy.state.Levels[level]; n; n = n->Next)
-            b++;
+        for (OctTreeNode *n = p->Palette.Levels[level]; n; n = n->Next) a++;
+        for (OctTreeNode *n = copy.state.Levels[level]; n; n = n->Next) b++;
         EXPECT_EQ(a, b) << "level " << level;
     }
     ASSERT_EQ(OctTreeMakePalette(&copy.state), p->Palette.Palette.palNumEntries);
@@ -313,8 +286,7 @@ TEST_F(OctTreeTest, CopyIsNodeForNode)
 
 // The octree mappings cannot show their palette on a smaller destination:
 // the Pixmap falls back to the standard technique.
-TEST_F(OctTreeTest, SmallerDestinationSwitchesToStandard)
-{
+TEST_F(OctTreeTest, SmallerDestinationSwitchesToStandard) {
     const int techniques[] = {TechniqueOctTree, TechniqueOctTreeErrDiff};
     for (int technique : techniques) {
         DisplayBitsPerPixel = 8;
@@ -333,8 +305,7 @@ TEST_F(OctTreeTest, SmallerDestinationSwitchesToStandard)
 // errors start at 0 in every row and the previous colour is carried over
 // from the row before (row 1 starts with the colour row 0 ended with, so
 // its first error is halved).
-TEST_F(OctTreeTest, ErrorDiffusionOntoTheTree)
-{
+TEST_F(OctTreeTest, ErrorDiffusionOntoTheTree) {
     TreeState t;
     t.Insert({{0, 0, 0}, {100, 0, 0}, {200, 0, 0}});
     ASSERT_EQ(OctTreeMakePalette(&t.state), 3);
@@ -345,8 +316,7 @@ TEST_F(OctTreeTest, ErrorDiffusionOntoTheTree)
     DibMapOctTreeErrDiff(dst, 0, 0, 4, 2, src, 0, 0, 4, 2, &t.state);
     const BYTE expected[2][4] = {{2, 1, 2, 0}, {0, 0, 2, 2}};
     for (int y = 0; y < 2; y++)
-        for (int x = 0; x < 4; x++)
-            EXPECT_EQ(Dib8At(dst, x, y), expected[y][x]) << x << "," << y;
+        for (int x = 0; x < 4; x++) EXPECT_EQ(Dib8At(dst, x, y), expected[y][x]) << x << "," << y;
     EXPECT_EQ(t.state.Technique, 0);  // left alone when not shrinking
     Dib8Free(dst);
     Dib24Free(src);
@@ -354,8 +324,7 @@ TEST_F(OctTreeTest, ErrorDiffusionOntoTheTree)
 
 // The same image gives the same bytes on every run, for all four
 // techniques, enlarged as the view window shows it.
-TEST_F(OctTreeTest, ConversionsAreDeterministic)
-{
+TEST_F(OctTreeTest, ConversionsAreDeterministic) {
     struct Case {
         int technique;
         uint64_t hash;
@@ -376,9 +345,9 @@ TEST_F(OctTreeTest, ConversionsAreDeterministic)
             if (run == 0) {
                 first = bytes;
                 uint64_t hash = 1469598103934665603ull;
-                for (BYTE v : bytes)
-                    hash = (hash ^ v) * 1099511628211ull;
-                std::printf("technique %d: 0x%016llx\n", c.technique, static_cast<unsigned long long>(hash));
+                for (BYTE v : bytes) hash = (hash ^ v) * 1099511628211ull;
+                std::printf("technique %d: 0x%016llx\n", c.technique,
+                            static_cast<unsigned long long>(hash));
                 if (c.hash) {
                     EXPECT_EQ(hash, c.hash) << c.technique;
                 }

@@ -25,12 +25,14 @@ using overlayfix::Canvas;
 using overlayfix::OverlayView;
 using overlayfix::Side;
 
-constexpr uint32_t TitleRed = 0x0000FF;    // red | green << 8 | blue << 16
+constexpr uint32_t TitleRed = 0x0000FF;  // red | green << 8 | blue << 16
 constexpr uint32_t LabelGreen = 0x00C000;
-constexpr BYTE Background = 40;            // every byte of the image before the burn
+constexpr BYTE Background = 40;  // every byte of the image before the burn
 
-const char CreateMessage[] = "Tesmar could not create a temporary bitmap to add your axes and annotations.";
-const char UseMessage[] = "Tesmar could not use a temporary bitmap to add your axes and annotations.";
+const char CreateMessage[] =
+    "Tesmar could not create a temporary bitmap to add your axes and annotations.";
+const char UseMessage[] =
+    "Tesmar could not use a temporary bitmap to add your axes and annotations.";
 
 struct PixmapDeleter {
     void operator()(Pixmap *p) const { PixmapFree(p); }
@@ -39,15 +41,13 @@ using PixmapPtr = std::unique_ptr<Pixmap, PixmapDeleter>;
 
 class OverlayBurnTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         overlayfix::TrueColourScreen();
         savedDepth_ = DisplayBitsPerPixel;
         MessageBoxHistoryClear();
         OverlayBurnInjectFault(OverlayBurnFaultNone, 0);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         OverlayBurnInjectFault(OverlayBurnFaultNone, 0);
         DisplayBitsPerPixel = savedDepth_;
         StandardExtraColors = 0;
@@ -55,8 +55,7 @@ protected:
     }
 
     // A view with a title and a note, its axes shown.
-    static void Dress(OverlayView &v)
-    {
+    static void Dress(OverlayView &v) {
         v.SetText(&v.view.Title, "Burnt title");
         v.SetText(&v.view.Comment, "note");
         v.view.Title.Color = TitleRed;
@@ -69,8 +68,7 @@ protected:
 
     // A Side x Side pixmap, every byte Background; with eight an 8-bit copy
     // on the standard palette with the two overlay entries reserved.
-    PixmapPtr MakePixmap(bool eight)
-    {
+    PixmapPtr MakePixmap(bool eight) {
         DisplayBitsPerPixel = eight ? 8 : 24;
         PixmapPtr p(PixmapCreate(Side, Side, Side, Side));
         EXPECT_TRUE(p);
@@ -83,8 +81,7 @@ protected:
         return p;
     }
 
-    static std::vector<BYTE> Bytes(const Pixmap *p, bool eight)
-    {
+    static std::vector<BYTE> Bytes(const Pixmap *p, bool eight) {
         const BYTE *b = eight ? p->Display8->Bits : p->Image->Bits;
         DWORD n = eight ? p->Display8->Header->biSizeImage : p->Image->Header->biSizeImage;
         return std::vector<BYTE>(b, b + n);
@@ -92,8 +89,7 @@ protected:
 
     // Where the overlays light up, drawn in white on black by the drawing
     // functions themselves: 1 texts, 2 axes, top row first.
-    static std::vector<int> Lit(OverlayView &v, bool texts, bool axes)
-    {
+    static std::vector<int> Lit(OverlayView &v, bool texts, bool axes) {
         std::vector<int> lit(Side * Side, 0);
         OverlayView white;
         Dress(white);
@@ -102,8 +98,7 @@ protected:
         white.view.Title.Flags = v.view.Title.Flags;
         white.view.Axes.AxesMode = v.view.Axes.AxesMode;
         for (int part = 1; part <= 2; ++part) {
-            if ((part == 1 && !texts) || (part == 2 && !axes))
-                continue;
+            if ((part == 1 && !texts) || (part == 2 && !axes)) continue;
             Canvas canvas(Side, Side);
             if (part == 1)
                 OverlayDrawAnnotations(canvas.dc, &white.view, 1.0f, 0, 0);
@@ -111,8 +106,7 @@ protected:
                 OverlayDrawAxes(canvas.dc, &white.view, 1.0f, 0, 0);
             std::vector<COLORREF> pixels = canvas.Pixels();
             for (size_t i = 0; i < pixels.size(); ++i)
-                if (pixels[i] == RGB(255, 255, 255))
-                    lit[i] = part;
+                if (pixels[i] == RGB(255, 255, 255)) lit[i] = part;
         }
         return lit;
     }
@@ -120,8 +114,7 @@ protected:
     int32_t savedDepth_ = 24;
 };
 
-TEST_F(OverlayBurnTest, BlockSizeTwoChangesNothing)
-{
+TEST_F(OverlayBurnTest, BlockSizeTwoChangesNothing) {
     const bool depths[] = {false, true};
     for (bool eight : depths) {
         SCOPED_TRACE(eight ? "8-bit" : "24-bit");
@@ -140,8 +133,7 @@ TEST_F(OverlayBurnTest, BlockSizeTwoChangesNothing)
 // The burn sets exactly the pixels the overlays light, bottom row of the
 // buffer being the bottom of the picture, to the texts' and the axes'
 // values, and leaves every other byte as it was.
-TEST_F(OverlayBurnTest, LitPixelsTakeTheOverlayValuesAndNothingElseChanges)
-{
+TEST_F(OverlayBurnTest, LitPixelsTakeTheOverlayValuesAndNothingElseChanges) {
     struct Case {
         const char *name;
         bool eight, titleShown, anyText, axes;
@@ -157,14 +149,12 @@ TEST_F(OverlayBurnTest, LitPixelsTakeTheOverlayValuesAndNothingElseChanges)
         SCOPED_TRACE(c.name);
         OverlayView v;
         Dress(v);
-        if (!c.titleShown)
-            v.view.Title.Flags = 0;
+        if (!c.titleShown) v.view.Title.Flags = 0;
         if (!c.anyText) {
             v.SetText(&v.view.Title, "");
             v.SetText(&v.view.Comment, "");
         }
-        if (!c.axes)
-            v.view.Axes.AxesMode = 0;
+        if (!c.axes) v.view.Axes.AxesMode = 0;
         PixmapPtr p = MakePixmap(c.eight);
         OverlayBurnIntoImage(&v.view, p.get(), c.eight ? 8 : 24);
         EXPECT_TRUE(MessageBoxHistory().empty());
@@ -182,8 +172,7 @@ TEST_F(OverlayBurnTest, LitPixelsTakeTheOverlayValuesAndNothingElseChanges)
                 ++counts[part];
                 const BYTE *px = row + bpp * x;
                 if (part == 0) {
-                    for (int k = 0; k < bpp; ++k)
-                        ASSERT_EQ(px[k], Background) << x << "," << y;
+                    for (int k = 0; k < bpp; ++k) ASSERT_EQ(px[k], Background) << x << "," << y;
                 } else if (c.eight) {
                     ASSERT_EQ(px[0], part == 1 ? 216 : 217) << x << "," << y;
                 } else {
@@ -200,13 +189,13 @@ TEST_F(OverlayBurnTest, LitPixelsTakeTheOverlayValuesAndNothingElseChanges)
         // The 24-bit image is untouched by an 8-bit burn.
         if (c.eight) {
             std::vector<BYTE> image = Bytes(p.get(), false);
-            EXPECT_EQ(std::count(image.begin(), image.end(), Background), static_cast<long>(image.size()));
+            EXPECT_EQ(std::count(image.begin(), image.end(), Background),
+                      static_cast<long>(image.size()));
         }
     }
 }
 
-TEST_F(OverlayBurnTest, ColoursComeBackAfterEveryFailure)
-{
+TEST_F(OverlayBurnTest, ColoursComeBackAfterEveryFailure) {
     struct Case {
         const char *name;
         OverlayBurnFault fault;
@@ -240,13 +229,13 @@ TEST_F(OverlayBurnTest, ColoursComeBackAfterEveryFailure)
         EXPECT_EQ(MessageBoxHistory()[0].text, c.message);
         EXPECT_EQ(MessageBoxHistory()[0].caption, "Error");
         std::vector<BYTE> bytes = Bytes(p.get(), false);
-        long changed = static_cast<long>(bytes.size()) - std::count(bytes.begin(), bytes.end(), Background);
+        long changed =
+            static_cast<long>(bytes.size()) - std::count(bytes.begin(), bytes.end(), Background);
         EXPECT_EQ(changed > 0, c.textsBurnt);
     }
 }
 
-TEST_F(OverlayBurnTest, TheSameBurnGivesTheSameBytes)
-{
+TEST_F(OverlayBurnTest, TheSameBurnGivesTheSameBytes) {
     std::vector<BYTE> first;
     for (int round = 0; round < 2; ++round) {
         OverlayView v;
@@ -263,8 +252,7 @@ TEST_F(OverlayBurnTest, TheSameBurnGivesTheSameBytes)
 }
 
 // The export burns through this code and puts the image back afterwards.
-TEST_F(OverlayBurnTest, AnExportCarriesTheOverlaysAndRestoresTheImage)
-{
+TEST_F(OverlayBurnTest, AnExportCarriesTheOverlaysAndRestoresTheImage) {
     char folder[] = "/tmp/overlay_burn_XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     std::string path = std::string(folder) + "/burnt.bmp";
@@ -287,7 +275,8 @@ TEST_F(OverlayBurnTest, AnExportCarriesTheOverlaysAndRestoresTheImage)
     std::remove(path.c_str());
     rmdir(folder);
     ASSERT_GT(file.size(), 54u);
-    uint32_t offset = file[10] | file[11] << 8 | file[12] << 16 | static_cast<uint32_t>(file[13]) << 24;
+    uint32_t offset =
+        file[10] | file[11] << 8 | file[12] << 16 | static_cast<uint32_t>(file[13]) << 24;
     ASSERT_EQ(file.size(), offset + before.size());
     int red = 0, green = 0;
     for (size_t i = offset; i + 2 < file.size(); i += 3) {

@@ -26,8 +26,7 @@ struct OverlayView {
     Volume volume{};
     View view{};
 
-    OverlayView()
-    {
+    OverlayView() {
         volume.Nx = volume.Ny = volume.Nz = 20;
         for (int i = 0; i < 3; ++i) {
             volume.Spacing[i] = 1.0f;
@@ -48,23 +47,20 @@ struct OverlayView {
         // An oblique turn, so that three edges of the box are in sight.
         const float q[4] = {0.88f, 0.30f, 0.35f, 0.10f};
         float n = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
-        for (int i = 0; i < 4; ++i)
-            xf.Quat[i] = q[i] / n;
+        for (int i = 0; i < 4; ++i) xf.Quat[i] = q[i] / n;
         xf.Flags = QuatValid;
         XformQuatToMatrix(&xf);
         AnnotationsInit(&view);
         AxesInit(&view);
     }
-    ~OverlayView()
-    {
+    ~OverlayView() {
         AnnotationsFreeTexts(&view);
         AxesFreeLabels(&view);
     }
     OverlayView(const OverlayView &) = delete;
     OverlayView &operator=(const OverlayView &) = delete;
 
-    void SetText(Annotation *a, const char *text)
-    {
+    void SetText(Annotation *a, const char *text) {
         std::free(a->Text);
         a->Text = StrDup(text);
     }
@@ -77,8 +73,7 @@ struct Canvas {
     HGDIOBJ previous = nullptr;
     int width, height;
 
-    Canvas(int w, int h, COLORREF fill = RGB(0, 0, 0)) : width(w), height(h)
-    {
+    Canvas(int w, int h, COLORREF fill = RGB(0, 0, 0)) : width(w), height(h) {
         dc = CreateCompatibleDC(nullptr);
         bitmap = CreateBitmap(w, h, 1, 32, nullptr);
         previous = SelectObject(dc, bitmap);
@@ -87,8 +82,7 @@ struct Canvas {
         FillRect(dc, &all, brush);
         DeleteObject(brush);
     }
-    ~Canvas()
-    {
+    ~Canvas() {
         SelectObject(dc, previous);
         DeleteDC(dc);
         DeleteObject(bitmap);
@@ -97,8 +91,7 @@ struct Canvas {
     Canvas &operator=(const Canvas &) = delete;
 
     // Top row first, one COLORREF per pixel.
-    std::vector<COLORREF> Pixels() const
-    {
+    std::vector<COLORREF> Pixels() const {
         struct {
             BITMAPINFOHEADER header;
             RGBQUAD colours[1];
@@ -110,7 +103,8 @@ struct Canvas {
         info.header.biBitCount = 24;
         int stride = (3 * width + 3) & ~3;
         std::vector<BYTE> rows(static_cast<size_t>(stride) * height);
-        GetDIBits(dc, bitmap, 0, height, rows.data(), reinterpret_cast<BITMAPINFO *>(&info), DIB_RGB_COLORS);
+        GetDIBits(dc, bitmap, 0, height, rows.data(), reinterpret_cast<BITMAPINFO *>(&info),
+                  DIB_RGB_COLORS);
         std::vector<COLORREF> out;
         out.reserve(static_cast<size_t>(width) * height);
         for (int y = 0; y < height; ++y)
@@ -123,14 +117,13 @@ struct Canvas {
 };
 
 // The smallest box holding every pixel of colour c; empty when none has it.
-inline RECT InkBox(const std::vector<COLORREF> &pixels, int width, COLORREF c, int *count = nullptr)
-{
+inline RECT InkBox(const std::vector<COLORREF> &pixels, int width, COLORREF c,
+                   int *count = nullptr) {
     RECT box{0, 0, 0, 0};
     bool any = false;
     int n = 0;
     for (size_t i = 0; i < pixels.size(); ++i) {
-        if (pixels[i] != c)
-            continue;
+        if (pixels[i] != c) continue;
         int x = static_cast<int>(i % width), y = static_cast<int>(i / width);
         ++n;
         if (!any) {
@@ -143,8 +136,7 @@ inline RECT InkBox(const std::vector<COLORREF> &pixels, int width, COLORREF c, i
         if (x + 1 > box.right) box.right = x + 1;
         if (y + 1 > box.bottom) box.bottom = y + 1;
     }
-    if (count)
-        *count = n;
+    if (count) *count = n;
     return box;
 }
 

@@ -16,13 +16,11 @@ namespace {
 
 using PaletteColorsTest = ColorReduceTest;
 
-TEST_F(PaletteColorsTest, StandardAndOptimisedColoursWithOverlays)
-{
+TEST_F(PaletteColorsTest, StandardAndOptimisedColoursWithOverlays) {
     DisplayBitsPerPixel = 8;
     Pixmap *p = PixmapCreate(4, 4, 4, 4);
     for (int y = 0; y < 4; y++)
-        for (int x = 0; x < 4; x++)
-            PixmapSetPixel(p, x, y, Pack({x * 80, y * 80, 9}));
+        for (int x = 0; x < 4; x++) PixmapSetPixel(p, x, y, Pack({x * 80, y * 80, 9}));
     uint32_t colours[256];
 
     const int standard[] = {TechniqueStandard, TechniqueStandardErrDiff};
@@ -63,8 +61,7 @@ TEST_F(PaletteColorsTest, StandardAndOptimisedColoursWithOverlays)
 
 // Converting an octree Pixmap whose tree the renderer cleared builds the
 // palette again rather than mapping every pixel to entry 0.
-TEST_F(PaletteColorsTest, ConvertAfterClearBuildsAgain)
-{
+TEST_F(PaletteColorsTest, ConvertAfterClearBuildsAgain) {
     DisplayBitsPerPixel = 8;
     Pixmap *p = PixmapCreate(2, 1, 2, 1);
     p->Palette.Technique = TechniqueOctTree;
@@ -82,35 +79,33 @@ TEST_F(PaletteColorsTest, ConvertAfterClearBuildsAgain)
 // Two volumes with a view each and a third view of the first volume.
 class PaletteMergeTest : public ColorReduceTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ColorReduceTest::SetUp();
         DisplayBitsPerPixel = 8;
         savedTechnique_ = ColorTechnique;
         savedList_ = VolumeList;
         ColorTechnique = TechniqueOctTree;
-        for (Volume *&v : volumes_)
-            v = static_cast<Volume *>(std::calloc(1, sizeof(Volume)));
+        for (Volume *&v : volumes_) v = static_cast<Volume *>(std::calloc(1, sizeof(Volume)));
         volumes_[0]->Next = volumes_[1];
         for (int i = 0; i < 3; i++) {
             views_[i] = static_cast<View *>(std::calloc(1, sizeof(View)));
             views_[i]->Pixmap = PixmapCreate(6, 5, 6, 5);
             const int shade = i;
-            Dib24Fill(views_[i]->Pixmap->Image, [shade](int x, int y) { return Rgb8{40 * x, 50 * y, 100 * shade}; });
+            Dib24Fill(views_[i]->Pixmap->Image, [shade](int x, int y) {
+                return Rgb8{40 * x, 50 * y, 100 * shade};
+            });
         }
         volumes_[0]->Views = views_[0];
         views_[0]->Next = views_[2];
         volumes_[1]->Views = views_[1];
         VolumeList = volumes_[0];
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         for (View *v : views_) {
             PixmapFree(v->Pixmap);
             std::free(v);
         }
-        for (Volume *v : volumes_)
-            std::free(v);
+        for (Volume *v : volumes_) std::free(v);
         VolumeList = savedList_;
         ColorTechnique = savedTechnique_;
         ColorReduceTest::TearDown();
@@ -121,8 +116,7 @@ protected:
     Volume *savedList_ = nullptr;
 };
 
-TEST_F(PaletteMergeTest, EveryViewGetsOnePaletteOfAllImages)
-{
+TEST_F(PaletteMergeTest, EveryViewGetsOnePaletteOfAllImages) {
     EXPECT_EQ(PaletteCanMerge(), 1);
     PaletteMerge(VolumeList);
     const PaletteState &first = views_[0]->Pixmap->Palette;
@@ -134,7 +128,9 @@ TEST_F(PaletteMergeTest, EveryViewGetsOnePaletteOfAllImages)
         EXPECT_EQ(s.Built, 1);
         EXPECT_EQ(v->Pixmap->Stale, 1);
         ASSERT_EQ(s.Palette.palNumEntries, first.Palette.palNumEntries);
-        EXPECT_EQ(std::memcmp(s.Palette.palPalEntry, first.Palette.palPalEntry, 90 * sizeof(PALETTEENTRY)), 0);
+        EXPECT_EQ(std::memcmp(s.Palette.palPalEntry, first.Palette.palPalEntry,
+                              90 * sizeof(PALETTEENTRY)),
+                  0);
     }
     EXPECT_NE(views_[0]->Pixmap->Palette.Root, views_[1]->Pixmap->Palette.Root);
     // Each image maps onto its own colours exactly through the merged tree.
@@ -150,15 +146,13 @@ TEST_F(PaletteMergeTest, EveryViewGetsOnePaletteOfAllImages)
     EXPECT_TRUE(MessageBoxHistory().empty());
 }
 
-TEST_F(PaletteMergeTest, StandardSettingsAndSingleViewsDoNotMerge)
-{
+TEST_F(PaletteMergeTest, StandardSettingsAndSingleViewsDoNotMerge) {
     const int standard[] = {TechniqueStandard, TechniqueStandardErrDiff};
     for (int technique : standard) {
         ColorTechnique = technique;
         EXPECT_EQ(PaletteCanMerge(), 0);
         PaletteMerge(VolumeList);
-        for (View *v : views_)
-            EXPECT_EQ(v->Pixmap->Palette.Built, 0);
+        for (View *v : views_) EXPECT_EQ(v->Pixmap->Palette.Built, 0);
     }
     ColorTechnique = TechniqueOctTreeErrDiff;
     EXPECT_EQ(PaletteCanMerge(), 1);
@@ -169,15 +163,13 @@ TEST_F(PaletteMergeTest, StandardSettingsAndSingleViewsDoNotMerge)
     volumes_[0]->Next = volumes_[1];
 }
 
-TEST_F(PaletteMergeTest, NodeFailureStopsTheMerge)
-{
+TEST_F(PaletteMergeTest, NodeFailureStopsTheMerge) {
     OctTreeNodeSetFailAfter(20);
     PaletteMerge(VolumeList);
     OctTreeNodeSetFailAfter(-1);
     ASSERT_EQ(MessageBoxHistory().size(), 1u);
     EXPECT_EQ(MessageBoxHistory()[0].text, "OctTree Node allocate failed.");
-    for (View *v : views_)
-        EXPECT_EQ(v->Pixmap->Palette.Built, 0);
+    for (View *v : views_) EXPECT_EQ(v->Pixmap->Palette.Built, 0);
 }
 
 }  // namespace

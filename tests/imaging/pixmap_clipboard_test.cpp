@@ -8,20 +8,15 @@
 
 namespace {
 
-uint32_t Le32(const BYTE *p)
-{
+uint32_t Le32(const BYTE *p) {
     return p[0] | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
            static_cast<uint32_t>(p[3]) << 24;
 }
-uint16_t Le16(const BYTE *p)
-{
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
+uint16_t Le16(const BYTE *p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
 using PixmapClipboardTest = ColorReduceTest;
 
-TEST_F(PixmapClipboardTest, PackedDibOfTheBottomLeftCorner)
-{
+TEST_F(PixmapClipboardTest, PackedDibOfTheBottomLeftCorner) {
     struct Case {
         int w, h;
     };
@@ -33,8 +28,7 @@ TEST_F(PixmapClipboardTest, PackedDibOfTheBottomLeftCorner)
         // travel.
         std::memset(p->Image->Bits, 0xAB, p->Image->Header->biSizeImage);
         for (int y = 0; y < 3; y++)
-            for (int x = 0; x < 5; x++)
-                PixmapSetPixel(p, x, y, Pack({10 * x, 20 * y, 7}));
+            for (int x = 0; x < 5; x++) PixmapSetPixel(p, x, y, Pack({10 * x, 20 * y, 7}));
         HGLOBAL block = PixmapToGlobalDib(p, c.w, c.h);
         ASSERT_NE(block, nullptr);
         const uint32_t stride = (3 * c.w + 3) & ~3u;
@@ -66,8 +60,7 @@ TEST_F(PixmapClipboardTest, PackedDibOfTheBottomLeftCorner)
     }
 }
 
-TEST_F(PixmapClipboardTest, RefusesSizesOutsideTheImage)
-{
+TEST_F(PixmapClipboardTest, RefusesSizesOutsideTheImage) {
     Pixmap *p = PixmapCreate(5, 3, 5, 3);
     const int live = GlobalMemLiveBlocks();
     const int sizes[][2] = {{6, 3}, {5, 4}, {0, 3}, {5, 0}, {-1, 2}};

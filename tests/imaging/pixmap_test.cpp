@@ -9,27 +9,23 @@ namespace {
 
 class PixmapTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         savedGamma_ = GammaGet();
         savedDepth_ = DisplayBitsPerPixel;
         GammaSet(1.0f);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         GammaSet(savedGamma_);
         DisplayBitsPerPixel = savedDepth_;
     }
-    const BYTE *PixelAt(const Pixmap *p, int x, int y)
-    {
+    const BYTE *PixelAt(const Pixmap *p, int x, int y) {
         return p->Image->Bits + PixmapStride(p) * y + 3 * x;
     }
     float savedGamma_ = 2.0f;
     int32_t savedDepth_ = 24;
 };
 
-TEST_F(PixmapTest, CreateFillsTheRecord)
-{
+TEST_F(PixmapTest, CreateFillsTheRecord) {
     const int depths[] = {24, 8};
     for (int depth : depths) {
         DisplayBitsPerPixel = depth;
@@ -59,8 +55,7 @@ TEST_F(PixmapTest, CreateFillsTheRecord)
     }
 }
 
-TEST_F(PixmapTest, CreateOfAnImpossibleSizeGivesNoneAndOneMessage)
-{
+TEST_F(PixmapTest, CreateOfAnImpossibleSizeGivesNoneAndOneMessage) {
     MessageBoxHistoryClear();
     EXPECT_EQ(PixmapCreate(0, 10, 10, 10), nullptr);
     ASSERT_EQ(MessageBoxHistory().size(), 1u);
@@ -73,8 +68,7 @@ struct PixelCase {
     int atX, atY;
 };
 
-TEST_F(PixmapTest, SetPixelClampsAndStoresBlueGreenRedThroughGamma)
-{
+TEST_F(PixmapTest, SetPixelClampsAndStoresBlueGreenRedThroughGamma) {
     Pixmap *p = PixmapCreate(6, 4, 6, 4);
     ASSERT_NE(p, nullptr);
     const PixelCase cases[] = {{-5, 4 + 10, 0, 3}, {2, 1, 2, 1}, {100, -1, 5, 0}};
@@ -100,15 +94,12 @@ struct RectCase {
     int filled;  // pixels expected filled
 };
 
-TEST_F(PixmapTest, FillRectClipsToTheImage)
-{
+TEST_F(PixmapTest, FillRectClipsToTheImage) {
     const RectCase cases[] = {
         {{-10, 0, -1, 4}, 0, 0},  // wholly left
         {{0, 4, 6, 9}, 0, 0},     // wholly above
         {{2, 2, 2, 3}, 0, 0},     // empty
-        {{-3, -3, 2, 1}, 1, 2},
-        {{4, 1, 100, 3}, 1, 4},
-        {{0, 0, 6, 4}, 1, 24},
+        {{-3, -3, 2, 1}, 1, 2},  {{4, 1, 100, 3}, 1, 4}, {{0, 0, 6, 4}, 1, 24},
     };
     for (const RectCase &c : cases) {
         Pixmap *p = PixmapCreate(6, 4, 6, 4);
@@ -122,7 +113,8 @@ TEST_F(PixmapTest, FillRectClipsToTheImage)
         for (int y = 0; y < 4; y++) {
             for (int x = 0; x < 6; x++) {
                 const BYTE *px = PixelAt(p, x, y);
-                bool inside = x >= c.rect.left && x < c.rect.right && y >= c.rect.top && y < c.rect.bottom;
+                bool inside =
+                    x >= c.rect.left && x < c.rect.right && y >= c.rect.top && y < c.rect.bottom;
                 if (px[0] == 3 && px[1] == 2 && px[2] == 1) {
                     filled++;
                     EXPECT_TRUE(inside) << x << "," << y;

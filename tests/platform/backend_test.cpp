@@ -13,7 +13,8 @@ TEST(HeadlessBackend, IsChosenForTests) { EXPECT_STREQ(BackendName(), "headless"
 
 TEST(HeadlessBackend, InjectedEventsComeOutInOrder) {
     BackendEvent drained;
-    while (BackendPollEvent(&drained)) {}
+    while (BackendPollEvent(&drained)) {
+    }
     BackendEvent events[5];
     events[0].type = BackendEventMouseDown;
     events[0].x = -3;  // positions outside the screen are delivered as they are
@@ -77,9 +78,9 @@ TEST(Cursors, SystemCursorsAndTheDisplayCount) {
         const char *name;
         BackendCursor shape;
     } cases[] = {
-        {IDC_ARROW, BackendCursorArrow},   {IDC_WAIT, BackendCursorWait},
-        {IDC_CROSS, BackendCursorCross},   {IDC_SIZEWE, BackendCursorSizeWE},
-        {IDC_SIZENS, BackendCursorSizeNS}, {IDC_SIZEALL, BackendCursorSizeAll},
+        {IDC_ARROW, BackendCursorArrow},       {IDC_WAIT, BackendCursorWait},
+        {IDC_CROSS, BackendCursorCross},       {IDC_SIZEWE, BackendCursorSizeWE},
+        {IDC_SIZENS, BackendCursorSizeNS},     {IDC_SIZEALL, BackendCursorSizeAll},
         {IDC_SIZENWSE, BackendCursorSizeNWSE}, {IDC_IBEAM, BackendCursorIBeam},
     };
     HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_ARROW));

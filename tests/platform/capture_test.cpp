@@ -134,8 +134,8 @@ TEST_F(Input, APressActivatesItsWindowAndADisabledOwnerRaisesItsBox) {
     EXPECT_TRUE(activated && pressed && activated < pressed);
     // A modal box: its owner is disabled, and a press on the owner only
     // brings the box back.
-    HWND box = CreateWindowEx(0, "ScriptWindow", "box", WS_POPUP | WS_VISIBLE, 200, 150, 60, 40, one, nullptr,
-                              nullptr, nullptr);
+    HWND box = CreateWindowEx(0, "ScriptWindow", "box", WS_POPUP | WS_VISIBLE, 200, 150, 60, 40,
+                              one, nullptr, nullptr, nullptr);
     EnableWindow(one, FALSE);
     SetActiveWindow(two);
     Pump();
@@ -158,10 +158,9 @@ TEST_F(Input, DoubleClicksOnlyForClassesThatAskForThem) {
         int dx;
         bool doubled;
     } cases[] = {
-        {dbl, 160, 100, 0, true},
-        {dbl, 160, 100, 2, true},
-        {dbl, 160, 600, 0, false},  // too slow
-        {dbl, 160, 100, 10, false}, // too far
+        {dbl, 160, 100, 0, true},   {dbl, 160, 100, 2, true},
+        {dbl, 160, 600, 0, false},   // too slow
+        {dbl, 160, 100, 10, false},  // too far
         {plain, 10, 100, 0, false},
     };
     for (const Case &c : cases) {
@@ -174,7 +173,8 @@ TEST_F(Input, DoubleClicksOnlyForClassesThatAskForThem) {
         Press(c.x + c.dx, 10);
         Release(c.x + c.dx, 10);
         Pump();
-        EXPECT_EQ(Script().Of(WM_LBUTTONDBLCLK).size(), c.doubled ? 1u : 0u) << c.x << " " << c.gap << " " << c.dx;
+        EXPECT_EQ(Script().Of(WM_LBUTTONDBLCLK).size(), c.doubled ? 1u : 0u)
+            << c.x << " " << c.gap << " " << c.dx;
         EXPECT_EQ(Script().Of(WM_LBUTTONDOWN).size(), c.doubled ? 1u : 2u);
     }
     // A third quick press starts a new pair.

@@ -132,7 +132,8 @@ std::vector<uint8_t> FakeSystem::dib;
 bool FakeSystem::replaced = false;
 
 TEST_F(ClipboardTest, SystemClipboardGetsCopiesAndReplacesOurs) {
-    ClipboardSetSystemHooks({FakeSystem::PutText, FakeSystem::PutDib, FakeSystem::GetText, FakeSystem::Replaced});
+    ClipboardSetSystemHooks(
+        {FakeSystem::PutText, FakeSystem::PutDib, FakeSystem::GetText, FakeSystem::Replaced});
     UINT xform = RegisterClipboardFormat("TesmarXform");
     ASSERT_TRUE(OpenClipboard(FakeWindow(1)));
     EmptyClipboard();

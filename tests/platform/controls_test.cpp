@@ -85,7 +85,8 @@ protected:
     }
     static int Count(int id, int code, UINT msg = WM_COMMAND) {
         int n = 0;
-        for (const Note &note : H().notes) n += note.msg == msg && note.id == id && note.code == code;
+        for (const Note &note : H().notes)
+            n += note.msg == msg && note.id == id && note.code == code;
         return n;
     }
     // Messages of a modeless dialog go through IsDialogMessage, as the
@@ -115,22 +116,28 @@ TEST_F(Controls, ButtonsNotifyOnlyForClicks) {
         int clicks;
         UINT checkAfter;
     } cases[] = {
-        {"BM_SETCHECK", [&] { SendMessage(check, BM_SETCHECK, BST_CHECKED, 0); }, 11, 0, BST_CHECKED},
+        {"BM_SETCHECK", [&] { SendMessage(check, BM_SETCHECK, BST_CHECKED, 0); }, 11, 0,
+         BST_CHECKED},
         {"CheckDlgButton", [&] { CheckDlgButton(dlg, 11, BST_UNCHECKED); }, 11, 0, BST_UNCHECKED},
         {"BM_CLICK", [&] { SendMessage(check, BM_CLICK, 0, 0); }, 11, 1, BST_CHECKED},
         {"mouse click", [&] { ClickOn(check); }, 11, 1, BST_UNCHECKED},
-        {"press, leave, release", [&] {
+        {"press, leave, release",
+         [&] {
              POINT c = CentreOf(push);
              Press(c.x, c.y);
              MoveTo(c.x + 200, c.y + 100, BACKEND_BUTTON_LEFT);
              Release(c.x + 200, c.y + 100);
-         }, 10, 0, BST_UNCHECKED},
-        {"space bar", [&] {
+         },
+         10, 0, BST_UNCHECKED},
+        {"space bar",
+         [&] {
              SetFocus(push);
              Key(VK_SPACE);
-         }, 10, 1, BST_UNCHECKED},
+         },
+         10, 1, BST_UNCHECKED},
         {"disabled button clicked", [&] { ClickOn(off); }, 12, 0, BST_UNCHECKED},
-        {"BM_CLICK on a disabled button", [&] { SendMessage(off, BM_CLICK, 0, 0); }, 12, 0, BST_UNCHECKED},
+        {"BM_CLICK on a disabled button", [&] { SendMessage(off, BM_CLICK, 0, 0); }, 12, 0,
+         BST_UNCHECKED},
     };
     for (const Case &c : cases) {
         H().notes.clear();
@@ -194,7 +201,8 @@ TEST_F(Controls, OwnerDrawnButtonsAreToldTheirState) {
 
 TEST_F(Controls, StaticsAreTransparentToTheMouseUnlessTheyNotify) {
     TemplateBuilder b(160, 80);
-    b.Add("STATIC", "Plain", 30, SS_LEFT, 5, 5, 60, 10).Add("STATIC", "Notifies", 31, SS_LEFT | SS_NOTIFY, 5, 25, 60, 10);
+    b.Add("STATIC", "Plain", 30, SS_LEFT, 5, 5, 60, 10)
+        .Add("STATIC", "Notifies", 31, SS_LEFT | SS_NOTIFY, 5, 25, 60, 10);
     Open(b);
     ClickOn(GetDlgItem(dlg, 30));
     Run();
@@ -208,7 +216,8 @@ TEST_F(Controls, StaticsAreTransparentToTheMouseUnlessTheyNotify) {
 
 TEST_F(Controls, AFrameStaticDrawsOnlyItsFrame) {
     TemplateBuilder b(160, 80);
-    b.Add("STATIC", "", 40, SS_BLACKFRAME, 10, 10, 60, 30).Add("STATIC", "", 41, SS_GRAYRECT, 80, 10, 30, 30);
+    b.Add("STATIC", "", 40, SS_BLACKFRAME, 10, 10, 60, 30)
+        .Add("STATIC", "", 41, SS_GRAYRECT, 80, 10, 30, 30);
     H().paintRed = true;
     Open(b);
     HWND frame = GetDlgItem(dlg, 40), rect = GetDlgItem(dlg, 41);
@@ -229,7 +238,8 @@ TEST_F(Controls, AFrameStaticDrawsOnlyItsFrame) {
         {"frame edge", fr.left, (fr.top + fr.bottom) / 2, GetSysColor(COLOR_WINDOWFRAME)},
         {"inside the frame", (fr.left + fr.right) / 2, (fr.top + fr.bottom) / 2, RGB(255, 0, 0)},
         {"just inside the edge", fr.left + 1, fr.top + 1, RGB(255, 0, 0)},
-        {"filled rectangle", (rr.left + rr.right) / 2, (rr.top + rr.bottom) / 2, GetSysColor(COLOR_BTNSHADOW)},
+        {"filled rectangle", (rr.left + rr.right) / 2, (rr.top + rr.bottom) / 2,
+         GetSysColor(COLOR_BTNSHADOW)},
     };
     for (const Probe &p : probes) EXPECT_EQ(ScreenReadPixel(p.x, p.y), p.colour) << p.what;
 }
@@ -283,25 +293,31 @@ TEST_F(Controls, EditSelectionLimitAndClipboard) {
         {"backspace before the caret", "abc", 3, 3, [] { Key(VK_BACK); }, "ab"},
         {"delete after the caret", "abc", 0, 0, [] { Key(VK_DELETE); }, "bc"},
         {"end -1 selects to the end", "abcdef", 2, -1, [] { Type("Z"); }, "abZ"},
-        {"start -1 removes the selection and keeps the caret", "abc", 0, 3, [edit] {
+        {"start -1 removes the selection and keeps the caret", "abc", 0, 3,
+         [edit] {
              SendMessage(edit, EM_SETSEL, (WPARAM)-1, 0);
              Type("Z");
-         }, "abcZ"},
-        {"copy then paste", "hello", 0, 2, [edit] {
+         },
+         "abcZ"},
+        {"copy then paste", "hello", 0, 2,
+         [edit] {
              SendMessage(edit, WM_COPY, 0, 0);
              SendMessage(edit, EM_SETSEL, 5, 5);
              SendMessage(edit, WM_PASTE, 0, 0);
-         }, "hellohe"},
-        {"cut and paste with the keys", "hello", 0, 1, [] {
+         },
+         "hellohe"},
+        {"cut and paste with the keys", "hello", 0, 1,
+         [] {
              // One key at a time: the character a key makes is queued
              // behind input already waiting.
              Key('X', BACKEND_MOD_CONTROL);
              Pump();
              Key(VK_END);
              Key('V', BACKEND_MOD_CONTROL);
-         }, "elloh"},
-        {"replace by the program", "abc", 1, 2, [edit] { SendMessage(edit, EM_REPLACESEL, TRUE, (LPARAM)"123"); },
-         "a123c"},
+         },
+         "elloh"},
+        {"replace by the program", "abc", 1, 2,
+         [edit] { SendMessage(edit, EM_REPLACESEL, TRUE, (LPARAM) "123"); }, "a123c"},
     };
     char text[64];
     for (const Case &c : cases) {
@@ -343,12 +359,15 @@ TEST_F(Controls, SingleLineEditScrollsToKeepTheCaretInView) {
     auto inkIn = [&](int x0, int x1) {
         int n = 0;
         for (int y = r.top + 3; y < r.bottom - 3; ++y)
-            for (int x = x0; x < x1; ++x) n += ScreenReadPixel(x, y) == GetSysColor(COLOR_WINDOWTEXT);
+            for (int x = x0; x < x1; ++x)
+                n += ScreenReadPixel(x, y) == GetSysColor(COLOR_WINDOWTEXT);
         return n;
     };
     int width = r.right - r.left;
-    EXPECT_EQ(inkIn(r.left + 3, r.left + width / 3), 0) << "the first mark has scrolled out at the left";
-    EXPECT_GT(inkIn(r.left + width / 3, r.right - 2), 0) << "the last mark (and the caret) are in view";
+    EXPECT_EQ(inkIn(r.left + 3, r.left + width / 3), 0)
+        << "the first mark has scrolled out at the left";
+    EXPECT_GT(inkIn(r.left + width / 3, r.right - 2), 0)
+        << "the last mark (and the caret) are in view";
     // Home brings the start back.
     Key(VK_HOME);
     Run();
@@ -359,7 +378,8 @@ TEST_F(Controls, SingleLineEditScrollsToKeepTheCaretInView) {
 
 TEST_F(Controls, MultiLineEditJoinsLinesWithCrLf) {
     TemplateBuilder b(160, 100);
-    b.Add("EDIT", "", 60, WS_TABSTOP | WS_BORDER | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL, 5, 5,
+    b.Add("EDIT", "", 60,
+          WS_TABSTOP | WS_BORDER | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL, 5, 5,
           120, 40)
         .Add("EDIT", "", 61, WS_TABSTOP | WS_BORDER | ES_MULTILINE | ES_READONLY, 5, 50, 120, 30)
         .Add("BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 5, 85, 40, 12);
@@ -395,11 +415,13 @@ TEST_F(Controls, MultiLineEditJoinsLinesWithCrLf) {
 
 TEST_F(Controls, ListBoxSelectionNotifiesOnlyForTheUser) {
     TemplateBuilder b(160, 100);
-    b.Add("LISTBOX", "", 70, LBS_NOTIFY | WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_USETABSTOPS, 5, 5, 80, 60);
+    b.Add("LISTBOX", "", 70, LBS_NOTIFY | WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_USETABSTOPS, 5,
+          5, 80, 60);
     Open(b);
     HWND list = GetDlgItem(dlg, 70);
-    for (const char *s : {"alpha\t1", "beta\t2", "gamma\t3"}) SendMessage(list, LB_ADDSTRING, 0, (LPARAM)s);
-    EXPECT_EQ(SendMessage(list, LB_INSERTSTRING, 1, (LPARAM)"inserted"), 1);
+    for (const char *s : {"alpha\t1", "beta\t2", "gamma\t3"})
+        SendMessage(list, LB_ADDSTRING, 0, (LPARAM)s);
+    EXPECT_EQ(SendMessage(list, LB_INSERTSTRING, 1, (LPARAM) "inserted"), 1);
     EXPECT_EQ(SendMessage(list, LB_GETCOUNT, 0, 0), 4);
     char text[32];
     EXPECT_EQ(SendMessage(list, LB_GETTEXT, 2, (LPARAM)text), 6);
@@ -476,7 +498,7 @@ TEST_F(Controls, ListBoxRedrawCanBeHeldBack) {
     UpdateWindow(dlg);
     UpdateWindow(list);
     SendMessage(list, WM_SETREDRAW, FALSE, 0);
-    for (int i = 0; i < 5; ++i) SendMessage(list, LB_ADDSTRING, 0, (LPARAM)"row");
+    for (int i = 0; i < 5; ++i) SendMessage(list, LB_ADDSTRING, 0, (LPARAM) "row");
     RECT upd;
     EXPECT_FALSE(GetUpdateRect(list, &upd, FALSE)) << "nothing is repainted while redraw is off";
     SendMessage(list, WM_SETREDRAW, TRUE, 0);
@@ -554,7 +576,8 @@ TEST_F(Controls, DroppedListLeavesNoMarks) {
     Open(b);
     HWND combo = GetDlgItem(dlg, 80), edit = GetDlgItem(dlg, 81);
     EXPECT_FALSE(GetWindowLong(combo, GWL_STYLE) & WS_VSCROLL) << "no bar beside the face";
-    for (const char *s : {"one", "two", "three", "four", "five", "six"}) SendMessage(combo, CB_ADDSTRING, 0, (LPARAM)s);
+    for (const char *s : {"one", "two", "three", "four", "five", "six"})
+        SendMessage(combo, CB_ADDSTRING, 0, (LPARAM)s);
     RECT face, er;
     GetWindowRect(combo, &face);
     GetWindowRect(edit, &er);
@@ -601,10 +624,12 @@ TEST_F(Controls, ScrollBarControlRangesBelowZeroAndReportsRequests) {
         {"left arrow", [&] { Click(r.left + 3, midY); }, SB_LINELEFT},
         {"right arrow", [&] { Click(r.right - 3, midY); }, SB_LINERIGHT},
         {"page right of the thumb", [&] { Click(r.right - 30, midY); }, SB_PAGERIGHT},
-        {"Home key", [&] {
+        {"Home key",
+         [&] {
              SetFocus(bar);
              Key(VK_HOME);
-         }, SB_TOP},
+         },
+         SB_TOP},
         {"End key", [&] { Key(VK_END); }, SB_BOTTOM},
     };
     for (const Case &c : cases) {

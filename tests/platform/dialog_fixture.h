@@ -92,7 +92,8 @@ protected:
     // Steps run one per idle moment of a modal loop.
     static void Then(std::function<void()> step) { Steps().steps.push_back(std::move(step)); }
 
-    static void Inject(BackendEventType type, int x, int y, unsigned button, unsigned buttons, unsigned modifiers = 0) {
+    static void Inject(BackendEventType type, int x, int y, unsigned button, unsigned buttons,
+                       unsigned modifiers = 0) {
         window_test::InjectMouse(type, x, y, button, buttons, modifiers);
     }
     static void Click(int x, int y) {
@@ -105,7 +106,9 @@ protected:
         Inject(BackendEventMouseDown, x, y, BACKEND_BUTTON_LEFT, BACKEND_BUTTON_LEFT);
     }
     static void Release(int x, int y) { Inject(BackendEventMouseUp, x, y, BACKEND_BUTTON_LEFT, 0); }
-    static void MoveTo(int x, int y, unsigned buttons = 0) { Inject(BackendEventMouseMove, x, y, 0, buttons); }
+    static void MoveTo(int x, int y, unsigned buttons = 0) {
+        Inject(BackendEventMouseMove, x, y, 0, buttons);
+    }
     // A key pressed and released with modifiers held (BACKEND_MOD_*).
     static void Key(UINT vk, unsigned modifiers = 0) {
         BackendEvent ev;
@@ -165,7 +168,8 @@ protected:
 struct TemplateBuilder {
     std::vector<DialogItemTemplate> items;
     DialogTemplate tpl = {};
-    TemplateBuilder(short cx, short cy, DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME) {
+    TemplateBuilder(short cx, short cy,
+                    DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME) {
         tpl.style = style | DS_SETFONT;
         tpl.x = 10;
         tpl.y = 10;
@@ -175,8 +179,8 @@ struct TemplateBuilder {
         tpl.fontPointSize = 8;
         tpl.fontFace = "Liberation Sans";
     }
-    TemplateBuilder &Add(const char *cls, const char *text, int id, DWORD style, short x, short y, short cx,
-                         short cy) {
+    TemplateBuilder &Add(const char *cls, const char *text, int id, DWORD style, short x, short y,
+                         short cx, short cy) {
         DialogItemTemplate it = {};
         it.className = cls;
         it.text.text = text;

@@ -14,7 +14,8 @@ extern const ResourceTable FixtureResourceTable;
 
 namespace {
 
-constexpr int kName = 101, kFloat = 102, kRadio1 = 201, kRadio2 = 202, kRadio3 = 203, kCheck = 301, kList = 401;
+constexpr int kName = 101, kFloat = 102, kRadio1 = 201, kRadio2 = 202, kRadio3 = 203, kCheck = 301,
+              kList = 401;
 
 struct Seen {
     HWND dialog = nullptr;
@@ -50,7 +51,8 @@ INT_PTR TestDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
         return s.initAnswer;
     case WM_COMMAND:
         s.commands.push_back({LOWORD(wParam), HIWORD(wParam)});
-        if ((LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) && HIWORD(wParam) == BN_CLICKED) {
+        if ((LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) &&
+            HIWORD(wParam) == BN_CLICKED) {
             if (g_owner) s.ownerEnabledDuring = s.ownerEnabledDuring && !IsWindowEnabled(g_owner);
             EndDialog(dlg, LOWORD(wParam));
         }
@@ -67,13 +69,16 @@ LRESULT TestFloatProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CREATE: {
         RECT r;
         GetClientRect(hwnd, &r);
-        HWND edit = CreateWindowEx(0, "EDIT", "1.5", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 0, 0,
-                                   r.right, r.bottom, hwnd, (HMENU)(intptr_t)GetDlgCtrlID(hwnd), nullptr, nullptr);
+        HWND edit = CreateWindowEx(
+            0, "EDIT", "1.5", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 0, 0, r.right,
+            r.bottom, hwnd, (HMENU)(intptr_t)GetDlgCtrlID(hwnd), nullptr, nullptr);
         SetWindowLongPtr(hwnd, GWLP_USERDATA, (LONG_PTR)edit);
         return edit ? 0 : -1;
     }
     case WM_SETFOCUS: SetFocus((HWND)GetWindowLongPtr(hwnd, GWLP_USERDATA)); return 0;
-    case WM_SETFONT: SendMessage((HWND)GetWindowLongPtr(hwnd, GWLP_USERDATA), WM_SETFONT, wParam, lParam); return 0;
+    case WM_SETFONT:
+        SendMessage((HWND)GetWindowLongPtr(hwnd, GWLP_USERDATA), WM_SETFONT, wParam, lParam);
+        return 0;
     default: return DefWindowProc(hwnd, msg, wParam, lParam);
     }
 }
@@ -93,8 +98,8 @@ protected:
         oc.lpszClassName = "TestOwner";
         oc.hbrBackground = (HBRUSH)(uintptr_t)(COLOR_APPWORKSPACE + 1);
         RegisterClass(&oc);
-        g_owner = CreateWindowEx(0, "TestOwner", "Owner", WS_POPUP | WS_VISIBLE, 0, 0, kScreenW, kScreenH, nullptr,
-                                 nullptr, nullptr, nullptr);
+        g_owner = CreateWindowEx(0, "TestOwner", "Owner", WS_POPUP | WS_VISIBLE, 0, 0, kScreenW,
+                                 kScreenH, nullptr, nullptr, nullptr, nullptr);
         SetActiveWindow(g_owner);
     }
     void TearDown() override {
@@ -111,11 +116,14 @@ protected:
             .Add("EDIT", "", kName, WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 40, 5, 60, 12)
             .Add("STATIC", "&Value:", -1, SS_LEFT, 5, 20, 30, 8)
             .Add("TestFloat", "", kFloat, WS_TABSTOP | 0x5, 40, 20, 60, 12)
-            .Add("BUTTON", "Radio &1", kRadio1, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 5, 36, 50, 10)
+            .Add("BUTTON", "Radio &1", kRadio1, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 5, 36,
+                 50, 10)
             .Add("BUTTON", "Radio &2", kRadio2, BS_AUTORADIOBUTTON, 5, 48, 50, 10)
             .Add("BUTTON", "Radio &3", kRadio3, BS_AUTORADIOBUTTON, 5, 60, 50, 10)
-            .Add("BUTTON", "&Check", kCheck, BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP, 70, 36, 50, 10)
-            .Add("LISTBOX", "", kList, LBS_NOTIFY | WS_BORDER | WS_VSCROLL | WS_TABSTOP, 130, 5, 60, 50)
+            .Add("BUTTON", "&Check", kCheck, BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP, 70, 36, 50,
+                 10)
+            .Add("LISTBOX", "", kList, LBS_NOTIFY | WS_BORDER | WS_VSCROLL | WS_TABSTOP, 130, 5, 60,
+                 50)
             .Add("BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 40, 100, 50, 14)
             .Add("BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 100, 100, 50, 14);
         return b;
@@ -243,12 +251,16 @@ TEST_F(Dialogs, EnterPressesTheDefaultOrFocusedButtonAndEscapeCancels) {
         Log() = Seen{};
         TemplateBuilder b = Standard();
         Then([&] {
-            if (c.focus) SendMessage(Log().dialog, WM_NEXTDLGCTL, (WPARAM)GetDlgItem(Log().dialog, c.focus), TRUE);
+            if (c.focus)
+                SendMessage(Log().dialog, WM_NEXTDLGCTL, (WPARAM)GetDlgItem(Log().dialog, c.focus),
+                            TRUE);
             Key(c.key);
         });
-        EXPECT_EQ(DialogBoxIndirectParam(nullptr, b.Get(), g_owner, TestDlgProc, 0), c.expected) << c.what;
+        EXPECT_EQ(DialogBoxIndirectParam(nullptr, b.Get(), g_owner, TestDlgProc, 0), c.expected)
+            << c.what;
         bool clicked = false;
-        for (auto &cmd : Log().commands) clicked = clicked || (cmd.first == c.expected && cmd.second == BN_CLICKED);
+        for (auto &cmd : Log().commands)
+            clicked = clicked || (cmd.first == c.expected && cmd.second == BN_CLICKED);
         EXPECT_TRUE(clicked) << c.what;
     }
 }
@@ -284,17 +296,20 @@ TEST_F(Dialogs, ArrowsMoveAndCheckWithinTheRadioGroupOnly) {
         Then([key] { Key(key); });
         Then([&] {
             focus.push_back(FocusId());
-            checks.push_back(IsDlgButtonChecked(Log().dialog, kRadio1) | IsDlgButtonChecked(Log().dialog, kRadio2) << 1 |
+            checks.push_back(IsDlgButtonChecked(Log().dialog, kRadio1) |
+                             IsDlgButtonChecked(Log().dialog, kRadio2) << 1 |
                              IsDlgButtonChecked(Log().dialog, kRadio3) << 2);
         });
     }
     Then([&] {
-        for (auto &c : Log().commands) clicks += c.second == BN_CLICKED && c.first >= kRadio1 && c.first <= kRadio3;
+        for (auto &c : Log().commands)
+            clicks += c.second == BN_CLICKED && c.first >= kRadio1 && c.first <= kRadio3;
         Key(VK_ESCAPE);
     });
     DialogBoxIndirectParam(nullptr, b.Get(), g_owner, TestDlgProc, 0);
     EXPECT_EQ(focus, (std::vector<int>{kRadio2, kRadio3, kRadio1, kRadio3}));
-    EXPECT_EQ(checks, (std::vector<UINT>{2, 4, 1, 4})) << "exactly one button of the group is checked";
+    EXPECT_EQ(checks, (std::vector<UINT>{2, 4, 1, 4}))
+        << "exactly one button of the group is checked";
     EXPECT_EQ(clicks, 4) << "each user move notifies";
 }
 
@@ -334,7 +349,8 @@ TEST_F(Dialogs, MnemonicsMoveTheFocusOrClick) {
         Then([&] {
             // Plain letters are mnemonics only where the focus does not
             // take characters: start on OK, or in the edit box for Alt.
-            SendMessage(Log().dialog, WM_NEXTDLGCTL, (WPARAM)GetDlgItem(Log().dialog, c.alt ? kName : IDOK), TRUE);
+            SendMessage(Log().dialog, WM_NEXTDLGCTL,
+                        (WPARAM)GetDlgItem(Log().dialog, c.alt ? kName : IDOK), TRUE);
         });
         Then([&] {
             if (c.alt)
@@ -378,12 +394,19 @@ TEST_F(Dialogs, ADialogThatCannotBeMadeAnswersMinusOne) {
         const char *what;
         std::function<INT_PTR()> run;
     } cases[] = {
-        {"missing template", [] { return DialogBoxParam(nullptr, MAKEINTRESOURCE(9999), g_owner, TestDlgProc, 0); }},
+        {"missing template",
+         [] { return DialogBoxParam(nullptr, MAKEINTRESOURCE(9999), g_owner, TestDlgProc, 0); }},
         {"control of an unregistered class",
-         [&] { return DialogBoxIndirectParam(nullptr, missingClass.Get(), g_owner, TestDlgProc, 0); }},
+         [&] {
+             return DialogBoxIndirectParam(nullptr, missingClass.Get(), g_owner, TestDlgProc, 0);
+         }},
         {"unregistered dialog class",
-         [&] { return DialogBoxIndirectParam(nullptr, unknownDialogClass.Get(), g_owner, TestDlgProc, 0); }},
-        {"null template", [] { return DialogBoxIndirectParam(nullptr, nullptr, g_owner, TestDlgProc, 0); }},
+         [&] {
+             return DialogBoxIndirectParam(nullptr, unknownDialogClass.Get(), g_owner, TestDlgProc,
+                                           0);
+         }},
+        {"null template",
+         [] { return DialogBoxIndirectParam(nullptr, nullptr, g_owner, TestDlgProc, 0); }},
     };
     for (const Case &c : cases) {
         Log() = Seen{};
@@ -397,7 +420,8 @@ TEST_F(Dialogs, DialogsNestAndEachOwnerIsDisabledOnlyWhileItsChildRuns) {
     TemplateBuilder outer = Standard();
     TemplateBuilder inner = Standard();
     HWND outerDialog = nullptr;
-    bool outerDisabledDuringInner = false, ownerDisabledDuringInner = false, outerEnabledAfter = false;
+    bool outerDisabledDuringInner = false, ownerDisabledDuringInner = false,
+         outerEnabledAfter = false;
     INT_PTR innerResult = 0;
     Log().extra = [&](HWND dlg, UINT msg, WPARAM wParam, LPARAM) -> INT_PTR {
         if (msg == WM_COMMAND && LOWORD(wParam) == kCheck && !outerDialog) {
@@ -445,9 +469,10 @@ TEST_F(Dialogs, ControlsArePlacedInDialogUnitsOfTheFontAndGetIt) {
         Key(VK_ESCAPE);
     });
     DialogBoxIndirectParam(nullptr, b.Get(), g_owner, TestDlgProc, 0);
-    EXPECT_TRUE(EqualRect(&mapped, &placed)) << placed.left << "," << placed.top << " " << placed.right << ","
-                                             << placed.bottom;
-    EXPECT_GT(mapped.right - mapped.left, 60) << "a dialog unit is more than a pixel for an 8-point font";
+    EXPECT_TRUE(EqualRect(&mapped, &placed))
+        << placed.left << "," << placed.top << " " << placed.right << "," << placed.bottom;
+    EXPECT_GT(mapped.right - mapped.left, 60)
+        << "a dialog unit is more than a pixel for an 8-point font";
     ASSERT_NE(dialogFont, nullptr);
     EXPECT_EQ(editFont, dialogFont);
     EXPECT_EQ(lf.lfHeight, -11) << "8 points at 96 pixels per inch";
@@ -465,9 +490,14 @@ TEST_F(Dialogs, ItemHelpersReadAndWriteNumbersAndChecks) {
         BOOL ok;
         UINT value;
     } cases[] = {
-        {"42", FALSE, TRUE, 42},           {"  -17 ", TRUE, TRUE, (UINT)-17}, {"-17", FALSE, FALSE, 0},
-        {"12abc", TRUE, FALSE, 0},         {"", TRUE, FALSE, 0},             {"2147483647", TRUE, TRUE, 2147483647u},
-        {"2147483648", TRUE, FALSE, 0},    {"4294967295", FALSE, TRUE, 4294967295u},
+        {"42", FALSE, TRUE, 42},
+        {"  -17 ", TRUE, TRUE, (UINT)-17},
+        {"-17", FALSE, FALSE, 0},
+        {"12abc", TRUE, FALSE, 0},
+        {"", TRUE, FALSE, 0},
+        {"2147483647", TRUE, TRUE, 2147483647u},
+        {"2147483648", TRUE, FALSE, 0},
+        {"4294967295", FALSE, TRUE, 4294967295u},
         {"99999999999", FALSE, FALSE, 0},
     };
     for (const Case &c : cases) {
@@ -506,7 +536,8 @@ TEST_F(Dialogs, AResourceTemplateWithIconsAndACustomField) {
     wc.lpfnWndProc = TestFloatProc;
     wc.lpszClassName = "FloatEdit";
     RegisterClass(&wc);
-    HWND dlg = CreateDialogParam(fixture, MAKEINTRESOURCE(DLG_VOLUME_INFO), g_owner, TestDlgProc, 0);
+    HWND dlg =
+        CreateDialogParam(fixture, MAKEINTRESOURCE(DLG_VOLUME_INFO), g_owner, TestDlgProc, 0);
     ASSERT_NE(dlg, nullptr);
     struct Case {
         int id;
@@ -515,7 +546,8 @@ TEST_F(Dialogs, AResourceTemplateWithIconsAndACustomField) {
     for (const Case &c : icons) {
         HWND icon = GetDlgItem(dlg, c.id);
         ASSERT_NE(icon, nullptr) << c.id;
-        EXPECT_NE(SendMessage(icon, STM_GETIMAGE, IMAGE_ICON, 0), 0) << c.id << ": the picture was loaded";
+        EXPECT_NE(SendMessage(icon, STM_GETIMAGE, IMAGE_ICON, 0), 0)
+            << c.id << ": the picture was loaded";
         EXPECT_EQ((GetWindowLong(icon, GWL_STYLE) & SS_NOTIFY) != 0, c.notifies) << c.id;
     }
     HWND field = GetDlgItem(dlg, 1951);
@@ -540,7 +572,8 @@ TEST_F(Dialogs, ADrawnDialogLooksRight) {
     Then([] {
         HWND dlg = Log().dialog;
         HWND list = GetDlgItem(dlg, kList);
-        for (const char *s : {"first\t1", "second\t2", "third\t3"}) SendMessage(list, LB_ADDSTRING, 0, (LPARAM)s);
+        for (const char *s : {"first\t1", "second\t2", "third\t3"})
+            SendMessage(list, LB_ADDSTRING, 0, (LPARAM)s);
         SendMessage(list, LB_SETCURSEL, 1, 0);
         SetDlgItemText(dlg, kName, "Volume");
         CheckDlgButton(dlg, kCheck, BST_CHECKED);

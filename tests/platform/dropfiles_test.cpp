@@ -98,8 +98,8 @@ TEST_F(DropFilesTest, DisabledOrWithdrawnWindowsTakeNoDrop) {
 }
 
 TEST_F(DropFilesTest, MainWindowTakesDropsNobodyElseWants) {
-    HWND frame = CreateWindowEx(0, "ScriptWindow", "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100,
-                                nullptr, nullptr, nullptr, nullptr);
+    HWND frame = CreateWindowEx(0, "ScriptWindow", "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                                200, 100, nullptr, nullptr, nullptr, nullptr);
     ASSERT_EQ(WindowMainWindow(), frame);
     DragAcceptFiles(frame, TRUE);
     HWND tool = Popup(0, 0, 60, 40);  // on top, at the corner a position-less drop reports

@@ -15,7 +15,9 @@ namespace {
 
 std::function<UINT_PTR(HWND, UINT, WPARAM, LPARAM)> g_hook;
 
-UINT_PTR TestHook(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) { return g_hook ? g_hook(dlg, msg, wp, lp) : 0; }
+UINT_PTR TestHook(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
+    return g_hook ? g_hook(dlg, msg, wp, lp) : 0;
+}
 
 std::vector<std::string> ListItems(HWND dlg, int id) {
     std::vector<std::string> items;
@@ -30,7 +32,8 @@ std::vector<std::string> ListItems(HWND dlg, int id) {
 
 void ChooseType(HWND dlg, int index) {
     SendDlgItemMessage(dlg, CDLG_FILE_TYPES, CB_SETCURSEL, (WPARAM)index, 0);
-    SendMessage(dlg, WM_COMMAND, MAKEWPARAM(CDLG_FILE_TYPES, CBN_SELCHANGE), (LPARAM)GetDlgItem(dlg, CDLG_FILE_TYPES));
+    SendMessage(dlg, WM_COMMAND, MAKEWPARAM(CDLG_FILE_TYPES, CBN_SELCHANGE),
+                (LPARAM)GetDlgItem(dlg, CDLG_FILE_TYPES));
 }
 
 void TypeNameAndPressOk(HWND dlg, const char *name) {
@@ -51,7 +54,8 @@ protected:
         WindowTest::SetUp();
         if (!&CommonDialogResourceTable) GTEST_SKIP() << "the common dialog table is not linked in";
         ResourcesInstall(&CommonDialogResourceTable);
-        for (const char *name : {"a.hdf", "B.HDF", "c.Hdf", "d.cmp", "E.CMP", "notes.txt", ".hidden.hdf"})
+        for (const char *name :
+             {"a.hdf", "B.HDF", "c.Hdf", "d.cmp", "E.CMP", "notes.txt", ".hidden.hdf"})
             WriteWholeFile(tmp / name, "x");
         mkdir((tmp / "sub").c_str(), 0755);
         MessageBoxHistoryClear();
@@ -99,9 +103,11 @@ TEST_F(FileDialogTest, FiltersSplitOnSemicolonsAndBlanksMatchWithoutCase) {
     ASSERT_EQ(lists.size(), 3u);
     EXPECT_EQ(lists[0], (std::vector<std::string>{"a.hdf", "B.HDF", "c.Hdf"}));
     EXPECT_EQ(lists[1], (std::vector<std::string>{"d.cmp", "E.CMP"}));
-    EXPECT_EQ(lists[2], (std::vector<std::string>{"a.hdf", "B.HDF", "c.Hdf", "d.cmp", "E.CMP", "notes.txt"}));
+    EXPECT_EQ(lists[2],
+              (std::vector<std::string>{"a.hdf", "B.HDF", "c.Hdf", "d.cmp", "E.CMP", "notes.txt"}));
     EXPECT_EQ(folders, (std::vector<std::string>{"..", "sub"}));
-    EXPECT_EQ(typeChanges, (std::vector<LPARAM>{MAKELPARAM(1, CD_LBSELCHANGE), MAKELPARAM(2, CD_LBSELCHANGE)}));
+    EXPECT_EQ(typeChanges,
+              (std::vector<LPARAM>{MAKELPARAM(1, CD_LBSELCHANGE), MAKELPARAM(2, CD_LBSELCHANGE)}));
 }
 
 TEST_F(FileDialogTest, HookVetoesANameAndTheDialogStaysOpen) {
@@ -164,8 +170,10 @@ TEST_F(FileDialogTest, NamesAreCheckedBeforeTheyAreAccepted) {
     EXPECT_EQ(std::string(file), tmp / "sub/../a.hdf") << "the default extension found the file";
     const auto &boxes = MessageBoxHistory();
     ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[0].text, tmp / "missing.hdf" + "\nThe file does not exist.\nCheck the name and try again.");
-    EXPECT_EQ(boxes[1].text, tmp / "nowhere/x.hdf" + "\nThe folder does not exist.\nCheck the name and try again.");
+    EXPECT_EQ(boxes[0].text,
+              tmp / "missing.hdf" + "\nThe file does not exist.\nCheck the name and try again.");
+    EXPECT_EQ(boxes[1].text, tmp / "nowhere/x.hdf" +
+                                 "\nThe folder does not exist.\nCheck the name and try again.");
     EXPECT_EQ(boxes[0].caption, "Open");
     ASSERT_GE(folderShown.size(), 4u);
     EXPECT_EQ(folderShown[3], tmp / "sub") << "a folder's name opens the folder";
@@ -179,7 +187,8 @@ TEST_F(FileDialogTest, OverwriteQuestionAndDefaultExtension) {
             return 1;
         }
         if (msg == WM_COMMAND && LOWORD(wp) == IDOK && ++presses == 2) MessageBoxSetAnswer(IDYES);
-        if (msg == WM_COMMAND && LOWORD(wp) == IDOK && presses == 1) PostMessage(dlg, WM_COMMAND, IDOK, 0);
+        if (msg == WM_COMMAND && LOWORD(wp) == IDOK && presses == 1)
+            PostMessage(dlg, WM_COMMAND, IDOK, 0);
         return 0;
     };
     MessageBoxSetAnswer(IDNO);
@@ -204,9 +213,10 @@ TEST_F(FileDialogTest, ErrorsAreReportedNotShown) {
         DWORD error;
     } cases[] = {
         {"wrong record size", sizeof(OPENFILENAME) - 4, 0, nullptr, CDERR_STRUCTSIZE},
-        {"template flag without a name", sizeof(OPENFILENAME), OFN_ENABLETEMPLATE, nullptr, CDERR_NOTEMPLATE},
-        {"a template that does not exist", sizeof(OPENFILENAME), OFN_ENABLETEMPLATE, "NoSuchTemplate",
-         CDERR_FINDRESFAILURE},
+        {"template flag without a name", sizeof(OPENFILENAME), OFN_ENABLETEMPLATE, nullptr,
+         CDERR_NOTEMPLATE},
+        {"a template that does not exist", sizeof(OPENFILENAME), OFN_ENABLETEMPLATE,
+         "NoSuchTemplate", CDERR_FINDRESFAILURE},
     };
     for (const Case &c : cases) {
         OPENFILENAME o = ofn;

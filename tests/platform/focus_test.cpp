@@ -45,8 +45,8 @@ TEST_F(Focus, FocusInAnotherTopLevelWindowActivatesItFirst) {
     SetFocus(inTwo);
     auto seq = Sequence({WM_NCACTIVATE, WM_ACTIVATE, WM_KILLFOCUS, WM_SETFOCUS});
     std::vector<std::pair<HWND, UINT>> want = {
-        {one, WM_NCACTIVATE}, {one, WM_ACTIVATE},  {two, WM_NCACTIVATE}, {two, WM_ACTIVATE},
-        {one, WM_KILLFOCUS},  {two, WM_SETFOCUS},  {two, WM_KILLFOCUS},  {inTwo, WM_SETFOCUS}};
+        {one, WM_NCACTIVATE}, {one, WM_ACTIVATE}, {two, WM_NCACTIVATE}, {two, WM_ACTIVATE},
+        {one, WM_KILLFOCUS},  {two, WM_SETFOCUS}, {two, WM_KILLFOCUS},  {inTwo, WM_SETFOCUS}};
     EXPECT_EQ(seq, want);
     EXPECT_EQ(LOWORD(Script().Of(WM_ACTIVATE)[0].wParam), WA_INACTIVE);
     EXPECT_EQ(LOWORD(Script().Of(WM_ACTIVATE)[1].wParam), WA_ACTIVE);
@@ -84,8 +84,8 @@ TEST_F(Focus, TheFocusLeavesWindowsThatCannotKeepIt) {
 TEST_F(Focus, ActivationPassesToTheOwnerWhenAPopupCloses) {
     HWND owner = Popup(0, 0, 100, 100);
     HWND other = Popup(150, 0, 50, 50);
-    HWND box = CreateWindowEx(0, "ScriptWindow", "box", WS_POPUP | WS_VISIBLE, 10, 10, 40, 40, owner,
-                              nullptr, nullptr, nullptr);
+    HWND box = CreateWindowEx(0, "ScriptWindow", "box", WS_POPUP | WS_VISIBLE, 10, 10, 40, 40,
+                              owner, nullptr, nullptr, nullptr);
     EXPECT_EQ(GetActiveWindow(), box);
     SetActiveWindow(other);
     SetActiveWindow(box);

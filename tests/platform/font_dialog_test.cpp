@@ -126,13 +126,14 @@ TEST_F(FontDialogTest, StartsFromTheInitialFontAndCancelKeepsIt) {
         cellPoints = std::to_string((em * 72 + dpi / 2) / dpi);
     }
     const Case cases[] = {
-        {"an installed family, em height", Font("Liberation Serif", -PixelsFor(12), FW_BOLD, 1), "Liberation Serif",
-         "Bold Italic", "12"},
-        {"a name without regard to case", Font("liberation mono", -PixelsFor(20), FW_NORMAL, 1), "Liberation Mono",
-         "Italic", "20"},
-        {"a classic face through its stand-in", Font("Arial", -PixelsFor(9), FW_BOLD), "Liberation Sans", "Bold",
-         "9"},
-        {"a cell height is measured", Font("Liberation Sans", cell), "Liberation Sans", "Regular", cellPoints.c_str(), false},
+        {"an installed family, em height", Font("Liberation Serif", -PixelsFor(12), FW_BOLD, 1),
+         "Liberation Serif", "Bold Italic", "12"},
+        {"a name without regard to case", Font("liberation mono", -PixelsFor(20), FW_NORMAL, 1),
+         "Liberation Mono", "Italic", "20"},
+        {"a classic face through its stand-in", Font("Arial", -PixelsFor(9), FW_BOLD),
+         "Liberation Sans", "Bold", "9"},
+        {"a cell height is measured", Font("Liberation Sans", cell), "Liberation Sans", "Regular",
+         cellPoints.c_str(), false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -29,8 +29,7 @@ protected:
     void TearDown() override { DcDestroy(dc); }
 
     // Selects a font made from lf for the length of fn.
-    template <typename Fn>
-    void WithFont(const LOGFONT &lf, Fn fn) {
+    template <typename Fn> void WithFont(const LOGFONT &lf, Fn fn) {
         HFONT f = CreateFontIndirect(&lf);
         ASSERT_NE(f, nullptr);
         HGDIOBJ old = SelectObject(dc, f);
@@ -57,11 +56,16 @@ TEST_F(Fonts, ClassicFacesMapToMetricCompatibleFonts) {
         const char *face;
         const char *family;
     } cases[] = {
-        {"Times New Roman", "Liberation Serif"}, {"Times", "Liberation Serif"},
-        {"MS Serif", "Liberation Serif"},        {"Arial", "Liberation Sans"},
-        {"arial", "Liberation Sans"},            {"Helv", "Liberation Sans"},
-        {"Helvetica", "Liberation Sans"},        {"MS Sans Serif", "Liberation Sans"},
-        {"System", "Liberation Sans"},           {"Courier New", "Liberation Mono"},
+        {"Times New Roman", "Liberation Serif"},
+        {"Times", "Liberation Serif"},
+        {"MS Serif", "Liberation Serif"},
+        {"Arial", "Liberation Sans"},
+        {"arial", "Liberation Sans"},
+        {"Helv", "Liberation Sans"},
+        {"Helvetica", "Liberation Sans"},
+        {"MS Sans Serif", "Liberation Sans"},
+        {"System", "Liberation Sans"},
+        {"Courier New", "Liberation Mono"},
         {"Courier", "Liberation Mono"},
     };
     for (const Case &c : cases) EXPECT_EQ(FaceOf(Logical(c.face, -12)), c.family) << c.face;
@@ -110,7 +114,8 @@ TEST_F(Fonts, UnknownFacesGetTheClosestInstalledFont) {
             TEXTMETRIC tm;
             ASSERT_TRUE(GetTextMetrics(dc, &tm));
             // The pitch bit is set for variable pitch.
-            EXPECT_EQ((tm.tmPitchAndFamily & TMPF_FIXED_PITCH) == 0, c.fixed) << c.face << " -> " << m.family;
+            EXPECT_EQ((tm.tmPitchAndFamily & TMPF_FIXED_PITCH) == 0, c.fixed)
+                << c.face << " -> " << m.family;
             SIZE a, b;
             GetTextExtentPoint32(dc, "iiii", 4, &a);
             GetTextExtentPoint32(dc, "WWWW", 4, &b);
@@ -124,15 +129,17 @@ TEST_F(Fonts, HeightSignChoosesCharacterOrCellHeight) {
     struct Case {
         const char *face;
         int height;
-    } cases[] = {{"Arial", -24}, {"Arial", 24}, {"Times New Roman", -11}, {"Times New Roman", 16},
-                 {"Courier New", -13}, {"Courier New", 40}};
+    } cases[] = {{"Arial", -24},          {"Arial", 24},        {"Times New Roman", -11},
+                 {"Times New Roman", 16}, {"Courier New", -13}, {"Courier New", 40}};
     for (const Case &c : cases) {
         WithFont(Logical(c.face, c.height), [&] {
             TEXTMETRIC tm;
             ASSERT_TRUE(GetTextMetrics(dc, &tm));
             EXPECT_EQ(tm.tmHeight, tm.tmAscent + tm.tmDescent);
-            if (c.height < 0) EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, -c.height) << c.face;
-            else EXPECT_EQ(tm.tmHeight, c.height) << c.face;
+            if (c.height < 0)
+                EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, -c.height) << c.face;
+            else
+                EXPECT_EQ(tm.tmHeight, c.height) << c.face;
             EXPECT_GT(tm.tmAveCharWidth, 0);
             EXPECT_GE(tm.tmMaxCharWidth, tm.tmAveCharWidth);
             SIZE s;

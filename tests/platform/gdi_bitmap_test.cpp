@@ -65,10 +65,13 @@ TEST_P(DibDraw, BottomUp24BitImageLandsRightSideUp) {
     Clear(RGB(0, 128, 128));
     DibInfo info = MakeInfo(3, 2, 24);
     std::vector<uint8_t> bits = Picture24();
-    EXPECT_EQ(StretchDIBits(dc, 10, 10, 3, 2, 0, 0, 3, 2, bits.data(), AsInfo(info), DIB_RGB_COLORS, SRCCOPY), 2);
+    EXPECT_EQ(StretchDIBits(dc, 10, 10, 3, 2, 0, 0, 3, 2, bits.data(), AsInfo(info), DIB_RGB_COLORS,
+                            SRCCOPY),
+              2);
     const COLORREF expected[2][3] = {{kWhite, kBlack, kGrey}, {kRed, kGreen, kBlue}};
     for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 3; ++x) EXPECT_EQ(ScreenReadPixel(10 + x, 10 + y), expected[y][x]) << x << "," << y;
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(ScreenReadPixel(10 + x, 10 + y), expected[y][x]) << x << "," << y;
     EXPECT_EQ(ScreenReadPixel(13, 10), RGB(0, 128, 128));
     EXPECT_EQ(ScreenReadPixel(10, 12), RGB(0, 128, 128));
 }
@@ -78,17 +81,19 @@ TEST_P(DibDraw, StretchAndMirrorSampleNearestPixels) {
     std::vector<uint8_t> bits = Picture24();
     struct Case {
         int w, h;
-        int srcX, srcY;    // screen pixel offset from (20, 20)
+        int srcX, srcY;  // screen pixel offset from (20, 20)
         COLORREF colour;
     } cases[] = {
-        {6, 4, 0, 0, kWhite}, {6, 4, 1, 1, kWhite}, {6, 4, 2, 0, kBlack},
-        {6, 4, 5, 3, kBlue},  {6, 4, 4, 2, kBlue},  {-6, 4, -1, 0, kWhite},  // mirrored: ends left of x
+        {6, 4, 0, 0, kWhite},  {6, 4, 1, 1, kWhite},   {6, 4, 2, 0, kBlack}, {6, 4, 5, 3, kBlue},
+        {6, 4, 4, 2, kBlue},   {-6, 4, -1, 0, kWhite},  // mirrored: ends left of x
         {-6, 4, -6, 3, kBlue}, {3, -2, 0, -1, kWhite}, {3, -2, 0, -2, kRed},
     };
     for (const Case &c : cases) {
         Clear(kGreen);
-        StretchDIBits(dc, 20, 20, c.w, c.h, 0, 0, 3, 2, bits.data(), AsInfo(info), DIB_RGB_COLORS, SRCCOPY);
-        EXPECT_EQ(ScreenReadPixel(20 + c.srcX, 20 + c.srcY), c.colour) << c.w << "x" << c.h << " at " << c.srcX << "," << c.srcY;
+        StretchDIBits(dc, 20, 20, c.w, c.h, 0, 0, 3, 2, bits.data(), AsInfo(info), DIB_RGB_COLORS,
+                      SRCCOPY);
+        EXPECT_EQ(ScreenReadPixel(20 + c.srcX, 20 + c.srcY), c.colour)
+            << c.w << "x" << c.h << " at " << c.srcX << "," << c.srcY;
     }
     // A source rectangle counts its y from the bottom of a bottom-up DIB:
     // (0, 0, 3, 1) is the bottom row.
@@ -144,18 +149,19 @@ TEST_P(DibDraw, Rle8RunsLiteralsDeltasAndLineEnds) {
     SetQuad(&info, 2, kBlue);
     SetQuad(&info, 3, kWhite);
     const uint8_t data[] = {
-        3, 1,             // bottom row: three red
-        0, 3, 2, 3, 2, 0, // a literal run of three (padded to four)
-        0, 0,             // end of line: the last two pixels stay as they were
-        0, 2, 2, 0,       // move right by two on the middle row
-        2, 3,             // two white
-        0, 0,             // end of line
-        8, 2,             // top row: eight blue
-        0, 1,             // end of picture
+        3, 1,              // bottom row: three red
+        0, 3, 2, 3, 2, 0,  // a literal run of three (padded to four)
+        0, 0,              // end of line: the last two pixels stay as they were
+        0, 2, 2, 0,        // move right by two on the middle row
+        2, 3,              // two white
+        0, 0,              // end of line
+        8, 2,              // top row: eight blue
+        0, 1,              // end of picture
     };
     info.header.biSizeImage = sizeof data;
     Clear(kGreen);
-    EXPECT_EQ(StretchDIBits(dc, 0, 0, 8, 3, 0, 0, 8, 3, data, AsInfo(info), DIB_RGB_COLORS, SRCCOPY), 3);
+    EXPECT_EQ(
+        StretchDIBits(dc, 0, 0, 8, 3, 0, 0, 8, 3, data, AsInfo(info), DIB_RGB_COLORS, SRCCOPY), 3);
     const COLORREF top[8] = {kBlue, kBlue, kBlue, kBlue, kBlue, kBlue, kBlue, kBlue};
     const COLORREF middle[8] = {kGreen, kGreen, kWhite, kWhite, kGreen, kGreen, kGreen, kGreen};
     const COLORREF bottom[8] = {kRed, kRed, kRed, kBlue, kWhite, kBlue, kGreen, kGreen};
@@ -171,17 +177,18 @@ TEST_P(DibDraw, BrokenRle8StaysInsideItsData) {
     struct Case {
         std::vector<uint8_t> data;
     } cases[] = {
-        {{0, 200, 1, 1}},           // a literal run longer than the data
-        {{255, 1, 0, 0, 255, 1}},   // runs past the row's end
-        {{0, 2, 255, 255, 4, 1}},   // a delta far outside the picture
-        {{4}},                      // half a pair
+        {{0, 200, 1, 1}},          // a literal run longer than the data
+        {{255, 1, 0, 0, 255, 1}},  // runs past the row's end
+        {{0, 2, 255, 255, 4, 1}},  // a delta far outside the picture
+        {{4}},                     // half a pair
     };
     for (Case &c : cases) {
         // Exactly sized, so reading past the end is caught by the sanitizer.
         std::vector<uint8_t> exact(c.data);
         info.header.biSizeImage = (DWORD)exact.size();
         Clear(kGreen);
-        StretchDIBits(dc, 0, 0, 4, 4, 0, 0, 4, 4, exact.data(), AsInfo(info), DIB_RGB_COLORS, SRCCOPY);
+        StretchDIBits(dc, 0, 0, 4, 4, 0, 0, 4, 4, exact.data(), AsInfo(info), DIB_RGB_COLORS,
+                      SRCCOPY);
         RECT box = InkBox(kGreen);
         EXPECT_LE(box.right, 4);
         EXPECT_LE(box.bottom, 4);
@@ -205,12 +212,17 @@ TEST_P(DibDraw, InvalidHeadersDrawNothing) {
     };
     for (const Case &c : cases) {
         Clear(kGreen);
-        EXPECT_EQ(StretchDIBits(dc, 0, 0, 4, 4, 0, 0, 2, 2, bits.data(), AsInfo(c.info), DIB_RGB_COLORS, SRCCOPY), 0) << c.what;
+        EXPECT_EQ(StretchDIBits(dc, 0, 0, 4, 4, 0, 0, 2, 2, bits.data(), AsInfo(c.info),
+                                DIB_RGB_COLORS, SRCCOPY),
+                  0)
+            << c.what;
         EXPECT_EQ(CountColour(kGreen), kWidth * kHeight) << c.what;
     }
     DibInfo small = MakeInfo(2, 2, 24);
     small.header.biSize = 12;  // the old core header is not read
-    EXPECT_EQ(StretchDIBits(dc, 0, 0, 2, 2, 0, 0, 2, 2, bits.data(), AsInfo(small), DIB_RGB_COLORS, SRCCOPY), 0);
+    EXPECT_EQ(StretchDIBits(dc, 0, 0, 2, 2, 0, 0, 2, 2, bits.data(), AsInfo(small), DIB_RGB_COLORS,
+                            SRCCOPY),
+              0);
 }
 
 TEST_P(DibDraw, SourceRasterOperations) {
@@ -245,7 +257,8 @@ TEST_P(DibDraw, SourceRasterOperations) {
     };
     for (const Case &c : cases) {
         // On indexes these combine index bits, not colours (tested by the round trip above).
-        if (GetParam() == 8 && (c.rop == SRCAND || c.rop == SRCPAINT || c.rop == NOTSRCCOPY || c.rop == DSTINVERT))
+        if (GetParam() == 8 &&
+            (c.rop == SRCAND || c.rop == SRCPAINT || c.rop == NOTSRCCOPY || c.rop == DSTINVERT))
             continue;
         Clear(c.dest);
         BitBlt(dc, 0, 0, 4, 4, mem, 0, 0, c.rop);
@@ -264,8 +277,8 @@ TEST_P(DibDraw, MonochromeBlitsUseTextAndBackgroundColours) {
     HBITMAP mono = CreateBitmap(4, 1, 1, 1, nullptr);
     HGDIOBJ old = SelectObject(mem, mono);
     PatBlt(mem, 0, 0, 2, 1, WHITENESS);  // 1 1 0 0
-    SetTextColor(dc, kRed);   // 0 bits
-    SetBkColor(dc, kBlue);    // 1 bits
+    SetTextColor(dc, kRed);              // 0 bits
+    SetBkColor(dc, kBlue);               // 1 bits
     BitBlt(dc, 0, 0, 4, 1, mem, 0, 0, SRCCOPY);
     EXPECT_EQ(ScreenReadPixel(0, 0), kBlue);
     EXPECT_EQ(ScreenReadPixel(3, 0), kRed);
@@ -284,7 +297,8 @@ TEST_P(DibDraw, MonochromeBlitsUseTextAndBackgroundColours) {
 TEST_P(DibDraw, DeviceBitmapRoundTripsThroughDibs) {
     DibInfo info = MakeInfo(3, 2, 24);
     std::vector<uint8_t> bits = Picture24();
-    HBITMAP bm = CreateDIBitmap(dc, &info.header, CBM_INIT, bits.data(), AsInfo(info), DIB_RGB_COLORS);
+    HBITMAP bm =
+        CreateDIBitmap(dc, &info.header, CBM_INIT, bits.data(), AsInfo(info), DIB_RGB_COLORS);
     ASSERT_NE(bm, nullptr);
     BITMAP desc;
     ASSERT_EQ(GetObject(bm, sizeof desc, &desc), (int)sizeof desc);
@@ -292,9 +306,12 @@ TEST_P(DibDraw, DeviceBitmapRoundTripsThroughDibs) {
     EXPECT_EQ(desc.bmHeight, 2);
     DibInfo out = MakeInfo(3, 2, 24);
     std::vector<uint8_t> back(24, 0);
-    EXPECT_EQ(GetDIBits(dc, bm, 0, 2, back.data(), reinterpret_cast<BITMAPINFO *>(&out), DIB_RGB_COLORS), 2);
+    EXPECT_EQ(
+        GetDIBits(dc, bm, 0, 2, back.data(), reinterpret_cast<BITMAPINFO *>(&out), DIB_RGB_COLORS),
+        2);
     for (int row = 0; row < 2; ++row)
-        for (int i = 0; i < 9; ++i) EXPECT_EQ(back[12 * row + i], bits[12 * row + i]) << row << ":" << i;
+        for (int i = 0; i < 9; ++i)
+            EXPECT_EQ(back[12 * row + i], bits[12 * row + i]) << row << ":" << i;
     EXPECT_EQ(back[9], 0);  // padding is written as zeros
     // The bitmap shows on the screen as the DIB did.
     HDC mem = CreateCompatibleDC(dc);
@@ -329,7 +346,9 @@ TEST_P(DibDraw, SetDIBitsToDeviceCopiesOneToOne) {
     DibInfo info = MakeInfo(3, 2, 24);
     std::vector<uint8_t> bits = Picture24();
     Clear(kGreen);
-    EXPECT_EQ(SetDIBitsToDevice(dc, 4, 4, 3, 2, 0, 0, 0, 2, bits.data(), AsInfo(info), DIB_RGB_COLORS), 2);
+    EXPECT_EQ(
+        SetDIBitsToDevice(dc, 4, 4, 3, 2, 0, 0, 0, 2, bits.data(), AsInfo(info), DIB_RGB_COLORS),
+        2);
     EXPECT_EQ(ScreenReadPixel(4, 4), kWhite);
     EXPECT_EQ(ScreenReadPixel(6, 5), kBlue);
     EXPECT_EQ(ScreenReadPixel(7, 5), kGreen);
@@ -380,9 +399,9 @@ TEST(MonochromeMask, GetDIBitsReadsTheBitsBack) {
     HBITMAP mask = CreateBitmap(20, 3, 1, 1, nullptr);
     HGDIOBJ old = SelectObject(mem, mask);
     PatBlt(mem, 0, 0, 20, 3, BLACKNESS);
-    SetPixel(mem, 0, 0, RGB(255, 255, 255));    // top-left
-    SetPixel(mem, 9, 2, RGB(255, 255, 255));    // bottom row, second byte
-    SetPixel(mem, 19, 1, RGB(255, 255, 255));   // middle row, last pixel
+    SetPixel(mem, 0, 0, RGB(255, 255, 255));   // top-left
+    SetPixel(mem, 9, 2, RGB(255, 255, 255));   // bottom row, second byte
+    SetPixel(mem, 19, 1, RGB(255, 255, 255));  // middle row, last pixel
     struct {
         BITMAPINFOHEADER h;
         RGBQUAD colours[2];
@@ -396,7 +415,9 @@ TEST(MonochromeMask, GetDIBitsReadsTheBitsBack) {
     uint8_t bits[12];
     std::memset(bits, 0xAA, sizeof bits);
     SelectObject(mem, old);  // bits are read from a bitmap that is not selected
-    EXPECT_EQ(GetDIBits(screen, mask, 0, 3, bits, reinterpret_cast<BITMAPINFO *>(&info), DIB_RGB_COLORS), 3);
+    EXPECT_EQ(
+        GetDIBits(screen, mask, 0, 3, bits, reinterpret_cast<BITMAPINFO *>(&info), DIB_RGB_COLORS),
+        3);
     const uint8_t expected[12] = {
         0x00, 0x40, 0x00, 0x00,  // bottom row: x = 9
         0x00, 0x00, 0x10, 0x00,  // middle row: x = 19
@@ -410,7 +431,9 @@ TEST(MonochromeMask, GetDIBitsReadsTheBitsBack) {
     BITMAPINFOHEADER query;
     std::memset(&query, 0, sizeof query);
     query.biSize = 40;
-    EXPECT_EQ(GetDIBits(screen, mask, 0, 3, nullptr, reinterpret_cast<BITMAPINFO *>(&query), DIB_RGB_COLORS), 3);
+    EXPECT_EQ(GetDIBits(screen, mask, 0, 3, nullptr, reinterpret_cast<BITMAPINFO *>(&query),
+                        DIB_RGB_COLORS),
+              3);
     EXPECT_EQ(query.biWidth, 20);
     EXPECT_EQ(query.biHeight, 3);
     EXPECT_EQ(query.biBitCount, 1);
@@ -433,7 +456,9 @@ TEST(MonochromeMask, GetDIBitsReadsTheBitsBack) {
     info.h.biWidth = 40;
     info.h.biHeight = -20;  // top-down this time
     uint8_t text[8 * 20];
-    EXPECT_EQ(GetDIBits(screen, textMask, 0, 20, text, reinterpret_cast<BITMAPINFO *>(&info), DIB_RGB_COLORS), 20);
+    EXPECT_EQ(GetDIBits(screen, textMask, 0, 20, text, reinterpret_cast<BITMAPINFO *>(&info),
+                        DIB_RGB_COLORS),
+              20);
     int set = 0;
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 40; ++x)

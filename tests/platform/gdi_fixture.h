@@ -3,8 +3,8 @@
 #ifndef TESMAR_TESTS_PLATFORM_GDI_FIXTURE_H
 #define TESMAR_TESTS_PLATFORM_GDI_FIXTURE_H
 
-#include <gtest/gtest.h>
 #include "support/window_test_support.h"
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -42,9 +42,9 @@ protected:
     // A background in which no two neighbouring pixels are alike, so a
     // pixel drawn in the wrong place or not restored shows.
     void PaintNoise() {
-        static const COLORREF kColours[] = {RGB(0, 0, 0),     RGB(255, 255, 255), RGB(255, 0, 0),
-                                            RGB(0, 255, 0),   RGB(0, 0, 255),     RGB(128, 128, 128),
-                                            RGB(192, 192, 192), RGB(0, 128, 128)};
+        static const COLORREF kColours[] = {
+            RGB(0, 0, 0),   RGB(255, 255, 255), RGB(255, 0, 0),     RGB(0, 255, 0),
+            RGB(0, 0, 255), RGB(128, 128, 128), RGB(192, 192, 192), RGB(0, 128, 128)};
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x) SetPixel(dc, x, y, kColours[(x * 3 + y * 5) % 8]);
     }
@@ -86,6 +86,7 @@ inline std::string DepthName(const ::testing::TestParamInfo<int> &info) {
     return info.param == 8 ? "Index8" : "True24";
 }
 
-#define BOTH_DEPTHS(suite) INSTANTIATE_TEST_SUITE_P(Depths, suite, ::testing::Values(24, 8), DepthName)
+#define BOTH_DEPTHS(suite)                                                                         \
+    INSTANTIATE_TEST_SUITE_P(Depths, suite, ::testing::Values(24, 8), DepthName)
 
 #endif

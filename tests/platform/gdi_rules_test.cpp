@@ -16,11 +16,11 @@ TEST_P(PixelRules, FillRectCoversExactlyTheHalfOpenRectangle) {
         RECT r;
         int expected;  // pixels filled
     } cases[] = {
-        {{2, 3, 6, 5}, 8},     // 4 x 2
-        {{0, 0, 1, 1}, 1},     // one pixel
-        {{5, 5, 5, 9}, 0},     // zero width
-        {{7, 7, 3, 3}, 0},     // right/bottom before left/top: empty
-        {{-4, -4, 2, 2}, 4},   // partly off the screen
+        {{2, 3, 6, 5}, 8},       // 4 x 2
+        {{0, 0, 1, 1}, 1},       // one pixel
+        {{5, 5, 5, 9}, 0},       // zero width
+        {{7, 7, 3, 3}, 0},       // right/bottom before left/top: empty
+        {{-4, -4, 2, 2}, 4},     // partly off the screen
         {{60, 40, 80, 90}, 32},  // clipped by the screen's right and bottom
     };
     HBRUSH black = reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
@@ -69,17 +69,20 @@ TEST_P(PixelRules, InvertingFiguresDrawnTwiceRestoreThePixels) {
         const char *name;
         void (*draw)(HDC);
     } figures[] = {
-        {"R2_NOT line", [](HDC d) {
+        {"R2_NOT line",
+         [](HDC d) {
              SetROP2(d, R2_NOT);
              MoveToEx(d, 1, 2, nullptr);
              LineTo(d, 60, 37);
          }},
-        {"R2_NOT polyline with shared corners", [](HDC d) {
+        {"R2_NOT polyline with shared corners",
+         [](HDC d) {
              SetROP2(d, R2_NOT);
              POINT pts[] = {{5, 5}, {40, 9}, {12, 30}, {5, 5}};
              Polyline(d, pts, 4);
          }},
-        {"R2_XORPEN wide pen", [](HDC d) {
+        {"R2_XORPEN wide pen",
+         [](HDC d) {
              SetROP2(d, R2_XORPEN);
              HPEN pen = CreatePen(PS_SOLID, 2, RGB(255, 0, 0));
              HGDIOBJ old = SelectObject(d, pen);
@@ -88,22 +91,26 @@ TEST_P(PixelRules, InvertingFiguresDrawnTwiceRestoreThePixels) {
              SelectObject(d, old);
              DeleteObject(pen);
          }},
-        {"R2_NOT rectangle and ellipse", [](HDC d) {
+        {"R2_NOT rectangle and ellipse",
+         [](HDC d) {
              SetROP2(d, R2_NOT);
              Rectangle(d, 4, 4, 30, 20);
              Ellipse(d, 10, 10, 50, 44);
          }},
-        {"R2_NOT polygon", [](HDC d) {
+        {"R2_NOT polygon",
+         [](HDC d) {
              SetROP2(d, R2_NOT);
              SelectObject(d, GetStockObject(NULL_PEN));
              POINT pts[] = {{2, 2}, {60, 10}, {30, 46}, {20, 12}};
              Polygon(d, pts, 4);
          }},
-        {"InvertRect", [](HDC d) {
+        {"InvertRect",
+         [](HDC d) {
              RECT r{3, 4, 41, 33};
              InvertRect(d, &r);
          }},
-        {"DrawFocusRect", [](HDC d) {
+        {"DrawFocusRect",
+         [](HDC d) {
              RECT r{2, 3, 50, 40};
              DrawFocusRect(d, &r);
          }},
@@ -165,8 +172,10 @@ TEST_P(PixelRules, OutlinesLieInsideTheirBox) {
         HPEN pen = CreatePen(PS_SOLID, c.penWidth, kBlack);
         HGDIOBJ oldPen = SelectObject(dc, pen);
         HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(GRAY_BRUSH));
-        if (c.ellipse) Ellipse(dc, 10, 8, 41, 30);
-        else Rectangle(dc, 10, 8, 41, 30);
+        if (c.ellipse)
+            Ellipse(dc, 10, 8, 41, 30);
+        else
+            Rectangle(dc, 10, 8, 41, 30);
         SelectObject(dc, oldPen);
         SelectObject(dc, oldBrush);
         DeleteObject(pen);
@@ -266,13 +275,17 @@ TEST_P(PixelRules, DashedOutlinesOfClosedFigures) {
     SetBkMode(dc, TRANSPARENT);
     for (int ellipse = 0; ellipse < 2; ++ellipse) {
         Clear(kWhite);
-        if (ellipse) Ellipse(dc, 5, 5, 45, 40);
-        else Rectangle(dc, 5, 5, 45, 40);
+        if (ellipse)
+            Ellipse(dc, 5, 5, 45, 40);
+        else
+            Rectangle(dc, 5, 5, 45, 40);
         int dashed = CountColour(kBlack);
         Clear(kWhite);
         SelectObject(dc, GetStockObject(BLACK_PEN));
-        if (ellipse) Ellipse(dc, 5, 5, 45, 40);
-        else Rectangle(dc, 5, 5, 45, 40);
+        if (ellipse)
+            Ellipse(dc, 5, 5, 45, 40);
+        else
+            Rectangle(dc, 5, 5, 45, 40);
         SelectObject(dc, dash);
         int solid = CountColour(kBlack);
         // Six of every eight pixels are on.

@@ -86,12 +86,13 @@ TEST_P(TextOutput, WordBreakWrapsWithinTheRectangle) {
     } cases[] = {
         {"abcdefghijklmnopqrstuvw", 20, 1},  // one word wider than the box keeps its line
         {"a b", 1000, 1},
-        {"a\r\nb\nc", 1000, 3},              // line ends always break
+        {"a\r\nb\nc", 1000, 3},  // line ends always break
         {"", 100, 1},
     };
     for (const Case &c : cases) {
         RECT m{0, 0, c.width, 0};
-        EXPECT_EQ(DrawText(dc, c.text, -1, &m, DT_WORDBREAK | DT_CALCRECT), c.lines * tm.tmHeight) << c.text;
+        EXPECT_EQ(DrawText(dc, c.text, -1, &m, DT_WORDBREAK | DT_CALCRECT), c.lines * tm.tmHeight)
+            << c.text;
     }
 }
 
@@ -129,7 +130,8 @@ TEST_P(TextOutput, ExtTextOutOpaqueAndClipped) {
     RECT r{5, 5, 25, 15};
     ExtTextOut(dc, 5, 5, ETO_OPAQUE | ETO_CLIPPED, &r, "WWWWWWWW", 8, nullptr);
     RECT ink = InkBox(kWhite);
-    EXPECT_TRUE(EqualRect(&ink, &r)) << ink.left << "," << ink.top << "," << ink.right << "," << ink.bottom;
+    EXPECT_TRUE(EqualRect(&ink, &r))
+        << ink.left << "," << ink.top << "," << ink.right << "," << ink.bottom;
     int blue = CountColour(RGB(0, 0, 255)), black = CountColour(kBlack);
     EXPECT_EQ(blue + black, 20 * 10);
     EXPECT_GT(black, 0);

@@ -28,8 +28,10 @@ protected:
         WindowTest::SetUp();
         Script().handlers[kHandOffMessage] = [this](HWND, WPARAM wp, LPARAM) -> LRESULT {
             std::string text;
-            if (HandOffTake(wp, &text)) received.push_back(text);
-            else postedEmpty++;
+            if (HandOffTake(wp, &text))
+                received.push_back(text);
+            else
+                postedEmpty++;
             return 1;
         };
         frame = Popup(0, 0, 100, 100);
@@ -79,7 +81,8 @@ TEST_F(HandOffTest, SecondProcessHandsItsWholeCommandLineOver) {
         std::string commandLine;
     } cases[] = {
         {"two names among blanks", "   a.hdf    b.vxl"},
-        {"far beyond the 255 characters an atom could hold", std::string(5000, 'x') + " /data/last.hdf"},
+        {"far beyond the 255 characters an atom could hold",
+         std::string(5000, 'x') + " /data/last.hdf"},
     };
     for (const Case &c : cases) {
         received.clear();

@@ -39,13 +39,15 @@ protected:
         wc.lpszClassName = "ScriptFrame";
         wc.hbrBackground = (HBRUSH)(uintptr_t)(COLOR_WINDOW + 1);
         RegisterClass(&wc);
-        frame = CreateWindowEx(0, "ScriptFrame", "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CW_USEDEFAULT,
-                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
+        frame = CreateWindowEx(0, "ScriptFrame", "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
+                               nullptr, nullptr, nullptr);
         ASSERT_TRUE(frame);
         CLIENTCREATESTRUCT ccs = {nullptr, kFirstChild};
         RECT rc;
         GetClientRect(frame, &rc);
-        client = CreateWindowEx(0, MDICLIENT_CLASS, nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL | WS_VISIBLE,
+        client = CreateWindowEx(0, MDICLIENT_CLASS, nullptr,
+                                WS_CHILD | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL | WS_VISIBLE,
                                 0, 0, rc.right, rc.bottom, frame, (HMENU)1, nullptr, &ccs);
         ASSERT_TRUE(client);
         Frame().client = client;
@@ -59,7 +61,8 @@ protected:
     }
 
     HWND NewChild(const char *title, LPARAM param = 0, DWORD style = 0) {
-        MDICREATESTRUCT mcs = {"ScriptChild", title, nullptr, CW_USEDEFAULT, CW_USEDEFAULT, 120, 90, style, param};
+        MDICREATESTRUCT mcs = {"ScriptChild", title, nullptr, CW_USEDEFAULT, CW_USEDEFAULT,
+                               120,           90,    style,   param};
         return (HWND)SendMessage(client, WM_MDICREATE, 0, (LPARAM)&mcs);
     }
     HWND Active() { return (HWND)SendMessage(client, WM_MDIGETACTIVE, 0, 0); }
@@ -146,7 +149,8 @@ TEST_F(Mdi, APressInAnInactiveChildActivatesItFirst) {
         if (m.msg == WM_MDIACTIVATE && (HWND)m.lParam == a && !activated) activated = i + 1;
         if (m.msg == WM_RBUTTONDOWN && m.hwnd == a && !pressed) pressed = i + 1;
     }
-    EXPECT_TRUE(activated && pressed && activated < pressed) << "the press comes after the activation";
+    EXPECT_TRUE(activated && pressed && activated < pressed)
+        << "the press comes after the activation";
 }
 
 TEST_F(Mdi, ANewChildOpensMaximisedWhenTheActiveOneIs) {

@@ -33,8 +33,9 @@ FrameLog &F() {
 }
 
 bool Interesting(UINT msg) {
-    return msg == WM_COMMAND || msg == WM_SYSCOMMAND || msg == WM_INITMENU || msg == WM_INITMENUPOPUP ||
-           msg == WM_MENUSELECT || msg == WM_ENTERMENULOOP || msg == WM_EXITMENULOOP;
+    return msg == WM_COMMAND || msg == WM_SYSCOMMAND || msg == WM_INITMENU ||
+           msg == WM_INITMENUPOPUP || msg == WM_MENUSELECT || msg == WM_ENTERMENULOOP ||
+           msg == WM_EXITMENULOOP;
 }
 
 LRESULT FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -81,8 +82,8 @@ protected:
     }
 
     HWND MakeFrame(HMENU menu) {
-        frame = CreateWindowEx(0, "MenuTestFrame", "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, kScreenW, kScreenH,
-                               nullptr, menu, nullptr, nullptr);
+        frame = CreateWindowEx(0, "MenuTestFrame", "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                               kScreenW, kScreenH, nullptr, menu, nullptr, nullptr);
         EXPECT_NE(frame, nullptr);
         if (GetMenu(frame) != menu) SetMenu(frame, menu);
         SetActiveWindow(frame);
@@ -120,7 +121,8 @@ protected:
     }
     static int Commands(UINT id, WORD high) {
         int n = 0;
-        for (const Heard &h : F().heard) n += h.msg == WM_COMMAND && LOWORD(h.wParam) == id && HIWORD(h.wParam) == high;
+        for (const Heard &h : F().heard)
+            n += h.msg == WM_COMMAND && LOWORD(h.wParam) == id && HIWORD(h.wParam) == high;
         return n;
     }
     static HWND OpenPopup() { return FindWindow("TesmarMenuPopup", nullptr); }
@@ -142,7 +144,7 @@ TEST_F(Menus, ItemsAreBuiltChangedAndRead) {
     ASSERT_TRUE(AppendMenu(file, MF_STRING, 10, "&Open...\tCtrl+O"));
     ASSERT_TRUE(AppendMenu(file, MF_SEPARATOR, 0, nullptr));
     ASSERT_TRUE(AppendMenu(file, MF_STRING, 12, "E&xit"));
-    ASSERT_TRUE(InsertMenu(file, 12, MF_STRING, 11, "&Save"));           // before the command 12
+    ASSERT_TRUE(InsertMenu(file, 12, MF_STRING, 11, "&Save"));  // before the command 12
     ASSERT_TRUE(InsertMenu(file, 0, MF_BYPOSITION | MF_STRING, 9, "&New"));  // first
     ASSERT_TRUE(AppendMenu(bar, MF_POPUP, (UINT_PTR)file, "&File"));
     EXPECT_FALSE(AppendMenu(bar, MF_POPUP, (UINT_PTR)0x12345, "&Bad")) << "not a menu";
@@ -153,7 +155,8 @@ TEST_F(Menus, ItemsAreBuiltChangedAndRead) {
     EXPECT_EQ(GetMenuItemID(bar, 0), (UINT)-1) << "a popup has no command";
     EXPECT_EQ(GetSubMenu(bar, 0), file);
     char text[64];
-    EXPECT_EQ(GetMenuString(bar, 10, text, sizeof text, MF_BYCOMMAND), 15) << "found inside the popup";
+    EXPECT_EQ(GetMenuString(bar, 10, text, sizeof text, MF_BYCOMMAND), 15)
+        << "found inside the popup";
     EXPECT_STREQ(text, "&Open...\tCtrl+O");
 
     struct Case {
@@ -164,18 +167,21 @@ TEST_F(Menus, ItemsAreBuiltChangedAndRead) {
         UINT flags;
         UINT state;
     } cases[] = {
-        {"grey by command through the bar", [&] { return EnableMenuItem(bar, 11, MF_GRAYED); }, 0, 11, MF_BYCOMMAND,
-         MF_GRAYED},
-        {"disable without greying", [&] { return EnableMenuItem(file, 11, MF_DISABLED); }, MF_GRAYED, 11, MF_BYCOMMAND,
-         MF_DISABLED},
-        {"enable by position", [&] { return EnableMenuItem(file, 3, MF_BYPOSITION | MF_ENABLED); }, MF_DISABLED, 11,
-         MF_BYCOMMAND, 0},
-        {"check", [&] { return CheckMenuItem(file, 9, MF_CHECKED); }, 0, 0, MF_BYPOSITION, MF_CHECKED},
-        {"uncheck", [&] { return CheckMenuItem(file, 0, MF_BYPOSITION | MF_UNCHECKED); }, MF_CHECKED, 9, MF_BYCOMMAND,
-         0},
-        {"grey a whole popup by position", [&] { return EnableMenuItem(bar, 0, MF_BYPOSITION | MF_GRAYED); }, 0, 0,
-         MF_BYPOSITION, MF_GRAYED | MF_POPUP},
-        {"missing item", [&] { return EnableMenuItem(bar, 999, MF_GRAYED); }, (UINT)-1, 999, MF_BYCOMMAND, (UINT)-1},
+        {"grey by command through the bar", [&] { return EnableMenuItem(bar, 11, MF_GRAYED); }, 0,
+         11, MF_BYCOMMAND, MF_GRAYED},
+        {"disable without greying", [&] { return EnableMenuItem(file, 11, MF_DISABLED); },
+         MF_GRAYED, 11, MF_BYCOMMAND, MF_DISABLED},
+        {"enable by position", [&] { return EnableMenuItem(file, 3, MF_BYPOSITION | MF_ENABLED); },
+         MF_DISABLED, 11, MF_BYCOMMAND, 0},
+        {"check", [&] { return CheckMenuItem(file, 9, MF_CHECKED); }, 0, 0, MF_BYPOSITION,
+         MF_CHECKED},
+        {"uncheck", [&] { return CheckMenuItem(file, 0, MF_BYPOSITION | MF_UNCHECKED); },
+         MF_CHECKED, 9, MF_BYCOMMAND, 0},
+        {"grey a whole popup by position",
+         [&] { return EnableMenuItem(bar, 0, MF_BYPOSITION | MF_GRAYED); }, 0, 0, MF_BYPOSITION,
+         MF_GRAYED | MF_POPUP},
+        {"missing item", [&] { return EnableMenuItem(bar, 999, MF_GRAYED); }, (UINT)-1, 999,
+         MF_BYCOMMAND, (UINT)-1},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(c.act(), c.answer) << c.what;
@@ -269,7 +275,8 @@ TEST_F(Menus, TheBarRunsWithTheMouse) {
         EXPECT_EQ((HMENU)Of(WM_INITMENUPOPUP)[0].wParam, GetSubMenu(menu, 0));
         auto selects = Of(WM_MENUSELECT);
         ASSERT_FALSE(selects.empty()) << c.what;
-        EXPECT_EQ(HIWORD(selects.back().wParam), 0xFFFF) << c.what << ": the close notice comes last";
+        EXPECT_EQ(HIWORD(selects.back().wParam), 0xFFFF)
+            << c.what << ": the close notice comes last";
         EXPECT_EQ(selects.back().lParam, 0);
         EXPECT_EQ(OpenPopup(), nullptr) << c.what;
     }
@@ -284,29 +291,39 @@ TEST_F(Menus, TheBarRunsWithTheKeyboard) {
         UINT id;
         int count;
     } cases[] = {
-        {"Alt+F then O", [] {
+        {"Alt+F then O",
+         [] {
              Key('F', BACKEND_MOD_ALT);
              Then([] { Type("o"); });
-         }, kOpen, 1},
-        {"Alt, Down, Enter", [] {
+         },
+         kOpen, 1},
+        {"Alt, Down, Enter",
+         [] {
              Key(VK_MENU);
              Then([] { Key(VK_DOWN); });
              Then([] { Key(VK_RETURN); });
-         }, kOpen, 1},
-        {"Alt+F, Up to Exit, Enter", [] {
+         },
+         kOpen, 1},
+        {"Alt+F, Up to Exit, Enter",
+         [] {
              Key('F', BACKEND_MOD_ALT);
              Then([] { Key(VK_UP); });
              Then([] { Key(VK_RETURN); });
-         }, kExit, 1},
-        {"Alt+F, Escape twice", [] {
+         },
+         kExit, 1},
+        {"Alt+F, Escape twice",
+         [] {
              Key('F', BACKEND_MOD_ALT);
              Then([] { Key(VK_ESCAPE); });
              Then([] { Key(VK_ESCAPE); });
-         }, kOpen, 0},
-        {"Alt+H opens Help, Enter chooses About", [] {
+         },
+         kOpen, 0},
+        {"Alt+H opens Help, Enter chooses About",
+         [] {
              Key('H', BACKEND_MOD_ALT);
              Then([] { Key(VK_RETURN); });
-         }, kAbout, 1},
+         },
+         kAbout, 1},
     };
     for (const Case &c : cases) {
         F().heard.clear();
@@ -330,17 +347,21 @@ TEST_F(Menus, APopupTrackedAtTheCursor) {
         std::function<void()> step;
         int answer;
     } cases[] = {
-        {"click the second row", [] {
+        {"click the second row",
+         [] {
              RECT pr;
              GetWindowRect(FindWindow("TesmarMenuPopup", nullptr), &pr);
              int h = (pr.bottom - pr.top - 4) / 3;
              Click(pr.left + 20, pr.top + 2 + h + h / 2);
-         }, 32},
+         },
+         32},
         {"mnemonic", [] { Type("r"); }, 31},
-        {"greyed mnemonic", [] {
+        {"greyed mnemonic",
+         [] {
              Type("b");
              Then([] { Key(VK_ESCAPE); });
-         }, 0},
+         },
+         0},
         {"click outside", [] { Click(600, 450); }, 0},
     };
     for (const Case &c : cases) {
@@ -366,9 +387,9 @@ TEST_F(Menus, AcceleratorsSendCommandsUnlessTheItemIsOff) {
     MakeFrame(menu);
     F().greyOnInit = nullptr;
     const ACCEL table[] = {
-        {FVIRTKEY | FCONTROL, 'O', (WORD)kOpen},      {FVIRTKEY | FCONTROL, 'S', (WORD)kSave},
-        {FVIRTKEY | FCONTROL, 'I', (WORD)kInactive},   {FVIRTKEY | FALT, VK_BACK, 4113},
-        {FVIRTKEY | FSHIFT, VK_INSERT, 4116},          {FVIRTKEY | FCONTROL, 'T', 4138},
+        {FVIRTKEY | FCONTROL, 'O', (WORD)kOpen},     {FVIRTKEY | FCONTROL, 'S', (WORD)kSave},
+        {FVIRTKEY | FCONTROL, 'I', (WORD)kInactive}, {FVIRTKEY | FALT, VK_BACK, 4113},
+        {FVIRTKEY | FSHIFT, VK_INSERT, 4116},        {FVIRTKEY | FCONTROL, 'T', 4138},
         {FVIRTKEY | FCONTROL | FSHIFT, VK_F4, 4201},
     };
     HACCEL accel = CreateAcceleratorTable(table, (int)(sizeof table / sizeof table[0]));
@@ -453,11 +474,19 @@ TEST_F(Menus, MdiChildrenGetCommandsListAndSystemMenu) {
     CLIENTCREATESTRUCT ccs = {window, 4480};
     RECT cr;
     GetClientRect(frame, &cr);
-    F().client = CreateWindowEx(0, MDICLIENT_CLASS, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, cr.right,
-                                cr.bottom, frame, (HMENU)(uintptr_t)1, nullptr, &ccs);
+    F().client =
+        CreateWindowEx(0, MDICLIENT_CLASS, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
+                       cr.right, cr.bottom, frame, (HMENU)(uintptr_t)1, nullptr, &ccs);
     ASSERT_NE(F().client, nullptr);
-    MDICREATESTRUCT mcs = {"MenuTestChild", "First view", nullptr, 10, 10, 200, 150,
-                           WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0};
+    MDICREATESTRUCT mcs = {"MenuTestChild",
+                           "First view",
+                           nullptr,
+                           10,
+                           10,
+                           200,
+                           150,
+                           WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                           0};
     HWND first = (HWND)SendMessage(F().client, WM_MDICREATE, 0, (LPARAM)&mcs);
     mcs.szTitle = "Second view";
     HWND second = (HWND)SendMessage(F().client, WM_MDICREATE, 0, (LPARAM)&mcs);
@@ -470,7 +499,8 @@ TEST_F(Menus, MdiChildrenGetCommandsListAndSystemMenu) {
     GetMenuString(window, 2, text, sizeof text, MF_BYPOSITION);
     EXPECT_STREQ(text, "&1 First view");
     EXPECT_EQ(GetMenuItemID(window, 3), 4481u);
-    EXPECT_TRUE(GetMenuState(window, 4481, MF_BYCOMMAND) & MF_CHECKED) << "the active child is checked";
+    EXPECT_TRUE(GetMenuState(window, 4481, MF_BYCOMMAND) & MF_CHECKED)
+        << "the active child is checked";
     EXPECT_FALSE(GetMenuState(window, 4480, MF_BYCOMMAND) & MF_CHECKED);
 
     // An accelerator of the frame reaches the active child through the frame.
@@ -498,7 +528,8 @@ TEST_F(Menus, MdiChildrenGetCommandsListAndSystemMenu) {
     Pump();
     EXPECT_TRUE(IsZoomed(first)) << "Maximize chosen from its system menu";
     bool sysFlag = false;
-    for (const Heard &h : Of(WM_MENUSELECT)) sysFlag = sysFlag || (HIWORD(h.wParam) != 0xFFFF && (HIWORD(h.wParam) & MF_SYSMENU));
+    for (const Heard &h : Of(WM_MENUSELECT))
+        sysFlag = sysFlag || (HIWORD(h.wParam) != 0xFFFF && (HIWORD(h.wParam) & MF_SYSMENU));
     EXPECT_TRUE(sysFlag) << "the frame hears the selection as a system menu's";
     // Opened again, it offers Restore and no longer Maximize.
     HMENU sys = GetSystemMenu(first, FALSE);

@@ -11,8 +11,7 @@
 
 namespace {
 
-TEST(MessageBox, RecordsTextAndDefaultCaption)
-{
+TEST(MessageBox, RecordsTextAndDefaultCaption) {
     MessageBoxHistoryClear();
     EXPECT_EQ(MessageBox(nullptr, "Disk full", nullptr, MB_OK), IDOK);
     EXPECT_EQ(MessageBox(nullptr, "Really?", "Confirm", MB_YESNO), IDYES);
@@ -22,8 +21,7 @@ TEST(MessageBox, RecordsTextAndDefaultCaption)
     EXPECT_EQ(MessageBoxHistory()[1].caption, "Confirm");
 }
 
-TEST(MessageBox, ASetAnswerIsGivenByEveryBox)
-{
+TEST(MessageBox, ASetAnswerIsGivenByEveryBox) {
     MessageBoxHistoryClear();
     MessageBoxSetAnswer(IDNO);
     EXPECT_EQ(MessageBox(nullptr, "Overwrite?", "Save", MB_YESNO | MB_ICONQUESTION), IDNO);
@@ -47,8 +45,8 @@ protected:
         wc.lpszClassName = "BoxOwner";
         wc.hbrBackground = (HBRUSH)(uintptr_t)(COLOR_APPWORKSPACE + 1);
         RegisterClass(&wc);
-        owner = CreateWindowEx(0, "BoxOwner", "Owner", WS_POPUP | WS_VISIBLE, 0, 0, kScreenW, kScreenH, nullptr,
-                               nullptr, nullptr, nullptr);
+        owner = CreateWindowEx(0, "BoxOwner", "Owner", WS_POPUP | WS_VISIBLE, 0, 0, kScreenW,
+                               kScreenH, nullptr, nullptr, nullptr, nullptr);
         SetActiveWindow(owner);
     }
 };
@@ -62,20 +60,25 @@ TEST_F(LiveBoxes, ButtonsAndTheirAnswers) {
     } cases[] = {
         {"OK by Enter", MB_OK | MB_ICONINFORMATION, [] { Key(VK_RETURN); }, IDOK},
         {"OK by Escape", MB_OK | MB_ICONERROR, [] { Key(VK_ESCAPE); }, IDOK},
-        {"OK by the close box", MB_OK, [] { PostMessage(GetActiveWindow(), WM_CLOSE, 0, 0); }, IDOK},
+        {"OK by the close box", MB_OK, [] { PostMessage(GetActiveWindow(), WM_CLOSE, 0, 0); },
+         IDOK},
         {"OK/Cancel by Escape", MB_OKCANCEL | MB_ICONWARNING, [] { Key(VK_ESCAPE); }, IDCANCEL},
         {"OK/Cancel clicking Cancel", MB_OKCANCEL,
          [] { ClickOn(GetDlgItem(GetActiveWindow(), IDCANCEL)); }, IDCANCEL},
-        {"OK/Cancel, Tab to Cancel, Enter", MB_OKCANCEL, [] {
+        {"OK/Cancel, Tab to Cancel, Enter", MB_OKCANCEL,
+         [] {
              Key(VK_TAB);
              Then([] { Key(VK_RETURN); });
-         }, IDCANCEL},
+         },
+         IDCANCEL},
         {"Yes/No by Enter", MB_YESNO | MB_ICONQUESTION, [] { Key(VK_RETURN); }, IDYES},
         {"Yes/No by the N mnemonic", MB_YESNO, [] { Type("n"); }, IDNO},
-        {"Yes/No ignores Escape", MB_YESNO, [] {
+        {"Yes/No ignores Escape", MB_YESNO,
+         [] {
              Key(VK_ESCAPE);
              Then([] { ClickOn(GetDlgItem(GetActiveWindow(), IDNO)); });
-         }, IDNO},
+         },
+         IDNO},
         {"second button as the default", MB_YESNO | MB_DEFBUTTON2, [] { Key(VK_RETURN); }, IDNO},
     };
     for (const Case &c : cases) {
@@ -152,9 +155,10 @@ TEST_F(LiveBoxes, TheBoxLooksRightAtBothDepths) {
         WindowSystemReset();
         ScreenRecreate(bits, kScreenW, kScreenH);
         WindowSystemReset();
-        owner = CreateWindowEx(0, "BoxOwner", "Owner", WS_POPUP | WS_VISIBLE, 0, 0, kScreenW, kScreenH, nullptr,
-                               nullptr, nullptr, nullptr);
-        const char *path = bits == 24 ? "/tmp/tesmar-h10-msgbox.png" : "/tmp/tesmar-h10-msgbox8.png";
+        owner = CreateWindowEx(0, "BoxOwner", "Owner", WS_POPUP | WS_VISIBLE, 0, 0, kScreenW,
+                               kScreenH, nullptr, nullptr, nullptr, nullptr);
+        const char *path =
+            bits == 24 ? "/tmp/tesmar-h10-msgbox.png" : "/tmp/tesmar-h10-msgbox8.png";
         COLORREF iconRed = 0, face = 0;
         Then([&] {
             HWND box = GetActiveWindow();
@@ -166,8 +170,9 @@ TEST_F(LiveBoxes, TheBoxLooksRightAtBothDepths) {
             face = ScreenReadPixel(corner.x, corner.y);
             Key(VK_RETURN);
         });
-        MessageBox(owner, "The volume could not be read.\nThe file is shorter than its header says.", "Read Volume",
-                   MB_OK | MB_ICONERROR);
+        MessageBox(owner,
+                   "The volume could not be read.\nThe file is shorter than its header says.",
+                   "Read Volume", MB_OK | MB_ICONERROR);
         EXPECT_EQ(iconRed, RGB(255, 0, 0)) << "the error icon, " << bits << " bits";
         EXPECT_EQ(face, GetSysColor(COLOR_BTNFACE)) << bits << " bits";
     }

@@ -56,8 +56,8 @@ TEST_F(MessageQueue, FiltersLeaveTheRestQueuedInOrder) {
     struct Post {
         HWND hwnd;
         UINT msg;
-    } posts[] = {{a, WM_USER}, {b, WM_USER + 1}, {a, WM_COMMAND}, {bChild, WM_USER + 2},
-                 {nullptr, WM_USER + 1}, {b, WM_CHAR}};
+    } posts[] = {{a, WM_USER},          {b, WM_USER + 1},       {a, WM_COMMAND},
+                 {bChild, WM_USER + 2}, {nullptr, WM_USER + 1}, {b, WM_CHAR}};
     struct Case {
         const char *what;
         HWND filter;
@@ -65,13 +65,29 @@ TEST_F(MessageQueue, FiltersLeaveTheRestQueuedInOrder) {
         std::vector<UINT> taken;
         std::vector<UINT> left;
     } cases[] = {
-        {"window b and its child", b, 0, 0, {WM_USER + 1, WM_USER + 2, WM_CHAR},
+        {"window b and its child",
+         b,
+         0,
+         0,
+         {WM_USER + 1, WM_USER + 2, WM_CHAR},
          {WM_USER, WM_COMMAND, WM_USER + 1}},
-        {"range", nullptr, WM_USER + 1, WM_USER + 2, {WM_USER + 1, WM_USER + 2, WM_USER + 1},
+        {"range",
+         nullptr,
+         WM_USER + 1,
+         WM_USER + 2,
+         {WM_USER + 1, WM_USER + 2, WM_USER + 1},
          {WM_USER, WM_COMMAND, WM_CHAR}},
-        {"window and range", a, WM_COMMAND, WM_COMMAND, {WM_COMMAND},
+        {"window and range",
+         a,
+         WM_COMMAND,
+         WM_COMMAND,
+         {WM_COMMAND},
          {WM_USER, WM_USER + 1, WM_USER + 2, WM_USER + 1, WM_CHAR}},
-        {"messages to no window", (HWND)-1, 0, 0, {WM_USER + 1},
+        {"messages to no window",
+         (HWND)-1,
+         0,
+         0,
+         {WM_USER + 1},
          {WM_USER, WM_USER + 1, WM_COMMAND, WM_USER + 2, WM_CHAR}},
     };
     for (const Case &c : cases) {
@@ -156,9 +172,9 @@ TEST_F(MessageQueue, TranslateMakesCharactersOfControlKeysOnly) {
         UINT vk;
         unsigned modifiers;
         int ch;  // 0: none
-    } cases[] = {{VK_RETURN, 0, '\r'}, {VK_BACK, 0, 8},    {VK_TAB, 0, '\t'},
-                 {VK_ESCAPE, 0, 27},   {'C', BACKEND_MOD_CONTROL, 3}, {'C', 0, 0},
-                 {VK_F5, 0, 0}};
+    } cases[] = {
+        {VK_RETURN, 0, '\r'},          {VK_BACK, 0, 8}, {VK_TAB, 0, '\t'}, {VK_ESCAPE, 0, 27},
+        {'C', BACKEND_MOD_CONTROL, 3}, {'C', 0, 0},     {VK_F5, 0, 0}};
     for (const Case &c : cases) {
         Script().log.clear();
         Key(c.vk, true, c.modifiers);

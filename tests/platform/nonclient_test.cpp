@@ -8,10 +8,11 @@ using Frames = WindowTest;
 
 const DWORD kOverlapped = WS_OVERLAPPEDWINDOW;
 
-HWND Framed(int x, int y, int w, int h, DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME |
-                                                      WS_MINIMIZEBOX | WS_MAXIMIZEBOX) {
-    return CreateWindowEx(0, "ScriptWindow", "Framed", style | WS_VISIBLE, x, y, w, h, nullptr, nullptr, nullptr,
-                          nullptr);
+HWND Framed(int x, int y, int w, int h,
+            DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX |
+                          WS_MAXIMIZEBOX) {
+    return CreateWindowEx(0, "ScriptWindow", "Framed", style | WS_VISIBLE, x, y, w, h, nullptr,
+                          nullptr, nullptr, nullptr);
 }
 
 TEST_F(Frames, AdjustWindowRectMatchesTheClientAreaTheWindowGets) {
@@ -28,8 +29,9 @@ TEST_F(Frames, AdjustWindowRectMatchesTheClientAreaTheWindowGets) {
         RECT want = {0, 0, 150, 100};
         RECT outer = want;
         AdjustWindowRectEx(&outer, c.style, FALSE, c.exStyle);
-        HWND h = CreateWindowEx(c.exStyle, "ScriptWindow", "", c.style, 0, 0, outer.right - outer.left,
-                                outer.bottom - outer.top, nullptr, nullptr, nullptr, nullptr);
+        HWND h =
+            CreateWindowEx(c.exStyle, "ScriptWindow", "", c.style, 0, 0, outer.right - outer.left,
+                           outer.bottom - outer.top, nullptr, nullptr, nullptr, nullptr);
         RECT got;
         GetClientRect(h, &got);
         EXPECT_EQ(got.right, 150) << std::hex << c.style;
@@ -63,12 +65,15 @@ TEST_F(Frames, HitTestsFindThePartsOfTheFrame) {
         {wr.right + 5, wr.top + 5, HTNOWHERE},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(c.x, c.y)), c.hit) << c.x - wr.left << "," << c.y - wr.top;
+        EXPECT_EQ(SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(c.x, c.y)), c.hit)
+            << c.x - wr.left << "," << c.y - wr.top;
     // The max and min boxes lie left of the close box.
     int bs = cap - 2;
     int closeLeft = wr.right - b - 2 - bs;
-    EXPECT_EQ(SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(closeLeft - 4, wr.top + b + 4)), HTMAXBUTTON);
-    EXPECT_EQ(SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(closeLeft - 2 - bs - 4, wr.top + b + 4)), HTMINBUTTON);
+    EXPECT_EQ(SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(closeLeft - 4, wr.top + b + 4)),
+              HTMAXBUTTON);
+    EXPECT_EQ(SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(closeLeft - 2 - bs - 4, wr.top + b + 4)),
+              HTMINBUTTON);
 }
 
 class FramePixels : public WindowTest, public ::testing::WithParamInterface<int> {
@@ -106,8 +111,8 @@ INSTANTIATE_TEST_SUITE_P(Depths, FramePixels, ::testing::Values(24, 8),
                          });
 
 TEST_F(Frames, TheMainWindowFillsTheScreenAndNamesTheBackendWindow) {
-    HWND main = CreateWindowEx(0, "ScriptWindow", "Tesmar", kOverlapped | WS_VISIBLE, 40, 40, 100, 100, nullptr,
-                               nullptr, nullptr, nullptr);
+    HWND main = CreateWindowEx(0, "ScriptWindow", "Tesmar", kOverlapped | WS_VISIBLE, 40, 40, 100,
+                               100, nullptr, nullptr, nullptr, nullptr);
     ASSERT_EQ(WindowMainWindow(), main);
     RECT wr, cr;
     GetWindowRect(main, &wr);
@@ -119,8 +124,8 @@ TEST_F(Frames, TheMainWindowFillsTheScreenAndNamesTheBackendWindow) {
     SetWindowText(main, "Tesmar - a.hdf");
     EXPECT_STREQ(BackendTitle(), "Tesmar - a.hdf");
     // A second overlapped window is an ordinary one.
-    HWND second = CreateWindowEx(0, "ScriptWindow", "other", kOverlapped, 40, 40, 100, 100, nullptr, nullptr,
-                                 nullptr, nullptr);
+    HWND second = CreateWindowEx(0, "ScriptWindow", "other", kOverlapped, 40, 40, 100, 100, nullptr,
+                                 nullptr, nullptr, nullptr);
     GetWindowRect(second, &wr);
     EXPECT_EQ(wr.left, 40);
     EXPECT_STREQ(BackendTitle(), "Tesmar - a.hdf");

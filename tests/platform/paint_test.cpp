@@ -160,14 +160,16 @@ TEST_P(Compositor, WindowsShowInZOrderAndUncoveredPartsRepaint) {
         int x, y;
         COLORREF before, after;
     } probes[] = {
-        {5, 5, desktop, desktop},   {30, 30, blue, blue},       {70, 50, red, blue},
-        {150, 110, red, desktop},   {200, 30, desktop, red},    {119, 99, red, blue},
+        {5, 5, desktop, desktop}, {30, 30, blue, blue},    {70, 50, red, blue},
+        {150, 110, red, desktop}, {200, 30, desktop, red}, {119, 99, red, blue},
     };
-    for (const Probe &p : probes) EXPECT_EQ(ScreenReadPixel(p.x, p.y), p.before) << p.x << "," << p.y;
+    for (const Probe &p : probes)
+        EXPECT_EQ(ScreenReadPixel(p.x, p.y), p.before) << p.x << "," << p.y;
     Script().log.clear();
     MoveWindow(high, 180, 20, 100, 80, TRUE);
     Pump();
-    for (const Probe &p : probes) EXPECT_EQ(ScreenReadPixel(p.x, p.y), p.after) << p.x << "," << p.y;
+    for (const Probe &p : probes)
+        EXPECT_EQ(ScreenReadPixel(p.x, p.y), p.after) << p.x << "," << p.y;
     EXPECT_EQ(PaintsOf(low), 1) << "the uncovered window repainted";
     // Bringing the low window to the front changes what shows where they meet.
     MoveWindow(high, 100, 20, 100, 80, TRUE);

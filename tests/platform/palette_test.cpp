@@ -18,7 +18,8 @@ HPALETTE MakePalette(int n, BYTE flags, int seed = 0) {
     block.version = 0x300;
     block.count = (WORD)n;
     for (int i = 0; i < n; ++i)
-        block.entries[i] = PALETTEENTRY{(BYTE)(i + seed), (BYTE)(255 - i), (BYTE)(3 * i + seed), flags};
+        block.entries[i] =
+            PALETTEENTRY{(BYTE)(i + seed), (BYTE)(255 - i), (BYTE)(3 * i + seed), flags};
     return CreatePalette(reinterpret_cast<LOGPALETTE *>(&block));
 }
 
@@ -51,7 +52,7 @@ TEST_P(Palettes, ReservedEntriesTakeTheFreeSlotsAndAnimateInPlace) {
         EXPECT_EQ(sys[10].peRed, 0);
         EXPECT_EQ(sys[10].peGreen, 255);
         EXPECT_EQ(sys[245].peRed, 235);
-        EXPECT_EQ(sys[0].peRed, 0);      // static black kept
+        EXPECT_EQ(sys[0].peRed, 0);       // static black kept
         EXPECT_EQ(sys[255].peBlue, 255);  // static white kept
         ASSERT_EQ(g_changedBy.size(), 1u);
         EXPECT_EQ(g_changedBy[0], FakeWindow(0x1234));
@@ -173,7 +174,8 @@ TEST_P(Palettes, PaletteIndexPictureShownThroughAMemoryDc) {
     info.h.biClrUsed = 236;
     for (int i = 0; i < 256; ++i) info.indexes[i] = (WORD)i;
     const uint8_t bits[8] = {7, 7, 7, 7, 100, 100, 100, 100};  // bottom row first
-    HBITMAP bm = CreateDIBitmap(dc, &info.h, CBM_INIT, bits, reinterpret_cast<BITMAPINFO *>(&info), DIB_PAL_COLORS);
+    HBITMAP bm = CreateDIBitmap(dc, &info.h, CBM_INIT, bits, reinterpret_cast<BITMAPINFO *>(&info),
+                                DIB_PAL_COLORS);
     ASSERT_NE(bm, nullptr);
     HDC mem = CreateCompatibleDC(dc);
     HGDIOBJ oldBm = SelectObject(mem, bm);
@@ -203,7 +205,8 @@ TEST(PaletteValues, NearestIndexAndBadPalettes) {
     struct Case {
         COLORREF c;
         UINT index;
-    } cases[] = {{RGB(0, 255, 0), 0}, {RGB(9, 246, 27), 9}, {RGB(4, 250, 13), 4}, {RGB(255, 255, 255), 9}};
+    } cases[] = {
+        {RGB(0, 255, 0), 0}, {RGB(9, 246, 27), 9}, {RGB(4, 250, 13), 4}, {RGB(255, 255, 255), 9}};
     for (const Case &c : cases) EXPECT_EQ(GetNearestPaletteIndex(pal, c.c), c.index);
     DeleteObject(pal);
     LOGPALETTE empty{0x300, 0, {{0, 0, 0, 0}}};

@@ -50,12 +50,13 @@ protected:
     void MakeSpool() {
         WriteWholeFile(bin / "lp", "#!/bin/sh\nexit 0\n");
         chmod((bin / "lp").c_str(), 0755);
-        WriteWholeFile(bin / "lpstat",
-                       "#!/bin/sh\n"
-                       "case \"$1\" in\n"
-                       "-d) echo 'system default destination: Office';;\n"
-                       "-a) printf 'Lab accepting requests since x\\nOffice accepting requests\\n';;\n"
-                       "esac\n");
+        WriteWholeFile(
+            bin / "lpstat",
+            "#!/bin/sh\n"
+            "case \"$1\" in\n"
+            "-d) echo 'system default destination: Office';;\n"
+            "-a) printf 'Lab accepting requests since x\\nOffice accepting requests\\n';;\n"
+            "esac\n");
         chmod((bin / "lpstat").c_str(), 0755);
     }
     void Script(const std::vector<Step> &steps) {
@@ -142,9 +143,7 @@ TEST_F(PrintDialogTest, APrinterIsOfferedOnlyWhenLpExists) {
 
 TEST_F(PrintDialogTest, AChosenPrinterGoesIntoTheDc) {
     MakeSpool();
-    Script({[](HWND dlg) {
-                SendDlgItemMessage(dlg, CDLG_PRINT_PRINTERS, CB_SETCURSEL, 1, 0);
-            },
+    Script({[](HWND dlg) { SendDlgItemMessage(dlg, CDLG_PRINT_PRINTERS, CB_SETCURSEL, 1, 0); },
             Click(CDLG_PRINT_LANDSCAPE), Command(IDOK)});
     ASSERT_TRUE(PrintDlg(&pd));
     PrinterSetup setup;
@@ -156,7 +155,8 @@ TEST_F(PrintDialogTest, AChosenPrinterGoesIntoTheDc) {
     // Back to a file: the printer list is left alone and the file is used.
     DeleteDC(pd.hDC);
     pd.hDC = nullptr;
-    Script({Click(CDLG_PRINT_TO_FILE), SetText(CDLG_PRINT_FILE_NAME, out / "page.pdf"), Command(IDOK)});
+    Script({Click(CDLG_PRINT_TO_FILE), SetText(CDLG_PRINT_FILE_NAME, out / "page.pdf"),
+            Command(IDOK)});
     ASSERT_TRUE(PrintDlg(&pd));
     ASSERT_TRUE(PrinterDcGetSetup(pd.hDC, &setup));
     EXPECT_EQ(setup.printer, "");
@@ -181,7 +181,8 @@ TEST_F(PrintDialogTest, ABadFileNameKeepsTheDialogOpen) {
     const auto &boxes = MessageBoxHistory();
     ASSERT_EQ(boxes.size(), 5u);
     EXPECT_EQ(boxes[0].text, "Enter the name of the PDF file to print to.");
-    EXPECT_EQ(boxes[1].text, out / "nowhere/x.pdf" + "\nThe folder does not exist.\nCheck the name and try again.");
+    EXPECT_EQ(boxes[1].text, out / "nowhere/x.pdf" +
+                                 "\nThe folder does not exist.\nCheck the name and try again.");
     EXPECT_EQ(boxes[2].text, out / "folder" + "\nThis is a folder.\nEnter the name of a file.");
     EXPECT_EQ(boxes[3].text, out / "old.pdf" + " already exists.\nDo you want to replace it?");
     EXPECT_EQ(boxes[3].type & MB_TYPEMASK, MB_YESNO);

@@ -84,7 +84,9 @@ struct Ppm {
     }
     int Grey(int x, int y) const {
         size_t i = ((size_t)y * w + x) * 3;
-        return ((unsigned char)pixels[i] + (unsigned char)pixels[i + 1] + (unsigned char)pixels[i + 2]) / 3;
+        return ((unsigned char)pixels[i] + (unsigned char)pixels[i + 1] +
+                (unsigned char)pixels[i + 2]) /
+               3;
     }
 };
 
@@ -171,8 +173,8 @@ TEST(PrintTest, PrintedPageIsAPdfThatReadersOpen) {
     if (HaveProgram("gs")) {
         // Rendered at 20 dots per inch: the square spans 20..100.
         std::string ppm = tmp / "page.ppm";
-        std::string cmd = "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=ppmraw -r20 -sOutputFile='" + ppm + "' '" +
-                          setup.outputPath + "' 2>&1";
+        std::string cmd = "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=ppmraw -r20 -sOutputFile='" +
+                          ppm + "' '" + setup.outputPath + "' 2>&1";
         std::string out = RunAndRead(cmd);
         Ppm page;
         ASSERT_TRUE(page.Load(ppm)) << out;
@@ -180,8 +182,10 @@ TEST(PrintTest, PrintedPageIsAPdfThatReadersOpen) {
         EXPECT_EQ(page.h, 234);
         struct Probe {
             int x, y, grey;
-        } probes[] = {{60, 60, 0}, {22, 22, 0}, {98, 98, 0}, {10, 10, 255}, {120, 60, 255}, {60, 200, 255}};
-        for (const Probe &p : probes) EXPECT_NEAR(page.Grey(p.x, p.y), p.grey, 40) << p.x << "," << p.y;
+        } probes[] = {{60, 60, 0},   {22, 22, 0},    {98, 98, 0},
+                      {10, 10, 255}, {120, 60, 255}, {60, 200, 255}};
+        for (const Probe &p : probes)
+            EXPECT_NEAR(page.Grey(p.x, p.y), p.grey, 40) << p.x << "," << p.y;
         checked = true;
     }
     if (!checked) GTEST_SKIP() << "no PDF reader installed (poppler-utils or ghostscript)";
@@ -218,17 +222,20 @@ class FakeSpool {
 public:
     explicit FakeSpool(bool fail) {
         std::string script = "#!/bin/sh\n"
-                             "for a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + bin / "args" + "'; last=\"$a\"; done\n"
-                             "cp \"$last\" '" + bin / "spooled.pdf" + "'\n" +
-                             (fail ? "exit 1\n" : "exit 0\n");
+                             "for a in \"$@\"; do printf '%s\\n' \"$a\" >> '" +
+                             bin / "args" +
+                             "'; last=\"$a\"; done\n"
+                             "cp \"$last\" '" +
+                             bin / "spooled.pdf" + "'\n" + (fail ? "exit 1\n" : "exit 0\n");
         WriteWholeFile(bin / "lp", script);
         chmod((bin / "lp").c_str(), 0755);
-        WriteWholeFile(bin / "lpstat",
-                       "#!/bin/sh\n"
-                       "case \"$1\" in\n"
-                       "-d) echo 'system default destination: Office';;\n"
-                       "-a) printf 'Lab accepting requests since x\\nOffice accepting requests\\n';;\n"
-                       "esac\n");
+        WriteWholeFile(
+            bin / "lpstat",
+            "#!/bin/sh\n"
+            "case \"$1\" in\n"
+            "-d) echo 'system default destination: Office';;\n"
+            "-a) printf 'Lab accepting requests since x\\nOffice accepting requests\\n';;\n"
+            "esac\n");
         chmod((bin / "lpstat").c_str(), 0755);
         std::string old = getenv("PATH") ? getenv("PATH") : "";
         path.emplace("PATH", (bin.path() + ":" + old).c_str());
@@ -251,7 +258,8 @@ TEST(PrintTest, PrinterDestinationGoesToLp) {
     DeleteDC(dc);
     std::vector<std::string> args;
     std::string text = ReadWholeFile(spool.bin / "args");
-    for (size_t s = 0, e; (e = text.find('\n', s)) != std::string::npos; s = e + 1) args.push_back(text.substr(s, e - s));
+    for (size_t s = 0, e; (e = text.find('\n', s)) != std::string::npos; s = e + 1)
+        args.push_back(text.substr(s, e - s));
     ASSERT_EQ(args.size(), 5u) << text;
     EXPECT_EQ(args[0], "-d");
     EXPECT_EQ(args[1], "Lab");

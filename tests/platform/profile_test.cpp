@@ -15,19 +15,18 @@ namespace {
 // A settings file as a user might have edited it: comments, blank lines,
 // keys and sections in odd case, blanks around '=', a key outside any
 // section and a section that no test asks for.
-const char kEdited[] =
-    "; settings written by hand\n"
-    "Orphan=before any section\n"
-    "\n"
-    "[tesmar]\n"
-    "  volumedir =  /data/volumes  \n"
-    "GAMMA=1.8\n"
-    "; a comment inside the section\n"
-    "ColorTechnique = 3 (octree, diffused)\n"
-    "Empty=\n"
-    "\n"
-    "[Other]\n"
-    "Gamma=9\n";
+const char kEdited[] = "; settings written by hand\n"
+                       "Orphan=before any section\n"
+                       "\n"
+                       "[tesmar]\n"
+                       "  volumedir =  /data/volumes  \n"
+                       "GAMMA=1.8\n"
+                       "; a comment inside the section\n"
+                       "ColorTechnique = 3 (octree, diffused)\n"
+                       "Empty=\n"
+                       "\n"
+                       "[Other]\n"
+                       "Gamma=9\n";
 
 class ProfileTest : public ::testing::Test {
 protected:
@@ -64,7 +63,8 @@ TEST_F(ProfileTest, ReadsKeysWithoutRegardToCaseTrimmed) {
         // A comment line is no key, even one that looks like one.
         {"Tesmar", "; a comment inside the section", "<default>"},
     };
-    for (const Case &c : cases) EXPECT_EQ(Get(c.section, c.key), c.expected) << c.section << "/" << c.key;
+    for (const Case &c : cases)
+        EXPECT_EQ(Get(c.section, c.key), c.expected) << c.section << "/" << c.key;
 }
 
 TEST_F(ProfileTest, MissingFileGivesDefaults) {
@@ -78,13 +78,20 @@ TEST_F(ProfileTest, IntegerIsTheLeadingNumber) {
         const char *value;
         int expected;
     } cases[] = {
-        {"42", 42},        {"  7 apples", 7}, {"-3", -3},          {"+5", 5},
-        {"abc", 0},        {"", 0},           {"12abc34", 12},     {"99999999999", INT_MAX},
+        {"42", 42},
+        {"  7 apples", 7},
+        {"-3", -3},
+        {"+5", 5},
+        {"abc", 0},
+        {"", 0},
+        {"12abc34", 12},
+        {"99999999999", INT_MAX},
         {"-99999999999", INT_MIN},
     };
     for (const Case &c : cases) {
         WriteIni(std::string("[Tesmar]\nN=") + c.value + "\n");
-        EXPECT_EQ((int)GetPrivateProfileInt("Tesmar", "n", 77, "tesmar.ini"), c.expected) << c.value;
+        EXPECT_EQ((int)GetPrivateProfileInt("Tesmar", "n", 77, "tesmar.ini"), c.expected)
+            << c.value;
     }
     EXPECT_EQ((int)GetPrivateProfileInt("Tesmar", "Absent", -4, "tesmar.ini"), -4);
 }
@@ -104,23 +111,22 @@ TEST_F(ProfileTest, WriteKeepsEveryOtherLine) {
     ASSERT_TRUE(WritePrivateProfileString("Tesmar", "Gamma", "2.0", "tesmar.ini"));
     ASSERT_TRUE(WritePrivateProfileString("Tesmar", "Pick1", "/data/a.hdf", "tesmar.ini"));
     ASSERT_TRUE(WritePrivateProfileString("Brand New", "Key", "v", "tesmar.ini"));
-    const char expected[] =
-        "; settings written by hand\n"
-        "Orphan=before any section\n"
-        "\n"
-        "[tesmar]\n"
-        "  volumedir =  /data/volumes  \n"
-        "GAMMA=2.0\n"
-        "; a comment inside the section\n"
-        "ColorTechnique = 3 (octree, diffused)\n"
-        "Empty=\n"
-        "Pick1=/data/a.hdf\n"
-        "\n"
-        "[Other]\n"
-        "Gamma=9\n"
-        "\n"
-        "[Brand New]\n"
-        "Key=v\n";
+    const char expected[] = "; settings written by hand\n"
+                            "Orphan=before any section\n"
+                            "\n"
+                            "[tesmar]\n"
+                            "  volumedir =  /data/volumes  \n"
+                            "GAMMA=2.0\n"
+                            "; a comment inside the section\n"
+                            "ColorTechnique = 3 (octree, diffused)\n"
+                            "Empty=\n"
+                            "Pick1=/data/a.hdf\n"
+                            "\n"
+                            "[Other]\n"
+                            "Gamma=9\n"
+                            "\n"
+                            "[Brand New]\n"
+                            "Key=v\n";
     EXPECT_EQ(ReadWholeFile(IniPath()), expected);
     EXPECT_EQ(Get("tesmar", "gamma"), "2.0");
     EXPECT_EQ(Get("Other", "Gamma"), "9");
@@ -200,7 +206,8 @@ TEST_F(ProfileTest, ExplicitPathIsUsedAsItStands) {
     ASSERT_TRUE(WritePrivateProfileString("S", "K", "V", path.c_str()));
     EXPECT_EQ(ReadWholeFile(path), "[S]\nK=V\n");
     struct stat st;
-    EXPECT_NE(stat((tmp.path() + "/config").c_str(), &st), 0) << "no settings folder for a full path";
+    EXPECT_NE(stat((tmp.path() + "/config").c_str(), &st), 0)
+        << "no settings folder for a full path";
 }
 
 // A crash after the temporary file is complete but before it replaces the

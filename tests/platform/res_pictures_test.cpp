@@ -74,7 +74,8 @@ TEST_P(ResPictures, BitmapsOfEveryDepthAndEncoding) {
             for (int x = 0; x < c.width; x++)
                 if (ScreenReadPixel(3 + x, 2 + y) != Shown(c.pixel(x, y)) && wrong++ < 5)
                     ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex
-                                  << ScreenReadPixel(3 + x, 2 + y) << ", not " << Shown(c.pixel(x, y));
+                                  << ScreenReadPixel(3 + x, 2 + y) << ", not "
+                                  << Shown(c.pixel(x, y));
         EXPECT_EQ(wrong, 0);
     }
 }
@@ -88,7 +89,9 @@ TEST_P(ResPictures, IconsAreTransparentWhereMagenta) {
         PixelFn pixel;
     } cases[] = {
         {"24-bit", MAKEINTRESOURCE(14336), 6, 4,
-         [=](int x, int y) { return x == y ? kMagenta : x == 5 ? RGB(200, 100, 50) : RGB(10, 20, 30); }},
+         [=](int x, int y) {
+             return x == y ? kMagenta : x == 5 ? RGB(200, 100, 50) : RGB(10, 20, 30);
+         }},
         {"8-bit", "probe", 4, 4,
          [=](int x, int y) {
              static const int rows[4][4] = {{1, 1, 2, 2}, {1, 3, 2, 2}, {3, 3, 3, 3}, {2, 1, 2, 1}};
@@ -107,7 +110,8 @@ TEST_P(ResPictures, IconsAreTransparentWhereMagenta) {
         int wrong = 0;
         for (int y = 0; y < c.height; y++)
             for (int x = 0; x < c.width; x++) {
-                COLORREF want = c.pixel(x, y) == kMagenta ? before[(7 + y) * kWidth + 10 + x] : Shown(c.pixel(x, y));
+                COLORREF want = c.pixel(x, y) == kMagenta ? before[(7 + y) * kWidth + 10 + x]
+                                                          : Shown(c.pixel(x, y));
                 if (ScreenReadPixel(10 + x, 7 + y) != want && wrong++ < 5)
                     ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex
                                   << ScreenReadPixel(10 + x, 7 + y) << ", not " << want;
@@ -145,11 +149,13 @@ TEST_P(ResPictures, ShortPictureIsRefused) {
     struct Case {
         const char *what;
         const std::vector<BYTE> *bytes;
-    } cases[] = {{"short", &shortBytes}, {"16-bit", &badDepth}, {"colour table too long", &hugeTable}};
+    } cases[] = {
+        {"short", &shortBytes}, {"16-bit", &badDepth}, {"colour table too long", &hugeTable}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         PictureResource pictures[] = {{{"Bad", 0}, c.bytes->data(), c.bytes->size()}};
-        ResourceTable table = {"made.rc", nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, pictures, 1, pictures, 1};
+        ResourceTable table = {"made.rc", nullptr, 0,        nullptr, 0,        nullptr, 0,
+                               nullptr,   0,       pictures, 1,       pictures, 1};
         HINSTANCE made = ResourcesInstall(&table);
         EXPECT_EQ(LoadBitmap(made, "Bad"), nullptr);
         EXPECT_EQ(LoadIcon(made, "Bad"), nullptr);
@@ -158,6 +164,8 @@ TEST_P(ResPictures, ShortPictureIsRefused) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, ResPictures, ::testing::Values(8, 24),
-                         [](const ::testing::TestParamInfo<int> &i) { return "Bits" + std::to_string(i.param); });
+                         [](const ::testing::TestParamInfo<int> &i) {
+                             return "Bits" + std::to_string(i.param);
+                         });
 
 }  // namespace

@@ -99,22 +99,28 @@ TEST_F(ResTables, DialogWithEveryControlKind) {
     } expected[] = {
         {"STATIC", "Width", 0, -1, kChild | SS_LEFT | WS_GROUP, 0, 8, 8, 40, 10},
         {"STATIC", "", 0, IDC_VOLINFO_WIDTH, kChild | SS_RIGHT | WS_GROUP, 0, 50, 8, 60, 10},
-        {"STATIC", "MegaVoxels:", 0, -1, kChild | SS_CENTER | WS_GROUP | SS_NOPREFIX, 0, 8, 20, 40, 10},
+        {"STATIC", "MegaVoxels:", 0, -1, kChild | SS_CENTER | WS_GROUP | SS_NOPREFIX, 0, 8, 20, 40,
+         10},
         {"BUTTON", "OK", 0, IDOK, kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 55, 70, 50, 14},
         // NOT takes a default bit away.
         {"BUTTON", "&Cancel", 0, IDCANCEL, kChild | BS_PUSHBUTTON, 0, 110, 70, 50, 14},
         // A class the program registers, with its own style bits.
         {"FloatEdit", "", 0, 1951, kChild | 0x5 | WS_TABSTOP, 0, 8, 34, 60, 12},
         // A built-in class named without quotes in any case.
-        {"BUTTON", "&Auto", 0, 1952, kChild | BS_AUTOCHECKBOX | WS_TABSTOP, WS_EX_TRANSPARENT, 70, 34, 40, 12},
-        {"EDIT", "", 0, IDC_VOLINFO_DEPTH, kChild | ES_LEFT | WS_TABSTOP | ES_AUTOHSCROLL, 0, 8, 48, 60, 12},
+        {"BUTTON", "&Auto", 0, 1952, kChild | BS_AUTOCHECKBOX | WS_TABSTOP, WS_EX_TRANSPARENT, 70,
+         34, 40, 12},
+        {"EDIT", "", 0, IDC_VOLINFO_DEPTH, kChild | ES_LEFT | WS_TABSTOP | ES_AUTOHSCROLL, 0, 8, 48,
+         60, 12},
         // The drop-down type replaces the default simple type instead of
         // being or-ed into it (which would make a drop-down list).
-        {"COMBOBOX", "", 0, IDC_VOLINFO_HEIGHT, kChild | CBS_DROPDOWN | WS_TABSTOP | WS_VSCROLL, 0, 70, 48, 60, 50},
-        {"LISTBOX", "", 0, IDC_VOLINFO_MEGAVOXELS, kChild | LBS_NOTIFY | WS_BORDER | LBS_USETABSTOPS | WS_VSCROLL,
-         WS_EX_CLIENTEDGE, 8, 62, 40, 20},
+        {"COMBOBOX", "", 0, IDC_VOLINFO_HEIGHT, kChild | CBS_DROPDOWN | WS_TABSTOP | WS_VSCROLL, 0,
+         70, 48, 60, 50},
+        {"LISTBOX", "", 0, IDC_VOLINFO_MEGAVOXELS,
+         kChild | LBS_NOTIFY | WS_BORDER | LBS_USETABSTOPS | WS_VSCROLL, WS_EX_CLIENTEDGE, 8, 62,
+         40, 20},
         {"BUTTON", "Chec&k", 0, 400, kChild | BS_CHECKBOX | WS_TABSTOP, 0, 1, 2, 3, 4},
-        {"BUTTON", "Radio &1", 0, 401, kChild | BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 0, 1, 2, 3, 4},
+        {"BUTTON", "Radio &1", 0, 401, kChild | BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 0, 1, 2,
+         3, 4},
         {"BUTTON", "Radio &2", 0, 402, kChild | BS_RADIOBUTTON, 0, 1, 2, 3, 4},
         {"BUTTON", "Group", 0, -1, kChild | BS_GROUPBOX, 0, 0, 0, 100, 40},
         {"SCROLLBAR", "", 0, 403, kChild | SBS_VERT, 0, -5, -6, 7, 80},
@@ -177,7 +183,8 @@ TEST_F(ResTables, DialogDefaultsMenuClassAndFullFont) {
 void Flatten(const MenuItemTemplate *items, int count, int depth, std::vector<std::string> *out) {
     for (int i = 0; i < count; i++) {
         const MenuItemTemplate &m = items[i];
-        out->push_back(std::string(depth * 2, ' ') + (m.text ? "\"" + std::string(m.text) + "\"" : "-") +
+        out->push_back(std::string(depth * 2, ' ') +
+                       (m.text ? "\"" + std::string(m.text) + "\"" : "-") +
                        " id=" + std::to_string(m.id) + " flags=" + std::to_string(m.flags) +
                        " n=" + std::to_string(m.itemCount));
         Flatten(m.items, m.itemCount, depth + 1, out);
@@ -186,7 +193,8 @@ void Flatten(const MenuItemTemplate *items, int count, int depth, std::vector<st
 
 std::string Row(int depth, const char *text, int id, UINT flags, int n) {
     return std::string(depth * 2, ' ') + (text ? "\"" + std::string(text) + "\"" : "-") +
-           " id=" + std::to_string(id) + " flags=" + std::to_string(flags) + " n=" + std::to_string(n);
+           " id=" + std::to_string(id) + " flags=" + std::to_string(flags) +
+           " n=" + std::to_string(n);
 }
 
 TEST_F(ResTables, MenuTreeWithPopupsSeparatorsAndFlags) {
@@ -258,7 +266,8 @@ TEST_F(ResTables, PicturesKeepTheirFileBytes) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
-        const PictureResource *p = c.icon ? ResourceFindIcon(fixture, c.name) : ResourceFindBitmap(fixture, c.name);
+        const PictureResource *p =
+            c.icon ? ResourceFindIcon(fixture, c.name) : ResourceFindBitmap(fixture, c.name);
         ASSERT_NE(p, nullptr);
         std::vector<BYTE> want = FixtureBytes(c.file);
         ASSERT_EQ(p->size, want.size());
@@ -285,8 +294,7 @@ TEST_F(ResTables, NamesAndNumbersAreDistinctAndKindsSeparate) {
         {"icon name as a bitmap", ResourceFindBitmap(fixture, "Probe"), false},
         {"bitmap name as an icon", ResourceFindIcon(fixture, "Picture"), false},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(c.found != nullptr, c.present) << c.what;
+    for (const Case &c : cases) EXPECT_EQ(c.found != nullptr, c.present) << c.what;
 }
 
 TEST_F(ResTables, InstanceChoosesTheTableAndOthersSearchInOrder) {
@@ -304,7 +312,8 @@ TEST_F(ResTables, InstanceChoosesTheTableAndOthersSearchInOrder) {
     // Any other handle searches in installation order: the fixture came first.
     EXPECT_EQ(ResourceFindDialog(nullptr, MAKEINTRESOURCE(DLG_VOLUME_INFO)), fix);
     int someOtherInstance;
-    EXPECT_EQ(ResourceFindDialog(reinterpret_cast<HINSTANCE>(&someOtherInstance), MAKEINTRESOURCE(DLG_VOLUME_INFO)),
+    EXPECT_EQ(ResourceFindDialog(reinterpret_cast<HINSTANCE>(&someOtherInstance),
+                                 MAKEINTRESOURCE(DLG_VOLUME_INFO)),
               fix);
     // A table's own handle does not reach into the other table (string 300
     // stands in the fixture only).
@@ -342,8 +351,7 @@ TEST_F(ResTables, ProgramVolumeInfoDialog) {
         for (int i = 0; i < d->itemCount; i++) {
             if (d->items[i].text.text && std::strcmp(d->items[i].text.text, f.label) == 0)
                 label = &d->items[i];
-            if (d->items[i].id == f.id)
-                value = &d->items[i];
+            if (d->items[i].id == f.id) value = &d->items[i];
         }
         ASSERT_NE(label, nullptr);
         ASSERT_NE(value, nullptr);

@@ -17,8 +17,10 @@ TEST(Screen, DepthComesFromTheEnvironment) {
         int bits;
     } cases[] = {{"8", 8}, {nullptr, 24}, {"24", 24}, {"16", 24}, {"", 24}};
     for (const Case &c : cases) {
-        if (c.value) setenv("TESMAR_DISPLAY_BITS", c.value, 1);
-        else unsetenv("TESMAR_DISPLAY_BITS");
+        if (c.value)
+            setenv("TESMAR_DISPLAY_BITS", c.value, 1);
+        else
+            unsetenv("TESMAR_DISPLAY_BITS");
         ScreenRecreate(0, 32, 16);
         EXPECT_EQ(ScreenBitsPerPixel(), c.bits) << (c.value ? c.value : "unset");
         EXPECT_EQ(ScreenSurface()->bitsPerPixel, c.bits == 8 ? 8 : 32);

@@ -45,7 +45,8 @@ TEST(SysInfoTest, FactsFollowTheScreenAtBothDepths) {
         EXPECT_EQ(SystemFactsVideoLine(f), c.video);
         struct utsname u;
         ASSERT_EQ(uname(&u), 0);
-        EXPECT_EQ(SystemFactsOsLine(f), std::string(u.sysname) + " " + u.release + " (" + u.machine + ")");
+        EXPECT_EQ(SystemFactsOsLine(f),
+                  std::string(u.sysname) + " " + u.release + " (" + u.machine + ")");
     }
     ScreenRecreate(0, 1024, 768);
 }

@@ -22,12 +22,11 @@ TEST_F(Timers, FireOnTheClockOncePerTimerHoweverLate) {
         DWORD advance;
         std::vector<UINT_PTR> fired;
     } steps[] = {
-        {99, {}},           // not yet due
-        {1, {44031}},       // 100 ms
-        {50, {}},           // rescheduled from the moment it fired
-        {1000, {44031, 7}}, // late: each fires once, the most overdue first
-        {99, {}},
-        {1, {44031}},
+        {99, {}},            // not yet due
+        {1, {44031}},        // 100 ms
+        {50, {}},            // rescheduled from the moment it fired
+        {1000, {44031, 7}},  // late: each fires once, the most overdue first
+        {99, {}},           {1, {44031}},
     };
     for (const Step &s : steps) {
         Advance(s.advance);

@@ -26,8 +26,10 @@ namespace {
 using namespace display_session;
 
 TEST(PlatformDemo, DrawsTextShapesAndAStretchedBitmapOnARealDisplay) {
-    std::string xvfb = FindProgram("Xvfb"), import = FindProgram("import"), convert = FindProgram("convert");
-    if (xvfb.empty() || import.empty() || convert.empty()) GTEST_SKIP() << "Xvfb or ImageMagick is not installed";
+    std::string xvfb = FindProgram("Xvfb"), import = FindProgram("import"),
+                convert = FindProgram("convert");
+    if (xvfb.empty() || import.empty() || convert.empty())
+        GTEST_SKIP() << "Xvfb or ImageMagick is not installed";
     std::string demo = std::string(TESMAR_BINARY_DIR) + "/tools/platform_demo/platform_demo";
     ASSERT_TRUE(Executable(demo.c_str())) << demo;
 
@@ -44,13 +46,16 @@ TEST(PlatformDemo, DrawsTextShapesAndAStretchedBitmapOnARealDisplay) {
     mkdir(dir.c_str(), 0755);
     std::string readyFile = dir + "/stdout.txt";
     std::remove(readyFile.c_str());
-    std::vector<std::string> env = {"DISPLAY=" + name, "TESMAR_BACKEND=sdl", "SDL_AUDIODRIVER=dummy"};
+    std::vector<std::string> env = {"DISPLAY=" + name, "TESMAR_BACKEND=sdl",
+                                    "SDL_AUDIODRIVER=dummy"};
     pid_t app = Spawn({demo, "--exit-after", "20000"}, env, readyFile);
-    bool ready = WaitFor([&] {
-        std::ifstream in(readyFile);
-        std::string line;
-        return std::getline(in, line) && line == "ready";
-    }, 15000);
+    bool ready = WaitFor(
+        [&] {
+            std::ifstream in(readyFile);
+            std::string line;
+            return std::getline(in, line) && line == "ready";
+        },
+        15000);
     std::string png = dir + "/screen.png", ppm = dir + "/screen.ppm";
     int shot = ready ? RunToEnd({import, "-display", name, "-window", "root", png}, {}) : -1;
     int conv = shot == 0 ? RunToEnd({convert, png, "-depth", "8", ppm}, {}) : -1;

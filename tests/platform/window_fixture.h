@@ -40,12 +40,13 @@ struct WindowScript {
     void Reset() {
         log.clear();
         handlers.clear();
-        logged = {WM_CREATE, WM_DESTROY, WM_NCDESTROY, WM_SIZE, WM_MOVE, WM_PAINT, WM_ERASEBKGND,
-                  WM_SETFOCUS, WM_KILLFOCUS, WM_ACTIVATE, WM_NCACTIVATE, WM_TIMER, WM_COMMAND,
-                  WM_USER, WM_USER + 1, WM_USER + 2, WM_CLOSE, WM_CAPTURECHANGED, WM_CANCELMODE,
-                  WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN,
-                  WM_RBUTTONUP, WM_RBUTTONDBLCLK, WM_KEYDOWN, WM_KEYUP, WM_CHAR, WM_SYSKEYDOWN,
-                  WM_MDIACTIVATE, WM_ENABLE, WM_SHOWWINDOW, WM_SYSCOMMAND};
+        logged = {WM_CREATE,        WM_DESTROY,    WM_NCDESTROY,      WM_SIZE,        WM_MOVE,
+                  WM_PAINT,         WM_ERASEBKGND, WM_SETFOCUS,       WM_KILLFOCUS,   WM_ACTIVATE,
+                  WM_NCACTIVATE,    WM_TIMER,      WM_COMMAND,        WM_USER,        WM_USER + 1,
+                  WM_USER + 2,      WM_CLOSE,      WM_CAPTURECHANGED, WM_CANCELMODE,  WM_MOUSEMOVE,
+                  WM_LBUTTONDOWN,   WM_LBUTTONUP,  WM_LBUTTONDBLCLK,  WM_RBUTTONDOWN, WM_RBUTTONUP,
+                  WM_RBUTTONDBLCLK, WM_KEYDOWN,    WM_KEYUP,          WM_CHAR,        WM_SYSKEYDOWN,
+                  WM_MDIACTIVATE,   WM_ENABLE,     WM_SHOWWINDOW,     WM_SYSCOMMAND};
         now = 1000;
     }
     bool Logs(UINT msg) const {
@@ -144,12 +145,13 @@ protected:
     }
 
     // A visible popup without a frame: its client area is its rectangle.
-    static HWND Popup(int x, int y, int w, int h, const char *cls = "ScriptWindow", DWORD style = 0) {
-        return CreateWindowEx(0, cls, "popup", WS_POPUP | WS_VISIBLE | style, x, y, w, h, nullptr, nullptr,
-                              nullptr, nullptr);
-    }
-    static HWND Child(HWND parent, int id, int x, int y, int w, int h, const char *cls = "ScriptWindow",
+    static HWND Popup(int x, int y, int w, int h, const char *cls = "ScriptWindow",
                       DWORD style = 0) {
+        return CreateWindowEx(0, cls, "popup", WS_POPUP | WS_VISIBLE | style, x, y, w, h, nullptr,
+                              nullptr, nullptr, nullptr);
+    }
+    static HWND Child(HWND parent, int id, int x, int y, int w, int h,
+                      const char *cls = "ScriptWindow", DWORD style = 0) {
         return CreateWindowEx(0, cls, "child", WS_CHILD | WS_VISIBLE | style, x, y, w, h, parent,
                               (HMENU)(uintptr_t)id, nullptr, nullptr);
     }
@@ -168,7 +170,8 @@ protected:
         Inject(BackendEventMouseMove, x, y, 0, 0, modifiers);
         Inject(BackendEventMouseDown, x, y, button, button, modifiers);
     }
-    static void Release(int x, int y, unsigned button = BACKEND_BUTTON_LEFT, unsigned modifiers = 0) {
+    static void Release(int x, int y, unsigned button = BACKEND_BUTTON_LEFT,
+                        unsigned modifiers = 0) {
         Inject(BackendEventMouseUp, x, y, button, 0, modifiers);
     }
     static void Key(UINT vk, bool down, unsigned modifiers = 0) {

@@ -13,8 +13,8 @@ TEST_F(WindowLifetime, CreateThenSizeWithTheFinalClientSize) {
         seen = *(const CREATESTRUCT *)lp;
         return 0;
     };
-    HWND h = CreateWindowEx(0, "ScriptWindow", "title", WS_POPUP | WS_BORDER, 10, 20, 100, 50, nullptr,
-                            nullptr, nullptr, &param);
+    HWND h = CreateWindowEx(0, "ScriptWindow", "title", WS_POPUP | WS_BORDER, 10, 20, 100, 50,
+                            nullptr, nullptr, nullptr, &param);
     ASSERT_TRUE(h);
     EXPECT_EQ(seen.lpCreateParams, &param);
     EXPECT_EQ(seen.cx, 100);
@@ -62,8 +62,8 @@ TEST_F(WindowLifetime, CreationFailsCleanly) {
         Script().handlers[WM_CREATE] = c.onCreate;
         Script().handlers[WM_SIZE] = c.onSize;
         Script().handlers[WM_USER] = [](HWND, WPARAM, LPARAM) -> LRESULT { return 9; };
-        HWND h = CreateWindowEx(0, "ScriptWindow", "x", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr,
-                                nullptr, nullptr, nullptr);
+        HWND h = CreateWindowEx(0, "ScriptWindow", "x", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50,
+                                nullptr, nullptr, nullptr, nullptr);
         EXPECT_EQ(h, nullptr) << c.what;
         ASSERT_EQ(Script().Of(WM_CREATE).size(), 1u) << c.what;
         HWND made = Script().Of(WM_CREATE)[0].hwnd;
@@ -75,9 +75,11 @@ TEST_F(WindowLifetime, CreationFailsCleanly) {
             EXPECT_EQ(Script().Count(made, WM_SIZE), 0) << c.what;
         }
     }
-    EXPECT_EQ(CreateWindowEx(0, "NoSuchClass", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr),
+    EXPECT_EQ(CreateWindowEx(0, "NoSuchClass", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr,
+                             nullptr),
               nullptr);
-    EXPECT_EQ(CreateWindowEx(0, "ScriptWindow", "", WS_CHILD, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr),
+    EXPECT_EQ(CreateWindowEx(0, "ScriptWindow", "", WS_CHILD, 0, 0, 1, 1, nullptr, nullptr, nullptr,
+                             nullptr),
               nullptr)
         << "a child needs a parent";
 }
@@ -130,8 +132,8 @@ TEST_F(WindowLifetime, DestroyedInsideWmSizeOfALaterResize) {
 
 TEST_F(WindowLifetime, OwnedWindowsGoWithTheirOwner) {
     HWND owner = Popup(0, 0, 100, 100);
-    HWND owned = CreateWindowEx(0, "ScriptWindow", "owned", WS_POPUP | WS_VISIBLE, 10, 10, 20, 20, owner,
-                                nullptr, nullptr, nullptr);
+    HWND owned = CreateWindowEx(0, "ScriptWindow", "owned", WS_POPUP | WS_VISIBLE, 10, 10, 20, 20,
+                                owner, nullptr, nullptr, nullptr);
     ASSERT_TRUE(owned);
     EXPECT_EQ(GetWindow(owned, GW_OWNER), owner);
     EXPECT_EQ(GetParent(owned), owner);
@@ -180,12 +182,16 @@ TEST_F(WindowLifetime, ExtraWordsStayWithinTheClass) {
     wc.lpszClassName = "ScriptExtra";
     ASSERT_TRUE(RegisterClass(&wc));
     EXPECT_FALSE(RegisterClass(&wc)) << "registered twice";
-    HWND h = CreateWindowEx(0, "scriptextra", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    HWND h = CreateWindowEx(0, "scriptextra", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr,
+                            nullptr);
     ASSERT_TRUE(h) << "class names match without regard to case";
     struct Case {
         int index;
         bool fits;
-    } cases[] = {{0, true}, {(int)sizeof(LONG_PTR), true}, {2 * (int)sizeof(LONG_PTR), false}, {1000, false}};
+    } cases[] = {{0, true},
+                 {(int)sizeof(LONG_PTR), true},
+                 {2 * (int)sizeof(LONG_PTR), false},
+                 {1000, false}};
     for (const Case &c : cases) {
         EXPECT_EQ(SetWindowLongPtr(h, c.index, 1234), 0) << c.index;
         EXPECT_EQ(GetWindowLongPtr(h, c.index), c.fits ? 1234 : 0) << c.index;

@@ -11,15 +11,13 @@
 
 namespace {
 
-bool MaskBit(const View *view, int64_t block)
-{
+bool MaskBit(const View *view, int64_t block) {
     return (view->VoxelMask[block >> 5] >> (block & 31)) & 1u;
 }
 
 // Block (1, 1, 1) of a 5 x 5 x 5 volume covers voxels 3 .. 4 on each axis
 // (one voxel of margin before, the volume's end after).
-TEST(AccelArraysTest, MinMaxPairsCoverTheBlockAndItsMargin)
-{
+TEST(AccelArraysTest, MinMaxPairsCoverTheBlockAndItsMargin) {
     Volume *volume = FixtureVolume(5, 5, 5, [](int x, int y, int z) { return 10 * x + 2 * y + z; });
     View *view = FixtureView(volume, 4, 4);
     ASSERT_EQ(BuildMinMaxArray(view), 0);
@@ -44,8 +42,7 @@ TEST(AccelArraysTest, MinMaxPairsCoverTheBlockAndItsMargin)
 BusyResult StopPoll(float) { return BusyStop; }
 
 std::vector<float> pollFractions;
-BusyResult RecordPoll(float fraction)
-{
+BusyResult RecordPoll(float fraction) {
     pollFractions.push_back(fraction);
     return BusyContinue;
 }
@@ -57,8 +54,7 @@ struct LayerCase {
 
 // The pass polls once per block layer with layer / (layers - 1), and 0 for a
 // single layer (Nz <= 4).
-TEST(AccelArraysTest, ProgressPerBlockLayer)
-{
+TEST(AccelArraysTest, ProgressPerBlockLayer) {
     const LayerCase cases[] = {{4, {0.0f}}, {1, {0.0f}}, {12, {0.0f, 0.5f, 1.0f}}};
     for (const LayerCase &c : cases) {
         Volume *volume = FixtureVolume(9, 9, c.nz, [](int, int, int) { return 7; });
@@ -74,8 +70,7 @@ TEST(AccelArraysTest, ProgressPerBlockLayer)
     }
 }
 
-TEST(AccelArraysTest, StopLeavesNoArrayAndEndsTheBusyDisplay)
-{
+TEST(AccelArraysTest, StopLeavesNoArrayAndEndsTheBusyDisplay) {
     Volume *volume = FixtureVolume(9, 9, 9, [](int, int, int) { return 7; });
     View *view = FixtureView(volume, 4, 4);
     BusyReset();
@@ -89,8 +84,7 @@ TEST(AccelArraysTest, StopLeavesNoArrayAndEndsTheBusyDisplay)
     FixtureVolumeFree(volume);
 }
 
-TEST(AccelArraysTest, RebuildOverAnExistingArrayIsReported)
-{
+TEST(AccelArraysTest, RebuildOverAnExistingArrayIsReported) {
     Volume *volume = FixtureVolume(4, 4, 4, [](int, int, int) { return 7; });
     View *view = FixtureView(volume, 4, 4);
     ASSERT_EQ(BuildMinMaxArray(view), 0);
@@ -112,8 +106,7 @@ struct MaskCase {
 };
 
 // 132 x 4 x 4 has 33 blocks along x: block 32 is bit 0 of the second word.
-TEST(AccelArraysTest, MaskBitsByModeAcrossAWordBoundary)
-{
+TEST(AccelArraysTest, MaskBitsByModeAcrossAWordBoundary) {
     // Values rise with the block along x: block b holds values near 7b.
     Volume *volume = FixtureVolume(132, 4, 4, [](int x, int, int) { return 2 * x; });
     const MaskCase cases[] = {
@@ -139,18 +132,15 @@ TEST(AccelArraysTest, MaskBitsByModeAcrossAWordBoundary)
         }
         ASSERT_EQ(BuildEmptyArrayAndMask(view), 0);
         if (c.transparent) {
-            for (int v = 0; v < 256; v++)
-                ASSERT_EQ(view->EmptyArray[v], 256) << c.name;
+            for (int v = 0; v < 256; v++) ASSERT_EQ(view->EmptyArray[v], 256) << c.name;
         } else {
             EXPECT_EQ(view->EmptyArray[0], 64);
         }
         for (int64_t b = 0; b < 33; b++) {
             int lo = volume->MinMax[2 * b], hi = volume->MinMax[2 * b + 1];
             bool expected = false;
-            if (c.modes == VolumeMode && !c.transparent)
-                expected = hi >= 64;
-            if (c.modes == IsosurfaceMode)
-                expected = lo <= 127 && 127 <= hi;
+            if (c.modes == VolumeMode && !c.transparent) expected = hi >= 64;
+            if (c.modes == IsosurfaceMode) expected = lo <= 127 && 127 <= hi;
             EXPECT_EQ(MaskBit(view, b), expected) << c.name << " block " << b;
         }
         FixtureViewFree(view);
@@ -158,8 +148,7 @@ TEST(AccelArraysTest, MaskBitsByModeAcrossAWordBoundary)
     FixtureVolumeFree(volume);
 }
 
-TEST(AccelArraysTest, ChangingTheViewsVolumeDiscardsItsCaches)
-{
+TEST(AccelArraysTest, ChangingTheViewsVolumeDiscardsItsCaches) {
     Volume *small = FixtureVolume(4, 4, 4, [](int, int, int) { return 9; });
     Volume *large = FixtureVolume(64, 64, 64, [](int, int, int) { return 9; });
     View *view = FixtureView(small, 4, 4);

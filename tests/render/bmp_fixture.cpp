@@ -5,27 +5,21 @@
 
 namespace {
 
-void Put16(std::vector<uint8_t> &out, uint32_t v)
-{
+void Put16(std::vector<uint8_t> &out, uint32_t v) {
     out.push_back(v & 255);
     out.push_back((v >> 8) & 255);
 }
 
-void Put32(std::vector<uint8_t> &out, uint32_t v)
-{
+void Put32(std::vector<uint8_t> &out, uint32_t v) {
     Put16(out, v & 0xFFFF);
     Put16(out, v >> 16);
 }
 
-uint32_t Get32(const std::vector<uint8_t> &in, size_t at)
-{
+uint32_t Get32(const std::vector<uint8_t> &in, size_t at) {
     return in[at] | in[at + 1] << 8 | in[at + 2] << 16 | static_cast<uint32_t>(in[at + 3]) << 24;
 }
 
-uint32_t Get16(const std::vector<uint8_t> &in, size_t at)
-{
-    return in[at] | in[at + 1] << 8;
-}
+uint32_t Get16(const std::vector<uint8_t> &in, size_t at) { return in[at] | in[at + 1] << 8; }
 
 struct FileCloser {
     void operator()(FILE *f) const { std::fclose(f); }
@@ -33,8 +27,7 @@ struct FileCloser {
 
 }  // namespace
 
-bool BmpWrite(const std::string &path, int width, int height, const std::vector<uint8_t> &pixels)
-{
+bool BmpWrite(const std::string &path, int width, int height, const std::vector<uint8_t> &pixels) {
     uint32_t stride = (3 * width + 3) & ~3u;
     uint32_t imageBytes = stride * height;
     std::vector<uint8_t> out;
@@ -61,11 +54,9 @@ bool BmpWrite(const std::string &path, int width, int height, const std::vector<
     return f && std::fwrite(out.data(), 1, out.size(), f.get()) == out.size();
 }
 
-bool BmpRead(const std::string &path, int *width, int *height, std::vector<uint8_t> *pixels)
-{
+bool BmpRead(const std::string &path, int *width, int *height, std::vector<uint8_t> *pixels) {
     std::unique_ptr<FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
-    if (!f)
-        return false;
+    if (!f) return false;
     std::vector<uint8_t> in;
     uint8_t buffer[65536];
     size_t n;
@@ -75,11 +66,11 @@ bool BmpRead(const std::string &path, int *width, int *height, std::vector<uint8
         return false;
     int w = static_cast<int>(Get32(in, 18)), h = static_cast<int>(Get32(in, 22));
     uint32_t offset = Get32(in, 10), stride = (3 * w + 3) & ~3u;
-    if (w < 1 || h < 1 || in.size() < offset + static_cast<size_t>(stride) * h)
-        return false;
+    if (w < 1 || h < 1 || in.size() < offset + static_cast<size_t>(stride) * h) return false;
     pixels->clear();
     for (int y = 0; y < h; y++)
-        pixels->insert(pixels->end(), in.begin() + offset + stride * y, in.begin() + offset + stride * y + 3 * w);
+        pixels->insert(pixels->end(), in.begin() + offset + stride * y,
+                       in.begin() + offset + stride * y + 3 * w);
     *width = w;
     *height = h;
     return true;

@@ -9,8 +9,7 @@ constexpr int32_t One = 0x10000;
 
 // A ray along +x from the origin with t measured in voxels (TPerVoxel 1.0);
 // its y and z lie at the given coordinates (parallel axes).
-FixedRay RayAlongX(float y, float z, float dirY = 0.0f)
-{
+FixedRay RayAlongX(float y, float z, float dirY = 0.0f) {
     FixedRay ray = {};
     ray.DirFx[0] = One;
     ray.TPerVoxelFx[0] = One;
@@ -38,20 +37,79 @@ struct ClipCase {
 
 const ClipCase ClipCases[] = {
     // x >= 4 with the ray inside on y and z: entered at 4, never left.
-    {"enters and never leaves", {4, 0, 0}, {1, 1, 1}, RayAlongX(2, 2), 0, 10 * One, 0, 4 * One, 0, 0, 0, 0, 0},
+    {"enters and never leaves",
+     {4, 0, 0},
+     {1, 1, 1},
+     RayAlongX(2, 2),
+     0,
+     10 * One,
+     0,
+     4 * One,
+     0,
+     0,
+     0,
+     0,
+     0},
     // The ray's y lies below the corner while the High side is cut: beside it.
-    {"parallel beside the region", {4, 3, 0}, {1, 1, 1}, RayAlongX(2, 2), 0, 10 * One, 0, 10 * One, 0, 0, 0, 0, 0},
+    {"parallel beside the region",
+     {4, 3, 0},
+     {1, 1, 1},
+     RayAlongX(2, 2),
+     0,
+     10 * One,
+     0,
+     10 * One,
+     0,
+     0,
+     0,
+     0,
+     0},
     // x <= 4 cut: the start lies inside and moves to the region's far face.
-    {"starts inside", {4, 0, 0}, {0, 1, 1}, RayAlongX(2, 2), One, 10 * One, 4 * One, 10 * One, 0, 0, 1, -1, 0},
+    {"starts inside",
+     {4, 0, 0},
+     {0, 1, 1},
+     RayAlongX(2, 2),
+     One,
+     10 * One,
+     4 * One,
+     10 * One,
+     0,
+     0,
+     1,
+     -1,
+     0},
     // Region beyond the end of the walk.
-    {"region after the walk", {12, 0, 0}, {1, 1, 1}, RayAlongX(2, 2), 0, 10 * One, 0, 10 * One, 0, 0, 0, 0, 0},
+    {"region after the walk",
+     {12, 0, 0},
+     {1, 1, 1},
+     RayAlongX(2, 2),
+     0,
+     10 * One,
+     0,
+     10 * One,
+     0,
+     0,
+     0,
+     0,
+     0},
     // Rising in y from 2 while x grows: enters at x = 4 (x >= 4) and leaves
     // where y passes 5 (y <= 5 cut), at x = 6.
-    {"enters and leaves", {4, 5, 0}, {1, 0, 1}, RayAlongX(2, 2, 0.5f), 0, 10 * One, 0, 4 * One, 1, 4 * One + 1, 0, 0, 0},
+    {"enters and leaves",
+     {4, 5, 0},
+     {1, 0, 1},
+     RayAlongX(2, 2, 0.5f),
+     0,
+     10 * One,
+     0,
+     4 * One,
+     1,
+     4 * One + 1,
+     0,
+     0,
+     0},
 };
 
-TEST(CutoutClipTest, FixedFormsTable)
-{
+TEST(CutoutClipTest, FixedFormsTable) {
     for (const ClipCase &c : ClipCases) {
         FixedRenderContext context = {};
         for (int i = 0; i < 3; i++) {
@@ -71,7 +129,9 @@ TEST(CutoutClipTest, FixedFormsTable)
         int face = -1;
         t = c.t;
         tOut = c.tOut;
-        EXPECT_EQ(ClipCutoutFixedNormal(normal, &face, &restartT, &t, &tOut, &context, &c.ray), c.restart) << c.name;
+        EXPECT_EQ(ClipCutoutFixedNormal(normal, &face, &restartT, &t, &tOut, &context, &c.ray),
+                  c.restart)
+            << c.name;
         EXPECT_EQ(face, c.face) << c.name;
         if (c.face) {
             EXPECT_EQ(normal[0], c.normalX) << c.name;
@@ -81,8 +141,7 @@ TEST(CutoutClipTest, FixedFormsTable)
     }
 }
 
-TEST(CutoutClipTest, FloatFormsReportTheMovedStartAndUseTheirOwnDelta)
-{
+TEST(CutoutClipTest, FloatFormsReportTheMovedStartAndUseTheirOwnDelta) {
     FloatRenderContext context = {};
     FloatRay ray = {};
     ray.Dir[0] = 1.0f;

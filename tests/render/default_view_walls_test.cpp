@@ -26,22 +26,19 @@ const DefaultViewCase DefaultViewCases[] = {
 };
 
 // Pixels (x right, y down from the top) that received no colour at all.
-std::vector<std::pair<int, int>> BlackPixels(const View *view)
-{
+std::vector<std::pair<int, int>> BlackPixels(const View *view) {
     std::vector<uint8_t> bytes = FixtureImageBytes(view);
     std::vector<std::pair<int, int>> black;
     int w = view->ImageWidth, h = view->ImageHeight;
     for (int row = 0; row < h; row++)
         for (int x = 0; x < w; x++) {
             const uint8_t *p = &bytes[(static_cast<size_t>(row) * w + x) * 3];
-            if (p[0] == 0 && p[1] == 0 && p[2] == 0)
-                black.emplace_back(x, h - 1 - row);
+            if (p[0] == 0 && p[1] == 0 && p[2] == 0) black.emplace_back(x, h - 1 - row);
         }
     return black;
 }
 
-TEST(DefaultViewWalls, EveryRayOfAnEmptyCubeEndsOnAWall)
-{
+TEST(DefaultViewWalls, EveryRayOfAnEmptyCubeEndsOnAWall) {
     for (const DefaultViewCase &tc : DefaultViewCases) {
         BusyReset();
         // The cube of the sample volume: 128 voxels a side, here all 0.
@@ -52,7 +49,8 @@ TEST(DefaultViewWalls, EveryRayOfAnEmptyCubeEndsOnAWall)
         ASSERT_EQ(ViewResize(view, 256, 256), 1);
         ASSERT_NE(view->WallsActive, 0) << "a new view shows its walls";
         if (tc.isosurface) {
-            view->Isosurfaces = static_cast<IsosurfaceLevel *>(std::calloc(1, sizeof(IsosurfaceLevel)));
+            view->Isosurfaces =
+                static_cast<IsosurfaceLevel *>(std::calloc(1, sizeof(IsosurfaceLevel)));
             view->Isosurfaces[0].Value = 0.5f;
             view->Isosurfaces[0].Opacity = 1.0f;
             view->IsosurfaceCount = 1;
@@ -61,9 +59,10 @@ TEST(DefaultViewWalls, EveryRayOfAnEmptyCubeEndsOnAWall)
         ASSERT_EQ(RenderView(nullptr, view), RenderDone) << tc.name;
 
         std::vector<std::pair<int, int>> black = BlackPixels(view);
-        EXPECT_TRUE(black.empty()) << tc.name << ": " << black.size() << " black pixel(s), the first at ("
-                                   << (black.empty() ? -1 : black[0].first) << ", "
-                                   << (black.empty() ? -1 : black[0].second) << ")";
+        EXPECT_TRUE(black.empty())
+            << tc.name << ": " << black.size() << " black pixel(s), the first at ("
+            << (black.empty() ? -1 : black[0].first) << ", "
+            << (black.empty() ? -1 : black[0].second) << ")";
         ViewDestroy(view);
     }
 }

@@ -29,8 +29,7 @@ const MulCase MulCases[] = {
     {-0x3FFF0000, 0x10000, -0x3FFF0000, -0x3FFF0000},
 };
 
-TEST(FixedPointTest, MulKeepsBits16To47AndMulSatSaturates)
-{
+TEST(FixedPointTest, MulKeepsBits16To47AndMulSatSaturates) {
     for (const MulCase &c : MulCases) {
         EXPECT_EQ(FixMul(c.a, c.b), c.mul) << c.a << " * " << c.b;
         EXPECT_EQ(FixMulSat(c.a, c.b), c.mulSat) << c.a << " * " << c.b;
@@ -42,8 +41,7 @@ struct ConvertCase {
     int32_t expected;
 };
 
-TEST(FixedPointTest, FloatConversionsTruncateAndSaturate)
-{
+TEST(FixedPointTest, FloatConversionsTruncateAndSaturate) {
     const ConvertCase cases[] = {
         {1.9, 1},
         {-1.9, -1},
@@ -55,22 +53,16 @@ TEST(FixedPointTest, FloatConversionsTruncateAndSaturate)
         {-std::numeric_limits<double>::infinity(), INT32_MIN},
         {std::nan(""), 0},
     };
-    for (const ConvertCase &c : cases)
-        EXPECT_EQ(FloatToInt32Sat(c.value), c.expected) << c.value;
+    for (const ConvertCase &c : cases) EXPECT_EQ(FloatToInt32Sat(c.value), c.expected) << c.value;
     const ConvertCase fixCases[] = {
-        {1.0, 0x10000},
-        {-0.5, -0x8000},
-        {0.1, 6553},   // 6553.6 truncated
-        {-0.1, -6553},
-        {40000.0, INT32_MAX},  // a near-parallel reciprocal
+        {1.0, 0x10000},    {-0.5, -0x8000},      {0.1, 6553},  // 6553.6 truncated
+        {-0.1, -6553},     {40000.0, INT32_MAX},               // a near-parallel reciprocal
         {1e10, INT32_MAX},
     };
-    for (const ConvertCase &c : fixCases)
-        EXPECT_EQ(FloatToFix(c.value), c.expected) << c.value;
+    for (const ConvertCase &c : fixCases) EXPECT_EQ(FloatToFix(c.value), c.expected) << c.value;
 }
 
-TEST(FixedPointTest, SumsWrapLikeThirtyTwoBitHardware)
-{
+TEST(FixedPointTest, SumsWrapLikeThirtyTwoBitHardware) {
     EXPECT_EQ(FixAdd(INT32_MAX, 1), INT32_MIN);
     EXPECT_EQ(FixSub(INT32_MIN, 1), INT32_MAX);
     EXPECT_EQ(FixNeg(INT32_MIN), INT32_MIN);

@@ -24,11 +24,11 @@ struct PlaneSpec {
     float opacity;
 };
 
-void SetPlanes(View *view, const std::vector<PlaneSpec> &planes)
-{
+void SetPlanes(View *view, const std::vector<PlaneSpec> &planes) {
     std::free(view->SectionPlanes);
     view->SectionPlaneCount = static_cast<int32_t>(planes.size());
-    view->SectionPlanes = static_cast<SectionPlane *>(std::calloc(planes.size() + 1, sizeof(SectionPlane)));
+    view->SectionPlanes =
+        static_cast<SectionPlane *>(std::calloc(planes.size() + 1, sizeof(SectionPlane)));
     for (size_t i = 0; i < planes.size(); i++) {
         SectionPlane &s = view->SectionPlanes[i];
         s.Offset = planes[i].offset;
@@ -39,8 +39,7 @@ void SetPlanes(View *view, const std::vector<PlaneSpec> &planes)
     }
 }
 
-void SetLevel(View *view, float value, float opacity)
-{
+void SetLevel(View *view, float value, float opacity) {
     std::free(view->Isosurfaces);
     view->IsosurfaceCount = 1;
     view->Isosurfaces = static_cast<IsosurfaceLevel *>(std::calloc(1, sizeof(IsosurfaceLevel)));
@@ -56,8 +55,7 @@ struct Scene {
     View *view;
     FloatKernelBench bench;
 
-    Scene(const VoxelFunction &fill, float alpha, int n = 16)
-    {
+    Scene(const VoxelFunction &fill, float alpha, int n = 16) {
         volume = FixtureVolume(n, n, n, fill);
         view = FixtureView(volume, 32, 32);
         FixtureSetRotation(view, 1, 0, 0, 0);
@@ -73,42 +71,32 @@ struct Scene {
             *b = 1.0f - v / 255.0f;
         });
     }
-    ~Scene()
-    {
+    ~Scene() {
         FloatKernelBenchRelease(&bench);
         FixtureViewFree(view);
         FixtureVolumeFree(volume);
     }
-    void Prepare(uint32_t modes)
-    {
+    void Prepare(uint32_t modes) {
         view->RenderModes = modes;
         FloatKernelBenchPrepare(&bench, view);
     }
-    uint32_t Cast(FloatRayKernel kernel, const float origin[3], const float dir[3])
-    {
+    uint32_t Cast(FloatRayKernel kernel, const float origin[3], const float dir[3]) {
         FloatKernelBenchAim(&bench, origin, dir);
         return kernel(&bench.ray, &bench.context, 0, 0);
     }
 };
 
-int Uniform100(int, int, int)
-{
-    return 100;
-}
+int Uniform100(int, int, int) { return 100; }
 
-uint8_t Packed(float channel)
-{
-    return static_cast<uint8_t>(static_cast<int>(channel * 255.99f));
-}
+uint8_t Packed(float channel) { return static_cast<uint8_t>(static_cast<int>(channel * 255.99f)); }
 
 // The packed colour of weight x (red, green, blue) at byte v of the scene's tables.
-Rgb Expected(float weight, int v)
-{
-    return {Packed(weight * (v / 255.0f)), Packed(weight * 0.5f), Packed(weight * (1.0f - v / 255.0f))};
+Rgb Expected(float weight, int v) {
+    return {Packed(weight * (v / 255.0f)), Packed(weight * 0.5f),
+            Packed(weight * (1.0f - v / 255.0f))};
 }
 
-void ExpectRgb(Rgb got, Rgb want, const char *name)
-{
+void ExpectRgb(Rgb got, Rgb want, const char *name) {
     EXPECT_EQ(got.r, want.r) << name;
     EXPECT_EQ(got.g, want.g) << name;
     EXPECT_EQ(got.b, want.b) << name;
@@ -116,8 +104,7 @@ void ExpectRgb(Rgb got, Rgb want, const char *name)
 
 // ---- Slice lists ---------------------------------------------------------
 
-TEST(SliceLists, ExchangeSortFixesTheOrderOfEqualPositions)
-{
+TEST(SliceLists, ExchangeSortFixesTheOrderOfEqualPositions) {
     SliceEntry entries[3] = {{1, 0, 1.0f, 0}, {2, 0, 1.0f, 0}, {3, 0, 0.0f, 0}};
     SliceList list = {};
     list.Count = 3;
@@ -128,12 +115,13 @@ TEST(SliceLists, ExchangeSortFixesTheOrderOfEqualPositions)
     EXPECT_EQ(entries[2].Id, 1);
 }
 
-TEST(SliceLists, PositionsActivityAndShades)
-{
+TEST(SliceLists, PositionsActivityAndShades) {
     Scene s(Uniform100, 0.0f, 40);
     View *v = s.view;
     v->CropMin[0] = 5;  // cropping must not move an oblique plane
-    SetPlanes(v, {{1.0f, PlaneKindX, 0, 1}, {0.0f, PlaneKindY, 0x10001, 1}, {0.5f, PlaneKindUser1, 0, 1},
+    SetPlanes(v, {{1.0f, PlaneKindX, 0, 1},
+                  {0.0f, PlaneKindY, 0x10001, 1},
+                  {0.5f, PlaneKindUser1, 0, 1},
                   {0.5f, PlaneKindUser2, 0, 1}});
     // User1 lies across x; User2 is perpendicular to a ray along x.
     const float n1[3] = {1, 0, 0}, n2[3] = {0, 0.6f, 0.8f};
@@ -144,7 +132,7 @@ TEST(SliceLists, PositionsActivityAndShades)
     FloatKernelBenchAim(&s.bench, origin, dir);
     const FloatRenderContext &c = s.bench.context;
     EXPECT_EQ(c.SliceLists[0].Entries[0].Position, 39.0f - 0.0001f);  // inside the last cell
-    EXPECT_EQ(c.SliceLists[1].Entries[0].VariableOpacity, 1);          // the low 16 bits
+    EXPECT_EQ(c.SliceLists[1].Entries[0].VariableOpacity, 1);         // the low 16 bits
     EXPECT_EQ(c.SliceCenter[0], (39.0f - 0.0001f) * 0.5f);
     EXPECT_EQ(c.SliceLists[3].Entries[0].Position, 0.5f * c.SliceCenter[0]);
     EXPECT_EQ(c.SliceLists[3].Active, 1);
@@ -152,19 +140,18 @@ TEST(SliceLists, PositionsActivityAndShades)
     EXPECT_EQ(c.SliceLists[4].Active, 0) << "a family containing the view direction is not drawn";
     EXPECT_EQ(c.SliceLists[2].Active, 0);
     EXPECT_EQ(c.SliceLists[2].Entries, nullptr);
-    for (const SliceList &l : c.SliceLists)
-        EXPECT_EQ(l.Shade, 1.0f) << "unlit";
+    for (const SliceList &l : c.SliceLists) EXPECT_EQ(l.Shade, 1.0f) << "unlit";
 }
 
-TEST(SliceLists, LitShadesAreNeverBelowAmbient)
-{
+TEST(SliceLists, LitShadesAreNeverBelowAmbient) {
     Scene s(Uniform100, 0.0f);
     s.view->Lighting = 1;
     s.view->Ambient = 0.3f;
     s.view->Light[0] = 0.0f;
     s.view->Light[1] = 0.6f;
     s.view->Light[2] = -0.8f;
-    SetPlanes(s.view, {{0.5f, PlaneKindX, 0, 1}, {0.5f, PlaneKindY, 0, 1}, {0.5f, PlaneKindZ, 0, 1}});
+    SetPlanes(s.view,
+              {{0.5f, PlaneKindX, 0, 1}, {0.5f, PlaneKindY, 0, 1}, {0.5f, PlaneKindZ, 0, 1}});
     s.Prepare(SliceMode);
     const float origin[3] = {-3, 7, 7}, dir[3] = {1, 0, 0};
     FloatKernelBenchAim(&s.bench, origin, dir);
@@ -175,13 +162,11 @@ TEST(SliceLists, LitShadesAreNeverBelowAmbient)
 
 int AllocationCalls = 0;
 int FailingCall = 0;
-void *CountingAllocate(size_t bytes)
-{
+void *CountingAllocate(size_t bytes) {
     return ++AllocationCalls == FailingCall ? nullptr : std::malloc(bytes);
 }
 
-TEST(SliceLists, AllocationFailureFreesEverythingAndSaysSo)
-{
+TEST(SliceLists, AllocationFailureFreesEverythingAndSaysSo) {
     struct Case {
         const char *name;
         std::vector<PlaneSpec> planes;
@@ -191,7 +176,11 @@ TEST(SliceLists, AllocationFailureFreesEverythingAndSaysSo)
     };
     const Case cases[] = {
         {"no planes allocate nothing", {}, 1, 0, 0},
-        {"third list fails", {{0.1f, PlaneKindX, 0, 1}, {0.2f, PlaneKindY, 0, 1}, {0.3f, PlaneKindUser2, 0, 1}}, 3, -1, 3},
+        {"third list fails",
+         {{0.1f, PlaneKindX, 0, 1}, {0.2f, PlaneKindY, 0, 1}, {0.3f, PlaneKindUser2, 0, 1}},
+         3,
+         -1,
+         3},
         {"first list fails", {{0.1f, PlaneKindZ, 0, 1}}, 1, -1, 1},
     };
     for (const Case &tc : cases) {
@@ -239,8 +228,7 @@ const Kernel PlaneKernels[] = {
     {"mixed", CastRayMixedFloat, VolumeMode | SliceMode},
 };
 
-TEST(FloatKernels, AxisParallelRaysMeetTheirPlane)
-{
+TEST(FloatKernels, AxisParallelRaysMeetTheirPlane) {
     for (const Kernel &k : PlaneKernels)
         for (int axis = 0; axis < 3; axis++)
             for (float sign : {1.0f, -1.0f}) {
@@ -257,8 +245,7 @@ TEST(FloatKernels, AxisParallelRaysMeetTheirPlane)
             }
 }
 
-TEST(FloatKernels, PlaneAtOffsetOneIsMetBeforeTheRayLeaves)
-{
+TEST(FloatKernels, PlaneAtOffsetOneIsMetBeforeTheRayLeaves) {
     for (const Kernel &k : PlaneKernels)
         for (float sign : {1.0f, -1.0f}) {
             Scene s(Uniform100, 0.0f);
@@ -269,8 +256,7 @@ TEST(FloatKernels, PlaneAtOffsetOneIsMetBeforeTheRayLeaves)
         }
 }
 
-TEST(FloatKernels, VariableOpacityPlaneFollowsTheAlphaTable)
-{
+TEST(FloatKernels, VariableOpacityPlaneFollowsTheAlphaTable) {
     for (const Kernel &k : PlaneKernels)
         for (float alpha : {0.0f, 0.25f, 1.0f}) {
             Scene s(Uniform100, alpha);
@@ -287,8 +273,7 @@ TEST(FloatKernels, VariableOpacityPlaneFollowsTheAlphaTable)
         }
 }
 
-TEST(FloatKernels, PlanesAtOneParameterGoInListOrder)
-{
+TEST(FloatKernels, PlanesAtOneParameterGoInListOrder) {
     // A ray along (1, 0, 1) crosses the x and z planes at one point; both
     // are opaque, so only the first composited shows, shaded by its list.
     for (const Kernel &k : PlaneKernels)
@@ -300,15 +285,15 @@ TEST(FloatKernels, PlanesAtOneParameterGoInListOrder)
             s.view->Light[1] = 0.0f;
             s.view->Light[2] = 0.8f;
             PlaneSpec x = {0.5f, PlaneKindX, 0, 1.0f}, z = {0.5f, PlaneKindZ, 0, 1.0f};
-            SetPlanes(s.view, zFirstInView ? std::vector<PlaneSpec>{z, x} : std::vector<PlaneSpec>{x, z});
+            SetPlanes(s.view,
+                      zFirstInView ? std::vector<PlaneSpec>{z, x} : std::vector<PlaneSpec>{x, z});
             s.Prepare(k.modes);
             const float origin[3] = {0.5f, 7.3f, 0.5f}, dir[3] = {1, 0, 1};
             ExpectRgb(Unpack(s.Cast(k.cast, origin, dir)), Expected(0.6f, 100), k.name);
         }
 }
 
-TEST(FloatKernels, SurfaceScaleOneShowsOnlyTheEntrySurface)
-{
+TEST(FloatKernels, SurfaceScaleOneShowsOnlyTheEntrySurface) {
     struct Case {
         const char *name;
         int lighting;
@@ -335,18 +320,11 @@ TEST(FloatKernels, SurfaceScaleOneShowsOnlyTheEntrySurface)
         }
 }
 
-int RampZ(int, int, int z)
-{
-    return 16 * z;
-}
+int RampZ(int, int, int z) { return 16 * z; }
 
-int Flat128(int, int, int)
-{
-    return 128;
-}
+int Flat128(int, int, int) { return 128; }
 
-TEST(FloatKernels, IsosurfaceCrossings)
-{
+TEST(FloatKernels, IsosurfaceCrossings) {
     struct Case {
         const char *name;
         VoxelFunction fill;
@@ -357,7 +335,11 @@ TEST(FloatKernels, IsosurfaceCrossings)
     const Case cases[] = {
         {"crossed on the way up", RampZ, 0.5f, 1.0f, Expected(1.0f, 127)},
         {"crossed on the way down", RampZ, 0.5f, -1.0f, Expected(1.0f, 127)},
-        {"flat region at the level is not drawn", Flat128, 512.5f / 1023.9959716796875f, 1.0f, {0, 0, 0}},
+        {"flat region at the level is not drawn",
+         Flat128,
+         512.5f / 1023.9959716796875f,
+         1.0f,
+         {0, 0, 0}},
         {"a level above every cell", RampZ, 0.99f, 1.0f, {0, 0, 0}},
     };
     for (const Case &tc : cases) {
@@ -369,8 +351,7 @@ TEST(FloatKernels, IsosurfaceCrossings)
     }
 }
 
-TEST(FloatKernels, UnlitVolumeKeepsTheTableColour)
-{
+TEST(FloatKernels, UnlitVolumeKeepsTheTableColour) {
     // With every shade 1 a uniform volume composites its own colour:
     // colour / opacity stays the table colour whatever the opacity reached.
     Scene s(Uniform100, 0.05f);
@@ -385,8 +366,7 @@ TEST(FloatKernels, UnlitVolumeKeepsTheTableColour)
     EXPECT_NEAR(got.b, A * 155 / 255.0f * 255.99f, 1.5);
 }
 
-TEST(FloatKernels, ShadowRays)
-{
+TEST(FloatKernels, ShadowRays) {
     struct Case {
         const char *name;
         float opacity;
@@ -424,8 +404,7 @@ TEST(FloatKernels, ShadowRays)
         }
 }
 
-TEST(FloatKernels, PackUsesTheStatedConstants)
-{
+TEST(FloatKernels, PackUsesTheStatedConstants) {
     uint32_t bits = 0;
     float scale = UnpackScale;
     std::memcpy(&bits, &scale, sizeof bits);
@@ -434,9 +413,9 @@ TEST(FloatKernels, PackUsesTheStatedConstants)
     std::memcpy(&bits, &q, sizeof bits);
     EXPECT_EQ(bits, 0x447FFFBEu);
     const float colours[][3] = {{-0.1f, 1.0f, 1.01f}, {0.5f, 0.999f, 0.0f}, {NAN, 0.25f, 2.0f}};
-    const uint32_t want[] = {0u | 255u << 8 | 255u << 16, 127u | 255u << 8 | 0u << 16, 0u | 63u << 8 | 255u << 16};
-    for (int i = 0; i < 3; i++)
-        EXPECT_EQ(RayPackFloat(colours[i]), want[i]) << i;
+    const uint32_t want[] = {0u | 255u << 8 | 255u << 16, 127u | 255u << 8 | 0u << 16,
+                             0u | 63u << 8 | 255u << 16};
+    for (int i = 0; i < 3; i++) EXPECT_EQ(RayPackFloat(colours[i]), want[i]) << i;
 }
 
 }  // namespace

@@ -26,12 +26,13 @@ struct Level {
     int16_t variable;
 };
 
-void SetLevels(View *view, const std::vector<Level> &levels)
-{
+void SetLevels(View *view, const std::vector<Level> &levels) {
     std::free(view->Isosurfaces);
     view->IsosurfaceCount = static_cast<int32_t>(levels.size());
-    view->Isosurfaces = levels.empty() ? nullptr
-                                       : static_cast<IsosurfaceLevel *>(std::calloc(levels.size(), sizeof(IsosurfaceLevel)));
+    view->Isosurfaces =
+        levels.empty()
+            ? nullptr
+            : static_cast<IsosurfaceLevel *>(std::calloc(levels.size(), sizeof(IsosurfaceLevel)));
     for (size_t i = 0; i < levels.size(); i++) {
         view->Isosurfaces[i].Value = levels[i].value;
         view->Isosurfaces[i].Opacity = levels[i].opacity;
@@ -40,8 +41,7 @@ void SetLevels(View *view, const std::vector<Level> &levels)
     }
 }
 
-void SetZPlane(View *view, float offset, float opacity)
-{
+void SetZPlane(View *view, float offset, float opacity) {
     std::free(view->SectionPlanes);
     view->SectionPlaneCount = 1;
     view->SectionPlanes = static_cast<SectionPlane *>(std::calloc(1, sizeof(SectionPlane)));
@@ -49,8 +49,7 @@ void SetZPlane(View *view, float offset, float opacity)
 }
 
 // The Value whose level lies exactly on the byte value `byte`.
-float ValueOnByte(int byte)
-{
+float ValueOnByte(int byte) {
     float v = static_cast<float>(byte) / IsoByteScale;
     for (int i = 0; i < 64 && v * IsoByteScale != static_cast<float>(byte); i++)
         v = std::nextafter(v, v * IsoByteScale < static_cast<float>(byte) ? 2.0f : 0.0f);
@@ -65,8 +64,7 @@ struct Scene {
     View *view;
     FloatKernelBench bench;
 
-    Scene(const VoxelFunction &fill, float alpha)
-    {
+    Scene(const VoxelFunction &fill, float alpha) {
         volume = FixtureVolume(16, 16, 16, fill);
         view = FixtureView(volume, 32, 32);
         FixtureSetRotation(view, 1, 0, 0, 0);
@@ -82,52 +80,38 @@ struct Scene {
             *b = 1.0f - v / 255.0f;
         });
     }
-    ~Scene()
-    {
+    ~Scene() {
         FloatKernelBenchRelease(&bench);
         FixtureViewFree(view);
         FixtureVolumeFree(volume);
     }
-    void Prepare(uint32_t modes)
-    {
+    void Prepare(uint32_t modes) {
         view->RenderModes = modes;
         FloatKernelBenchPrepare(&bench, view);
     }
-    void Aim(const float origin[3], const float dir[3]) { FloatKernelBenchAim(&bench, origin, dir); }
-    uint32_t Cast(FloatRayKernel kernel, const float origin[3], const float dir[3])
-    {
+    void Aim(const float origin[3], const float dir[3]) {
+        FloatKernelBenchAim(&bench, origin, dir);
+    }
+    uint32_t Cast(FloatRayKernel kernel, const float origin[3], const float dir[3]) {
         Aim(origin, dir);
         return kernel(&bench.ray, &bench.context, 0, 0);
     }
 };
 
-int RampZ(int, int, int z)
-{
-    return 16 * z;
+int RampZ(int, int, int z) { return 16 * z; }
+
+int Flat128(int, int, int) { return 128; }
+
+int Uniform100(int, int, int) { return 100; }
+
+uint8_t Packed(float channel) { return static_cast<uint8_t>(static_cast<int>(channel * 255.99f)); }
+
+Rgb Expected(float weight, int v) {
+    return {Packed(weight * (v / 255.0f)), Packed(weight * 0.5f),
+            Packed(weight * (1.0f - v / 255.0f))};
 }
 
-int Flat128(int, int, int)
-{
-    return 128;
-}
-
-int Uniform100(int, int, int)
-{
-    return 100;
-}
-
-uint8_t Packed(float channel)
-{
-    return static_cast<uint8_t>(static_cast<int>(channel * 255.99f));
-}
-
-Rgb Expected(float weight, int v)
-{
-    return {Packed(weight * (v / 255.0f)), Packed(weight * 0.5f), Packed(weight * (1.0f - v / 255.0f))};
-}
-
-void ExpectRgb(Rgb got, Rgb want, const std::string &name)
-{
+void ExpectRgb(Rgb got, Rgb want, const std::string &name) {
     EXPECT_EQ(got.r, want.r) << name;
     EXPECT_EQ(got.g, want.g) << name;
     EXPECT_EQ(got.b, want.b) << name;
@@ -148,8 +132,7 @@ const Kernel IsoKernels[] = {
 const float AlongZ[3] = {0, 0, 1}, AgainstZ[3] = {0, 0, -1};
 const float FromBelow[3] = {7.3f, 7.6f, -4}, FromAbove[3] = {7.3f, 7.6f, 20};
 
-TEST(IsoKernels, CrossingsOfOneLevel)
-{
+TEST(IsoKernels, CrossingsOfOneLevel) {
     struct Case {
         const char *name;
         VoxelFunction fill;
@@ -163,25 +146,38 @@ TEST(IsoKernels, CrossingsOfOneLevel)
         {"crossed on the way down", RampZ, 0.5f, 1.0f, true, Expected(1.0f, 127)},
         {"half opaque", RampZ, 0.3f, 0.5f, false, Expected(0.5f, 76)},
         {"a level above every cell", RampZ, 0.99f, 1.0f, false, {0, 0, 0}},
-        {"a level below every cell", [](int, int, int z) { return 40 + 10 * z; }, 0.1f, 1.0f, false, {0, 0, 0}},
-        {"flat region inside the level's byte is not drawn", Flat128, 128.5f / IsoByteScale, 1.0f, false, {0, 0, 0}},
+        {"a level below every cell",
+         [](int, int, int z) { return 40 + 10 * z; },
+         0.1f,
+         1.0f,
+         false,
+         {0, 0, 0}},
+        {"flat region inside the level's byte is not drawn",
+         Flat128,
+         128.5f / IsoByteScale,
+         1.0f,
+         false,
+         {0, 0, 0}},
         // Drawn in the cell that ends on it and again where the next begins.
         {"level on a face value is drawn twice", RampZ, -32, 0.5f, false, Expected(0.75f, 32)},
-        {"level on a face value is drawn twice going down", RampZ, -32, 0.5f, true, Expected(0.75f, 32)},
-        {"level between face values is drawn once", RampZ, 32.5f / IsoByteScale, 0.5f, false, Expected(0.5f, 32)},
+        {"level on a face value is drawn twice going down", RampZ, -32, 0.5f, true,
+         Expected(0.75f, 32)},
+        {"level between face values is drawn once", RampZ, 32.5f / IsoByteScale, 0.5f, false,
+         Expected(0.5f, 32)},
     };
     for (const Kernel &k : IsoKernels)
         for (const Case &tc : cases) {
             Scene s(tc.fill, 0.0f);
-            SetLevels(s.view, {{tc.value < 0 ? ValueOnByte(static_cast<int>(-tc.value)) : tc.value, tc.opacity, 0}});
+            SetLevels(s.view, {{tc.value < 0 ? ValueOnByte(static_cast<int>(-tc.value)) : tc.value,
+                                tc.opacity, 0}});
             s.Prepare(k.modes);
-            uint32_t got = s.Cast(k.cast, tc.down ? FromAbove : FromBelow, tc.down ? AgainstZ : AlongZ);
+            uint32_t got =
+                s.Cast(k.cast, tc.down ? FromAbove : FromBelow, tc.down ? AgainstZ : AlongZ);
             ExpectRgb(Unpack(got), tc.want, std::string(k.name) + ": " + tc.name);
         }
 }
 
-TEST(IsoKernels, FlatRegionExactlyAtTheLevelIsDrawnAtEveryCellEntry)
-{
+TEST(IsoKernels, FlatRegionExactlyAtTheLevelIsDrawnAtEveryCellEntry) {
     // Three cells of value 128 along the ray (crop z 6..9): where both faces
     // equal the level, the crossing lies at the cell's entry, in the
     // single-level kernel too (its parameter would be 0 / 0). Lit, the
@@ -204,8 +200,7 @@ TEST(IsoKernels, FlatRegionExactlyAtTheLevelIsDrawnAtEveryCellEntry)
         }
 }
 
-TEST(IsoKernels, LevelsInOneCellGoInTheOrderTheRayMeetsThem)
-{
+TEST(IsoKernels, LevelsInOneCellGoInTheOrderTheRayMeetsThem) {
     // Cell z 2..3 holds 32..48; levels at 36 and 44, half opaque each.
     const float red36 = 36 / 255.0f, red44 = 44 / 255.0f;
     struct Case {
@@ -216,21 +211,21 @@ TEST(IsoKernels, LevelsInOneCellGoInTheOrderTheRayMeetsThem)
     const Case cases[] = {{"ascending on the way up", false, red36, red44},
                           {"descending on the way down", true, red44, red36}};
     for (const Kernel &k : IsoKernels) {
-        if (!k.truncates)
-            continue;  // the single-level kernel draws levels[0] alone
+        if (!k.truncates) continue;  // the single-level kernel draws levels[0] alone
         for (const Case &tc : cases) {
             Scene s(RampZ, 0.0f);
             SetLevels(s.view, {{36.5f / IsoByteScale, 0.5f, 0}, {44.5f / IsoByteScale, 0.5f, 0}});
             s.Prepare(k.modes);
-            Rgb got = Unpack(s.Cast(k.cast, tc.down ? FromAbove : FromBelow, tc.down ? AgainstZ : AlongZ));
-            EXPECT_EQ(got.r, Packed(0.5f * tc.first + 0.25f * tc.second)) << k.name << ": " << tc.name;
+            Rgb got = Unpack(
+                s.Cast(k.cast, tc.down ? FromAbove : FromBelow, tc.down ? AgainstZ : AlongZ));
+            EXPECT_EQ(got.r, Packed(0.5f * tc.first + 0.25f * tc.second))
+                << k.name << ": " << tc.name;
             EXPECT_EQ(got.g, Packed(0.375f)) << k.name << ": " << tc.name;
         }
     }
 }
 
-TEST(IsoKernels, VariableOpacityIsTheAlphaTableAtTheLevelOnlyWithoutPlanes)
-{
+TEST(IsoKernels, VariableOpacityIsTheAlphaTableAtTheLevelOnlyWithoutPlanes) {
     for (const Kernel &k : IsoKernels)
         for (float alpha : {0.0f, 0.25f, 1.0f}) {
             Scene s(RampZ, alpha);
@@ -241,8 +236,7 @@ TEST(IsoKernels, VariableOpacityIsTheAlphaTableAtTheLevelOnlyWithoutPlanes)
         }
 }
 
-TEST(IsoKernels, SkinAloneWithSurfaceScaleOne)
-{
+TEST(IsoKernels, SkinAloneWithSurfaceScaleOne) {
     struct Case {
         const char *name;
         int lighting;
@@ -261,16 +255,16 @@ TEST(IsoKernels, SkinAloneWithSurfaceScaleOne)
             s.view->Lighting = tc.lighting;
             s.view->Ambient = 0.25f;
             std::memcpy(s.view->Light, tc.light, sizeof tc.light);
-            SetLevels(s.view, {{100.5f / IsoByteScale, 1.0f, 0}});  // inside every cell's range, never crossed
-            s.view->WallsActive = 1;  // no tail runs: the walls cannot show
+            SetLevels(s.view, {{100.5f / IsoByteScale, 1.0f,
+                                0}});  // inside every cell's range, never crossed
+            s.view->WallsActive = 1;   // no tail runs: the walls cannot show
             s.Prepare(k.modes);
             ExpectRgb(Unpack(s.Cast(k.cast, FromBelow, AlongZ)), Expected(tc.shade, 100),
                       std::string(k.name) + ": " + tc.name);
         }
 }
 
-TEST(IsoKernels, LevelOutsideEveryCellShowsSkinAndBackground)
-{
+TEST(IsoKernels, LevelOutsideEveryCellShowsSkinAndBackground) {
     const float background[3] = {0.2f, 0.4f, 0.6f};
     for (const Kernel &k : IsoKernels)
         for (float skin : {0.0f, 0.25f}) {
@@ -289,8 +283,7 @@ TEST(IsoKernels, LevelOutsideEveryCellShowsSkinAndBackground)
         }
 }
 
-TEST(IsoKernels, WithoutIsosurfacesOnlyTheBackgroundShows)
-{
+TEST(IsoKernels, WithoutIsosurfacesOnlyTheBackgroundShows) {
     for (const Kernel &k : IsoKernels) {
         Scene s(RampZ, 1.0f);
         s.view->SurfaceScale = 0.5f;
@@ -303,8 +296,7 @@ TEST(IsoKernels, WithoutIsosurfacesOnlyTheBackgroundShows)
     }
 }
 
-TEST(IsoKernels, PlaneAndCrossingAtOneParameterTakeTheCrossingFirst)
-{
+TEST(IsoKernels, PlaneAndCrossingAtOneParameterTakeTheCrossingFirst) {
     // The level 120 is crossed at z = 7.5 (t = 11.5), exactly where the
     // plane lies; the plane's shade (set to 0.25) tells which came first.
     struct Case {
@@ -332,20 +324,19 @@ TEST(IsoKernels, PlaneAndCrossingAtOneParameterTakeTheCrossingFirst)
     }
 }
 
-TEST(IsoKernels, PlanesKeepTheirVariableOpacity)
-{
+TEST(IsoKernels, PlanesKeepTheirVariableOpacity) {
     for (float alpha : {0.0f, 0.5f}) {
         Scene s(Uniform100, alpha);
         SetZPlane(s.view, 0.5f, 0.9f);
         s.view->SectionPlanes[0].VariableOpacity = 1;
         SetLevels(s.view, {{0.9f, 1.0f, 0}});
         s.Prepare(SliceMode | IsosurfaceMode);
-        ExpectRgb(Unpack(s.Cast(CastRaySlicesIsoFloat, FromBelow, AlongZ)), Expected(alpha, 100), "variable plane");
+        ExpectRgb(Unpack(s.Cast(CastRaySlicesIsoFloat, FromBelow, AlongZ)), Expected(alpha, 100),
+                  "variable plane");
     }
 }
 
-TEST(IsoKernels, ShadowRays)
-{
+TEST(IsoKernels, ShadowRays) {
     struct Case {
         const char *name;
         std::vector<Level> levels;
@@ -370,16 +361,15 @@ TEST(IsoKernels, ShadowRays)
         float (*shadow)(FloatRay *, FloatRenderContext *, float);
         uint32_t modes;
     };
-    const Shadow shadows[] = {{"isosurfaces", ShadowRayIsosurfacesFloat, IsosurfaceMode},
-                              {"slices and isosurfaces", ShadowRaySlicesIsoFloat, SliceMode | IsosurfaceMode}};
+    const Shadow shadows[] = {
+        {"isosurfaces", ShadowRayIsosurfacesFloat, IsosurfaceMode},
+        {"slices and isosurfaces", ShadowRaySlicesIsoFloat, SliceMode | IsosurfaceMode}};
     for (const Shadow &sh : shadows)
         for (const Case &tc : cases) {
-            if (tc.plane && !(sh.modes & SliceMode))
-                continue;
+            if (tc.plane && !(sh.modes & SliceMode)) continue;
             Scene s(RampZ, 0.0f);
             s.view->SurfaceScale = tc.skin;
-            if (tc.plane)
-                SetZPlane(s.view, 0.5f, 0.5f);
+            if (tc.plane) SetZPlane(s.view, 0.5f, 0.5f);
             if (tc.cutout) {
                 s.view->SliceValid = 1;
                 s.view->SliceDir[2] = 0;  // the octant x >= 8, y >= 8, z <= 8
@@ -404,15 +394,15 @@ TEST(IsoKernels, ShadowRays)
                 EXPECT_EQ(got, 1.0f) << name;
             else
                 EXPECT_NEAR(got, tc.want, 1e-6) << name;
-            EXPECT_EQ(ray.Advance[2], s.bench.context.InvSpacing[2] * dir[2]) << name << ": the ray is completed";
+            EXPECT_EQ(ray.Advance[2], s.bench.context.InvSpacing[2] * dir[2])
+                << name << ": the ray is completed";
             // The opacity met so far is where it starts.
             float again = sh.shadow(&ray, &s.bench.context, 0.5f);
             EXPECT_NEAR(again, tc.want == 1.0f ? 1.0f : 0.5f + 0.5f * tc.want, 1e-6) << name;
         }
 }
 
-TEST(IsoKernels, ByteScaleHasItsBitPattern)
-{
+TEST(IsoKernels, ByteScaleHasItsBitPattern) {
     uint32_t bits = 0;
     float scale = IsoByteScale;
     std::memcpy(&bits, &scale, sizeof bits);
@@ -425,15 +415,13 @@ TEST(IsoKernels, ByteScaleHasItsBitPattern)
 namespace {
 
 // A ball of values falling from 250 at the centre to 0 at radius 0.4.
-int Ball(int x, int y, int z)
-{
+int Ball(int x, int y, int z) {
     double fx = (x + 0.5) / 32 - 0.5, fy = (y + 0.5) / 32 - 0.5, fz = (z + 0.5) / 32 - 0.5;
     double r = std::sqrt(fx * fx + fy * fy + fz * fz) / 0.4;
     return r < 1.0 ? static_cast<int>(250.0 * (1.0 - r)) : 0;
 }
 
-std::vector<uint8_t> RenderBall(int lighting, FloatRayKernel oneLevel)
-{
+std::vector<uint8_t> RenderBall(int lighting, FloatRayKernel oneLevel) {
     BusyReset();
     Volume *volume = FixtureVolume(32, 32, 32, Ball);
     View *view = FixtureView(volume, 48, 48);
@@ -452,8 +440,7 @@ std::vector<uint8_t> RenderBall(int lighting, FloatRayKernel oneLevel)
     return bytes;
 }
 
-TEST(IsoKernels, OneLevelKernelDrawsTheSurfaceTheSeveralLevelKernelDraws)
-{
+TEST(IsoKernels, OneLevelKernelDrawsTheSurfaceTheSeveralLevelKernelDraws) {
     // The same level placed with interpolated and with truncated face
     // values: the same pixels are covered; lit, the shades differ a little
     // where the crossing moved within its cell.
@@ -476,7 +463,8 @@ TEST(IsoKernels, OneLevelKernelDrawsTheSurfaceTheSeveralLevelKernelDraws)
             EXPECT_GT(differing, 0);
             EXPECT_LE(largest, 8);
         } else {
-            EXPECT_EQ(differing, 0) << "an opaque level unlit shows its table colour wherever it lies";
+            EXPECT_EQ(differing, 0)
+                << "an opaque level unlit shows its table colour wherever it lies";
         }
     }
 }

@@ -27,8 +27,8 @@ const KernelCase Kernels[] = {
 class KernelTest : public ::testing::Test {
 protected:
     // Identity rotation, so the light in volume coordinates is the view's.
-    void Make(int nx, int ny, int nz, const VoxelFunction &fill, const KernelCase &k, float alpha = 0.2f)
-    {
+    void Make(int nx, int ny, int nz, const VoxelFunction &fill, const KernelCase &k,
+              float alpha = 0.2f) {
         volume = FixtureVolume(nx, ny, nz, fill);
         view = FixtureView(volume, 4, 4);
         FixtureSetRotation(view, 1, 0, 0, 0);
@@ -43,22 +43,17 @@ protected:
         });
     }
     void Prepare() { KernelBenchPrepare(&bench, view); }
-    uint32_t Cast(const KernelCase &k, const float origin[3], const float dir[3])
-    {
+    uint32_t Cast(const KernelCase &k, const float origin[3], const float dir[3]) {
         KernelBenchAim(&bench, origin, dir);
         return k.kernel(&bench.ray, &bench.context, 0, 0);
     }
-    void Free()
-    {
-        if (view)
-            FixtureViewFree(view);
-        if (volume)
-            FixtureVolumeFree(volume);
+    void Free() {
+        if (view) FixtureViewFree(view);
+        if (volume) FixtureVolumeFree(volume);
         view = nullptr;
         volume = nullptr;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         Free();
         WallTracerFixed = TraceWallFixed;
     }
@@ -72,10 +67,10 @@ const float AlongX[3] = {1, 0, 0};
 // Entry surface plus three (trilinear) or four shrunk (nearest) segments of
 // opacity 0.2: hand-computed sums of FixMul products, then the background's
 // share 1 - A on blue.
-TEST_F(KernelTest, UniformCellsCompositeFromThePlainTables)
-{
+TEST_F(KernelTest, UniformCellsCompositeFromThePlainTables) {
     for (const KernelCase &k : {Kernels[0], Kernels[2]}) {
-        Make(4, 4, 4, [](int, int, int) { return 100; }, k);
+        Make(
+            4, 4, 4, [](int, int, int) { return 100; }, k);
         view->BackgroundRGB = RGB(0, 0, 255);
         view->BackgroundColor[2] = 1.0f;
         Prepare();
@@ -90,9 +85,9 @@ TEST_F(KernelTest, UniformCellsCompositeFromThePlainTables)
 
 // Values 0, 64, 128 along x with opacity 0 below 64 and 1.0 from 64: the
 // second cell crosses A = 1 at quarter index 510; colour up to there.
-TEST_F(KernelTest, SaturatingRampIntegratesUpToTheOpaquePoint)
-{
-    Make(3, 2, 2, [](int x, int, int) { return 64 * x; }, Kernels[2]);
+TEST_F(KernelTest, SaturatingRampIntegratesUpToTheOpaquePoint) {
+    Make(
+        3, 2, 2, [](int x, int, int) { return 64 * x; }, Kernels[2]);
     FixtureSetTables(view, [](int v, float *a, float *r, float *g, float *b) {
         *a = v >= 64 ? 1.0f : 0.0f;
         *r = 0.5f;
@@ -113,12 +108,13 @@ struct MissCase {
 
 // A ray that misses returns the background through the tail; a parallel
 // axis outside the crop range misses (nearest voxels reach CropMax itself).
-TEST_F(KernelTest, MissesAndParallelRays)
-{
-    const MissCase cases[] = {{10.0f, false, false}, {3.0f, false, true}, {2.5f, true, true}, {-0.5f, false, false}};
+TEST_F(KernelTest, MissesAndParallelRays) {
+    const MissCase cases[] = {
+        {10.0f, false, false}, {3.0f, false, true}, {2.5f, true, true}, {-0.5f, false, false}};
     for (const KernelCase &k : Kernels) {
         for (const MissCase &m : cases) {
-            Make(4, 4, 4, [](int, int, int) { return 100; }, k);
+            Make(
+                4, 4, 4, [](int, int, int) { return 100; }, k);
             view->BackgroundRGB = 0x996633;
             view->BackgroundColor[0] = 0.2f;
             view->BackgroundColor[1] = 0.4f;
@@ -146,12 +142,12 @@ struct SurfaceCase {
 
 // SurfaceScale 1 stops every ray at the entry surface: colour x max(facing
 // light, Ambient) for the lit kernels, no tail.
-TEST_F(KernelTest, SurfaceScaleOneStopsAtTheEntrySurface)
-{
+TEST_F(KernelTest, SurfaceScaleOneStopsAtTheEntrySurface) {
     const SurfaceCase cases[] = {{-0.6f, 153}, {0.6f, 102}};
     for (const KernelCase &k : {Kernels[1], Kernels[3]}) {
         for (const SurfaceCase &s : cases) {
-            Make(4, 4, 4, [](int, int, int) { return 100; }, k);
+            Make(
+                4, 4, 4, [](int, int, int) { return 100; }, k);
             view->SurfaceScale = 1.0f;
             view->Light[0] = s.lightX;
             view->Light[1] = 0.0f;
@@ -171,14 +167,14 @@ TEST_F(KernelTest, SurfaceScaleOneStopsAtTheEntrySurface)
 // The cut-out x >= 3 ahead ends the walk at its entry; starting inside the
 // cut-out x <= 3 moves the start to its far face. Both leave five segments
 // of opacity 0.1 out of the eight the whole box has.
-TEST_F(KernelTest, CutoutEntryAndExit)
-{
+TEST_F(KernelTest, CutoutEntryAndExit) {
     struct CutCase {
         int active, side;
         int red;
     } cases[] = {{0, 1, 204}, {1, 1, 127}, {1, 0, 127}};
     for (const CutCase &cut : cases) {
-        Make(8, 4, 4, [](int, int, int) { return 100; }, Kernels[2], 0.1f);
+        Make(
+            8, 4, 4, [](int, int, int) { return 100; }, Kernels[2], 0.1f);
         view->SliceValid = cut.active;
         view->SlicePlanes[0] = 3;
         view->SlicePlanes[1] = view->SlicePlanes[2] = 0;
@@ -193,16 +189,17 @@ TEST_F(KernelTest, CutoutEntryAndExit)
 
 // A ray that enters the cut region and leaves it again adds the volume
 // behind through the restart, weighted by what is left of the opacity.
-TEST_F(KernelTest, CutoutRestartAddsTheVolumeBehind)
-{
+TEST_F(KernelTest, CutoutRestartAddsTheVolumeBehind) {
     const float origin[3] = {-1.0f, 1.0f, 1.5f};
     const float dir[3] = {1.0f, 0.5f, 0.0f};
     int red[3];
     for (int variant = 0; variant < 3; variant++) {
-        Make(16, 16, 4, [](int, int, int) { return 100; }, Kernels[2], 0.05f);
+        Make(
+            16, 16, 4, [](int, int, int) { return 100; }, Kernels[2], 0.05f);
         view->SliceValid = variant > 0;
         view->SlicePlanes[0] = 4;
-        view->SlicePlanes[1] = variant == 1 ? 5 : 0;  // 1: y <= 5 ends the region; 2: y >= 0 never does
+        view->SlicePlanes[1] =
+            variant == 1 ? 5 : 0;  // 1: y <= 5 ends the region; 2: y >= 0 never does
         view->SlicePlanes[2] = 0;
         view->SliceDir[1] = variant == 1 ? 0 : 1;
         Prepare();
@@ -215,8 +212,7 @@ TEST_F(KernelTest, CutoutRestartAddsTheVolumeBehind)
 
 // Clearing the VoxelMask bits of blocks that hold nothing visible changes no
 // output byte: jumps land exactly where the cell walk would be.
-TEST_F(KernelTest, BlockSkippingMatchesTheFullWalk)
-{
+TEST_F(KernelTest, BlockSkippingMatchesTheFullWalk) {
     auto ball = [](int x, int y, int z) {
         int dx = x - 12, dy = y - 14, dz = z - 10;
         int r2 = dx * dx + dy * dy + dz * dz;
@@ -235,11 +231,11 @@ TEST_F(KernelTest, BlockSkippingMatchesTheFullWalk)
         std::vector<uint32_t> built(view->VoxelMask, view->VoxelMask + words);
         int differing = 0, hits = 0;
         for (int i = 0; i < 400; i++) {
-            const float origin[3] = {-3.0f + 0.07f * i, -2.0f + 0.05f * (i % 37), -4.0f + 0.3f * (i % 11)};
+            const float origin[3] = {-3.0f + 0.07f * i, -2.0f + 0.05f * (i % 37),
+                                     -4.0f + 0.3f * (i % 11)};
             const float dir[3] = {0.55f, 0.6f - 0.002f * i, 0.5f + 0.001f * i};
             uint32_t masked = Cast(k, origin, dir);
-            for (size_t w = 0; w < words; w++)
-                view->VoxelMask[w] = ~0u;
+            for (size_t w = 0; w < words; w++) view->VoxelMask[w] = ~0u;
             uint32_t full = Cast(k, origin, dir);
             std::copy(built.begin(), built.end(), view->VoxelMask);
             differing += masked != full;
@@ -252,8 +248,7 @@ TEST_F(KernelTest, BlockSkippingMatchesTheFullWalk)
 }
 
 // The shadow ray: opacity toward the light, never above 1.0.
-TEST_F(KernelTest, ShadowRayCases)
-{
+TEST_F(KernelTest, ShadowRayCases) {
     struct ShadowCase {
         const char *name;
         float origin[3];
@@ -272,7 +267,8 @@ TEST_F(KernelTest, ShadowRayCases)
         {"uniform, nearest view", {-1.0f, 1.5f, 1.5f}, {1, 0, 0}, 0, 0.1f, 0, 8 * 6553},
     };
     for (const ShadowCase &c : cases) {
-        Make(8, 4, 4, [](int, int, int) { return 100; }, Kernels[2], c.alpha);
+        Make(
+            8, 4, 4, [](int, int, int) { return 100; }, Kernels[2], c.alpha);
         view->Interpolate = c.interpolate;
         view->SurfaceScale = c.surfaceScale;
         Prepare();
@@ -293,9 +289,9 @@ TEST_F(KernelTest, ShadowRayCases)
     }
 }
 
-TEST_F(KernelTest, ShadowRayThroughACutout)
-{
-    Make(8, 4, 4, [](int, int, int) { return 100; }, Kernels[2], 0.1f);
+TEST_F(KernelTest, ShadowRayThroughACutout) {
+    Make(
+        8, 4, 4, [](int, int, int) { return 100; }, Kernels[2], 0.1f);
     view->SliceValid = 1;
     view->SlicePlanes[0] = 3;
     view->SlicePlanes[1] = view->SlicePlanes[2] = 0;
@@ -313,8 +309,8 @@ TEST_F(KernelTest, ShadowRayThroughACutout)
 }
 
 int tracerCalls = 0;
-int FakeShownWall(int32_t *t, FixedRenderContext *, const FixedRay *ray, int32_t *shade, FixedRay *reflected)
-{
+int FakeShownWall(int32_t *t, FixedRenderContext *, const FixedRay *ray, int32_t *shade,
+                  FixedRay *reflected) {
     tracerCalls++;
     *t = 0;
     *shade = 0x8000;
@@ -325,9 +321,9 @@ int FakeShownWall(int32_t *t, FixedRenderContext *, const FixedRay *ray, int32_t
 // The wall step with a tracer that always reports a shown wall: the wall's
 // lit colour, then the background's share
 // (1 - WallOpacity - WallReflectance)(1 - A); reflections stop at depth 4.
-TEST_F(KernelTest, WallStepSharesAndReflectionDepth)
-{
-    Make(4, 4, 4, [](int, int, int) { return 0; }, Kernels[2], 0.0f);
+TEST_F(KernelTest, WallStepSharesAndReflectionDepth) {
+    Make(
+        4, 4, 4, [](int, int, int) { return 0; }, Kernels[2], 0.0f);
     view->WallsActive = 1;
     view->WallOpacity = 0.5f;
     view->WallReflectance = 0.0f;

@@ -17,26 +17,20 @@ namespace {
 struct ProbeScene {
     Volume *volume;
     View *view;
-    ProbeScene(int n, const VoxelFunction &fill)
-    {
+    ProbeScene(int n, const VoxelFunction &fill) {
         volume = FixtureVolume(n, n, n, fill);
         view = FixtureView(volume, 64, 64);
         FixtureSetRotation(view, 1, 0, 0, 0);
     }
-    ~ProbeScene()
-    {
+    ~ProbeScene() {
         FixtureViewFree(view);
         FixtureVolumeFree(volume);
     }
 };
 
-int Ramp(int x, int y, int z)
-{
-    return (x + 2 * y + 3 * z) & 255;
-}
+int Ramp(int x, int y, int z) { return (x + 2 * y + 3 * z) & 255; }
 
-TEST(ProbeRay, AxisAlignedCentralRaySamplesEveryLayer)
-{
+TEST(ProbeRay, AxisAlignedCentralRaySamplesEveryLayer) {
     ProbeScene s(64, Ramp);
     ProbeRayAtPixel(s.view, s.view->ImageWidth / 2, s.view->ImageHeight / 2);
     ASSERT_EQ(s.view->ProbeCount, 64);
@@ -48,8 +42,7 @@ TEST(ProbeRay, AxisAlignedCentralRaySamplesEveryLayer)
     EXPECT_FLOAT_EQ(s.view->ProbeSpans[0], s.view->ProbeT[0]);
 }
 
-TEST(ProbeRay, MissRecordsNothing)
-{
+TEST(ProbeRay, MissRecordsNothing) {
     ProbeScene s(16, Ramp);
     s.view->ProbeCount = 5;  // what an earlier click left
     s.view->ProbeSpanCount = 1;
@@ -58,8 +51,7 @@ TEST(ProbeRay, MissRecordsNothing)
     EXPECT_EQ(s.view->ProbeSpanCount, 0);
 }
 
-TEST(ProbeRay, StorageGrowsBy256ThenDoubles)
-{
+TEST(ProbeRay, StorageGrowsBy256ThenDoubles) {
     ProbeScene s(4, Ramp);
     struct Step {
         int appended;
@@ -85,8 +77,7 @@ TEST(ProbeRay, StorageGrowsBy256ThenDoubles)
     EXPECT_EQ(s.view->ProbeCapacity, 1024) << "the arrays stay allocated";
 }
 
-TEST(ProbeRay, CutoutBlockSplitsTheSpans)
-{
+TEST(ProbeRay, CutoutBlockSplitsTheSpans) {
     ProbeScene s(16, Ramp);
     for (int k = 0; k < 3; k++) {
         s.view->VolumeBoxMin[k] = 0.0f;
@@ -106,11 +97,28 @@ TEST(ProbeRay, CutoutBlockSplitsTheSpans)
     // nothing when the ray lies on the block's side of its plane and keeps
     // the block off the ray when it does not.
     const Case cases[] = {
-        {"block reaching to the exit", {7.5f, 7.5f, -10}, {0, 0, 1}, {4, 4, 5}, {1, 1, 1}, 1, {10, 15}},
+        {"block reaching to the exit",
+         {7.5f, 7.5f, -10},
+         {0, 0, 1},
+         {4, 4, 5},
+         {1, 1, 1},
+         1,
+         {10, 15}},
         {"block at the entry", {7.5f, 7.5f, -10}, {0, 0, 1}, {4, 4, 5}, {1, 1, 0}, 1, {15, 25}},
-        {"parallel axis keeps the block off the ray", {7.5f, 7.5f, -10}, {0, 0, 1}, {10, 4, 5}, {1, 1, 1}, 1, {10, 25}},
+        {"parallel axis keeps the block off the ray",
+         {7.5f, 7.5f, -10},
+         {0, 0, 1},
+         {10, 4, 5},
+         {1, 1, 1},
+         1,
+         {10, 25}},
         {"block covering the path", {7.5f, 7.5f, -10}, {0, 0, 1}, {4, 4, 20}, {1, 1, 0}, 0, {}},
-        {"block in the middle", {-10, 7.5f, -10}, {1 / r2, 0, 1 / r2}, {4, 4, 12}, {1, 1, 0}, 2,
+        {"block in the middle",
+         {-10, 7.5f, -10},
+         {1 / r2, 0, 1 / r2},
+         {4, 4, 12},
+         {1, 1, 0},
+         2,
          {10 * r2, 14 * r2, 22 * r2, 25 * r2}},
     };
     for (const Case &tc : cases) {
@@ -134,8 +142,7 @@ TEST(ProbeRay, CutoutBlockSplitsTheSpans)
 
 // The probe's entry value is the byte the renderer shows at that pixel when
 // the entry surface is fully opaque and red stands for the value.
-TEST(ProbeRay, MatchesTheRenderedPixel)
-{
+TEST(ProbeRay, MatchesTheRenderedPixel) {
     ProbeScene s(32, [](int x, int y, int) { return 4 * x + 2 * y; });
     View *v = s.view;
     float saved = GammaGet();

@@ -16,27 +16,49 @@ struct DirectionCase {
 
 const DirectionCase DirectionCases[] = {
     // Zero components count as >= 0.
-    {"along -z", {0, 0, -1}, {0x7FFFFFFF, 0x7FFFFFFF, -0x10000}, {true, true, false}, {true, true, false}},
-    {"along +x", {1, 0, 0}, {0x10000, 0x7FFFFFFF, 0x7FFFFFFF}, {false, true, true}, {false, true, true}},
-    {"negative tiny y", {0, -1e-6f, 1}, {0x7FFFFFFF, INT32_MIN, 0x10000}, {true, true, false}, {true, true, false}},
+    {"along -z",
+     {0, 0, -1},
+     {0x7FFFFFFF, 0x7FFFFFFF, -0x10000},
+     {true, true, false},
+     {true, true, false}},
+    {"along +x",
+     {1, 0, 0},
+     {0x10000, 0x7FFFFFFF, 0x7FFFFFFF},
+     {false, true, true},
+     {false, true, true}},
+    {"negative tiny y",
+     {0, -1e-6f, 1},
+     {0x7FFFFFFF, INT32_MIN, 0x10000},
+     {true, true, false},
+     {true, true, false}},
     // Parallel on x for the fixed set-up only (its x threshold is 5e-5).
-    {"x of 3e-5", {3e-5f, 0, 1}, {0x7FFFFFFF, 0x7FFFFFFF, 0x10000}, {true, true, false}, {false, true, false}},
+    {"x of 3e-5",
+     {3e-5f, 0, 1},
+     {0x7FFFFFFF, 0x7FFFFFFF, 0x10000},
+     {true, true, false},
+     {false, true, false}},
     // Not parallel on y by the 1e-5 threshold, yet 65536 / 2e-5 is beyond 32 bits: saturated.
-    {"y of 2e-5", {0, 2e-5f, 1}, {0x7FFFFFFF, 0x7FFFFFFF, 0x10000}, {true, false, false}, {true, false, false}},
-    {"y of -2e-5", {0, -2e-5f, 1}, {0x7FFFFFFF, INT32_MIN, 0x10000}, {true, false, false}, {true, false, false}},
+    {"y of 2e-5",
+     {0, 2e-5f, 1},
+     {0x7FFFFFFF, 0x7FFFFFFF, 0x10000},
+     {true, false, false},
+     {true, false, false}},
+    {"y of -2e-5",
+     {0, -2e-5f, 1},
+     {0x7FFFFFFF, INT32_MIN, 0x10000},
+     {true, false, false},
+     {true, false, false}},
 };
 
 class RaySetupTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         volume = FixtureVolume(8, 8, 8, [](int, int, int) { return 0; });
         view = FixtureView(volume, 4, 4);
         view->Interpolate = 1;
         KernelBenchPrepare(&bench, view);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         FixtureViewFree(view);
         FixtureVolumeFree(volume);
     }
@@ -45,12 +67,10 @@ protected:
     KernelBench bench;
 };
 
-TEST_F(RaySetupTest, DirectionTable)
-{
+TEST_F(RaySetupTest, DirectionTable) {
     for (const DirectionCase &c : DirectionCases) {
         FixedRay ray = {};
-        for (int i = 0; i < 3; i++)
-            ray.Dir[i] = c.dir[i];
+        for (int i = 0; i < 3; i++) ray.Dir[i] = c.dir[i];
         SetupRayFixed(&bench.context, &ray);
         FloatRay fray = {};
         FloatRenderContext fc = {};
@@ -72,8 +92,7 @@ TEST_F(RaySetupTest, DirectionTable)
     }
 }
 
-TEST_F(RaySetupTest, SpacingAndLengthOfTheGivenDirection)
-{
+TEST_F(RaySetupTest, SpacingAndLengthOfTheGivenDirection) {
     FixedRay a = {}, b = {};
     a.Dir[2] = -1.0f;
     b.Dir[2] = -2.0f;
@@ -90,8 +109,7 @@ TEST_F(RaySetupTest, SpacingAndLengthOfTheGivenDirection)
     }
 }
 
-TEST_F(RaySetupTest, NearestSamplingRescalesStepsByTheCropStretch)
-{
+TEST_F(RaySetupTest, NearestSamplingRescalesStepsByTheCropStretch) {
     view->Interpolate = 0;
     FixedRay ray = {};
     ray.Dir[0] = 1.0f;

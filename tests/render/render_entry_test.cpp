@@ -24,8 +24,7 @@ struct DriverSight {
 };
 DriverSight sight;
 
-void See(View *view)
-{
+void See(View *view) {
     sight.modes = view->RenderModes;
     sight.flags = view->RenderFlags;
     sight.offsets.clear();
@@ -33,17 +32,14 @@ void See(View *view)
         sight.offsets.push_back(view->SectionPlanes[i].Offset);
     std::vector<uint8_t> bytes = FixtureImageBytes(view);
     sight.imageBlack = true;
-    for (uint8_t b : bytes)
-        sight.imageBlack = sight.imageBlack && b == 0;
+    for (uint8_t b : bytes) sight.imageBlack = sight.imageBlack && b == 0;
 }
-int SpyFixed(HDC, View *view)
-{
+int SpyFixed(HDC, View *view) {
     sight.fixedCalls++;
     See(view);
     return RenderDone;
 }
-int SpyFloat(HDC, View *view)
-{
+int SpyFloat(HDC, View *view) {
     sight.floatCalls++;
     See(view);
     return RenderDone;
@@ -51,8 +47,7 @@ int SpyFloat(HDC, View *view)
 
 class RenderEntryTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         sight = DriverSight();
         BusyReset();
         volume = FixtureVolume(8, 8, 8, [](int x, int, int) { return 20 * x; });
@@ -60,26 +55,23 @@ protected:
         RenderCalls.FixedDriver = SpyFixed;
         RenderCalls.FloatDriver = SpyFloat;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         RenderCalls = RenderSeamsDefault();
         FixtureViewFree(view);
         FixtureVolumeFree(volume);
     }
-    void SetPlanes(std::vector<SectionPlane> planes)
-    {
+    void SetPlanes(std::vector<SectionPlane> planes) {
         std::free(view->SectionPlanes);
-        view->SectionPlanes = static_cast<SectionPlane *>(std::malloc(planes.size() * sizeof(SectionPlane)));
-        for (size_t i = 0; i < planes.size(); i++)
-            view->SectionPlanes[i] = planes[i];
+        view->SectionPlanes =
+            static_cast<SectionPlane *>(std::malloc(planes.size() * sizeof(SectionPlane)));
+        for (size_t i = 0; i < planes.size(); i++) view->SectionPlanes[i] = planes[i];
         view->SectionPlaneCount = static_cast<int32_t>(planes.size());
     }
-    void SetIsosurfaces(int count)
-    {
+    void SetIsosurfaces(int count) {
         std::free(view->Isosurfaces);
-        view->Isosurfaces = static_cast<IsosurfaceLevel *>(std::calloc(count, sizeof(IsosurfaceLevel)));
-        for (int i = 0; i < count; i++)
-            view->Isosurfaces[i].Value = 0.25f * (i + 1);
+        view->Isosurfaces =
+            static_cast<IsosurfaceLevel *>(std::calloc(count, sizeof(IsosurfaceLevel)));
+        for (int i = 0; i < count; i++) view->Isosurfaces[i].Value = 0.25f * (i + 1);
         view->IsosurfaceCount = count;
     }
     Volume *volume = nullptr;
@@ -93,8 +85,7 @@ struct ModeCase {
     uint32_t pruned;
 };
 
-TEST_F(RenderEntryTest, ModesArePrunedForTheDriverAndRestored)
-{
+TEST_F(RenderEntryTest, ModesArePrunedForTheDriverAndRestored) {
     const ModeCase cases[] = {
         {0, 0, 0, false, VolumeMode},
         {SliceMode, 0, 0, false, VolumeMode},
@@ -118,20 +109,43 @@ TEST_F(RenderEntryTest, ModesArePrunedForTheDriverAndRestored)
     }
 }
 
-TEST_F(RenderEntryTest, FlagsAreRebuiltFromTheOptions)
-{
+TEST_F(RenderEntryTest, FlagsAreRebuiltFromTheOptions) {
     struct FlagCase {
         void (*set)(View *);
         uint32_t flags;
     } cases[] = {
-        {[](View *v) { v->WallsActive = 0; v->Lighting = 0; }, 0},
-        {[](View *v) { v->WallsActive = 0; v->Lighting = 0; v->SliceValid = 1; }, CutoutFlag},
+        {[](View *v) {
+             v->WallsActive = 0;
+             v->Lighting = 0;
+         },
+         0},
+        {[](View *v) {
+             v->WallsActive = 0;
+             v->Lighting = 0;
+             v->SliceValid = 1;
+         },
+         CutoutFlag},
         {[](View *v) { v->Lighting = 0; }, WallsFlag},
-        {[](View *v) { v->WallsActive = 0; v->Lighting = 0; v->BackgroundRGB = 0x10; }, BackgroundFlag},
+        {[](View *v) {
+             v->WallsActive = 0;
+             v->Lighting = 0;
+             v->BackgroundRGB = 0x10;
+         },
+         BackgroundFlag},
         {[](View *v) { v->WallsActive = 0; }, LightingFlag},
-        {[](View *v) { v->WallsActive = 0; v->Lighting = 0; v->Interpolate = 1; v->OverSample = 1; },
+        {[](View *v) {
+             v->WallsActive = 0;
+             v->Lighting = 0;
+             v->Interpolate = 1;
+             v->OverSample = 1;
+         },
          InterpolateFlag | OverSampleFlag},
-        {[](View *v) { v->WallsActive = 0; v->Lighting = 0; v->Perspective = 0.2f; v->Refine = 1; },
+        {[](View *v) {
+             v->WallsActive = 0;
+             v->Lighting = 0;
+             v->Perspective = 0.2f;
+             v->Refine = 1;
+         },
          PerspectiveFlag | RefineFlag},
     };
     for (const auto &c : cases) {
@@ -152,15 +166,30 @@ struct PlaneCase {
     float seen, after;
 };
 
-TEST_F(RenderEntryTest, LowAxisPlanesAreRaisedForTheRenderAndRestoredExactly)
-{
+TEST_F(RenderEntryTest, LowAxisPlanesAreRaisedForTheRenderAndRestoredExactly) {
     const PlaneCase cases[] = {
-        {"x plane with the volume", VolumeMode | SliceMode, {0.0f, PlaneKindX, 1, 0, 1.0f}, 0.003f, 0.0f},
+        {"x plane with the volume",
+         VolumeMode | SliceMode,
+         {0.0f, PlaneKindX, 1, 0, 1.0f},
+         0.003f,
+         0.0f},
         {"planes alone", SliceMode, {0.0f, PlaneKindX, 1, 0, 1.0f}, 0.0f, 0.0f},
-        {"oblique never moves", VolumeMode | SliceMode, {0.0f, PlaneKindUser1, 1, 0, 1.0f}, 0.0f, 0.0f},
+        {"oblique never moves",
+         VolumeMode | SliceMode,
+         {0.0f, PlaneKindUser1, 1, 0, 1.0f},
+         0.0f,
+         0.0f},
         // The user's own 0.003 is kept, and 0.001 comes back as 0.001.
-        {"user's 0.003 kept", VolumeMode | SliceMode, {0.003f, PlaneKindY, 1, 0, 1.0f}, 0.003f, 0.003f},
-        {"0.001 restored", VolumeMode | SliceMode, {0.001f, PlaneKindZ, 1, 0, 1.0f}, 0.003f, 0.001f},
+        {"user's 0.003 kept",
+         VolumeMode | SliceMode,
+         {0.003f, PlaneKindY, 1, 0, 1.0f},
+         0.003f,
+         0.003f},
+        {"0.001 restored",
+         VolumeMode | SliceMode,
+         {0.001f, PlaneKindZ, 1, 0, 1.0f},
+         0.003f,
+         0.001f},
     };
     for (const PlaneCase &c : cases) {
         SetPlanes({c.plane});
@@ -174,8 +203,7 @@ TEST_F(RenderEntryTest, LowAxisPlanesAreRaisedForTheRenderAndRestoredExactly)
 
 BusyResult StopAlways(float) { return BusyStop; }
 
-TEST_F(RenderEntryTest, FailuresChangeNothing)
-{
+TEST_F(RenderEntryTest, FailuresChangeNothing) {
     View *none = FixtureView(volume, 6, 5);
     none->Volume = nullptr;
     none->RenderFlags = RenderPending;
@@ -203,8 +231,7 @@ TEST_F(RenderEntryTest, FailuresChangeNothing)
     EXPECT_EQ(RenderView(nullptr, view), RenderFailed);
 }
 
-TEST_F(RenderEntryTest, ImageIsClearedUnlessRefining)
-{
+TEST_F(RenderEntryTest, ImageIsClearedUnlessRefining) {
     RECT all = {0, 0, 6, 5};
     PixmapFillRect(view->Pixmap, &all, RGB(9, 9, 9));
     RenderView(nullptr, view);
@@ -219,8 +246,7 @@ TEST_F(RenderEntryTest, ImageIsClearedUnlessRefining)
 
 std::vector<float> polls;
 int showsLeft = 0;
-BusyResult RecordingPoll(float fraction)
-{
+BusyResult RecordingPoll(float fraction) {
     polls.push_back(fraction);
     if (showsLeft > 0) {
         showsLeft--;
@@ -235,8 +261,7 @@ uint32_t FakeTicks() { return clock += 7; }
 
 class DriverTest : public RenderEntryTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         RenderEntryTest::SetUp();
         RenderCalls = RenderSeamsDefault();
         RenderCalls.Poll = RecordingPoll;
@@ -249,8 +274,7 @@ protected:
     }
 };
 
-TEST_F(DriverTest, SinglePixelPollsAfterItsSample)
-{
+TEST_F(DriverTest, SinglePixelPollsAfterItsSample) {
     View *one = FixtureView(volume, 1, 1);
     one->WallsActive = 0;
     ASSERT_EQ(RenderView(nullptr, one), RenderDone);  // builds the arrays, which poll too
@@ -263,8 +287,7 @@ TEST_F(DriverTest, SinglePixelPollsAfterItsSample)
     FixtureViewFree(one);
 }
 
-TEST_F(DriverTest, ShowRepaintsOnceAndStopKeepsTheTime)
-{
+TEST_F(DriverTest, ShowRepaintsOnceAndStopKeepsTheTime) {
     ASSERT_EQ(RenderView(nullptr, view), RenderDone);
     showsLeft = 1;
     clock = 0;
@@ -285,8 +308,7 @@ TEST_F(DriverTest, ShowRepaintsOnceAndStopKeepsTheTime)
 struct RecordingSampler {
     typedef FixPoint Point;
     std::vector<std::pair<int, int>> samples;
-    uint32_t Sample(const FixPoint &origin, const FloatPoint &)
-    {
+    uint32_t Sample(const FixPoint &origin, const FloatPoint &) {
         samples.push_back({origin.v[0] >> 16, origin.v[1] >> 16});
         return 0x00FFFFFF;
     }
@@ -298,9 +320,9 @@ struct PollCase {
     size_t polls;
 };
 
-TEST_F(DriverTest, PollsAboutTenTimesAndAtLeastEveryTenThousandSamples)
-{
-    const PollCase cases[] = {{1, 1, false, 1}, {100, 100, false, 9}, {100, 100, true, 9}, {1000, 1000, false, 99}};
+TEST_F(DriverTest, PollsAboutTenTimesAndAtLeastEveryTenThousandSamples) {
+    const PollCase cases[] = {
+        {1, 1, false, 1}, {100, 100, false, 9}, {100, 100, true, 9}, {1000, 1000, false, 99}};
     for (const PollCase &c : cases) {
         View *v = FixtureView(volume, c.width, c.height);
         v->RenderFlags = c.overSample ? OverSampleFlag : 0;
@@ -314,8 +336,7 @@ TEST_F(DriverTest, PollsAboutTenTimesAndAtLeastEveryTenThousandSamples)
         PixelLoops<RecordingSampler> loops(sampler, steps, gamma, nullptr, v, &progress);
         EXPECT_TRUE(loops.Run());
         EXPECT_EQ(polls.size(), c.polls) << c.width << " x " << c.height;
-        for (size_t i = 1; i < polls.size(); i++)
-            EXPECT_GT(polls[i], polls[i - 1]);
+        for (size_t i = 1; i < polls.size(); i++) EXPECT_GT(polls[i], polls[i - 1]);
         if (!polls.empty()) {
             EXPECT_LE(polls.back(), 1.0f);
         }
@@ -323,8 +344,7 @@ TEST_F(DriverTest, PollsAboutTenTimesAndAtLeastEveryTenThousandSamples)
     }
 }
 
-TEST_F(DriverTest, RefinementSamplesCoarseBlocksFirst)
-{
+TEST_F(DriverTest, RefinementSamplesCoarseBlocksFirst) {
     View *v = FixtureView(volume, 40, 20);
     v->RenderFlags = RefineFlag;
     RecordingSampler sampler;
@@ -335,17 +355,16 @@ TEST_F(DriverTest, RefinementSamplesCoarseBlocksFirst)
     ProgressStart(&progress, v, false);
     PixelLoops<RecordingSampler> loops(sampler, steps, gamma, nullptr, v, &progress);
     ASSERT_TRUE(loops.Run());
-    const std::vector<std::pair<int, int>> first = {{0, 0}, {16, 0}, {0, 16}, {16, 16}, {32, 0}, {32, 16}};
+    const std::vector<std::pair<int, int>> first = {{0, 0},   {16, 0}, {0, 16},
+                                                    {16, 16}, {32, 0}, {32, 16}};
     ASSERT_GE(sampler.samples.size(), first.size());
     std::vector<std::pair<int, int>> firstSix(sampler.samples.begin(), sampler.samples.begin() + 6);
     EXPECT_EQ(firstSix, first);
     // Every pixel sampled exactly once at its corner, after five passes.
     EXPECT_EQ(sampler.samples.size(), 40u * 20u);
     std::vector<int> seen(40 * 20, 0);
-    for (auto s : sampler.samples)
-        seen[s.second * 40 + s.first]++;
-    for (int count : seen)
-        EXPECT_EQ(count, 1);
+    for (auto s : sampler.samples) seen[s.second * 40 + s.first]++;
+    for (int count : seen) EXPECT_EQ(count, 1);
     // One poll per pass at least.
     EXPECT_GE(polls.size(), 5u);
     FixtureViewFree(v);
@@ -353,8 +372,7 @@ TEST_F(DriverTest, RefinementSamplesCoarseBlocksFirst)
 
 // Voxels inside blocks whose mask bit is clear are never read: poisoning
 // them after the arrays were built leaves the image unchanged.
-TEST_F(DriverTest, MaskedBlocksAreNeverRead)
-{
+TEST_F(DriverTest, MaskedBlocksAreNeverRead) {
     RenderCalls = RenderSeamsDefault();
     Volume *ball = FixtureVolume(32, 32, 32, [](int x, int y, int z) {
         int dx = x - 16, dy = y - 16, dz = z - 16;
@@ -378,13 +396,13 @@ TEST_F(DriverTest, MaskedBlocksAreNeverRead)
         for (int by = 0; by < g.Y; by++)
             for (int bx = 0; bx < g.X; bx++) {
                 int b = (bz * g.Y + by) * g.X + bx;
-                if ((v->VoxelMask[b >> 5] >> (b & 31)) & 1u)
-                    continue;
+                if ((v->VoxelMask[b >> 5] >> (b & 31)) & 1u) continue;
                 poisoned++;
                 for (int z = 1; z <= 2; z++)
                     for (int y = 1; y <= 2; y++)
                         for (int x = 1; x <= 2; x++)
-                            ball->Voxels[(4 * bx + x) + 32 * ((4 * by + y) + 32 * (4 * bz + z))] = 255;
+                            ball->Voxels[(4 * bx + x) + 32 * ((4 * by + y) + 32 * (4 * bz + z))] =
+                                255;
             }
     ASSERT_GT(poisoned, 100);
     ASSERT_EQ(RenderView(nullptr, v), RenderDone);
@@ -400,8 +418,7 @@ TEST_F(DriverTest, MaskedBlocksAreNeverRead)
     FixtureVolumeFree(ball);
 }
 
-TEST_F(DriverTest, CropOneVoxelThinRendersWithoutDividingByZero)
-{
+TEST_F(DriverTest, CropOneVoxelThinRendersWithoutDividingByZero) {
     RenderCalls = RenderSeamsDefault();
     const int interpolate[] = {0, 1};
     for (int i : interpolate) {
@@ -414,8 +431,7 @@ TEST_F(DriverTest, CropOneVoxelThinRendersWithoutDividingByZero)
     }
 }
 
-TEST_F(DriverTest, FloatDriverWaitsForItsKernels)
-{
+TEST_F(DriverTest, FloatDriverWaitsForItsKernels) {
     // Every isosurface scene has its kernel; one that is missing fails the
     // render and leaves the modes as they were.
     struct Case {

@@ -27,7 +27,8 @@ void FixtureViewFree(View *view);
 
 // Sets the rotation from a unit quaternion (w, x, y, z).
 void FixtureSetRotation(View *view, float w, float x, float y, float z);
-void FixtureSetTables(View *view, const std::function<void(int v, float *a, float *r, float *g, float *b)> &fill);
+void FixtureSetTables(
+    View *view, const std::function<void(int v, float *a, float *r, float *g, float *b)> &fill);
 
 // The 24-bit image rows, bottom row first, without padding.
 std::vector<uint8_t> FixtureImageBytes(const View *view);

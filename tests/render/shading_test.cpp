@@ -10,8 +10,7 @@ namespace {
 
 class ShadingTest : public ::testing::Test {
 protected:
-    void Make(const VoxelFunction &fill, int n = 8)
-    {
+    void Make(const VoxelFunction &fill, int n = 8) {
         volume = FixtureVolume(n, n, n, fill);
         view = FixtureView(volume, 4, 4);
         view->Interpolate = 1;
@@ -25,14 +24,12 @@ protected:
         bench.ray.DirFx[0] = bench.ray.DirFx[2] = 0;
         bench.ray.DirFx[1] = -0x10000;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         FixtureViewFree(view);
         FixtureVolumeFree(volume);
     }
     int32_t Address(int x, int y, int z) const { return x + volume->Nx * (y + volume->Ny * z); }
-    int32_t Shade(int x, int y, int z, int depth = 0)
-    {
+    int32_t Shade(int x, int y, int z, int depth = 0) {
         return ShadeVoxelFixed(Address(x, y, z), &bench.context, x, y, z, depth);
     }
     Volume *volume = nullptr;
@@ -46,8 +43,7 @@ struct ShadeCase {
     int32_t expected;  // -1: the ambient share
 };
 
-TEST_F(ShadingTest, DiffuseShadeTable)
-{
+TEST_F(ShadingTest, DiffuseShadeTable) {
     const ShadeCase cases[] = {
         {"constant region", [](int, int, int) { return 50; }, -1},
         // Values fall toward +z by one a voxel: the gradient points along the
@@ -72,8 +68,7 @@ TEST_F(ShadingTest, DiffuseShadeTable)
     Make([](int, int, int) { return 0; });
 }
 
-TEST_F(ShadingTest, CropFacesUseOneSidedDifferencesEvenWithHighGradients)
-{
+TEST_F(ShadingTest, CropFacesUseOneSidedDifferencesEvenWithHighGradients) {
     Make([](int x, int, int) { return 10 * x * x; });
     view->GradMethod = 1;
     bench.context.GradMethod = 1;
@@ -90,8 +85,7 @@ TEST_F(ShadingTest, CropFacesUseOneSidedDifferencesEvenWithHighGradients)
     EXPECT_EQ(g[0], 2 * (360 - 490));
 }
 
-TEST_F(ShadingTest, CacheKeysOnDepthAndIsClearedPerRender)
-{
+TEST_F(ShadingTest, CacheKeysOnDepthAndIsClearedPerRender) {
     Make([](int, int, int z) { return 200 - 20 * z; });
     int32_t first = Shade(4, 4, 4, 0);
     // A changed light with the stale entry still cached: depth 0 returns the
@@ -107,18 +101,15 @@ TEST_F(ShadingTest, CacheKeysOnDepthAndIsClearedPerRender)
 // At fine spacings the scaled gradient's square no longer fits 32 bits; the
 // shade must still be the cosine against the light (45 degrees here, lit
 // from the back as in the table above).
-TEST_F(ShadingTest, FineSpacingDoesNotOverflow)
-{
+TEST_F(ShadingTest, FineSpacingDoesNotOverflow) {
     Make([](int, int y, int z) { return 15 * y + 15 * z; });
     view->GradMethod = 1;
     bench.context.GradMethod = 1;
-    for (int i = 0; i < 3; i++)
-        bench.context.InvSpacing[i] = FloatToFix(200.0f);  // spacing 0.005
+    for (int i = 0; i < 3; i++) bench.context.InvSpacing[i] = FloatToFix(200.0f);  // spacing 0.005
     EXPECT_NEAR(Shade(4, 3, 4), 46340, 1);
 }
 
-TEST(ShadingTablesTest, ReciprocalAndInverseSquareRootTables)
-{
+TEST(ShadingTablesTest, ReciprocalAndInverseSquareRootTables) {
     InitShadingTables();
     EXPECT_EQ(RecipTable[0], 0);
     EXPECT_EQ(RecipTable[1], 262144);

@@ -14,8 +14,7 @@
 
 namespace {
 
-FloatRenderContext FloatWalls()
-{
+FloatRenderContext FloatWalls() {
     FloatRenderContext c;
     std::memset(&c, 0, sizeof c);
     for (int i = 0; i < 3; i++) {
@@ -29,8 +28,7 @@ FloatRenderContext FloatWalls()
     return c;
 }
 
-FixedRenderContext FixedWalls()
-{
+FixedRenderContext FixedWalls() {
     FixedRenderContext c;
     std::memset(&c, 0, sizeof c);
     for (int i = 0; i < 3; i++) {
@@ -43,8 +41,7 @@ FixedRenderContext FixedWalls()
     return c;
 }
 
-FloatRay FloatAim(const float o[3], const float d[3])
-{
+FloatRay FloatAim(const float o[3], const float d[3]) {
     FloatRay r = {};
     float len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     for (int i = 0; i < 3; i++) {
@@ -57,8 +54,7 @@ FloatRay FloatAim(const float o[3], const float d[3])
     return r;
 }
 
-FixedRay FixedAim(const FloatRay &f)
-{
+FixedRay FixedAim(const FloatRay &f) {
     FixedRay r = {};
     for (int i = 0; i < 3; i++) {
         r.Dir[i] = f.Dir[i];
@@ -73,19 +69,15 @@ FixedRay FixedAim(const FloatRay &f)
 }
 
 // The axis whose direction the tracer negated for the reflection.
-int ReflectedAxis(const float before[3], const float after[3])
-{
+int ReflectedAxis(const float before[3], const float after[3]) {
     for (int i = 0; i < 3; i++)
-        if (before[i] != 0.0f && after[i] == -before[i])
-            return i;
+        if (before[i] != 0.0f && after[i] == -before[i]) return i;
     return -1;
 }
 
-int ReflectedAxisFixed(const FixedRay &before, const FixedRay &after)
-{
+int ReflectedAxisFixed(const FixedRay &before, const FixedRay &after) {
     for (int i = 0; i < 3; i++)
-        if (before.DirFx[i] != 0 && after.DirFx[i] == -before.DirFx[i])
-            return i;
+        if (before.DirFx[i] != 0 && after.DirFx[i] == -before.DirFx[i]) return i;
     return -1;
 }
 
@@ -105,8 +97,7 @@ const TraceCase TraceCases[] = {
     {"wall on the viewer's side is not shown", {3, 4, 5}, {0, 0, -1}, {0, 0, 1}, 1, 2, 2},
 };
 
-TEST(Walls, TracersFindTheExitWall)
-{
+TEST(Walls, TracersFindTheExitWall) {
     const float identity[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
     const float scale[3] = {1, 1, 1};
     for (const TraceCase &tc : TraceCases) {
@@ -134,8 +125,7 @@ TEST(Walls, TracersFindTheExitWall)
     }
 }
 
-TEST(Walls, ParallelRayHitPointAndShade)
-{
+TEST(Walls, ParallelRayHitPointAndShade) {
     FloatRenderContext c = FloatWalls();
     const float o[3] = {3, 4, 5}, d[3] = {0, 0, 1};
     FloatRay ray = FloatAim(o, d), reflected = {};
@@ -148,8 +138,7 @@ TEST(Walls, ParallelRayHitPointAndShade)
     EXPECT_FLOAT_EQ(shade, 0.8f);
 }
 
-TEST(Walls, EdgeBlendingWithinHalfAMeasure)
-{
+TEST(Walls, EdgeBlendingWithinHalfAMeasure) {
     struct Case {
         const char *name;
         float x;
@@ -163,8 +152,7 @@ TEST(Walls, EdgeBlendingWithinHalfAMeasure)
         {"far from every edge", 3.2f, 0.8f},
     };
     for (const Case &tc : cases) {
-        for (float &f : WallEdgeFactors)
-            f = 0.3f;
+        for (float &f : WallEdgeFactors) f = 0.3f;
         FloatRenderContext c = FloatWalls();
         const float o[3] = {tc.x, 4, 5}, d[3] = {0, 0, 1};
         FloatRay ray = FloatAim(o, d), reflected = {};
@@ -190,12 +178,17 @@ const EdgeCase FloatEdgeCases[] = {
     // Every hit coordinate comes out at 9.99999905.
     {"edge point rounded just below a wall at 10", 10, 40, {19, 30, 19}, {-9, -14, -9}, 3, 2},
     {"hit at z 10.7 beside a wall at 10.5", 10.5f, 40.5f, {20, 20, 20}, {-9.5f, -5, -9.3f}, 3, 0},
-    {"tiny negative y the set-up takes as parallel", -5, 15, {3, 4, 5}, {-0.6f, -3e-6f, -0.8f}, 3, 2},
+    {"tiny negative y the set-up takes as parallel",
+     -5,
+     15,
+     {3, 4, 5},
+     {-0.6f, -3e-6f, -0.8f},
+     3,
+     2},
     {"ray beside the box misses", 10, 40, {30, 60, 30}, {-1, -0.2f, -0.1f}, 0, -1},
 };
 
-TEST(Walls, FloatRayThroughAnEdgeEndsOnAWall)
-{
+TEST(Walls, FloatRayThroughAnEdgeEndsOnAWall) {
     View *view = static_cast<View *>(std::calloc(1, sizeof(View)));
     view->Interpolate = 1;
     const float identity[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
@@ -226,8 +219,7 @@ TEST(Walls, FloatRayThroughAnEdgeEndsOnAWall)
     std::free(view);
 }
 
-TEST(Walls, FixedRayThroughAnEdgeEndsOnAWall)
-{
+TEST(Walls, FixedRayThroughAnEdgeEndsOnAWall) {
     // The ray of a new view of a 128-voxel cube (nearest sampling) through
     // image pixel (17, 13): it meets the edge of the low x and low z walls,
     // and t x Advance carries it 28/65536 of a voxel past the z wall.
@@ -282,35 +274,54 @@ TEST(Walls, FixedRayThroughAnEdgeEndsOnAWall)
 }
 
 int KernelCalls = 0;
-uint32_t WhiteKernel(FloatRay *, FloatRenderContext *, int, int)
-{
+uint32_t WhiteKernel(FloatRay *, FloatRenderContext *, int, int) {
     KernelCalls++;
     return 0xFFFFFF;
 }
 float ShadowValue = 0.0f;
-float FixedShadow(FloatRay *, FloatRenderContext *, float)
-{
-    return ShadowValue;
-}
+float FixedShadow(FloatRay *, FloatRenderContext *, float) { return ShadowValue; }
 
-TEST(Walls, FloatWallStepShares)
-{
+TEST(Walls, FloatWallStepShares) {
     struct Case {
         const char *name;
         float opacity, reflectance, shadow;
         bool background;
         int depth;
         float origin[3];
-        float red;     // red result, wall colour red 1, background red 0.5
-        int calls;     // reflected rays traced
+        float red;  // red result, wall colour red 1, background red 0.5
+        int calls;  // reflected rays traced
     };
     const float onWall[3] = {3, 4, 5}, beyond[3] = {3, 40, 5};
     const Case cases[] = {
-        {"lit wall, reflection and background", 0.5f, 0.25f, 0.0f, true, 0, {}, 0.5f * 0.8f + 0.25f + 0.25f * 0.5f, 1},
+        {"lit wall, reflection and background",
+         0.5f,
+         0.25f,
+         0.0f,
+         true,
+         0,
+         {},
+         0.5f * 0.8f + 0.25f + 0.25f * 0.5f,
+         1},
         {"depth 4 reflects nothing", 0.5f, 0.25f, 0.0f, true, 4, {}, 0.5f * 0.8f + 0.25f * 0.5f, 0},
         {"full shadow leaves ambient", 0.5f, 0.0f, 1.0f, true, 0, {}, 0.5f * 0.2f + 0.5f * 0.5f, 0},
-        {"opacity plus reflectance of 1 hides the background", 0.7f, 0.3f, 0.0f, true, 0, {}, 0.7f * 0.8f + 0.3f, 1},
-        {"black background adds nothing beyond the walls", 0.5f, 0.25f, 0.0f, false, 0, {1}, 0.0f, 0},
+        {"opacity plus reflectance of 1 hides the background",
+         0.7f,
+         0.3f,
+         0.0f,
+         true,
+         0,
+         {},
+         0.7f * 0.8f + 0.3f,
+         1},
+        {"black background adds nothing beyond the walls",
+         0.5f,
+         0.25f,
+         0.0f,
+         false,
+         0,
+         {1},
+         0.0f,
+         0},
         {"beyond the walls the background shows", 0.5f, 0.25f, 0.0f, true, 0, {1}, 0.5f, 0},
     };
     for (const Case &tc : cases) {

@@ -33,8 +33,7 @@ struct TableView {
 
     explicit TableView(float fill)
         : alpha(ViewTableSize, fill), red(ViewTableSize, fill), green(ViewTableSize, fill),
-          blue(ViewTableSize, fill)
-    {
+          blue(ViewTableSize, fill) {
         volume.Name = name;
         view.Volume = &volume;
         view.HasVolume = 1;
@@ -50,8 +49,7 @@ struct TableView {
     TableView &operator=(const TableView &) = delete;
 
     // Distinct values in every table that need all six printed decimals.
-    void FillPattern()
-    {
+    void FillPattern() {
         for (int k = 0; k < ViewTableSize; ++k) {
             alpha[k] = static_cast<float>(k) / 255.0f;
             red[k] = 1.0f - static_cast<float>(k) / 300.0f;
@@ -65,31 +63,27 @@ class ColormapFile : public ::testing::Test {
 protected:
     std::string dir;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         char pattern[] = "/tmp/tesmar-cmp-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir = pattern;
         MessageBoxHistoryClear();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         std::string command = "rm -rf '" + dir + "'";
         EXPECT_EQ(std::system(command.c_str()), 0);
     }
 
     std::string PathOf(const char *name) const { return dir + "/" + name; }
 
-    std::string Write(const char *name, const std::string &text) const
-    {
+    std::string Write(const char *name, const std::string &text) const {
         std::string path = PathOf(name);
         std::ofstream out(path, std::ios::binary);
         out << text;
         return path;
     }
 
-    static std::string ReadAll(const std::string &path)
-    {
+    static std::string ReadAll(const std::string &path) {
         std::ifstream in(path, std::ios::binary);
         std::stringstream s;
         s << in.rdbuf();
@@ -99,30 +93,27 @@ protected:
 
 // n entries k = 0..n-1 of alpha 0.5, red k/1000, green 0.25, blue 1, each
 // followed by its index as a comment, with the given line end.
-std::string Entries(int n, const char *lineEnd = "\n")
-{
+std::string Entries(int n, const char *lineEnd = "\n") {
     std::string text;
     char line[96];
     for (int k = 0; k < n; ++k) {
-        std::snprintf(line, sizeof line, "\t0.500000 %f 0.250000 1.000000\t;\t%d%s", k / 1000.0, k, lineEnd);
+        std::snprintf(line, sizeof line, "\t0.500000 %f 0.250000 1.000000\t;\t%d%s", k / 1000.0, k,
+                      lineEnd);
         text += line;
     }
     return text;
 }
 
-std::vector<std::string> Lines(const std::string &text)
-{
+std::vector<std::string> Lines(const std::string &text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
 }
 
 }  // namespace
 
-TEST_F(ColormapFile, WrittenTablesReadBackToSixDecimals)
-{
+TEST_F(ColormapFile, WrittenTablesReadBackToSixDecimals) {
     TableView source(0.0f);
     source.FillPattern();
     std::string path = PathOf("tables.cmp");
@@ -144,8 +135,7 @@ TEST_F(ColormapFile, WrittenTablesReadBackToSixDecimals)
     EXPECT_EQ(target.view.EmptyArray, nullptr);
 }
 
-TEST_F(ColormapFile, WriterLinesAndNumberFormats)
-{
+TEST_F(ColormapFile, WriterLinesAndNumberFormats) {
     TableView source(0.0f);
     source.alpha[0] = 1.0f;
     source.green[0] = 0.5f;
@@ -158,8 +148,7 @@ TEST_F(ColormapFile, WriterLinesAndNumberFormats)
     ASSERT_EQ(lines.size(), 10u + 256u);
 
     const char *expected[] = {"", ";", "; Tesmar Colormap File", "; Volume Used: brain.vol"};
-    for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(lines[i], expected[i]) << i;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(lines[i], expected[i]) << i;
     // "; Creation Date: " and the 24-character date, e.g. "Tue Mar  4 09:05:07 2025".
     ASSERT_EQ(lines[4].size(), 17u + 24u);
     EXPECT_EQ(lines[4].substr(0, 17), "; Creation Date: ");
@@ -177,8 +166,7 @@ TEST_F(ColormapFile, WriterLinesAndNumberFormats)
     EXPECT_EQ(lines[265], "\t0.666667 0.123457 0.000000 0.000000\t;\t255");
 }
 
-TEST_F(ColormapFile, WriterNamesNoVolumeWhenTheViewHasNone)
-{
+TEST_F(ColormapFile, WriterNamesNoVolumeWhenTheViewHasNone) {
     TableView source(0.0f);
     source.view.Volume = nullptr;
     std::string path = PathOf("novolume.cmp");
@@ -188,8 +176,7 @@ TEST_F(ColormapFile, WriterNamesNoVolumeWhenTheViewHasNone)
     EXPECT_EQ(lines[3], "; Volume Used: ");
 }
 
-TEST_F(ColormapFile, WriteFailuresAreReportedToTheCaller)
-{
+TEST_F(ColormapFile, WriteFailuresAreReportedToTheCaller) {
     TableView source(0.5f);
     const std::string paths[] = {
         PathOf("missing-folder/tables.cmp"),  // cannot be created
@@ -202,8 +189,7 @@ TEST_F(ColormapFile, WriteFailuresAreReportedToTheCaller)
     EXPECT_TRUE(MessageBoxHistory().empty());
 }
 
-TEST_F(ColormapFile, BlocksThatEndEarlyKeepWhatWasRead)
-{
+TEST_F(ColormapFile, BlocksThatEndEarlyKeepWhatWasRead) {
     struct Case {
         const char *Name;
         std::string Text;
@@ -215,21 +201,27 @@ TEST_F(ColormapFile, BlocksThatEndEarlyKeepWhatWasRead)
     const Case cases[] = {
         {"whole block", "ColorMap\n" + Entries(256), 256, -1, -1, false},
         {"whole block, CR LF line ends", "ColorMap\r\n" + Entries(256, "\r\n"), 256, -1, -1, false},
-        {"whole block without the final line end", "ColorMap\n" + Entries(255) +
-             "0.5 0.255 0.25 1", 256, -1, -1, false},
-        {"entries beyond 256 are not read", "ColorMap\n" + Entries(256) + "9 9 9 9\n", 256, -1, -1, false},
+        {"whole block without the final line end", "ColorMap\n" + Entries(255) + "0.5 0.255 0.25 1",
+         256, -1, -1, false},
+        {"entries beyond 256 are not read", "ColorMap\n" + Entries(256) + "9 9 9 9\n", 256, -1, -1,
+         false},
         {"ends after 100 entries", "ColorMap\n" + Entries(100), 100, -1, -1, true},
-        {"short block followed by a keyword", "ColorMap\n" + Entries(100) + "AlphaScale 0.2\n",
-         100, -1, -1, true},
+        {"short block followed by a keyword", "ColorMap\n" + Entries(100) + "AlphaScale 0.2\n", 100,
+         -1, -1, true},
         {"ends inside an entry", "ColorMap\n" + Entries(100) + "0.5 0.1\n", 100, 0.5f, 0.1f, true},
-        {"nan is no number", "ColorMap\n" + Entries(10) + "0.5 nan 0.25 1\n" + Entries(20), 10, 0.5f, -1, true},
-        {"inf is no number", "ColorMap\n" + Entries(10) + "inf 0 0 1\n" + Entries(20), 10, -1, -1, true},
-        {"hexadecimal is no number", "ColorMap\n" + Entries(10) + "0.5 0x1p-1 0.25 1\n", 10, 0.5f, -1, true},
-        {"decimal comma is no number", "ColorMap\n" + Entries(10) + "0,5 0 0 1\n", 10, -1, -1, true},
+        {"nan is no number", "ColorMap\n" + Entries(10) + "0.5 nan 0.25 1\n" + Entries(20), 10,
+         0.5f, -1, true},
+        {"inf is no number", "ColorMap\n" + Entries(10) + "inf 0 0 1\n" + Entries(20), 10, -1, -1,
+         true},
+        {"hexadecimal is no number", "ColorMap\n" + Entries(10) + "0.5 0x1p-1 0.25 1\n", 10, 0.5f,
+         -1, true},
+        {"decimal comma is no number", "ColorMap\n" + Entries(10) + "0,5 0 0 1\n", 10, -1, -1,
+         true},
         {"trailing letters", "ColorMap\n" + Entries(10) + "0.5abc 0 0 1\n", 10, -1, -1, true},
         {"beyond a float", "ColorMap\n" + Entries(10) + "0.5 1e300 0 1\n", 10, 0.5f, -1, true},
         {"beyond a double", "ColorMap\n" + Entries(10) + "1e999 0 0 1\n", 10, -1, -1, true},
-        {"double form feed ends the file", "ColorMap\n" + Entries(50) + "\f\f" + Entries(10), 50, -1, -1, true},
+        {"double form feed ends the file", "ColorMap\n" + Entries(50) + "\f\f" + Entries(10), 50,
+         -1, -1, true},
         {"empty block", "ColorMap\n", 0, -1, -1, true},
     };
     for (const Case &c : cases) {
@@ -242,7 +234,10 @@ TEST_F(ColormapFile, BlocksThatEndEarlyKeepWhatWasRead)
             bool loaded = k < c.Complete;
             bool part = k == c.Complete;
             ASSERT_EQ(target.alpha[k], loaded ? 0.5f : part ? c.PartAlpha : -1.0f) << k;
-            ASSERT_EQ(target.red[k], loaded ? static_cast<float>(k / 1000.0) : part ? c.PartRed : -1.0f) << k;
+            ASSERT_EQ(target.red[k], loaded ? static_cast<float>(k / 1000.0)
+                                     : part ? c.PartRed
+                                            : -1.0f)
+                << k;
             ASSERT_EQ(target.green[k], loaded ? 0.25f : -1.0f) << k;
             ASSERT_EQ(target.blue[k], loaded ? 1.0f : -1.0f) << k;
         }
@@ -258,15 +253,14 @@ TEST_F(ColormapFile, BlocksThatEndEarlyKeepWhatWasRead)
     }
 }
 
-TEST_F(ColormapFile, SavedViewFileGivesItsColourMapOnly)
-{
-    std::string text =
-        "\n;\n; Tesmar View File\n; Volume Used: brain.vol\n;\n\n"
-        "RayTrace True\nLighting Off\nLight 0.1 0.2 0.3\n"
-        "AlphaScale 0.200000\n\n"
-        "ColorMap\n" + Entries(256) +
-        "\nColorMap\n" + Entries(256, " 9\n") +  // a second block is never read
-        "TitleFont \"Arial\" 12 400 0 0 0\n";
+TEST_F(ColormapFile, SavedViewFileGivesItsColourMapOnly) {
+    std::string text = "\n;\n; Tesmar View File\n; Volume Used: brain.vol\n;\n\n"
+                       "RayTrace True\nLighting Off\nLight 0.1 0.2 0.3\n"
+                       "AlphaScale 0.200000\n\n"
+                       "ColorMap\n" +
+                       Entries(256) + "\nColorMap\n" +
+                       Entries(256, " 9\n") +  // a second block is never read
+                       "TitleFont \"Arial\" 12 400 0 0 0\n";
     std::string path = Write("view.tvw", text);
     TableView target(-1.0f);
     target.view.Lighting = 1;
@@ -279,8 +273,7 @@ TEST_F(ColormapFile, SavedViewFileGivesItsColourMapOnly)
     EXPECT_EQ(target.view.Lighting, 1);
 }
 
-TEST_F(ColormapFile, FileWithoutATableSaysSoAndChangesNothing)
-{
+TEST_F(ColormapFile, FileWithoutATableSaysSoAndChangesNothing) {
     const std::string texts[] = {
         "",
         "AlphaScale 0.5\n; ColorMap in a comment only\n",
@@ -302,8 +295,7 @@ TEST_F(ColormapFile, FileWithoutATableSaysSoAndChangesNothing)
     }
 }
 
-TEST_F(ColormapFile, UnopenableFileIsLeftToTheCaller)
-{
+TEST_F(ColormapFile, UnopenableFileIsLeftToTheCaller) {
     TableView target(-1.0f);
     EXPECT_EQ(ColormapFileRead(&target.view, PathOf("no-such.cmp").c_str()), 1);
     EXPECT_TRUE(MessageBoxHistory().empty());
@@ -311,8 +303,7 @@ TEST_F(ColormapFile, UnopenableFileIsLeftToTheCaller)
     EXPECT_NE(target.view.EmptyArray, nullptr);
 }
 
-TEST_F(ColormapFile, BlockReadLeavesTheEndingTokenForTheCaller)
-{
+TEST_F(ColormapFile, BlockReadLeavesTheEndingTokenForTheCaller) {
     std::string path = Write("block.tvw", Entries(3) + "Lighting Off\n");
     FILE *file = std::fopen(path.c_str(), "r");
     ASSERT_NE(file, nullptr);
@@ -331,11 +322,11 @@ TEST_F(ColormapFile, BlockReadLeavesTheEndingTokenForTheCaller)
 // writes a decimal comma. The test builds such a locale from the system's
 // locale sources into its own folder and is skipped where that is not
 // possible.
-TEST_F(ColormapFile, DecimalCommaLocaleChangesNothing)
-{
+TEST_F(ColormapFile, DecimalCommaLocaleChangesNothing) {
     std::string locales = PathOf("locales");
     ASSERT_EQ(mkdir(locales.c_str(), 0700), 0);
-    std::string command = "localedef -i de_DE -f UTF-8 '" + locales + "/de_DE.UTF-8' >/dev/null 2>&1";
+    std::string command =
+        "localedef -i de_DE -f UTF-8 '" + locales + "/de_DE.UTF-8' >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0)
         GTEST_SKIP() << "no locale with a decimal comma can be built here";
     setenv("LOCPATH", locales.c_str(), 1);

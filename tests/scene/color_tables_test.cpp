@@ -9,11 +9,9 @@
 
 namespace {
 
-int TableIndex(const char *name)
-{
+int TableIndex(const char *name) {
     for (int i = 0; i < COLOR_TABLE_COUNT; ++i)
-        if (std::strcmp(BuiltinColorTables[i].Name, name) == 0)
-            return i;
+        if (std::strcmp(BuiltinColorTables[i].Name, name) == 0) return i;
     return -1;
 }
 
@@ -21,15 +19,29 @@ const float Scale = 1.0f / 255.0f;
 
 }  // namespace
 
-TEST(ColorTables, NamesInMenuOrder)
-{
+TEST(ColorTables, NamesInMenuOrder) {
     const char *names[COLOR_TABLE_COUNT] = {
-        "Apricot (Blue->Pink)", "Carnation (Red->White)", "Ether (Blue->Yellow)",
-        "GrayScale", "GrayScale-Banded", "GrayScale-Inverted", "Hot Metal", "Lava Waves",
-        "Malachite (Green->Blue)", "Morning Glory (Blue->Tan)", "Peanut Butter && Jelly",
-        "Purple Haze", "Rainbow", "Rainbow-Banded", "Rainbow-Inverted", "Rainbow-Striped",
-        "Rose", "Saturn (Pastel Yellow->Purple)", "Seismic (Blue->White->Red)",
-        "Space (Black->Purple->Yellow)", "SuperNova (Green->Purple->Yellow)",
+        "Apricot (Blue->Pink)",
+        "Carnation (Red->White)",
+        "Ether (Blue->Yellow)",
+        "GrayScale",
+        "GrayScale-Banded",
+        "GrayScale-Inverted",
+        "Hot Metal",
+        "Lava Waves",
+        "Malachite (Green->Blue)",
+        "Morning Glory (Blue->Tan)",
+        "Peanut Butter && Jelly",
+        "Purple Haze",
+        "Rainbow",
+        "Rainbow-Banded",
+        "Rainbow-Inverted",
+        "Rainbow-Striped",
+        "Rose",
+        "Saturn (Pastel Yellow->Purple)",
+        "Seismic (Blue->White->Red)",
+        "Space (Black->Purple->Yellow)",
+        "SuperNova (Green->Purple->Yellow)",
     };
     for (int i = 0; i < COLOR_TABLE_COUNT; ++i) {
         SCOPED_TRACE(i);
@@ -40,8 +52,7 @@ TEST(ColorTables, NamesInMenuOrder)
     EXPECT_EQ(TableIndex("Rainbow"), IDM_COLORTABLE_RAINBOW - IDM_COLORTABLE_FIRST);
 }
 
-TEST(ColorTables, StoredEndsAreBlackAndWhite)
-{
+TEST(ColorTables, StoredEndsAreBlackAndWhite) {
     for (int i = 0; i < COLOR_TABLE_COUNT; ++i) {
         SCOPED_TRACE(BuiltinColorTables[i].Name);
         for (int c = 0; c < 3; ++c) {
@@ -51,8 +62,7 @@ TEST(ColorTables, StoredEndsAreBlackAndWhite)
     }
 }
 
-TEST(ColorTables, TellingRows)
-{
+TEST(ColorTables, TellingRows) {
     struct Case {
         const char *Table;
         int Index;
@@ -91,8 +101,7 @@ TEST(ColorTables, TellingRows)
     }
 }
 
-TEST(ColorTables, GrayScaleIsALinearRamp)
-{
+TEST(ColorTables, GrayScaleIsALinearRamp) {
     const BuiltinColorTable &gray = BuiltinColorTables[TableIndex("GrayScale")];
     for (int k = 1; k <= 254; ++k) {
         SCOPED_TRACE(k);
@@ -103,8 +112,7 @@ TEST(ColorTables, GrayScaleIsALinearRamp)
     }
 }
 
-TEST(ColorTables, VariantsKeepTheCharacterOfTheirBase)
-{
+TEST(ColorTables, VariantsKeepTheCharacterOfTheirBase) {
     struct Case {
         const char *Base;
         const char *Banded;
@@ -130,14 +138,14 @@ TEST(ColorTables, VariantsKeepTheCharacterOfTheirBase)
         }
         EXPECT_GE(colours.size(), 8u);
         EXPECT_LE(colours.size(), 17u);
-        if (c.Striped == nullptr)
-            continue;
+        if (c.Striped == nullptr) continue;
         // Striped: the base with thin black lines.
         const BuiltinColorTable &striped = BuiltinColorTables[TableIndex(c.Striped)];
         int black = 0;
         for (int k = 1; k <= 254; ++k) {
             bool same = std::memcmp(base.Rgb[k], striped.Rgb[k], 3) == 0;
-            bool isBlack = striped.Rgb[k][0] == 0 && striped.Rgb[k][1] == 0 && striped.Rgb[k][2] == 0;
+            bool isBlack =
+                striped.Rgb[k][0] == 0 && striped.Rgb[k][1] == 0 && striped.Rgb[k][2] == 0;
             EXPECT_TRUE(same || isBlack) << k;
             black += isBlack && !same;
         }
@@ -146,8 +154,7 @@ TEST(ColorTables, VariantsKeepTheCharacterOfTheirBase)
     }
 }
 
-TEST(ColorTables, LoadScalesBytesAndRepeatsTheEnds)
-{
+TEST(ColorTables, LoadScalesBytesAndRepeatsTheEnds) {
     struct Case {
         const char *Table;
         int Index;
@@ -168,33 +175,30 @@ TEST(ColorTables, LoadScalesBytesAndRepeatsTheEnds)
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.Table) + " " + std::to_string(c.Index));
         float red[256], green[256], blue[256];
-        for (int k = 0; k < 256; ++k)
-            red[k] = green[k] = blue[k] = -1.0f;
+        for (int k = 0; k < 256; ++k) red[k] = green[k] = blue[k] = -1.0f;
         ColorTablesLoad(IDM_COLORTABLE_FIRST + TableIndex(c.Table), red, green, blue);
         EXPECT_EQ(red[c.Index], c.R);
         EXPECT_EQ(green[c.Index], c.G);
         EXPECT_EQ(blue[c.Index], c.B);
         for (int k = 0; k < 256; ++k)
-            ASSERT_TRUE(red[k] >= 0.0f && red[k] <= 1.0f && blue[k] >= 0.0f && green[k] >= 0.0f) << k;
+            ASSERT_TRUE(red[k] >= 0.0f && red[k] <= 1.0f && blue[k] >= 0.0f && green[k] >= 0.0f)
+                << k;
     }
 }
 
-TEST(ColorTables, LoadOutsideTheMenuRangeChangesNothing)
-{
+TEST(ColorTables, LoadOutsideTheMenuRangeChangesNothing) {
     const int ids[] = {IDM_COLORTABLE_FIRST - 1, IDM_COLORTABLE_FIRST + COLOR_TABLE_COUNT, 0, -1};
     for (int id : ids) {
         SCOPED_TRACE(id);
         float red[256], green[256], blue[256];
-        for (int k = 0; k < 256; ++k)
-            red[k] = green[k] = blue[k] = 0.5f;
+        for (int k = 0; k < 256; ++k) red[k] = green[k] = blue[k] = 0.5f;
         ColorTablesLoad(id, red, green, blue);
         for (int k = 0; k < 256; ++k)
             ASSERT_TRUE(red[k] == 0.5f && green[k] == 0.5f && blue[k] == 0.5f) << k;
     }
 }
 
-TEST(HueToRgb, OneTurnPerUnitForAnyFloat)
-{
+TEST(HueToRgb, OneTurnPerUnitForAnyFloat) {
     const float inf = std::numeric_limits<float>::infinity();
     struct Case {
         float X;
@@ -209,17 +213,17 @@ TEST(HueToRgb, OneTurnPerUnitForAnyFloat)
         {0.25f, 0.5f, 1, 0},
         {0.5f, 0, 1, 1},
         {0.75f, 0.5f, 0, 1},
-        {-0.25f, 0.5f, 0, 1},       // negative hues wrap forwards
+        {-0.25f, 0.5f, 0, 1},  // negative hues wrap forwards
         {-3.0f, 1, 0, 0},
         {12345.5f, 0, 1, 1},
-        {-1e30f, 1, 0, 0},          // far too many turns to add one by one
+        {-1e30f, 1, 0, 0},  // far too many turns to add one by one
         {1e30f, 1, 0, 0},
         {std::numeric_limits<float>::max(), 1, 0, 0},
         {-std::numeric_limits<float>::max(), 1, 0, 0},
         {inf, 1, 0, 0},
         {-inf, 1, 0, 0},
         {std::numeric_limits<float>::quiet_NaN(), 1, 0, 0},
-        {-1e-30f, 1, 0, 0},         // rounds onto a whole turn
+        {-1e-30f, 1, 0, 0},  // rounds onto a whole turn
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.X);
@@ -231,8 +235,7 @@ TEST(HueToRgb, OneTurnPerUnitForAnyFloat)
     }
 }
 
-TEST(HueToRgb, ChannelsStayInRangeAroundTheWheel)
-{
+TEST(HueToRgb, ChannelsStayInRangeAroundTheWheel) {
     for (int i = -600; i <= 600; ++i) {
         float r, g, b;
         HueToRgb(i / 300.0f, &r, &g, &b);

@@ -13,8 +13,7 @@ const char DialogClass[] = "TesmarDlgItemsTest";
 // A window with three child items, standing in for a dialog.
 class DlgItemsTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         static bool registered = false;
         if (!registered) {
             WNDCLASS wc{};
@@ -23,18 +22,18 @@ protected:
             ASSERT_TRUE(RegisterClass(&wc));
             registered = true;
         }
-        Dialog = CreateWindowEx(0, DialogClass, "items", WS_POPUP | WS_VISIBLE, 10, 10, 300, 200, nullptr,
-                                nullptr, nullptr, nullptr);
+        Dialog = CreateWindowEx(0, DialogClass, "items", WS_POPUP | WS_VISIBLE, 10, 10, 300, 200,
+                                nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(Dialog, nullptr);
         for (int id : {101, 102, 103})
-            ASSERT_NE(CreateWindowEx(0, DialogClass, "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, Dialog,
-                                     reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), nullptr, nullptr),
+            ASSERT_NE(CreateWindowEx(0, DialogClass, "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20,
+                                     Dialog, reinterpret_cast<HMENU>(static_cast<intptr_t>(id)),
+                                     nullptr, nullptr),
                       nullptr);
     }
     void TearDown() override { DestroyWindow(Dialog); }
 
-    std::string Text(int id)
-    {
+    std::string Text(int id) {
         char text[256] = "";
         GetWindowText(GetDlgItem(Dialog, id), text, sizeof text);
         return text;
@@ -43,8 +42,7 @@ protected:
     HWND Dialog = nullptr;
 };
 
-TEST_F(DlgItemsTest, HideShowDisableEnableTouchOnlyTheItem)
-{
+TEST_F(DlgItemsTest, HideShowDisableEnableTouchOnlyTheItem) {
     HWND item = GetDlgItem(Dialog, 102);
     DlgHideItem(Dialog, 102);
     EXPECT_FALSE(IsWindowVisible(item));
@@ -78,8 +76,7 @@ const SetCase SetCases[] = {
     {255.0f, "%.0f", "255"},
 };
 
-TEST_F(DlgItemsTest, SetFloatPrintsWithTheFormat)
-{
+TEST_F(DlgItemsTest, SetFloatPrintsWithTheFormat) {
     for (const SetCase &c : SetCases) {
         DlgSetItemFloat(Dialog, 101, c.Value, c.Format);
         EXPECT_EQ(Text(101), c.Text) << c.Format;
@@ -95,16 +92,11 @@ struct GetCase {
 };
 
 const GetCase GetCases[] = {
-    {"1.25", 1.25f},
-    {"  -3e2", -300.0f},
-    {"42 units", 42.0f},
-    {"", 0.0f},
-    {"abc", 0.0f},
-    {"-", 0.0f},
+    {"1.25", 1.25f}, {"  -3e2", -300.0f}, {"42 units", 42.0f},
+    {"", 0.0f},      {"abc", 0.0f},       {"-", 0.0f},
 };
 
-TEST_F(DlgItemsTest, GetFloatScansTheFirstNumberOrGivesZero)
-{
+TEST_F(DlgItemsTest, GetFloatScansTheFirstNumberOrGivesZero) {
     for (const GetCase &c : GetCases) {
         SetWindowText(GetDlgItem(Dialog, 102), c.Text);
         EXPECT_EQ(DlgGetItemFloat(Dialog, 102), c.Value) << '"' << c.Text << '"';

@@ -45,16 +45,14 @@ const NameCase NameCases[] = {
     {"", 4, "4"},
 };
 
-TEST_F(FrameFileTest, NumberedNamesFromTemplate)
-{
+TEST_F(FrameFileTest, NumberedNamesFromTemplate) {
     for (const NameCase &c : NameCases) {
         FrameFileSetTemplate(c.Template, 0);
         EXPECT_EQ(FrameFileName(c.N), c.Expected) << c.Template << " " << c.N;
     }
 }
 
-TEST_F(FrameFileTest, TemplateAndFlagsAreStoredWithinBounds)
-{
+TEST_F(FrameFileTest, TemplateAndFlagsAreStoredWithinBounds) {
     FrameFileSetTemplate("/tmp/F#3.TIF", FrameFileCompress | FrameFileEightBit);
     EXPECT_STREQ(FrameFileTemplate, "/tmp/F#3.TIF");
     EXPECT_EQ(FrameFileFlags, FrameFileCompress | FrameFileEightBit);

@@ -14,8 +14,7 @@ namespace {
 // A view with only what a key frame copies, and its script freed at the end.
 class KeyFrameTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         std::memset(&view_, 0, sizeof view_);
         view_.FramesPerSecond = 5;
         view_.Transform.Flags = QuatValid;
@@ -23,16 +22,14 @@ protected:
         view_.Transform.Scale = 0.5f;
         MessageBoxHistoryClear();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         AnimDeleteScript(&view_);
         PlaneListFree(view_.SectionPlanes, view_.SectionPlaneCount);
         IsoListFree(view_.Isosurfaces, view_.IsosurfaceCount);
     }
 
     // Adds a key frame marked by the view's scale so it can be found again.
-    void AddMarked(float mark)
-    {
+    void AddMarked(float mark) {
         view_.Transform.Scale = mark;
         AnimAddKeyFrame(&view_);
     }
@@ -43,8 +40,7 @@ protected:
     };
 
     // The script in link order, checking that the back links agree.
-    std::vector<Entry> Script() const
-    {
+    std::vector<Entry> Script() const {
         std::vector<Entry> entries;
         const AnimFrame *prev = nullptr;
         for (const AnimFrame *f = view_.KeyFrames; f; f = f->Next) {
@@ -67,8 +63,7 @@ struct NumberingCase {
     std::vector<float> Marks;  // which added frame stands where (1-based order of adding)
 };
 
-TEST_F(KeyFrameTest, FrameNumbersWithAndWithoutLoop)
-{
+TEST_F(KeyFrameTest, FrameNumbersWithAndWithoutLoop) {
     const std::vector<NumberingCase> cases = {
         {"open script", 0, 5, 3, {1, 6, 11}, {1, 2, 3}},
         {"one frame", 0, 5, 1, {1}, {1}},
@@ -95,8 +90,7 @@ TEST_F(KeyFrameTest, FrameNumbersWithAndWithoutLoop)
 
 // A looped script 1, 6, 11 (11 closing) read from a file, getting a fourth
 // frame: the new frame takes 11 and the closing frame moves on to 16.
-TEST_F(KeyFrameTest, LoopedScriptMakesRoomBeforeItsClosingFrame)
-{
+TEST_F(KeyFrameTest, LoopedScriptMakesRoomBeforeItsClosingFrame) {
     AddMarked(1);
     AddMarked(2);
     AddMarked(3);
@@ -112,8 +106,7 @@ TEST_F(KeyFrameTest, LoopedScriptMakesRoomBeforeItsClosingFrame)
     }
 }
 
-TEST_F(KeyFrameTest, KeyFrameIsASnapshotOwningItsLists)
-{
+TEST_F(KeyFrameTest, KeyFrameIsASnapshotOwningItsLists) {
     view_.SliceValid = 1;
     view_.SlicePlanes[0] = 4;
     view_.SlicePlanes[2] = 9;
@@ -153,8 +146,7 @@ TEST_F(KeyFrameTest, KeyFrameIsASnapshotOwningItsLists)
     EXPECT_TRUE(MessageBoxHistory().empty());
 }
 
-TEST_F(KeyFrameTest, EmptyListsStayEmpty)
-{
+TEST_F(KeyFrameTest, EmptyListsStayEmpty) {
     // A count of 0 beside a stale pointer must not be copied or freed.
     SectionPlane stale{};
     view_.SectionPlanes = &stale;
@@ -168,8 +160,7 @@ TEST_F(KeyFrameTest, EmptyListsStayEmpty)
     EXPECT_EQ(view_.KeyFrames->IsosurfaceCount, 0);
 }
 
-TEST_F(KeyFrameTest, DeleteScriptFreesEveryFrame)
-{
+TEST_F(KeyFrameTest, DeleteScriptFreesEveryFrame) {
     view_.IsosurfaceCount = 1;
     view_.Isosurfaces = static_cast<IsosurfaceLevel *>(std::malloc(sizeof(IsosurfaceLevel)));
     view_.Isosurfaces[0] = IsosurfaceLevel{0.5f, 0.8f, 7, 0};

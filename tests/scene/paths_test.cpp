@@ -23,10 +23,8 @@ const StripCase StripCases[] = {
     {"", ""},
 };
 
-TEST(PathsTest, StripFileKeepsTheDirectoryPart)
-{
-    for (const StripCase &c : StripCases)
-        EXPECT_EQ(PathStripFile(c.Path), c.Directory) << c.Path;
+TEST(PathsTest, StripFileKeepsTheDirectoryPart) {
+    for (const StripCase &c : StripCases) EXPECT_EQ(PathStripFile(c.Path), c.Directory) << c.Path;
     EXPECT_EQ(PathStripFile(nullptr), "");
 }
 
@@ -46,14 +44,12 @@ const JoinCase JoinCases[] = {
     {"", "default.tvw", "default.tvw"},
 };
 
-TEST(PathsTest, JoinAddsOneSeparator)
-{
+TEST(PathsTest, JoinAddsOneSeparator) {
     for (const JoinCase &c : JoinCases)
         EXPECT_EQ(PathJoin(c.Dir, c.Name), c.Joined) << c.Dir << " + " << c.Name;
 }
 
-TEST(PathsTest, JoinHasNoLengthLimit)
-{
+TEST(PathsTest, JoinHasNoLengthLimit) {
     std::string dir(3000, 'd');
     std::string name(2000, 'n');
     EXPECT_EQ(PathJoin(dir.c_str(), name.c_str()), dir + "/" + name);
@@ -71,10 +67,8 @@ const FileNameCase FileNameCases[] = {
     {"/img/", ""},
 };
 
-TEST(PathsTest, FileNameIsTheTextAfterTheLastSeparator)
-{
-    for (const FileNameCase &c : FileNameCases)
-        EXPECT_EQ(PathFileName(c.Path), c.Name) << c.Path;
+TEST(PathsTest, FileNameIsTheTextAfterTheLastSeparator) {
+    for (const FileNameCase &c : FileNameCases) EXPECT_EQ(PathFileName(c.Path), c.Name) << c.Path;
 }
 
 }  // namespace

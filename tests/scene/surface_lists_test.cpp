@@ -12,13 +12,11 @@ namespace {
 // NextSurfaceId is program-wide; every test puts it back.
 class SurfaceListTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         saved_ = NextSurfaceId;
         MessageBoxHistoryClear();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         NextSurfaceId = saved_;
         MessageBoxHistoryClear();
     }
@@ -27,18 +25,16 @@ private:
     int32_t saved_ = 1;
 };
 
-SectionPlane Plane(int16_t id, int16_t kind, float offset, float opacity = 1.0f, int32_t variable = 0)
-{
+SectionPlane Plane(int16_t id, int16_t kind, float offset, float opacity = 1.0f,
+                   int32_t variable = 0) {
     return SectionPlane{offset, kind, id, variable, opacity};
 }
 
-IsosurfaceLevel Level(int16_t id, float value, float opacity = 1.0f, int16_t variable = 0)
-{
+IsosurfaceLevel Level(int16_t id, float value, float opacity = 1.0f, int16_t variable = 0) {
     return IsosurfaceLevel{value, opacity, id, variable};
 }
 
-TEST_F(SurfaceListTest, IdsGrowPastEveryReservedId)
-{
+TEST_F(SurfaceListTest, IdsGrowPastEveryReservedId) {
     NextSurfaceId = 3;
     EXPECT_EQ(SurfaceIdNext(), 3);
     EXPECT_EQ(SurfaceIdNext(), 4);
@@ -53,8 +49,7 @@ TEST_F(SurfaceListTest, IdsGrowPastEveryReservedId)
     EXPECT_EQ(SurfaceIdNext(), 42);
 }
 
-TEST_F(SurfaceListTest, DuplicatesAreIndependentCopies)
-{
+TEST_F(SurfaceListTest, DuplicatesAreIndependentCopies) {
     SectionPlane planes[] = {Plane(1, PlaneKindX, 0.25f), Plane(2, PlaneKindUser2, -0.5f, 0.3f, 1)};
     SectionPlane *copy = PlaneListDup(planes, 2);
     ASSERT_NE(copy, nullptr);
@@ -78,8 +73,7 @@ TEST_F(SurfaceListTest, DuplicatesAreIndependentCopies)
     EXPECT_TRUE(MessageBoxHistory().empty());
 }
 
-TEST_F(SurfaceListTest, SortIsAscendingAndStable)
-{
+TEST_F(SurfaceListTest, SortIsAscendingAndStable) {
     std::vector<IsosurfaceLevel> levels = {Level(1, 0.8f), Level(2, 0.2f), Level(3, 0.5f),
                                            Level(4, 0.2f), Level(5, 0.0f), Level(6, 0.5f)};
     IsoListSort(levels.data(), static_cast<int>(levels.size()));
@@ -95,8 +89,7 @@ struct PlaneInterpCase {
     std::vector<SectionPlane> Expected;
 };
 
-TEST_F(SurfaceListTest, PlaneInterpolationPairsByIdAndKind)
-{
+TEST_F(SurfaceListTest, PlaneInterpolationPairsByIdAndKind) {
     const std::vector<PlaneInterpCase> cases = {
         {"ids {3, 5} and {5, 7}: only 5 survives, halfway",
          {Plane(3, PlaneKindX, 0.1f), Plane(5, PlaneKindY, 0.2f, 0.2f)},
@@ -163,8 +156,7 @@ struct IsoInterpCase {
     std::vector<IsosurfaceLevel> Expected;
 };
 
-TEST_F(SurfaceListTest, IsosurfaceInterpolationComesOutAscending)
-{
+TEST_F(SurfaceListTest, IsosurfaceInterpolationComesOutAscending) {
     const std::vector<IsoInterpCase> cases = {
         {"plain blend of value and opacity",
          {Level(1, 0.2f, 1.0f), Level(2, 0.6f, 0.5f)},
@@ -207,8 +199,7 @@ TEST_F(SurfaceListTest, IsosurfaceInterpolationComesOutAscending)
     }
 }
 
-TEST_F(SurfaceListTest, VariableOpacityKeepsFirstOpacityAtEveryT)
-{
+TEST_F(SurfaceListTest, VariableOpacityKeepsFirstOpacityAtEveryT) {
     const IsosurfaceLevel pairs[][2] = {
         {Level(1, 0.0f, 0.2f, 1), Level(1, 1.0f, 0.9f, 0)},
         {Level(1, 0.0f, 0.2f, 0), Level(1, 1.0f, 0.9f, 1)},

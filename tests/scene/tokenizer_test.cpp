@@ -12,31 +12,26 @@ namespace {
 // An anonymous temporary file holding the given bytes, positioned at start.
 struct TextInput {
     FILE *File;
-    explicit TextInput(const std::string &bytes) : File(std::tmpfile())
-    {
+    explicit TextInput(const std::string &bytes) : File(std::tmpfile()) {
         if (File != nullptr) {
             std::fwrite(bytes.data(), 1, bytes.size(), File);
             std::rewind(File);
         }
     }
-    ~TextInput()
-    {
-        if (File != nullptr)
-            std::fclose(File);
+    ~TextInput() {
+        if (File != nullptr) std::fclose(File);
     }
     TextInput(const TextInput &) = delete;
     TextInput &operator=(const TextInput &) = delete;
 };
 
-std::vector<std::string> AllTokens(FILE *file)
-{
+std::vector<std::string> AllTokens(FILE *file) {
     std::vector<std::string> tokens;
     KeywordTableInit();
     // Bounded so that a tokenizer that never ends fails instead of hanging.
     for (int i = 0; i < 100; ++i) {
         int length = TokenRead(file);
-        if (length == 0)
-            break;
+        if (length == 0) break;
         EXPECT_EQ(length, TokenLength());
         tokens.push_back(TokenText);
     }
@@ -45,8 +40,7 @@ std::vector<std::string> AllTokens(FILE *file)
 
 }  // namespace
 
-TEST(Tokenizer, SplitsTextIntoTokens)
-{
+TEST(Tokenizer, SplitsTextIntoTokens) {
     struct Case {
         const char *Name;
         std::string Text;
@@ -64,7 +58,8 @@ TEST(Tokenizer, SplitsTextIntoTokens)
         {"comment running to the end", "a ; no line end", {"a"}},
         {"only a comment", "# nothing here", {}},
         {"end of file closes a token", "x", {"x"}},
-        {"double form feed ends the input", "CropMin 0 0 0\f\fCropMax 9 9 9\n",
+        {"double form feed ends the input",
+         "CropMin 0 0 0\f\fCropMax 9 9 9\n",
          {"CropMin", "0", "0", "0"}},
         {"double form feed right after a token", "a b\f\fc", {"a", "b"}},
         {"double form feed while skipping", "a \f\f b", {"a"}},
@@ -85,8 +80,7 @@ TEST(Tokenizer, SplitsTextIntoTokens)
     }
 }
 
-TEST(Tokenizer, NothingAfterADoubleFormFeedIsRead)
-{
+TEST(Tokenizer, NothingAfterADoubleFormFeedIsRead) {
     const std::string text = "CropMin 0 0 0\f\fCropMax 9 9 9\n";
     TextInput input(text);
     ASSERT_NE(input.File, nullptr);
@@ -98,11 +92,9 @@ TEST(Tokenizer, NothingAfterADoubleFormFeedIsRead)
     EXPECT_EQ(std::ftell(input.File), static_cast<long>(text.find("CropMax")));
 }
 
-TEST(Tokenizer, LongTokenKeepsItsFirst255Characters)
-{
+TEST(Tokenizer, LongTokenKeepsItsFirst255Characters) {
     std::string word;
-    for (int i = 0; i < 300; ++i)
-        word += static_cast<char>('a' + i % 26);
+    for (int i = 0; i < 300; ++i) word += static_cast<char>('a' + i % 26);
     TextInput input(word + " next");
     ASSERT_NE(input.File, nullptr);
     KeywordTableInit();
@@ -112,8 +104,7 @@ TEST(Tokenizer, LongTokenKeepsItsFirst255Characters)
     EXPECT_STREQ(TokenText, "next");
 }
 
-TEST(Tokenizer, EndFlagMarksATokenThatTheEndClosed)
-{
+TEST(Tokenizer, EndFlagMarksATokenThatTheEndClosed) {
     TextInput input("a b");
     ASSERT_NE(input.File, nullptr);
     KeywordTableInit();
@@ -133,8 +124,7 @@ TEST(Tokenizer, EndFlagMarksATokenThatTheEndClosed)
     EXPECT_STREQ(TokenText, "c");
 }
 
-TEST(Tokenizer, ReadBoolTakesOnlyBooleanWords)
-{
+TEST(Tokenizer, ReadBoolTakesOnlyBooleanWords) {
     struct Case {
         const char *Text;
         int ReturnedCode;  // 0: nothing returned
@@ -147,7 +137,7 @@ TEST(Tokenizer, ReadBoolTakesOnlyBooleanWords)
         {"Off", 0, 0},
         {"Lighting", KwLighting, -1},  // a command: handed back, not consumed
         {"ndim", KwNdim, -1},
-        {"High", 0, -1},               // a value word, but no boolean
+        {"High", 0, -1},  // a value word, but no boolean
         {"1", 0, -1},
         {"banana", 0, -1},
         {"", 0, -1},
@@ -164,8 +154,7 @@ TEST(Tokenizer, ReadBoolTakesOnlyBooleanWords)
     }
 }
 
-TEST(Tokenizer, CommandWordMetByReadBoolStaysTheCurrentToken)
-{
+TEST(Tokenizer, CommandWordMetByReadBoolStaysTheCurrentToken) {
     TextInput input("Lighting Off");
     ASSERT_NE(input.File, nullptr);
     KeywordTableInit();
@@ -178,34 +167,24 @@ TEST(Tokenizer, CommandWordMetByReadBoolStaysTheCurrentToken)
     EXPECT_EQ(out, 0);
 }
 
-TEST(Tokenizer, ToNumberTakesTheLeadingDecimalNumber)
-{
+TEST(Tokenizer, ToNumberTakesTheLeadingDecimalNumber) {
     struct Case {
         const char *Text;
         double Value;
         int Result;
     };
     const Case cases[] = {
-        {"0.40", 0.40, 1},
-        {"-3.5e2", -350.0, 1},
-        {"+2", 2.0, 1},
-        {".5", 0.5, 1},
-        {"5.", 5.0, 1},
-        {"12abc", 12.0, 1},
-        {"1e", 1.0, 1},     // an exponent needs a digit
-        {"1E+", 1.0, 1},
-        {"2E-1x", 0.2, 1},
-        {"1,5", 1.0, 1},    // never a decimal comma, whatever the locale
-        {"abc", 0.0, 1},
-        {"", 0.0, 1},
-        {"-", 0.0, 1},
-        {".", 0.0, 1},
-        {"nan", 0.0, 1},
-        {"inf", 0.0, 1},
-        {"-Infinity", 0.0, 1},
-        {"0x1A", 0.0, 1},   // hexadecimal is not read: only its leading 0
-        {"1e999", 0.0, 0},
-        {"-1e999", 0.0, 0},
+        {"0.40", 0.40, 1},     {"-3.5e2", -350.0, 1},
+        {"+2", 2.0, 1},        {".5", 0.5, 1},
+        {"5.", 5.0, 1},        {"12abc", 12.0, 1},
+        {"1e", 1.0, 1},  // an exponent needs a digit
+        {"1E+", 1.0, 1},       {"2E-1x", 0.2, 1},
+        {"1,5", 1.0, 1},  // never a decimal comma, whatever the locale
+        {"abc", 0.0, 1},       {"", 0.0, 1},
+        {"-", 0.0, 1},         {".", 0.0, 1},
+        {"nan", 0.0, 1},       {"inf", 0.0, 1},
+        {"-Infinity", 0.0, 1}, {"0x1A", 0.0, 1},  // hexadecimal is not read: only its leading 0
+        {"1e999", 0.0, 0},     {"-1e999", 0.0, 0},
         {"1e-400", 0.0, 0},
     };
     for (const Case &c : cases) {
@@ -216,24 +195,16 @@ TEST(Tokenizer, ToNumberTakesTheLeadingDecimalNumber)
     }
 }
 
-TEST(Tokenizer, IsNumberWantsTheWholeToken)
-{
+TEST(Tokenizer, IsNumberWantsTheWholeToken) {
     struct Case {
         const char *Text;
         int Result;
         double Value;
     };
     const Case cases[] = {
-        {"0.500000", 1, 0.5},
-        {"-1e5", 1, -1e5},
-        {"7", 1, 7.0},
-        {"12abc", 0, 0.0},
-        {"0x10", 0, 0.0},
-        {"nan", 0, 0.0},
-        {"inf", 0, 0.0},
-        {"1e999", 0, 0.0},
-        {"-", 0, 0.0},
-        {"", 0, 0.0},
+        {"0.500000", 1, 0.5}, {"-1e5", 1, -1e5}, {"7", 1, 7.0},   {"12abc", 0, 0.0},
+        {"0x10", 0, 0.0},     {"nan", 0, 0.0},   {"inf", 0, 0.0}, {"1e999", 0, 0.0},
+        {"-", 0, 0.0},        {"", 0, 0.0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Text);
@@ -243,8 +214,7 @@ TEST(Tokenizer, IsNumberWantsTheWholeToken)
     }
 }
 
-TEST(Tokenizer, CopyNeedsRoomForTheTerminatingZero)
-{
+TEST(Tokenizer, CopyNeedsRoomForTheTerminatingZero) {
     TextInput input("abc");
     ASSERT_NE(input.File, nullptr);
     KeywordTableInit();
@@ -263,8 +233,7 @@ TEST(Tokenizer, CopyNeedsRoomForTheTerminatingZero)
     }
 }
 
-TEST(Tokenizer, KeywordAndNumberOfTheCurrentToken)
-{
+TEST(Tokenizer, KeywordAndNumberOfTheCurrentToken) {
     TextInput input("lighting 0.25");
     ASSERT_NE(input.File, nullptr);
     KeywordTableInit();

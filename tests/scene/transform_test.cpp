@@ -16,15 +16,13 @@ const float DefaultQuat[4] = {0.58794f, 0.39285f, 0.13795f, 0.69352f};
 
 // The same rotation at full precision, for round trips that would show the
 // rounding above.
-const float *UnitDefaultQuat()
-{
+const float *UnitDefaultQuat() {
     static float q[4] = {DefaultQuat[0], DefaultQuat[1], DefaultQuat[2], DefaultQuat[3]};
     QuatNormalize(q);
     return q;
 }
 
-Transform QuatTransform(const float q[4], float scale = 1.0f)
-{
+Transform QuatTransform(const float q[4], float scale = 1.0f) {
     Transform xf;
     std::memset(&xf, 0, sizeof xf);
     std::memcpy(xf.Quat, q, sizeof xf.Quat);
@@ -33,8 +31,7 @@ Transform QuatTransform(const float q[4], float scale = 1.0f)
     return xf;
 }
 
-Transform RotationTransform(const float r[3][3])
-{
+Transform RotationTransform(const float r[3][3]) {
     Transform xf;
     std::memset(&xf, 0, sizeof xf);
     for (int i = 0; i < 3; ++i)
@@ -63,23 +60,22 @@ const QuatMatrixCase QuatMatrixCases[] = {
      {{0, 0.9239f, 0.3827f}, {-0.7071f, -0.2706f, 0.6533f}, {0.7071f, -0.2706f, 0.6533f}}},
 };
 
-TEST(TransformMath, QuaternionGivesRotationMatrix)
-{
+TEST(TransformMath, QuaternionGivesRotationMatrix) {
     for (const QuatMatrixCase &c : QuatMatrixCases) {
         SCOPED_TRACE(c.What);
         Transform xf = QuatTransform(c.Quat);
         xf.Flags |= MatrixValid;
         XformQuatToMatrix(&xf);
         for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) EXPECT_NEAR(xf.Rotation[i][j], c.R[i][j], 2e-4) << i << "," << j;
+            for (int j = 0; j < 3; ++j)
+                EXPECT_NEAR(xf.Rotation[i][j], c.R[i][j], 2e-4) << i << "," << j;
         EXPECT_TRUE(xf.Flags & RotationValid);
         EXPECT_TRUE(xf.Flags & QuatValid);
         EXPECT_FALSE(xf.Flags & MatrixValid) << "the old composed matrix no longer matches";
     }
 }
 
-TEST(TransformMath, RotationMatrixGivesCanonicalQuaternion)
-{
+TEST(TransformMath, RotationMatrixGivesCanonicalQuaternion) {
     for (const QuatMatrixCase &c : QuatMatrixCases) {
         SCOPED_TRACE(c.What);
         Transform xf = RotationTransform(c.R);
@@ -91,14 +87,14 @@ TEST(TransformMath, RotationMatrixGivesCanonicalQuaternion)
 
 // q and -q are one rotation; the quaternion read back from a matrix has its
 // last non-zero vector component positive whatever sign it was built with.
-TEST(TransformMath, MatrixToQuaternionChoosesOneSign)
-{
+TEST(TransformMath, MatrixToQuaternionChoosesOneSign) {
     const float cases[][4] = {
-        {-UnitDefaultQuat()[0], -UnitDefaultQuat()[1], -UnitDefaultQuat()[2], -UnitDefaultQuat()[3]},
-        {0, S, -S, 0},   // half turn about (1, -1, 0): z = 0, y < 0
-        {0, -1, 0, 0},   // half turn about -x: y = z = 0, x < 0
-        {0, 0, -1, 0},   // half turn about -y
-        {0, 0, 0, -1},   // half turn about -z
+        {-UnitDefaultQuat()[0], -UnitDefaultQuat()[1], -UnitDefaultQuat()[2],
+         -UnitDefaultQuat()[3]},
+        {0, S, -S, 0},  // half turn about (1, -1, 0): z = 0, y < 0
+        {0, -1, 0, 0},  // half turn about -x: y = z = 0, x < 0
+        {0, 0, -1, 0},  // half turn about -y
+        {0, 0, 0, -1},  // half turn about -z
         {-0.5f, 0.5f, 0.5f, 0.5f},
     };
     for (const auto &q : cases) {
@@ -107,7 +103,8 @@ TEST(TransformMath, MatrixToQuaternionChoosesOneSign)
         xf.Flags &= ~QuatValid;
         XformMatrixToQuat(&xf);
         const float *got = xf.Quat;
-        const bool flipped = got[3] < 0 || (got[3] == 0 && got[2] < 0) || (got[3] == 0 && got[2] == 0 && got[1] < 0);
+        const bool flipped =
+            got[3] < 0 || (got[3] == 0 && got[2] < 0) || (got[3] == 0 && got[2] == 0 && got[1] < 0);
         EXPECT_FALSE(flipped) << q[0] << " " << q[1] << " " << q[2] << " " << q[3];
         // Same rotation: the matrix rebuilt from the result matches.
         Transform back = QuatTransform(got);
@@ -117,8 +114,7 @@ TEST(TransformMath, MatrixToQuaternionChoosesOneSign)
     }
 }
 
-TEST(TransformMath, MatrixToQuaternionKeepsQuaternionWhenMatrixIsStale)
-{
+TEST(TransformMath, MatrixToQuaternionKeepsQuaternionWhenMatrixIsStale) {
     Transform xf = QuatTransform(DefaultQuat);
     // Rotation holds garbage that must not be read.
     for (int i = 0; i < 3; ++i)
@@ -127,8 +123,7 @@ TEST(TransformMath, MatrixToQuaternionKeepsQuaternionWhenMatrixIsStale)
     for (int i = 0; i < 4; ++i) EXPECT_EQ(xf.Quat[i], DefaultQuat[i]);
 }
 
-void Multiply4(float out[4][4], const float a[4][4], const float b[4][4])
-{
+void Multiply4(float out[4][4], const float a[4][4], const float b[4][4]) {
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j) {
             float s = 0;
@@ -151,8 +146,7 @@ const InverseCase InverseCases[] = {
     {"half turn, shrunk", {0, 0, 1, 0}, 0.125f, {-2.0f, 0.5f, 0.25f}},
 };
 
-TEST(TransformMath, InverseTimesComposedIsIdentity)
-{
+TEST(TransformMath, InverseTimesComposedIsIdentity) {
     for (const InverseCase &c : InverseCases) {
         SCOPED_TRACE(c.What);
         float q[4] = {c.Quat[0], c.Quat[1], c.Quat[2], c.Quat[3]};
@@ -167,15 +161,16 @@ TEST(TransformMath, InverseTimesComposedIsIdentity)
         float product[4][4];
         Multiply4(product, xf.Matrix, inverse);
         for (int i = 0; i < 4; ++i)
-            for (int j = 0; j < 4; ++j) EXPECT_NEAR(product[i][j], i == j ? 1.0f : 0.0f, 2e-5) << i << "," << j;
+            for (int j = 0; j < 4; ++j)
+                EXPECT_NEAR(product[i][j], i == j ? 1.0f : 0.0f, 2e-5) << i << "," << j;
         Multiply4(product, inverse, xf.Matrix);
         for (int i = 0; i < 4; ++i)
-            for (int j = 0; j < 4; ++j) EXPECT_NEAR(product[i][j], i == j ? 1.0f : 0.0f, 2e-5) << i << "," << j;
+            for (int j = 0; j < 4; ++j)
+                EXPECT_NEAR(product[i][j], i == j ? 1.0f : 0.0f, 2e-5) << i << "," << j;
     }
 }
 
-TEST(TransformMath, InverseOfZeroScaleUsesUnscaledTranspose)
-{
+TEST(TransformMath, InverseOfZeroScaleUsesUnscaledTranspose) {
     Transform xf = QuatTransform(DefaultQuat, 0.0f);
     XformQuatToMatrix(&xf);
     xf.Translation[0] = 1.0f;
@@ -189,8 +184,7 @@ TEST(TransformMath, InverseOfZeroScaleUsesUnscaledTranspose)
     EXPECT_EQ(inverse[3][3], 1.0f);
 }
 
-TEST(TransformMath, OperationsKeepFlagsHonest)
-{
+TEST(TransformMath, OperationsKeepFlagsHonest) {
     Transform xf = QuatTransform(DefaultQuat, 0.5f);
     XformComposeMatrix(&xf);
     EXPECT_EQ(xf.Flags, RotationValid | MatrixValid | QuatValid);
@@ -215,8 +209,7 @@ TEST(TransformMath, OperationsKeepFlagsHonest)
 
 // Turning the identity by a quarter turn about z and reading the quaternion
 // back gives that quarter turn; turning it again gives the half turn.
-TEST(TransformMath, RotateComposesOnTheRight)
-{
+TEST(TransformMath, RotateComposesOnTheRight) {
     const float identity[4] = {1, 0, 0, 0};
     Transform xf = QuatTransform(identity);
     const float quarter[3][4] = {{0, 1, 0, 0}, {-1, 0, 0, 0}, {0, 0, 1, 0}};
@@ -239,8 +232,7 @@ TEST(TransformMath, RotateComposesOnTheRight)
         for (int j = 0; j < 3; ++j) EXPECT_EQ(a.Rotation[i][j], expected[i][j]) << i << "," << j;
 }
 
-TEST(TransformMath, RotateVectorUndoesRotationOfARowVector)
-{
+TEST(TransformMath, RotateVectorUndoesRotationOfARowVector) {
     Transform xf = QuatTransform(UnitDefaultQuat());
     XformQuatToMatrix(&xf);
     const float v[3] = {0.3f, -0.4f, 0.866f};
@@ -270,8 +262,7 @@ const ProjectCase ProjectCases[] = {
     {"point in the eye plane goes to the centre", 0.5f, {0.7f, -0.3f, 2.0f}, 128, 128, 0, 0.0f},
 };
 
-View ProjectionView(float perspective)
-{
+View ProjectionView(float perspective) {
     View view;
     std::memset(&view, 0, sizeof view);
     const float identity[4] = {1, 0, 0, 0};
@@ -282,8 +273,7 @@ View ProjectionView(float perspective)
     return view;
 }
 
-TEST(TransformMath, ProjectPointToWindowPixels)
-{
+TEST(TransformMath, ProjectPointToWindowPixels) {
     for (const ProjectCase &c : ProjectCases) {
         SCOPED_TRACE(c.What);
         View view = ProjectionView(c.Perspective);
@@ -305,8 +295,7 @@ TEST(TransformMath, ProjectPointToWindowPixels)
 
 // Points far off screen (or just short of the eye plane) stay off the
 // window on the correct side instead of wrapping round.
-TEST(TransformMath, ProjectFarPointsStayOffWindow)
-{
+TEST(TransformMath, ProjectFarPointsStayOffWindow) {
     View view = ProjectionView(0.5f);
     const float far[3] = {1e30f, -1e30f, 0};
     int x, y, z;
@@ -320,8 +309,7 @@ TEST(TransformMath, ProjectFarPointsStayOffWindow)
     EXPECT_GT(z, 256);
 }
 
-TEST(Quaternion, SlerpOfARotationWithItselfOrItsNegationIsTheFirst)
-{
+TEST(Quaternion, SlerpOfARotationWithItselfOrItsNegationIsTheFirst) {
     const float q[4] = {0.5f, 0.5f, 0.5f, 0.5f};
     const float minus[4] = {-0.5f, -0.5f, -0.5f, -0.5f};
     const float doubled[4] = {1, 1, 1, 1};
@@ -342,8 +330,7 @@ TEST(Quaternion, SlerpOfARotationWithItselfOrItsNegationIsTheFirst)
     }
 }
 
-TEST(Quaternion, SlerpFollowsTheArc)
-{
+TEST(Quaternion, SlerpFollowsTheArc) {
     const float identity[4] = {1, 0, 0, 0};
     const float quarterZ[4] = {S, 0, 0, S};
     const float pi = 3.14159265f;
@@ -362,8 +349,7 @@ TEST(Quaternion, SlerpFollowsTheArc)
     EXPECT_NEAR(q[3], std::sin(pi / 8.0f), 1e-6);
 }
 
-TEST(Quaternion, NormaliseLeavesTooShortQuaternionsAlone)
-{
+TEST(Quaternion, NormaliseLeavesTooShortQuaternionsAlone) {
     struct {
         float In[4];
         float Out[4];
@@ -389,8 +375,7 @@ TEST(Quaternion, NormaliseLeavesTooShortQuaternionsAlone)
 const float DirsA[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
 const float DirsB[3][3] = {{0, 1, 0}, {0, 1, 0}, {0, 0, -1}};
 
-TEST(Quaternion, UserDirectionsInterpolateOnTheSphere)
-{
+TEST(Quaternion, UserDirectionsInterpolateOnTheSphere) {
     struct {
         float T;
         float Expected[3][3];
@@ -404,14 +389,14 @@ TEST(Quaternion, UserDirectionsInterpolateOnTheSphere)
         UserDirsSlerp(out, DirsA, DirsB, c.T);
         // Directions 0 and 1; direction 2 is checked below.
         for (int k = 0; k < 2; ++k)
-            for (int i = 0; i < 3; ++i) EXPECT_NEAR(out[k][i], c.Expected[k][i], 1e-6) << c.T << " " << k;
+            for (int i = 0; i < 3; ++i)
+                EXPECT_NEAR(out[k][i], c.Expected[k][i], 1e-6) << c.T << " " << k;
     }
 }
 
 // Opposite directions have no arc between them; every t must still give a
 // unit vector, never zero or NaN, since planes are cut along it.
-TEST(Quaternion, OppositeUserDirectionsStayUnitVectors)
-{
+TEST(Quaternion, OppositeUserDirectionsStayUnitVectors) {
     const float ts[] = {0.1f, 0.3f, 0.5f, 0.9f};
     for (float t : ts) {
         float out[3][3];
@@ -427,8 +412,7 @@ TEST(Quaternion, OppositeUserDirectionsStayUnitVectors)
     for (int i = 0; i < 3; ++i) EXPECT_FALSE(std::isnan(out[0][i]));
 }
 
-TEST(Quaternion, AlignHemisphereFlipsEachToItsPredecessor)
-{
+TEST(Quaternion, AlignHemisphereFlipsEachToItsPredecessor) {
     const float p[4] = {S, 0, 0, S};
     const float n[4] = {-S, 0, 0, -S};
     struct {
@@ -437,7 +421,7 @@ TEST(Quaternion, AlignHemisphereFlipsEachToItsPredecessor)
         float Sign2, Sign3;  // expected signs of second and third relative to their input
     } cases[] = {
         {"all agree", {p, p, p}, 1, 1},
-        {"second away", {p, n, p}, -1, 1},   // after flipping second, third agrees with it
+        {"second away", {p, n, p}, -1, 1},  // after flipping second, third agrees with it
         {"third away", {p, p, n}, 1, -1},
         {"second away, third with it", {p, n, n}, -1, -1},
     };

@@ -13,8 +13,7 @@
 
 namespace {
 
-TEST(StrDupTest, CopiesTextAndStoresEmptyAsNone)
-{
+TEST(StrDupTest, CopiesTextAndStoresEmptyAsNone) {
     const char text[] = "Head volume";
     char *copy = StrDup(text);
     ASSERT_NE(copy, nullptr);
@@ -37,13 +36,11 @@ const ErrorBoxCase ErrorBoxCases[] = {
     {"Dataset has bad range", "HDF Error", "HDF Error"},
 };
 
-TEST(ErrorBoxTest, ShowsTextAndCaptionOwnedByTheFrame)
-{
+TEST(ErrorBoxTest, ShowsTextAndCaptionOwnedByTheFrame) {
     HWND savedFrame = FrameWindow;
     FrameWindow = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x1234));
     MessageBoxHistoryClear();
-    for (const ErrorBoxCase &c : ErrorBoxCases)
-        EXPECT_EQ(ErrorBox(c.Text, c.Caption), IDOK);
+    for (const ErrorBoxCase &c : ErrorBoxCases) EXPECT_EQ(ErrorBox(c.Text, c.Caption), IDOK);
     ASSERT_EQ(MessageBoxHistory().size(), 3u);
     for (size_t i = 0; i < 3; ++i) {
         const MessageBoxRecord &r = MessageBoxHistory()[i];
@@ -56,8 +53,7 @@ TEST(ErrorBoxTest, ShowsTextAndCaptionOwnedByTheFrame)
     FrameWindow = savedFrame;
 }
 
-TEST(PrintOptionsTest, OnlyTitleAndLegendBitsChange)
-{
+TEST(PrintOptionsTest, OnlyTitleAndLegendBitsChange) {
     int saved = PrintOptions;
     PrintOptions = PrintTitle | PrintLegend;
     const int notOptions[] = {0, 1, 3, 6, 8, -1};
@@ -91,8 +87,7 @@ const DirCase DirCases[] = {
     {"/head.vol", 1, "/"},
 };
 
-TEST(RememberedDirsTest, SettersStoreTheTextOrItsDirectory)
-{
+TEST(RememberedDirsTest, SettersStoreTheTextOrItsDirectory) {
     char *(*getters[])() = {VolumeDirGet, ViewDirGet, ImageDirGet};
     void (*setters[])(const char *, int) = {VolumeDirSet, ViewDirSet, ImageDirSet};
     for (int k = 0; k < 3; ++k) {
@@ -103,8 +98,7 @@ TEST(RememberedDirsTest, SettersStoreTheTextOrItsDirectory)
     }
 }
 
-TEST(RememberedDirsTest, TooLongOrNoneIsIgnored)
-{
+TEST(RememberedDirsTest, TooLongOrNoneIsIgnored) {
     VolumeDirSet("/kept", 0);
     std::string longest(255, 'a');
     std::string tooLong(256, 'b');

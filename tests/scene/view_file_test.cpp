@@ -30,32 +30,26 @@ protected:
     Volume *volume = nullptr;
     std::vector<View *> views;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         ViewFixture::SetUp();
         volume = MakeVolume(16, 16, 16);
         ASSERT_NE(volume, nullptr);
     }
-    void TearDown() override
-    {
-        for (View *v : views)
-            ViewDestroy(v);
+    void TearDown() override {
+        for (View *v : views) ViewDestroy(v);
         Progressive = 0;
         ColorTechnique = TechniqueOctTree;
         ViewFixture::TearDown();
     }
 
-    View *NewView(Volume *of = nullptr)
-    {
+    View *NewView(Volume *of = nullptr) {
         View *v = ViewCreate(of ? of : volume, nullptr);
-        if (v)
-            views.push_back(v);
+        if (v) views.push_back(v);
         return v;
     }
 
     // Reads text as a view file into a fresh view; the messages it gave.
-    View *ReadText(const std::string &text, Volume *of = nullptr)
-    {
+    View *ReadText(const std::string &text, Volume *of = nullptr) {
         View *v = NewView(of);
         WriteFile("in.tvw", text);
         MessageBoxHistoryClear();
@@ -64,8 +58,7 @@ protected:
     }
 };
 
-SectionPlane Plane(int16_t kind, float offset, int16_t id, int32_t variable, float opacity)
-{
+SectionPlane Plane(int16_t kind, float offset, int16_t id, int32_t variable, float opacity) {
     SectionPlane p{};
     p.Kind = kind;
     p.Offset = offset;
@@ -75,8 +68,7 @@ SectionPlane Plane(int16_t kind, float offset, int16_t id, int32_t variable, flo
     return p;
 }
 
-IsosurfaceLevel Level(float value, float opacity, int16_t id, int16_t variable)
-{
+IsosurfaceLevel Level(float value, float opacity, int16_t id, int16_t variable) {
     IsosurfaceLevel l{};
     l.Value = value;
     l.Opacity = opacity;
@@ -85,17 +77,14 @@ IsosurfaceLevel Level(float value, float opacity, int16_t id, int16_t variable)
     return l;
 }
 
-template <typename Entry>
-Entry *ArrayOf(const std::vector<Entry> &entries)
-{
+template <typename Entry> Entry *ArrayOf(const std::vector<Entry> &entries) {
     Entry *a = static_cast<Entry *>(std::malloc(sizeof(Entry) * entries.size()));
     std::memcpy(a, entries.data(), sizeof(Entry) * entries.size());
     return a;
 }
 
 // Every setting a view file carries, changed from its default.
-void RichSettings(View *v)
-{
+void RichSettings(View *v) {
     v->RayTrace = 0;
     v->AutoRender = 1;
     v->Interpolate = 1;
@@ -197,8 +186,7 @@ void RichSettings(View *v)
     v->Title.Flags = v->Subtitle.Flags = v->Comment.Flags = 0;
 }
 
-void ExpectSameText(const char *a, const char *b, const char *what)
-{
+void ExpectSameText(const char *a, const char *b, const char *what) {
     if (!a || !b) {
         EXPECT_EQ(a, b) << what;
         return;
@@ -208,8 +196,7 @@ void ExpectSameText(const char *a, const char *b, const char *what)
 
 // The read view against the written one, each to the precision the file
 // prints it with.
-void ExpectSameSettings(const View *a, const View *b)
-{
+void ExpectSameSettings(const View *a, const View *b) {
     EXPECT_EQ(b->RayTrace, a->RayTrace);
     EXPECT_EQ(b->AutoRender, a->AutoRender);
     EXPECT_EQ(b->Interpolate, a->Interpolate);
@@ -221,8 +208,7 @@ void ExpectSameSettings(const View *a, const View *b)
     EXPECT_EQ(b->Lighting, a->Lighting);
     EXPECT_EQ(b->GradMethod, a->GradMethod);
     EXPECT_NEAR(b->Ambient, a->Ambient, 0.005f);
-    for (int i = 0; i < 3; ++i)
-        EXPECT_NEAR(b->Light[i], a->Light[i], 1e-5f);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(b->Light[i], a->Light[i], 1e-5f);
     EXPECT_EQ(b->Loop, a->Loop);
     EXPECT_EQ(b->Bounce, a->Bounce);
     EXPECT_EQ(b->FramesPerSecond, a->FramesPerSecond);
@@ -344,8 +330,7 @@ void ExpectSameSettings(const View *a, const View *b)
     }
 }
 
-TEST_F(ViewFile, RoundTripReproducesTheView)
-{
+TEST_F(ViewFile, RoundTripReproducesTheView) {
     View *a = NewView();
     ASSERT_NE(a, nullptr);
     RichSettings(a);
@@ -383,8 +368,7 @@ TEST_F(ViewFile, RoundTripReproducesTheView)
     EXPECT_EQ(withoutDate(first), withoutDate(second));
 }
 
-TEST_F(ViewFile, WrittenLinesKeepTheirFormat)
-{
+TEST_F(ViewFile, WrittenLinesKeepTheirFormat) {
     View *v = NewView();
     ASSERT_NE(v, nullptr);
     RichSettings(v);
@@ -392,15 +376,19 @@ TEST_F(ViewFile, WrittenLinesKeepTheirFormat)
     std::string text = ReadFile("lines.tvw");
     const char *const lines[] = {
         "\n;\n; Tesmar View File\n; Volume Used: head.vol\n; Creation Date: ",
-        "RayTrace False\nAutoRender On\nInterpolate True\nRefine False\nOverSample True\nFloatingPoint True\n"
-        "PixmapBlockSize 2\nWindowSize 300 200\n\nQuantMethod OctTree\n\nLighting Off\nGradMethod High\n"
-        "Ambient 0.35\nLight 0.600000 0.000000 0.800000\n\nLoop True\nBounce True\nFramesPerSecond 7\n",
+        "RayTrace False\nAutoRender On\nInterpolate True\nRefine False\nOverSample "
+        "True\nFloatingPoint True\n"
+        "PixmapBlockSize 2\nWindowSize 300 200\n\nQuantMethod OctTree\n\nLighting Off\nGradMethod "
+        "High\n"
+        "Ambient 0.35\nLight 0.600000 0.000000 0.800000\n\nLoop True\nBounce True\nFramesPerSecond "
+        "7\n",
         "\nKeyFrame 8\n\tScale 0.900000\n",
         "\tSliceValid True\n\tSlicePlanes 8 3 8\n\n\tSectionPlane User3 -0.125 9 False 0.75\n\n"
         "\tUserSliceDirection User1 0.866 0.25 0.433\n\tUserSliceDirection User2 0.6 0 0.7071\n",
         "\tIsoSurfaceLevel 0.4 11 True 0.3\nEnd\n",
         "Perspective 0.50\n\nSurfaceScale 0.60\nBackgroundColor 0.20 0.40 0.60\n",
-        "CropMin 1 2 3\nCropMax 14 13 12\n\nSliceValid True\nSlicePlanes 5 6 7\nSliceDir Low High Low\n\n"
+        "CropMin 1 2 3\nCropMax 14 13 12\n\nSliceValid True\nSlicePlanes 5 6 7\nSliceDir Low High "
+        "Low\n\n"
         "SectionPlane X 0.5 21 False 0.8\nSectionPlane User2 0.125 22 True 1\n",
         "IsosurfaceLevel 0.7 25 True 0.9\nVolumeMode False\nIsosurfaceMode True\nSliceMode True\n\n"
         "AlphaScale 0.500000\n\nColorMap\n\t0.000000 1.000000 0.000000 0.500000\t;\t0\n",
@@ -413,8 +401,7 @@ TEST_F(ViewFile, WrittenLinesKeepTheirFormat)
         "AxesNumFormat 1\n%2.1e\n\nAxisXSpec 1.5 2.5 2 3\n",
         "AxesMode On\nAnnotationMode Off\n\n",
     };
-    for (const char *line : lines)
-        EXPECT_NE(text.find(line), std::string::npos) << line;
+    for (const char *line : lines) EXPECT_NE(text.find(line), std::string::npos) << line;
 }
 
 struct EdgeCase {
@@ -424,12 +411,13 @@ struct EdgeCase {
     std::function<void(const View *)> check;
 };
 
-TEST_F(ViewFile, EdgeCases)
-{
+TEST_F(ViewFile, EdgeCases) {
     Volume *ten = MakeVolume(10, 10, 10);
     ASSERT_NE(ten, nullptr);
     const EdgeCase cases[] = {
-        {"lighting only", "Lighting Off\n", {},
+        {"lighting only",
+         "Lighting Off\n",
+         {},
          [](const View *v) {
              EXPECT_EQ(v->Lighting, 0);
              EXPECT_EQ(v->SectionPlaneCount, 0);
@@ -438,47 +426,62 @@ TEST_F(ViewFile, EdgeCases)
              EXPECT_EQ(v->RenderModes, SliceMode | VolumeMode);
              EXPECT_EQ(v->EmptyArray, nullptr);
          }},
-        {"crop min not below the last index", "CropMin 10 10 10\n", {},
+        {"crop min not below the last index",
+         "CropMin 10 10 10\n",
+         {},
          [](const View *v) {
-             for (int i = 0; i < 3; ++i)
-                 EXPECT_EQ(v->CropMin[i], 0);
+             for (int i = 0; i < 3; ++i) EXPECT_EQ(v->CropMin[i], 0);
          }},
-        {"crop max above the last index", "CropMax 10 4 9\n", {},
+        {"crop max above the last index",
+         "CropMax 10 4 9\n",
+         {},
          [](const View *v) {
              EXPECT_EQ(v->CropMax[0], 9);
              EXPECT_EQ(v->CropMax[1], 4);
              // The cut-out corner follows the smaller box.
              EXPECT_EQ(v->SlicePlanes[1], 4);
          }},
-        {"window width too large", "WindowSize 5000 300\n", {},
+        {"window width too large",
+         "WindowSize 5000 300\n",
+         {},
          [](const View *v) {
              EXPECT_EQ(v->WindowWidth, 256);
              EXPECT_EQ(v->WindowHeight, 256);
              EXPECT_EQ(v->RenderFlags & ResizePending, 0u);
          }},
-        {"window height too large", "WindowSize 300 5000\n", {},
+        {"window height too large",
+         "WindowSize 300 5000\n",
+         {},
          [](const View *v) {
              EXPECT_EQ(v->WindowWidth, 300);
              EXPECT_EQ(v->WindowHeight, 256);
              EXPECT_NE(v->RenderFlags & ResizePending, 0u);
          }},
-        {"frame numbers out of order", "KeyFrame 10\nEnd\nKeyFrame 4\nEnd\n", {},
+        {"frame numbers out of order",
+         "KeyFrame 10\nEnd\nKeyFrame 4\nEnd\n",
+         {},
          [](const View *v) {
              ASSERT_NE(v->KeyFrames, nullptr);
              ASSERT_NE(v->KeyFrames->Next, nullptr);
              EXPECT_EQ(v->KeyFrames->FrameNumber, 10);
              EXPECT_EQ(v->KeyFrames->Next->FrameNumber, 11);
          }},
-        {"walls more than opaque", "WallOpacity 0.8\nWallReflectance 0.5\n", {},
+        {"walls more than opaque",
+         "WallOpacity 0.8\nWallReflectance 0.5\n",
+         {},
          [](const View *v) { EXPECT_NEAR(v->WallReflectance, 0.2f, 1e-6f); }},
-        {"frame 0 has no block", "KeyFrame 0\nScale 0.25\nEnd\n", {"Error Loading View: Unexpected End Token."},
+        {"frame 0 has no block",
+         "KeyFrame 0\nScale 0.25\nEnd\n",
+         {"Error Loading View: Unexpected End Token."},
          [](const View *v) {
              ASSERT_NE(v->KeyFrames, nullptr);
              EXPECT_EQ(v->KeyFrames->FrameNumber, 0);
              EXPECT_FLOAT_EQ(v->KeyFrames->Transform.Scale, 0.5f);
              EXPECT_FLOAT_EQ(v->Transform.Scale, 0.25f);
          }},
-        {"block lines fill the frame", "KeyFrame 3\nScale 0.25\nSectionPlane X 0.5 4 On 1\nEnd\nScale 2\n", {},
+        {"block lines fill the frame",
+         "KeyFrame 3\nScale 0.25\nSectionPlane X 0.5 4 On 1\nEnd\nScale 2\n",
+         {},
          [](const View *v) {
              ASSERT_NE(v->KeyFrames, nullptr);
              EXPECT_FLOAT_EQ(v->KeyFrames->Transform.Scale, 0.25f);
@@ -487,7 +490,9 @@ TEST_F(ViewFile, EdgeCases)
              EXPECT_EQ(v->SectionPlaneCount, 0);
              EXPECT_FLOAT_EQ(v->Transform.Scale, 2.0f);
          }},
-        {"loop read before the frames", "Loop True\nKeyFrame 5\nEnd\nKeyFrame 9\nEnd\n", {},
+        {"loop read before the frames",
+         "Loop True\nKeyFrame 5\nEnd\nKeyFrame 9\nEnd\n",
+         {},
          [](const View *v) {
              EXPECT_EQ(v->Loop, 1);
              ASSERT_NE(v->KeyFrames, nullptr);
@@ -495,33 +500,45 @@ TEST_F(ViewFile, EdgeCases)
              EXPECT_EQ(v->KeyFrames->FrameNumber, 5);
              EXPECT_EQ(v->KeyFrames->Next->FrameNumber, 9);
          }},
-        {"light normalised and turned forward", "Light 3 0 -4\n", {},
+        {"light normalised and turned forward",
+         "Light 3 0 -4\n",
+         {},
          [](const View *v) {
              EXPECT_NEAR(v->Light[0], 0.6f, 1e-6f);
              EXPECT_NEAR(v->Light[2], 0.8f, 1e-6f);
          }},
-        {"light too short", "Light 0 0 0\n", {},
+        {"light too short",
+         "Light 0 0 0\n",
+         {},
          [](const View *v) {
              EXPECT_FLOAT_EQ(v->Light[0], 0.433f);
              EXPECT_FLOAT_EQ(v->Light[1], 0.25f);
              EXPECT_FLOAT_EQ(v->Light[2], 0.866f);
          }},
-        {"modes from the file", "IsosurfaceMode On\nVolumeMode False\n", {},
+        {"modes from the file",
+         "IsosurfaceMode On\nVolumeMode False\n",
+         {},
          [](const View *v) { EXPECT_EQ(v->RenderModes, IsosurfaceMode); }},
-        {"isosurfaces sorted", "IsosurfaceLevel 0.9 1 False 1\nIsosurfaceLevel 0.1 2 True 0.5\n", {},
+        {"isosurfaces sorted",
+         "IsosurfaceLevel 0.9 1 False 1\nIsosurfaceLevel 0.1 2 True 0.5\n",
+         {},
          [](const View *v) {
              ASSERT_EQ(v->IsosurfaceCount, 2);
              EXPECT_FLOAT_EQ(v->Isosurfaces[0].Value, 0.1f);
              EXPECT_EQ(v->Isosurfaces[0].VariableOpacity, 1);
          }},
-        {"checks clamp the scalars", "SurfaceScale 3\nFramesPerSecond -4\nWallPlanes -1 2 3\n", {},
+        {"checks clamp the scalars",
+         "SurfaceScale 3\nFramesPerSecond -4\nWallPlanes -1 2 3\n",
+         {},
          [](const View *v) {
              EXPECT_EQ(v->SurfaceScale, 1.0f);
              EXPECT_EQ(v->FramesPerSecond, 1);
              EXPECT_EQ(v->WallPlanes[0], 0.0f);
              EXPECT_EQ(v->WallPlanes[1], 2.0f);
          }},
-        {"colours clamped to 0..1", "BackgroundColor 2 -1 0.5\nWallColor 0.2 0.4 7\n", {},
+        {"colours clamped to 0..1",
+         "BackgroundColor 2 -1 0.5\nWallColor 0.2 0.4 7\n",
+         {},
          [](const View *v) {
              EXPECT_EQ(v->BackgroundColor[0], 1.0f);
              EXPECT_EQ(v->BackgroundColor[1], 0.0f);
@@ -529,17 +546,23 @@ TEST_F(ViewFile, EdgeCases)
              EXPECT_EQ(v->WallColor[2], 1.0f);
              EXPECT_EQ(v->WallRGB, 51u | (102u << 8) | (255u << 16));
          }},
-        {"block size out of range", "PixmapBlockSize 17\n", {},
+        {"block size out of range",
+         "PixmapBlockSize 17\n",
+         {},
          [](const View *v) {
              EXPECT_EQ(v->PixmapBlockSize, 1);
              EXPECT_EQ(v->RenderFlags & ResizePending, 0u);
          }},
-        {"block size taken", "PixmapBlockSize 4\n", {},
+        {"block size taken",
+         "PixmapBlockSize 4\n",
+         {},
          [](const View *v) {
              EXPECT_EQ(v->PixmapBlockSize, 4);
              EXPECT_NE(v->RenderFlags & ResizePending, 0u);
          }},
-        {"huge numbers saturate", "CropMin -1e300 1e300 3\nFramesPerSecond 1e300\nSlicePlanes 1e20 -1e20 2\n", {},
+        {"huge numbers saturate",
+         "CropMin -1e300 1e300 3\nFramesPerSecond 1e300\nSlicePlanes 1e20 -1e20 2\n",
+         {},
          [](const View *v) {
              EXPECT_EQ(v->CropMin[0], 0);
              EXPECT_EQ(v->CropMin[1], 0);
@@ -548,23 +571,28 @@ TEST_F(ViewFile, EdgeCases)
              EXPECT_EQ(v->SlicePlanes[0], 9);
              EXPECT_EQ(v->SlicePlanes[1], 0);
          }},
-        {"frame after the largest number", "KeyFrame 3e9\nEnd\nKeyFrame 1\nEnd\n", {},
+        {"frame after the largest number",
+         "KeyFrame 3e9\nEnd\nKeyFrame 1\nEnd\n",
+         {},
          [](const View *v) {
              ASSERT_NE(v->KeyFrames, nullptr);
              ASSERT_NE(v->KeyFrames->Next, nullptr);
              EXPECT_EQ(v->KeyFrames->Next->FrameNumber, INT32_MAX);
          }},
-        {"unknown words", "Frobnicate 3\nBegin\nLighting Off\nOff\n",
+        {"unknown words",
+         "Frobnicate 3\nBegin\nLighting Off\nOff\n",
          {"Unknown Token in View File.", "Unknown Token in View File."},
          [](const View *v) { EXPECT_EQ(v->Lighting, 0); }},
-        {"short entries", "Light 1 2 Lighting Off\nCropMin 1 2\n",
+        {"short entries",
+         "Light 1 2 Lighting Off\nCropMin 1 2\n",
          {"Error Loading View: Bad Light Entry.", "Error Loading View: Bad CropMin Entry."},
          [](const View *v) {
              EXPECT_EQ(v->Lighting, 0);
              EXPECT_EQ(v->CropMin[0], 1);
              EXPECT_EQ(v->CropMin[1], 2);
          }},
-        {"a value word ends an entry quietly", "Translation 1 X 3\nSliceDir Low Middle\n",
+        {"a value word ends an entry quietly",
+         "Translation 1 X 3\nSliceDir Low Middle\n",
          {"Error Loading View: Bad SliceDir Entry."},
          [](const View *v) {
              EXPECT_FLOAT_EQ(v->Transform.Translation[0], 1.0f);
@@ -572,25 +600,32 @@ TEST_F(ViewFile, EdgeCases)
              EXPECT_EQ(v->SliceDir[0], 0);
              EXPECT_EQ(v->SliceDir[1], 1);
          }},
-        {"short rotation", "RotationMat 1 0 0 0 1\nAmbient 0.1\n", {"Error Loading View: Bad Translation Entry."},
+        {"short rotation",
+         "RotationMat 1 0 0 0 1\nAmbient 0.1\n",
+         {"Error Loading View: Bad Translation Entry."},
          [](const View *v) {
              EXPECT_EQ(v->Transform.Flags, RotationValid);
              EXPECT_EQ(v->Transform.Rotation[1][1], 1.0f);
              EXPECT_FLOAT_EQ(v->Ambient, 0.1f);
          }},
-        {"plane with a command for its flag", "SectionPlane Y 0.5 2 Lighting Off\n", {},
+        {"plane with a command for its flag",
+         "SectionPlane Y 0.5 2 Lighting Off\n",
+         {},
          [](const View *v) {
              EXPECT_EQ(v->SectionPlaneCount, 0);
              EXPECT_EQ(v->Lighting, 0);
          }},
-        {"plane with another word for its flag", "SectionPlane User1 0.5 2 Maybe 0.25\n", {},
+        {"plane with another word for its flag",
+         "SectionPlane User1 0.5 2 Maybe 0.25\n",
+         {},
          [](const View *v) {
              ASSERT_EQ(v->SectionPlaneCount, 1);
              EXPECT_EQ(v->SectionPlanes[0].Kind, PlaneKindUser1);
              EXPECT_EQ(v->SectionPlanes[0].VariableOpacity, 0);
              EXPECT_FLOAT_EQ(v->SectionPlanes[0].Opacity, 0.25f);
          }},
-        {"short colour map keeps what it read", "ColorMap\n0.5 0.25 0.125 1\n0.75 Lighting Off\n",
+        {"short colour map keeps what it read",
+         "ColorMap\n0.5 0.25 0.125 1\n0.75 Lighting Off\n",
          {"Error Loading View: Bad Colormap Entry."},
          [](const View *v) {
              EXPECT_EQ(v->AlphaTable[0], 0.5f);
@@ -599,23 +634,31 @@ TEST_F(ViewFile, EdgeCases)
              EXPECT_EQ(v->AlphaTable[1], 0.75f);
              EXPECT_EQ(v->Lighting, 0);
          }},
-        {"rect needs four numbers", "TitleRect 1 2 3\n", {},
+        {"rect needs four numbers",
+         "TitleRect 1 2 3\n",
+         {},
          [](const View *v) {
              EXPECT_EQ(v->Title.Rect.left, 0);
              EXPECT_EQ(v->Title.Rect.right, 256);
          }},
-        {"annotations hidden together", "AnnotationMode Off\nAxesMode True\n", {},
+        {"annotations hidden together",
+         "AnnotationMode Off\nAxesMode True\n",
+         {},
          [](const View *v) {
              EXPECT_EQ(v->Title.Flags & AnnotationShown, 0u);
              EXPECT_EQ(v->Comment.Flags & AnnotationShown, 0u);
              EXPECT_EQ(v->Axes.AxesMode & AxesShown, AxesShown);
          }},
-        {"axes follow the read crop box", "CropMin 2 0 0\nCropMax 7 9 9\n", {},
+        {"axes follow the read crop box",
+         "CropMin 2 0 0\nCropMax 7 9 9\n",
+         {},
          [](const View *v) {
              EXPECT_FLOAT_EQ(v->Axes.Spec[0].Min, 2.0f);
              EXPECT_FLOAT_EQ(v->Axes.Spec[0].Max, 7.0f);
          }},
-        {"refine is the setting's", "Refine True\n", {},
+        {"refine is the setting's",
+         "Refine True\n",
+         {},
          [](const View *v) { EXPECT_EQ(v->Refine, 0); }},
     };
     for (const EdgeCase &c : cases) {
@@ -636,8 +679,7 @@ TEST_F(ViewFile, EdgeCases)
     }
 }
 
-TEST_F(ViewFile, IdsRaiseTheCounter)
-{
+TEST_F(ViewFile, IdsRaiseTheCounter) {
     NextSurfaceId = 5;
     View *v = ReadText("SectionPlane X 0.1 3 False 1\nSectionPlane Z 0.2 40 True 1\n");
     EXPECT_GE(NextSurfaceId, 41);
@@ -650,16 +692,14 @@ TEST_F(ViewFile, IdsRaiseTheCounter)
     EXPECT_EQ(NextSurfaceId, 71);
 }
 
-TEST_F(ViewFile, CrlfFileReadsAsItsLfForm)
-{
+TEST_F(ViewFile, CrlfFileReadsAsItsLfForm) {
     View *a = NewView();
     ASSERT_NE(a, nullptr);
     RichSettings(a);
     ASSERT_EQ(ViewFileWrite(PathOf("lf.tvw").c_str(), a), 0);
     std::string lf = ReadFile("lf.tvw"), crlf;
     for (char c : lf) {
-        if (c == '\n')
-            crlf += '\r';
+        if (c == '\n') crlf += '\r';
         crlf += c;
     }
     View *b = ReadText(crlf);
@@ -667,13 +707,11 @@ TEST_F(ViewFile, CrlfFileReadsAsItsLfForm)
     ExpectSameSettings(a, b);
 }
 
-TEST_F(ViewFile, LongLinesAreReadWholeAndTruncated)
-{
+TEST_F(ViewFile, LongLinesAreReadWholeAndTruncated) {
     std::string longLine(400, 'a');
     std::string text = "TitleFont \"" + std::string(300, 'F') + "\" -12 400 1 2 3 Italic\n" +
                        "TitleText 2\n" + longLine + "\nsecond\nLighting Off\n" + "CommentText 9\n";
-    for (int i = 0; i < 9; ++i)
-        text += std::string(200, static_cast<char>('0' + i)) + "\n";
+    for (int i = 0; i < 9; ++i) text += std::string(200, static_cast<char>('0' + i)) + "\n";
     text += "Ambient 0.125\n";
     View *v = ReadText(text);
     EXPECT_EQ(Messages(), std::vector<std::string>{});
@@ -714,13 +752,16 @@ struct FontCase {
     BYTE italic, strikeOut, underline;
 };
 
-TEST_F(ViewFile, FontLines)
-{
+TEST_F(ViewFile, FontLines) {
     const FontCase cases[] = {
-        {"TitleFont \"Arial\" -20 700 255 0 16 italic strikeout\n", true, "Arial", -20, 700, 0x1000FF, 1, 1, 0},
-        {"TitleFont \"A B\" 12 400 -1 256 300 Underlined ITALICS\n", true, "A B", 12, 400, 0x2C00FF, 1, 0, 1},
-        {"TitleFont \"" "0123456789012345678901234567890123456789" "\" 1 2 3 4 5\n", true,
-         "0123456789012345678901234567890", 1, 2, 0x050403, 0, 0, 0},
+        {"TitleFont \"Arial\" -20 700 255 0 16 italic strikeout\n", true, "Arial", -20, 700,
+         0x1000FF, 1, 1, 0},
+        {"TitleFont \"A B\" 12 400 -1 256 300 Underlined ITALICS\n", true, "A B", 12, 400, 0x2C00FF,
+         1, 0, 1},
+        {"TitleFont \""
+         "0123456789012345678901234567890123456789"
+         "\" 1 2 3 4 5\n",
+         true, "0123456789012345678901234567890", 1, 2, 0x050403, 0, 0, 0},
         {"TitleFont Arial -20 700 0 0 0\n", false, "MS Sans Serif", -24, 700, 0xFF, 0, 0, 0},
         {"TitleFont \"Arial\" -20 700\n", false, "MS Sans Serif", -24, 700, 0xFF, 0, 0, 0},
         {"TitleFont\n\"Arial\" 1 2 3 4 5\n", false, "MS Sans Serif", -24, 700, 0xFF, 0, 0, 0},
@@ -748,8 +789,7 @@ struct TextCase {
     const char *stored;  // none: no text
 };
 
-TEST_F(ViewFile, TextBlocks)
-{
+TEST_F(ViewFile, TextBlocks) {
     const TextCase cases[] = {
         {"TitleText 2\nfirst\nsecond\n\n", "first\nsecond"},
         {"TitleText 1\n\n", nullptr},
@@ -773,8 +813,7 @@ struct FormatCase {
     const char *format;
 };
 
-TEST_F(ViewFile, NumberFormatMustBeOneOfTheTen)
-{
+TEST_F(ViewFile, NumberFormatMustBeOneOfTheTen) {
     const FormatCase cases[] = {
         {"AxesNumFormat 1\n%5.4e\n", "%5.4e"},
         {"AxesNumFormat 1\n%1.0f\n", "%1.0f"},
@@ -802,24 +841,16 @@ struct SpecCase {
     bool taken;
 };
 
-TEST_F(ViewFile, AxisSpecsThatCannotEndAreRefused)
-{
+TEST_F(ViewFile, AxisSpecsThatCannotEndAreRefused) {
     // The volume's axes run 0..15.
     const SpecCase cases[] = {
-        {"AxisXSpec 2 4 1 2", true},
-        {"AxisXSpec -100 0.5 3 4", true},
-        {"AxisXSpec 0 0 1 2", false},
-        {"AxisXSpec 0 -2 1 2", false},
-        {"AxisXSpec 0 nan 1 2", false},
-        {"AxisXSpec 0 1e-6 1 2", false},
-        {"AxisXSpec 0 1e-50 1 2", false},
-        {"AxisXSpec 0 1e300 1 2", false},
-        {"AxisXSpec 1e300 1 1 2", false},
-        {"AxisXSpec 0 1 0 2", false},
-        {"AxisXSpec 0 1 1 0", false},
-        {"AxisXSpec 0 1 1 -3", false},
-        {"AxisXSpec 0 1 1 1e12", false},
-        {"AxisXSpec 0 0.01 1 300", false},
+        {"AxisXSpec 2 4 1 2", true},      {"AxisXSpec -100 0.5 3 4", true},
+        {"AxisXSpec 0 0 1 2", false},     {"AxisXSpec 0 -2 1 2", false},
+        {"AxisXSpec 0 nan 1 2", false},   {"AxisXSpec 0 1e-6 1 2", false},
+        {"AxisXSpec 0 1e-50 1 2", false}, {"AxisXSpec 0 1e300 1 2", false},
+        {"AxisXSpec 1e300 1 1 2", false}, {"AxisXSpec 0 1 0 2", false},
+        {"AxisXSpec 0 1 1 0", false},     {"AxisXSpec 0 1 1 -3", false},
+        {"AxisXSpec 0 1 1 1e12", false},  {"AxisXSpec 0 0.01 1 300", false},
         {"AxisXSpec 0 1 1", false},
     };
     for (const SpecCase &c : cases) {
@@ -838,8 +869,7 @@ TEST_F(ViewFile, AxisSpecsThatCannotEndAreRefused)
     }
 }
 
-TEST_F(ViewFile, MissingFileChangesNothing)
-{
+TEST_F(ViewFile, MissingFileChangesNothing) {
     View *v = NewView();
     v->Lighting = 0;
     v->SectionPlanes = ArrayOf<SectionPlane>({Plane(PlaneKindX, 0.5f, 1, 0, 1.0f)});
@@ -850,8 +880,7 @@ TEST_F(ViewFile, MissingFileChangesNothing)
     EXPECT_TRUE(Messages().empty());
 }
 
-TEST_F(ViewFile, WriteFailuresAreReported)
-{
+TEST_F(ViewFile, WriteFailuresAreReported) {
     View *v = NewView();
     RichSettings(v);
     EXPECT_EQ(ViewFileWrite(PathOf("no/such/dir/v.tvw").c_str(), v), 1);
@@ -865,14 +894,12 @@ TEST_F(ViewFile, WriteFailuresAreReported)
 
 int FitCount = 0;
 View *FitView = nullptr;
-void FitRecord(View *v)
-{
+void FitRecord(View *v) {
     ++FitCount;
     FitView = v;
 }
 
-TEST_F(ViewFile, ReadFitsTheWindowOfAViewThatHasOne)
-{
+TEST_F(ViewFile, ReadFitsTheWindowOfAViewThatHasOne) {
     View *v = NewView();
     v->Window = reinterpret_cast<HWND>(0x42);
     WriteFile("w.tvw", "WindowSize 320 240\n");
@@ -887,13 +914,11 @@ TEST_F(ViewFile, ReadFitsTheWindowOfAViewThatHasOne)
 
 // A locale with a decimal comma, built for the test; skipped where the
 // locale sources are missing.
-TEST_F(ViewFile, WritesInTheCLocaleWhateverTheProgramUses)
-{
+TEST_F(ViewFile, WritesInTheCLocaleWhateverTheProgramUses) {
     std::string localeDir = dir + "/locales";
-    std::string command = "mkdir -p '" + localeDir + "' && localedef -i de_DE -f UTF-8 '" + localeDir +
-                          "/de_DE.UTF-8' >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0)
-        GTEST_SKIP() << "no locale sources";
+    std::string command = "mkdir -p '" + localeDir + "' && localedef -i de_DE -f UTF-8 '" +
+                          localeDir + "/de_DE.UTF-8' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) GTEST_SKIP() << "no locale sources";
     const char *oldPath = std::getenv("LOCPATH");
     std::string savedPath = oldPath ? oldPath : "";
     setenv("LOCPATH", localeDir.c_str(), 1);

@@ -24,8 +24,7 @@ class ViewFixture : public ::testing::Test {
 protected:
     std::string dir;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         char pattern[] = "/tmp/tesmar-view-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir = pattern;
@@ -34,8 +33,7 @@ protected:
         ViewAllocFailCountdown = 0;
         MessageBoxHistoryClear();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         ViewAllocFailCountdown = 0;
         ViewDirSet("", 0);
         VolumeCloseAll();
@@ -46,35 +44,29 @@ protected:
     }
 
     // A volume of zero voxels linked into VolumeList.
-    Volume *MakeVolume(int nx, int ny, int nz)
-    {
+    Volume *MakeVolume(int nx, int ny, int nz) {
         Volume *v = VolumeCreate(nx, ny, nz, (dir + "/Head.VOL").c_str());
-        if (v)
-            std::memset(v->Voxels, 0, static_cast<size_t>(nx) * ny * nz);
+        if (v) std::memset(v->Voxels, 0, static_cast<size_t>(nx) * ny * nz);
         return v;
     }
 
     std::string PathOf(const std::string &name) const { return dir + "/" + name; }
 
-    void WriteFile(const std::string &name, const std::string &text) const
-    {
+    void WriteFile(const std::string &name, const std::string &text) const {
         std::ofstream out(PathOf(name), std::ios::binary);
         out << text;
     }
 
-    std::string ReadFile(const std::string &name) const
-    {
+    std::string ReadFile(const std::string &name) const {
         std::ifstream in(PathOf(name), std::ios::binary);
         std::stringstream s;
         s << in.rdbuf();
         return s.str();
     }
 
-    static std::vector<std::string> Messages()
-    {
+    static std::vector<std::string> Messages() {
         std::vector<std::string> texts;
-        for (const MessageBoxRecord &r : MessageBoxHistory())
-            texts.push_back(r.text);
+        for (const MessageBoxRecord &r : MessageBoxHistory()) texts.push_back(r.text);
         return texts;
     }
 };

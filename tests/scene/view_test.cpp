@@ -15,8 +15,8 @@
 #include "scene/view_alloc.h"
 #include "scene/view_file_read.h"
 #include "scene/view_lifecycle.h"
-#include "view_fixture.h"
 #include "view.h"
+#include "view_fixture.h"
 #include "volume.h"
 
 namespace {
@@ -29,8 +29,7 @@ struct IntTriple {
     int32_t x, y, z;
 };
 
-TEST_F(ViewLife, DefaultsOfA64x64x32Volume)
-{
+TEST_F(ViewLife, DefaultsOfA64x64x32Volume) {
     Volume *volume = MakeVolume(64, 64, 32);
     ASSERT_NE(volume, nullptr);
     HWND window = reinterpret_cast<HWND>(0x1234);
@@ -83,8 +82,7 @@ TEST_F(ViewLife, DefaultsOfA64x64x32Volume)
 
     // X 45, Y -22.5, Z 90 degrees.
     const float quat[4] = {0.58794f, 0.39285f, 0.13795f, 0.69352f};
-    for (int i = 0; i < 4; ++i)
-        EXPECT_NEAR(view->Transform.Quat[i], quat[i], 1e-5f) << i;
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(view->Transform.Quat[i], quat[i], 1e-5f) << i;
     EXPECT_EQ(view->Transform.Flags, RotationValid);
     EXPECT_EQ(view->Transform.Scale, 0.5f);
     EXPECT_EQ(0, std::memcmp(&view->UndoTransform, &view->Transform, sizeof(Transform)));
@@ -111,8 +109,7 @@ TEST_F(ViewLife, DefaultsOfA64x64x32Volume)
     ViewDestroy(view);
 }
 
-TEST_F(ViewLife, NoVolumeIsRefused)
-{
+TEST_F(ViewLife, NoVolumeIsRefused) {
     EXPECT_EQ(ViewCreate(nullptr, nullptr), nullptr);
     EXPECT_EQ(Messages(), std::vector<std::string>{"Please open a volume or image"});
 }
@@ -120,8 +117,7 @@ TEST_F(ViewLife, NoVolumeIsRefused)
 int FitCalls = 0;
 void FitCount(View *) { ++FitCalls; }
 
-TEST_F(ViewLife, DefaultViewAppliesAllButItsCropBox)
-{
+TEST_F(ViewLife, DefaultViewAppliesAllButItsCropBox) {
     WriteFile("default.tvw",
               "Lighting Off\nAmbient 0.25\nCropMin 2 3 4\nCropMax 10 11 12\nSlicePlanes 5 5 5\n"
               "SectionPlane Z 0.5 7 False 0.8\n");
@@ -155,8 +151,7 @@ struct CreateFailure {
     std::vector<std::string> messages;
 };
 
-TEST_F(ViewLife, CreateFailureLeavesNothingLinked)
-{
+TEST_F(ViewLife, CreateFailureLeavesNothingLinked) {
     const CreateFailure cases[] = {
         {1, {"Couldn't allocate view."}},
         {2, {}},  // PixmapCreate shows its own message
@@ -179,11 +174,9 @@ TEST_F(ViewLife, CreateFailureLeavesNothingLinked)
 }
 
 // A source view with planes, isosurfaces, key frames, texts and an image.
-View *RichView(Volume *volume)
-{
+View *RichView(Volume *volume) {
     View *view = ViewCreate(volume, reinterpret_cast<HWND>(0x10));
-    if (!view)
-        return nullptr;
+    if (!view) return nullptr;
     view->SectionPlaneCount = 4;
     view->SectionPlanes = static_cast<SectionPlane *>(std::calloc(4, sizeof(SectionPlane)));
     for (int i = 0; i < 4; ++i) {
@@ -205,8 +198,7 @@ View *RichView(Volume *volume)
     return view;
 }
 
-TEST_F(ViewLife, DuplicateIsIndependent)
-{
+TEST_F(ViewLife, DuplicateIsIndependent) {
     Volume *volume = MakeVolume(16, 16, 16);
     View *source = RichView(volume);
     ASSERT_NE(source, nullptr);
@@ -246,7 +238,8 @@ TEST_F(ViewLife, DuplicateIsIndependent)
 
     ASSERT_NE(copy->Pixmap, source->Pixmap);
     int64_t bytes = PixmapStride(source->Pixmap) * source->Pixmap->Height;
-    EXPECT_EQ(0, std::memcmp(PixmapBits(copy->Pixmap), PixmapBits(source->Pixmap), static_cast<size_t>(bytes)));
+    EXPECT_EQ(0, std::memcmp(PixmapBits(copy->Pixmap), PixmapBits(source->Pixmap),
+                             static_cast<size_t>(bytes)));
     EXPECT_EQ(copy->Pixmap->Palette.Built, 0);
 
     ViewDestroy(copy);
@@ -266,8 +259,7 @@ struct DuplicateFailure {
     std::vector<std::string> messages;
 };
 
-TEST_F(ViewLife, DuplicateFailureAtEachStepSparesTheSource)
-{
+TEST_F(ViewLife, DuplicateFailureAtEachStepSparesTheSource) {
     const DuplicateFailure cases[] = {
         {1, false, 0, 0, {"Couldn't allocate view."}},
         {2, false, 0, 0, {}},
@@ -311,8 +303,7 @@ struct ResizeCase {
     float pixelsPerUnit, imageUnitsPerPixel;
 };
 
-TEST_F(ViewLife, ResizeSetsImageAndScale)
-{
+TEST_F(ViewLife, ResizeSetsImageAndScale) {
     const ResizeCase cases[] = {
         {300, 200, 4, 75, 50, 100.0f, 0.04f},
         {256, 256, 1, 256, 256, 128.0f, 1.0f / 128.0f},
@@ -345,8 +336,7 @@ TEST_F(ViewLife, ResizeSetsImageAndScale)
     ViewDestroy(view);
 }
 
-TEST_F(ViewLife, ResizeFailureLeavesNoPixmap)
-{
+TEST_F(ViewLife, ResizeFailureLeavesNoPixmap) {
     Volume *volume = MakeVolume(8, 8, 8);
     View *view = ViewCreate(volume, nullptr);
     ASSERT_NE(view, nullptr);
@@ -363,24 +353,20 @@ TEST_F(ViewLife, ResizeFailureLeavesNoPixmap)
     ViewDestroy(view);
 }
 
-bool VolumeListed(const Volume *volume)
-{
+bool VolumeListed(const Volume *volume) {
     for (const Volume *v = VolumeList; v; v = v->Next)
-        if (v == volume)
-            return true;
+        if (v == volume) return true;
     return false;
 }
 
 const Volume *ProbeSawVolume = nullptr;
 bool ProbeSawVolumeListed = false;
-void ProbeClose(View *view)
-{
+void ProbeClose(View *view) {
     ProbeSawVolume = view->Volume;
     ProbeSawVolumeListed = VolumeListed(view->Volume);
 }
 
-TEST_F(ViewLife, DestroyFreesTheVolumeWithItsLastView)
-{
+TEST_F(ViewLife, DestroyFreesTheVolumeWithItsLastView) {
     Volume *volume = MakeVolume(8, 8, 8);
     Volume *other = MakeVolume(4, 4, 4);
     View *first = ViewCreate(volume, nullptr);
@@ -415,8 +401,7 @@ TEST_F(ViewLife, DestroyFreesTheVolumeWithItsLastView)
 HWND DetachedWindow = nullptr;
 void DetachRecord(View *view) { DetachedWindow = view->Window; }
 
-TEST_F(ViewLife, DestroyKeepsCurrentVolumeOfAnotherVolume)
-{
+TEST_F(ViewLife, DestroyKeepsCurrentVolumeOfAnotherVolume) {
     Volume *volume = MakeVolume(8, 8, 8);
     Volume *other = MakeVolume(4, 4, 4);
     HWND window = reinterpret_cast<HWND>(0x55);

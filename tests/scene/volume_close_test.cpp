@@ -21,26 +21,21 @@ int LastViewDestroyed = 0;
 
 // Stands in for the view window's destruction: with more than one view
 // counted it only takes its view out of the volume's list.
-void StandInViewDestroy(View *view)
-{
+void StandInViewDestroy(View *view) {
     Volume *v = view->Volume;
     if (v->ViewCount > 1) {
         --v->ViewCount;
-        if (v->Views == view)
-            v->Views = view->Next;
+        if (v->Views == view) v->Views = view->Next;
     } else {
         ++LastViewDestroyed;  // VolumeClose must never let a window free the volume
     }
-    if (view->Prev)
-        view->Prev->Next = view->Next;
-    if (view->Next)
-        view->Next->Prev = view->Prev;
+    if (view->Prev) view->Prev->Next = view->Next;
+    if (view->Next) view->Next->Prev = view->Prev;
     view->Next = view->Prev = nullptr;
     DestroyedViews.push_back(view);
 }
 
-LRESULT TestViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
+LRESULT TestViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_CREATE) {
         auto *cs = reinterpret_cast<CREATESTRUCT *>(lParam);
         auto *mcs = static_cast<MDICREATESTRUCT *>(cs->lpCreateParams);
@@ -54,8 +49,7 @@ LRESULT TestViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 class VolumeCloseTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         static bool registered = false;
         if (!registered) {
             WNDCLASS frame{};
@@ -73,16 +67,15 @@ protected:
         LastViewDestroyed = 0;
         SavedFrame = FrameWindow;
         SavedClient = MdiClient;
-        FrameWindow = CreateWindowEx(0, FrameClass, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480,
-                                     nullptr, nullptr, nullptr, nullptr);
+        FrameWindow = CreateWindowEx(0, FrameClass, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                                     640, 480, nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(FrameWindow, nullptr);
         CLIENTCREATESTRUCT ccs{nullptr, 4480};
-        MdiClient = CreateWindowEx(0, MDICLIENT_CLASS, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 640, 480, FrameWindow,
-                                   nullptr, nullptr, &ccs);
+        MdiClient = CreateWindowEx(0, MDICLIENT_CLASS, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 640,
+                                   480, FrameWindow, nullptr, nullptr, &ccs);
         ASSERT_NE(MdiClient, nullptr);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         VolumeCloseAll();
         CurrentVolume = nullptr;
         DestroyWindow(FrameWindow);
@@ -91,19 +84,25 @@ protected:
     }
 
     // A view window on v, linked at the head of its views as a new view is.
-    View *OpenView(Volume *v)
-    {
+    View *OpenView(Volume *v) {
         Views.push_back(std::make_unique<View>());
         View *view = Views.back().get();
         view->Volume = v;
         view->HasVolume = 1;
-        MDICREATESTRUCT mcs{ViewClass, "view", nullptr, CW_USEDEFAULT, CW_USEDEFAULT, 256, 256, 0,
+        MDICREATESTRUCT mcs{ViewClass,
+                            "view",
+                            nullptr,
+                            CW_USEDEFAULT,
+                            CW_USEDEFAULT,
+                            256,
+                            256,
+                            0,
                             reinterpret_cast<LPARAM>(view)};
-        view->Window = reinterpret_cast<HWND>(SendMessage(MdiClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
+        view->Window = reinterpret_cast<HWND>(
+            SendMessage(MdiClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
         EXPECT_NE(view->Window, nullptr);
         view->Next = v->Views;
-        if (v->Views)
-            v->Views->Prev = view;
+        if (v->Views) v->Views->Prev = view;
         v->Views = view;
         ++v->ViewCount;
         return view;
@@ -113,8 +112,7 @@ protected:
     std::vector<std::unique_ptr<View>> Views;
 };
 
-TEST_F(VolumeCloseTest, ClosingAVolumeDestroysEachOfItsWindowsOnce)
-{
+TEST_F(VolumeCloseTest, ClosingAVolumeDestroysEachOfItsWindowsOnce) {
     Volume *other = VolumeCreate(2, 2, 2, "other");
     Volume *v = VolumeCreate(4, 4, 4, "closed");
     ASSERT_TRUE(other && v);
@@ -126,10 +124,10 @@ TEST_F(VolumeCloseTest, ClosingAVolumeDestroysEachOfItsWindowsOnce)
 
     VolumeClose(v);  // the sanitizer build catches a second free of v
 
-    EXPECT_EQ(DestroyedViews, (std::vector<View *>{third, second, first})) << "in list order, newest first";
+    EXPECT_EQ(DestroyedViews, (std::vector<View *>{third, second, first}))
+        << "in list order, newest first";
     EXPECT_EQ(LastViewDestroyed, 0);
-    for (View *view : {first, second, third})
-        EXPECT_FALSE(IsWindow(view->Window));
+    for (View *view : {first, second, third}) EXPECT_FALSE(IsWindow(view->Window));
     EXPECT_TRUE(IsWindow(otherView->Window)) << "another volume's window stays";
     EXPECT_EQ(VolumeList, other);
     EXPECT_EQ(other->Prev, nullptr);
@@ -137,8 +135,7 @@ TEST_F(VolumeCloseTest, ClosingAVolumeDestroysEachOfItsWindowsOnce)
     EXPECT_EQ(other->Views, otherView);
 }
 
-TEST_F(VolumeCloseTest, CloseAllClosesEveryVolumesWindows)
-{
+TEST_F(VolumeCloseTest, CloseAllClosesEveryVolumesWindows) {
     Volume *a = VolumeCreate(2, 2, 2, "a");
     Volume *b = VolumeCreate(2, 2, 2, "b");
     ASSERT_TRUE(a && b);
@@ -147,8 +144,7 @@ TEST_F(VolumeCloseTest, CloseAllClosesEveryVolumesWindows)
     EXPECT_EQ(VolumeList, nullptr);
     EXPECT_EQ(DestroyedViews.size(), 3u);
     EXPECT_EQ(LastViewDestroyed, 0);
-    for (View *view : opened)
-        EXPECT_FALSE(IsWindow(view->Window));
+    for (View *view : opened) EXPECT_FALSE(IsWindow(view->Window));
 }
 
 }  // namespace

@@ -18,14 +18,12 @@ namespace {
 // Every test starts and ends with an empty VolumeList and no messages.
 class VolumeListTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         VolumeCloseAll();
         CurrentVolume = nullptr;
         MessageBoxHistoryClear();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         VolumeCloseAll();
         CurrentVolume = nullptr;
         MessageBoxHistoryClear();
@@ -56,11 +54,17 @@ const AspectCase AspectCases[] = {
     {"one sample in every axis", 1, 1, 1, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, {1, 1, 1}},
     {"empty coordinate range", 10, 20, 30, {4, 0, 0}, {4, 19, 29}, {1, 1, 1}, {1, 1, 1}},
     {"zero zoom", 10, 20, 30, {0, 0, 0}, {9, 19, 29}, {0, 1, 1}, {1, 1, 1}},
-    {"all steps tiny and equal", 10, 10, 10, {0, 0, 0}, {1e-3f, 1e-3f, 1e-3f}, {1, 1, 1}, {1, 1, 1}},
+    {"all steps tiny and equal",
+     10,
+     10,
+     10,
+     {0, 0, 0},
+     {1e-3f, 1e-3f, 1e-3f},
+     {1, 1, 1},
+     {1, 1, 1}},
 };
 
-TEST_F(VolumeListTest, SpacingIsStepOverMedianWithoutDividingByZero)
-{
+TEST_F(VolumeListTest, SpacingIsStepOverMedianWithoutDividingByZero) {
     for (const AspectCase &c : AspectCases) {
         SCOPED_TRACE(c.What);
         Volume *v = VolumeCreate(c.Nx, c.Ny, c.Nz, "a.vol");
@@ -84,8 +88,7 @@ TEST_F(VolumeListTest, SpacingIsStepOverMedianWithoutDividingByZero)
     }
 }
 
-TEST_F(VolumeListTest, CreateSetsGeometryAndDefaults)
-{
+TEST_F(VolumeListTest, CreateSetsGeometryAndDefaults) {
     Volume *v = VolumeCreate(10, 20, 30, "/data/Head.VOL");
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->Nx, 10);
@@ -121,15 +124,12 @@ struct NameCase {
 };
 
 const NameCase NameCases[] = {
-    {"D:\\DATA\\Head.VOL", "head.vol"},
-    {"/home/me/scans/Head.VOL", "head.vol"},
-    {"Head.VOL", "head.vol"},
-    {"C:\\Mixed/Dir\\CT.AVS", "ct.avs"},
+    {"D:\\DATA\\Head.VOL", "head.vol"}, {"/home/me/scans/Head.VOL", "head.vol"},
+    {"Head.VOL", "head.vol"},           {"C:\\Mixed/Dir\\CT.AVS", "ct.avs"},
     {"/data/dir.v2/", nullptr},  // a path ending in a separator has no file part
 };
 
-TEST_F(VolumeListTest, NameIsTheLowerCasedFilePart)
-{
+TEST_F(VolumeListTest, NameIsTheLowerCasedFilePart) {
     for (const NameCase &c : NameCases) {
         SCOPED_TRACE(c.Path);
         Volume *v = VolumeCreate(2, 2, 2, c.Path);
@@ -158,8 +158,7 @@ const RefusedDims RefusedCases[] = {
     {"just over the limit", 2147483647, 1, 2},
 };
 
-TEST_F(VolumeListTest, CreateRefusesDimensionsThatCannotBeAllocated)
-{
+TEST_F(VolumeListTest, CreateRefusesDimensionsThatCannotBeAllocated) {
     for (const RefusedDims &c : RefusedCases) {
         SCOPED_TRACE(c.What);
         MessageBoxHistoryClear();
@@ -186,14 +185,13 @@ const CountCase CountCases[] = {
     {INT64_C(1) << 32, INT64_C(1) << 32, 1, 0},
 };
 
-TEST(VolumeVoxelCountTest, ProductOrZeroWhenItDoesNotFit)
-{
+TEST(VolumeVoxelCountTest, ProductOrZeroWhenItDoesNotFit) {
     for (const CountCase &c : CountCases)
-        EXPECT_EQ(VolumeVoxelCount(c.Nx, c.Ny, c.Nz), c.Count) << c.Nx << " x " << c.Ny << " x " << c.Nz;
+        EXPECT_EQ(VolumeVoxelCount(c.Nx, c.Ny, c.Nz), c.Count)
+            << c.Nx << " x " << c.Ny << " x " << c.Nz;
 }
 
-TEST_F(VolumeListTest, AllocGivesTheFreshValues)
-{
+TEST_F(VolumeListTest, AllocGivesTheFreshValues) {
     Volume *v = VolumeAlloc();
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->Nx, -1);
@@ -214,8 +212,7 @@ TEST_F(VolumeListTest, AllocGivesTheFreshValues)
     VolumeFree(v);
 }
 
-TEST_F(VolumeListTest, ListIsNewestFirstAndCloseJoinsNeighbours)
-{
+TEST_F(VolumeListTest, ListIsNewestFirstAndCloseJoinsNeighbours) {
     Volume *a = VolumeCreate(2, 2, 2, "a");
     Volume *b = VolumeCreate(2, 2, 2, "b");
     Volume *c = VolumeCreate(2, 2, 2, "c");
@@ -249,10 +246,8 @@ TEST_F(VolumeListTest, ListIsNewestFirstAndCloseJoinsNeighbours)
     VolumeHistogram(nullptr);
 }
 
-TEST_F(VolumeListTest, CloseAllEmptiesTheList)
-{
-    for (int i = 0; i < 4; ++i)
-        ASSERT_NE(VolumeCreate(3, 3, 3, "v"), nullptr);
+TEST_F(VolumeListTest, CloseAllEmptiesTheList) {
+    for (int i = 0; i < 4; ++i) ASSERT_NE(VolumeCreate(3, 3, 3, "v"), nullptr);
     CurrentVolume = VolumeList->Next;
     VolumeCloseAll();
     EXPECT_EQ(VolumeList, nullptr);
@@ -261,8 +256,7 @@ TEST_F(VolumeListTest, CloseAllEmptiesTheList)
 
 // The leak checker of the sanitizer build fails this test if any owned part
 // is left behind.
-TEST_F(VolumeListTest, FreeReleasesEveryOwnedPart)
-{
+TEST_F(VolumeListTest, FreeReleasesEveryOwnedPart) {
     Volume *v = VolumeCreate(4, 4, 4, "/x/Owned.vol");
     ASSERT_NE(v, nullptr);
     v->Comment = StrDup("a comment");
@@ -283,12 +277,12 @@ struct HistogramCase {
 const HistogramCase HistogramCases[] = {
     {"all zeros", 4, 5, 6, [](int) -> unsigned char { return 0; }},
     {"all 255", 3, 3, 3, [](int) -> unsigned char { return 255; }},
-    {"every value", 16, 16, 2, [](int i) -> unsigned char { return static_cast<unsigned char>(i); }},
+    {"every value", 16, 16, 2,
+     [](int i) -> unsigned char { return static_cast<unsigned char>(i); }},
     {"single voxel", 1, 1, 1, [](int) -> unsigned char { return 77; }},
 };
 
-TEST_F(VolumeListTest, HistogramCountsEveryVoxelOnce)
-{
+TEST_F(VolumeListTest, HistogramCountsEveryVoxelOnce) {
     for (const HistogramCase &c : HistogramCases) {
         SCOPED_TRACE(c.What);
         Volume *v = VolumeCreate(c.Nx, c.Ny, c.Nz, "h");
@@ -300,8 +294,7 @@ TEST_F(VolumeListTest, HistogramCountsEveryVoxelOnce)
             ++want[v->Voxels[i]];
         }
         // Stale counts from an earlier call must not survive.
-        for (int i = 0; i < 256; ++i)
-            v->Histogram[i] = 12345;
+        for (int i = 0; i < 256; ++i) v->Histogram[i] = 12345;
         VolumeHistogram(v);
         int total = 0;
         for (int i = 0; i < 256; ++i) {
@@ -313,8 +306,7 @@ TEST_F(VolumeListTest, HistogramCountsEveryVoxelOnce)
     }
 }
 
-TEST_F(VolumeListTest, HistogramWithoutVoxelsChangesNothing)
-{
+TEST_F(VolumeListTest, HistogramWithoutVoxelsChangesNothing) {
     Volume *v = VolumeAlloc();
     ASSERT_NE(v, nullptr);
     v->Histogram[0] = 7;
@@ -323,8 +315,7 @@ TEST_F(VolumeListTest, HistogramWithoutVoxelsChangesNothing)
     VolumeFree(v);
 }
 
-TEST_F(VolumeListTest, MemoryTotalSumsTheListInMegabytes)
-{
+TEST_F(VolumeListTest, MemoryTotalSumsTheListInMegabytes) {
     EXPECT_EQ(VolumeMemoryMB(), 0.0f);
     ASSERT_NE(VolumeCreate(100, 100, 100, "a"), nullptr);
     EXPECT_FLOAT_EQ(VolumeMemoryMB(), 1.0f);
@@ -342,8 +333,7 @@ struct ViewImages {
     ::Pixmap Pixmap{};
     ::View View{};
 
-    ViewImages(DWORD bytes24, DWORD bytes8, bool has8Bit)
-    {
+    ViewImages(DWORD bytes24, DWORD bytes8, bool has8Bit) {
         Header24.biSizeImage = bytes24;
         Header8.biSizeImage = bytes8;
         Image.Header = &Header24;
@@ -355,25 +345,22 @@ struct ViewImages {
     }
 };
 
-void LinkView(Volume *v, View *view)
-{
+void LinkView(Volume *v, View *view) {
     view->Volume = v;
     view->Prev = nullptr;
     view->Next = v->Views;
-    if (v->Views)
-        v->Views->Prev = view;
+    if (v->Views) v->Views->Prev = view;
     v->Views = view;
 }
 
-TEST_F(VolumeListTest, ViewMemoryCountsEveryViewsImageBuffers)
-{
+TEST_F(VolumeListTest, ViewMemoryCountsEveryViewsImageBuffers) {
     EXPECT_EQ(ViewMemoryMB(), 0.0f);
     Volume *a = VolumeCreate(2, 2, 2, "a");
     Volume *b = VolumeCreate(2, 2, 2, "b");
     ASSERT_TRUE(a && b);
     EXPECT_EQ(ViewMemoryMB(), 0.0f) << "no views";
 
-    ViewImages a1(196608, 65536, true);   // 256 x 256 24-bit, 8-bit copy counted
+    ViewImages a1(196608, 65536, true);     // 256 x 256 24-bit, 8-bit copy counted
     ViewImages a2(3000000, 999999, false);  // an 8-bit copy it does not use is not counted
     ViewImages b1(1000, 0, true);
     ViewImages noPixmap(5000, 5000, true);

@@ -45,7 +45,8 @@ inline bool Exists(const std::string &path) {
 }
 
 // A process started with its own environment additions; stdout to a file.
-inline pid_t Spawn(const std::vector<std::string> &args, const std::vector<std::string> &env, const std::string &out) {
+inline pid_t Spawn(const std::vector<std::string> &args, const std::vector<std::string> &env,
+                   const std::string &out) {
     pid_t pid = fork();
     if (pid != 0) return pid;
     for (const std::string &e : env) putenv(const_cast<char *>(e.c_str()));
@@ -142,14 +143,14 @@ inline int CountDark(const Image &img, int left, int top, int right, int bottom)
     return n;
 }
 
-
 // A free display number: no socket and no lock file for it.
 // Tests run in parallel, each in its own process: a number is claimed with
 // a lock on a file of its own, held until the process ends, so two tests
 // never start their servers on one display.
 inline int FreeDisplayNumber() {
     for (int n = 90; n < 200; ++n) {
-        if (Exists("/tmp/.X11-unix/X" + std::to_string(n)) || Exists("/tmp/.X" + std::to_string(n) + "-lock"))
+        if (Exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
+            Exists("/tmp/.X" + std::to_string(n) + "-lock"))
             continue;
         std::string claim = "/tmp/.tesmar-test-display-" + std::to_string(n);
         int fd = open(claim.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
@@ -162,15 +163,16 @@ inline int FreeDisplayNumber() {
 
 // A screenshot of the whole screen of a display, kept as PNG at png and
 // read back through a PPM beside it.
-inline bool Screenshot(const std::string &import, const std::string &convert, const std::string &display,
-                       const std::string &png, Image *img) {
+inline bool Screenshot(const std::string &import, const std::string &convert,
+                       const std::string &display, const std::string &png, Image *img) {
     std::string ppm = png + ".ppm";
     if (RunToEnd({import, "-display", display, "-window", "root", png}, {}) != 0) return false;
     return RunToEnd({convert, png, "-depth", "8", ppm}, {}) == 0 && ReadPpm(ppm, img);
 }
 
 // Runs xdotool with these arguments on a display; true when it succeeded.
-inline bool XdoTool(const std::string &xdotool, const std::string &display, std::vector<std::string> args) {
+inline bool XdoTool(const std::string &xdotool, const std::string &display,
+                    std::vector<std::string> args) {
     args.insert(args.begin(), xdotool);
     return RunToEnd(args, {"DISPLAY=" + display}) == 0;
 }
@@ -180,7 +182,8 @@ inline bool XdoTool(const std::string &xdotool, const std::string &display, std:
 struct Difference {
     int changed = 0, inverted = 0;
 };
-inline Difference Compare(const Image &a, const Image &b, int left, int top, int right, int bottom) {
+inline Difference Compare(const Image &a, const Image &b, int left, int top, int right,
+                          int bottom) {
     Difference d;
     if (a.width != b.width || a.height != b.height) return d;
     for (int y = std::max(0, top); y < std::min(a.height, bottom); ++y)

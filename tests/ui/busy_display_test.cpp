@@ -36,13 +36,13 @@ struct BusyDisplayTest : ViewWindowFixture {
         COLORREF face = GetSysColor(COLOR_BTNFACE) & 0xFFFFFF;
         int n = 0;
         for (int y = 4 * B(); y < TheStatusBar.Height - 3 * B(); y++)
-            for (int x = 24 * W() + 27 * B(); x < 27 * W() + 26 * B(); x++) n += BarPixel(x, y) != face;
+            for (int x = 24 * W() + 27 * B(); x < 27 * W() + 26 * B(); x++)
+                n += BarPixel(x, y) != face;
         return n;
     }
 };
 
-TEST_F(BusyDisplayTest, RenderShowsBothButtonsAndDisablesTheMenusUntilItsEnd)
-{
+TEST_F(BusyDisplayTest, RenderShowsBothButtonsAndDisablesTheMenusUntilItsEnd) {
     HWND w = OpenSmall();
     ASSERT_NE(w, nullptr);
     CurrentView->RenderTime = 61500;
@@ -62,8 +62,7 @@ TEST_F(BusyDisplayTest, RenderShowsBothButtonsAndDisablesTheMenusUntilItsEnd)
     EXPECT_EQ(Shown(), "Rendered in 1m 1.50s");
 }
 
-TEST_F(BusyDisplayTest, ReadersShowOnlyTheStopButtonAndTheirText)
-{
+TEST_F(BusyDisplayTest, ReadersShowOnlyTheStopButtonAndTheirText) {
     struct Case {
         HWND (*begin)();
         void (*end)();
@@ -90,8 +89,7 @@ TEST_F(BusyDisplayTest, ReadersShowOnlyTheStopButtonAndTheirText)
     }
 }
 
-TEST_F(BusyDisplayTest, PollDrawsTheProgressAndPercentage)
-{
+TEST_F(BusyDisplayTest, PollDrawsTheProgressAndPercentage) {
     BusyBeginImport();
     int left = 21 * W() + 18 * B(), width = 3 * W() - B(), y = 5 * B();
     COLORREF face = GetSysColor(COLOR_BTNFACE) & 0xFFFFFF;
@@ -117,8 +115,7 @@ TEST_F(BusyDisplayTest, PollDrawsTheProgressAndPercentage)
     EXPECT_EQ(BarPixel(left, y), face);
 }
 
-TEST_F(BusyDisplayTest, PollDispatchesPaintsAndTheBarsInputOnly)
-{
+TEST_F(BusyDisplayTest, PollDispatchesPaintsAndTheBarsInputOnly) {
     HWND w = OpenSmall();
     ASSERT_NE(w, nullptr);
     Pump();
@@ -139,8 +136,7 @@ TEST_F(BusyDisplayTest, PollDispatchesPaintsAndTheBarsInputOnly)
     BusyEndImport();
 }
 
-TEST_F(BusyDisplayTest, ShowPressedDuringARenderIsReportedOnce)
-{
+TEST_F(BusyDisplayTest, ShowPressedDuringARenderIsReportedOnce) {
     BusyBeginRender();
     PostMessage(TheStatusBar.ShowButton, BM_CLICK, 0, 0);
     PostMessage(TheStatusBar.ShowButton, BM_CLICK, 0, 0);
@@ -149,8 +145,7 @@ TEST_F(BusyDisplayTest, ShowPressedDuringARenderIsReportedOnce)
     BusyEndRender();
 }
 
-TEST_F(BusyDisplayTest, GenerationShowsFrameNumbersAndTheTotalTimeAtTheEnd)
-{
+TEST_F(BusyDisplayTest, GenerationShowsFrameNumbersAndTheTotalTimeAtTheEnd) {
     HWND w = OpenSmall();
     ASSERT_NE(w, nullptr);
     CurrentView->RenderTime = 125000;
@@ -171,8 +166,7 @@ TEST_F(BusyDisplayTest, GenerationShowsFrameNumbersAndTheTotalTimeAtTheEnd)
     EXPECT_EQ(TheStatusBar.Progress, 0.0f);
 }
 
-TEST_F(BusyDisplayTest, PreviewLeavesTheBarUntouched)
-{
+TEST_F(BusyDisplayTest, PreviewLeavesTheBarUntouched) {
     StatusSetMessage("before", 1);
     BusyPreviewBegin();
     EXPECT_EQ(BusyBeginRender(), nullptr);

@@ -9,8 +9,7 @@ struct BusyTest : ::testing::Test {
     void TearDown() override { BusyReset(); }
 };
 
-TEST_F(BusyTest, StopStaysSetUntilTheNextBegin)
-{
+TEST_F(BusyTest, StopStaysSetUntilTheNextBegin) {
     BusyBeginImport();
     EXPECT_EQ(BusyPoll(0.1f), BusyContinue);
     BusyRequestStop();
@@ -23,8 +22,7 @@ TEST_F(BusyTest, StopStaysSetUntilTheNextBegin)
     BusyEndImport();
 }
 
-TEST_F(BusyTest, ShowIsReportedOncePerPress)
-{
+TEST_F(BusyTest, ShowIsReportedOncePerPress) {
     BusyBeginRender();
     BusyRequestShow();
     BusyRequestShow();
@@ -34,8 +32,7 @@ TEST_F(BusyTest, ShowIsReportedOncePerPress)
     BusyEndRender();
 }
 
-TEST_F(BusyTest, WrappersShowTheirTextAndStopButtonUntilTheirEnd)
-{
+TEST_F(BusyTest, WrappersShowTheirTextAndStopButtonUntilTheirEnd) {
     struct Case {
         HWND (*begin)();
         void (*end)();
@@ -64,8 +61,7 @@ TEST_F(BusyTest, WrappersShowTheirTextAndStopButtonUntilTheirEnd)
     }
 }
 
-TEST_F(BusyTest, PreviewLeavesTheStatusUntouched)
-{
+TEST_F(BusyTest, PreviewLeavesTheStatusUntouched) {
     BusyPreviewBegin();
     BusyRequestStop();
     EXPECT_EQ(BusyBeginRender(), nullptr);
@@ -78,8 +74,7 @@ TEST_F(BusyTest, PreviewLeavesTheStatusUntouched)
     EXPECT_EQ(BusySuppressed, 0);
 }
 
-TEST_F(BusyTest, AnyOtherBeginEndsAPreview)
-{
+TEST_F(BusyTest, AnyOtherBeginEndsAPreview) {
     BusyPreviewBegin();
     BusyBeginImport();
     EXPECT_EQ(BusySuppressed, 0);
@@ -88,8 +83,7 @@ TEST_F(BusyTest, AnyOtherBeginEndsAPreview)
     BusyEndImport();
 }
 
-TEST_F(BusyTest, GenerationNumbersItsFrames)
-{
+TEST_F(BusyTest, GenerationNumbersItsFrames) {
     BusyAnimBegin(20);
     EXPECT_TRUE(BusyMenusDisabled());
     BusyBeginRender();

@@ -76,7 +76,8 @@ void LookAtFirstView(HWND w) {
     RECT rc;
     GetClientRect(w, &rc);
     for (int y = 0; y < rc.bottom; y += 3)
-        for (int x = VIEW_TOOL_STRIP_WIDTH; x < rc.right; x += 3) colours.insert(GetPixel(dc, x, y));
+        for (int x = VIEW_TOOL_STRIP_WIDTH; x < rc.right; x += 3)
+            colours.insert(GetPixel(dc, x, y));
     g_road.distinctColours = (int)colours.size();
     // The tool strip is drawn: its buttons are not the black of an empty image.
     for (int y = 0; y < rc.bottom && !g_road.stripDrawn; y++)
@@ -159,8 +160,9 @@ TEST_F(EndToEndTest, SampleVolumeRendersThenOpenDuplicateAndCloseAll) {
     EXPECT_EQ(g_road.viewsAfterCloseAll, 0);
     EXPECT_TRUE(g_road.volumesGone);
     // The only box on the way is Close All's question.
-    EXPECT_EQ(Messages(), std::vector<std::string>{"Any work you have not saved will be lost.  Do you "
-                                                   "really want to close all windows?"});
+    EXPECT_EQ(Messages(),
+              std::vector<std::string>{"Any work you have not saved will be lost.  Do you "
+                                       "really want to close all windows?"});
 }
 
 }  // namespace

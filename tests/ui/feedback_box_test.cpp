@@ -57,12 +57,9 @@ struct AxisView {
 
 TEST(FeedbackBoxFaces, EachAxisViewShowsTheFaceTowardsTheViewer) {
     const AxisView cases[] = {
-        {"+Z", 0.0f, 0.0f, 0.0f, 4, "+Z"},
-        {"-Z", 0.0f, 180.0f, 0.0f, 4, "-Z"},
-        {"+X", 0.0f, -90.0f, 0.0f, 1, "+X"},
-        {"-X", 0.0f, 90.0f, 0.0f, 1, "-X"},
-        {"+Y", 90.0f, 0.0f, 0.0f, 2, "+Y"},
-        {"-Y", -90.0f, 0.0f, 0.0f, 2, "-Y"},
+        {"+Z", 0.0f, 0.0f, 0.0f, 4, "+Z"},   {"-Z", 0.0f, 180.0f, 0.0f, 4, "-Z"},
+        {"+X", 0.0f, -90.0f, 0.0f, 1, "+X"}, {"-X", 0.0f, 90.0f, 0.0f, 1, "-X"},
+        {"+Y", 90.0f, 0.0f, 0.0f, 2, "+Y"},  {"-Y", -90.0f, 0.0f, 0.0f, 2, "-Y"},
     };
     for (const AxisView &c : cases) {
         BoxFixture f;
@@ -140,7 +137,8 @@ protected:
         static const COLORREF kColours[] = {RGB(0, 0, 0),   RGB(255, 255, 255), RGB(255, 0, 0),
                                             RGB(0, 255, 0), RGB(0, 0, 255),     RGB(128, 128, 128)};
         for (int y = 0; y < kScreenHeight; ++y)
-            for (int x = 0; x < kScreenWidth; ++x) SetPixel(dc, x, y, kColours[(x * 3 + y * 5) % 6]);
+            for (int x = 0; x < kScreenWidth; ++x)
+                SetPixel(dc, x, y, kColours[(x * 3 + y * 5) % 6]);
     }
 };
 
@@ -208,12 +206,17 @@ TEST_P(WireframeScreen, SolidBoxFillsTheFacesTowardsTheViewerInTheirColours) {
         int red = 0, green = 0, blue = 0, white = 0, other = 0;
         for (COLORREF p : Snapshot()) {
             p &= 0xFFFFFF;
-            if (p == RGB(255, 0, 0)) red++;
-            else if (p == RGB(0, 255, 0)) green++;
-            else if (p == RGB(0, 0, 255)) blue++;
+            if (p == RGB(255, 0, 0))
+                red++;
+            else if (p == RGB(0, 255, 0))
+                green++;
+            else if (p == RGB(0, 0, 255))
+                blue++;
             else if (p == RGB(255, 255, 255) || p == RGB(255, 255, 0) || p == RGB(0, 255, 255) ||
-                     p == RGB(255, 0, 255)) white++;  // a label ORed onto a face
-            else if (p != 0) other++;
+                     p == RGB(255, 0, 255))
+                white++;  // a label ORed onto a face
+            else if (p != 0)
+                other++;
         }
         EXPECT_EQ(red > 0, c.red) << c.name;
         EXPECT_EQ(green > 0, c.green) << c.name;

@@ -13,11 +13,11 @@
 #include <sys/stat.h>
 
 #include "globals.h"
+#include "imaging/display_palette.h"
+#include "platform/menus.h"
 #include "platform/message_box.h"
 #include "platform/resources.h"
 #include "res/tesmar_resources.h"
-#include "imaging/display_palette.h"
-#include "platform/menus.h"
 #include "scene/volume_list.h"
 #include "ui/frame_window.h"
 #include "ui/status_bar.h"

@@ -22,12 +22,23 @@ TEST_F(FrameTest, WithoutAViewOnlyOpenRecentExitAndHelpAreOffered) {
         int id;
         bool greyed;
     } cases[] = {
-        {IDM_OPEN, false},       {IDM_EXIT, false},        {IDM_ABOUT, false},
-        {IDM_CLOSE, true},       {IDM_SAVE_DATA_AS, true}, {IDM_READ_VIEW, true},
-        {IDM_SAVE_VIEW, true},   {IDM_SAVE_IMAGE, true},   {IDM_PRINT, true},
-        {IDM_UNDO, true},        {IDM_PASTE, true},        {IDM_RENDER, true},
-        {IDM_LIGHTING, true},    {IDM_NEW_VIEW, true},     {IDM_CLOSE_ALL, true},
-        {IDM_ADD_KEY_FRAME, true}, {IDM_COLORTABLE_FIRST, true},
+        {IDM_OPEN, false},
+        {IDM_EXIT, false},
+        {IDM_ABOUT, false},
+        {IDM_CLOSE, true},
+        {IDM_SAVE_DATA_AS, true},
+        {IDM_READ_VIEW, true},
+        {IDM_SAVE_VIEW, true},
+        {IDM_SAVE_IMAGE, true},
+        {IDM_PRINT, true},
+        {IDM_UNDO, true},
+        {IDM_PASTE, true},
+        {IDM_RENDER, true},
+        {IDM_LIGHTING, true},
+        {IDM_NEW_VIEW, true},
+        {IDM_CLOSE_ALL, true},
+        {IDM_ADD_KEY_FRAME, true},
+        {IDM_COLORTABLE_FIRST, true},
     };
     for (const Case &c : cases) EXPECT_EQ(Greyed(State(c.id)), c.greyed) << c.id;
 }
@@ -154,8 +165,9 @@ TEST_F(FrameTest, CloseAllAsksAndKeepsEverythingOnNo) {
     MessageBoxSetAnswer(IDNO);
     Command(IDM_CLOSE_ALL);
     ASSERT_EQ(MessageBoxHistory().size(), 1u);
-    EXPECT_EQ(MessageBoxHistory()[0].text,
-              "Any work you have not saved will be lost.  Do you really want to close all windows?");
+    EXPECT_EQ(
+        MessageBoxHistory()[0].text,
+        "Any work you have not saved will be lost.  Do you really want to close all windows?");
     EXPECT_EQ(VolumeList, v);
     MessageBoxSetAnswer(IDYES);
     Command(IDM_CLOSE_ALL);
@@ -174,8 +186,8 @@ TEST_F(FrameTest, HandOffBringsTheOpenDialogForwardOrTheFrame) {
     // A ticket that is not queued only brings the frame forward.
     EXPECT_EQ(SendMessage(FrameWindow, WM_HANDOFF, 0, 0), 1);
     EXPECT_EQ(GetForegroundWindow(), FrameWindow);
-    HWND dlg = CreateDialogParam(AppInstance, MAKEINTRESOURCE(DLG_ABOUT), FrameWindow,
-                                 QuietDialogProc, 0);
+    HWND dlg =
+        CreateDialogParam(AppInstance, MAKEINTRESOURCE(DLG_ABOUT), FrameWindow, QuietDialogProc, 0);
     ASSERT_NE(dlg, nullptr);
     ShowWindow(dlg, SW_SHOW);
     SetForegroundWindow(FrameWindow);

@@ -69,9 +69,12 @@ SolidCount CountSolid(const Image &img, int left, int top, int right, int bottom
                     known = true;
                 }
             if (known) continue;
-            if (p == 0) ++c.black;
-            else if (p == 0xFFFFFF) ++c.white;
-            else ++c.other;
+            if (p == 0)
+                ++c.black;
+            else if (p == 0xFFFFFF)
+                ++c.white;
+            else
+                ++c.other;
         }
     return c;
 }
@@ -141,11 +144,12 @@ TEST_P(MouseDragOnADisplay, RotateDragShowsTheBoxAndRendersOnRelease) {
     ASSERT_GE(display, 0) << "no free display number";
     name = ":" + std::to_string(display);
     server = Spawn({xvfb, name, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {}, "");
-    ASSERT_TRUE(WaitFor([&] { return Exists("/tmp/.X11-unix/X" + std::to_string(display)); }, 10000))
+    ASSERT_TRUE(
+        WaitFor([&] { return Exists("/tmp/.X11-unix/X" + std::to_string(display)); }, 10000))
         << "the X server did not start";
     app = Spawn({program, sample},
-                {"DISPLAY=" + name, "TESMAR_BACKEND=sdl", "SDL_AUDIODRIVER=dummy", "XDG_CONFIG_HOME=" + config,
-                 "XDG_RUNTIME_DIR=" + runtime},
+                {"DISPLAY=" + name, "TESMAR_BACKEND=sdl", "SDL_AUDIODRIVER=dummy",
+                 "XDG_CONFIG_HOME=" + config, "XDG_RUNTIME_DIR=" + runtime},
                 "");
     std::printf("screenshots: %s\n", shots.c_str());
 
@@ -189,14 +193,16 @@ TEST_P(MouseDragOnADisplay, RotateDragShowsTheBoxAndRendersOnRelease) {
     if (boxShown && ShotSettled("2-during", &during))
         drawn = Compare(before, during, area.left, area.top, area.right, area.bottom);
     ASSERT_TRUE(Xdo({"mouseup", "1"}));
-    ASSERT_TRUE(boxShown) << "no feedback box during the drag: " << drawn.changed << " pixels changed";
+    ASSERT_TRUE(boxShown) << "no feedback box during the drag: " << drawn.changed
+                          << " pixels changed";
     SolidCount solid = CountSolid(during, area.left, area.top, area.right, area.bottom);
     if (style.solid) {
         // The whole image gives way to the faces towards the viewer in
         // red, green and blue, their white labels, and black around them.
         int faces = 0;
         for (int n : solid.faces) faces += n > 500;
-        EXPECT_GE(faces, 2) << solid.faces[0] << " red, " << solid.faces[1] << " green, " << solid.faces[2] << " blue";
+        EXPECT_GE(faces, 2) << solid.faces[0] << " red, " << solid.faces[1] << " green, "
+                            << solid.faces[2] << " blue";
         EXPECT_GT(solid.black, area.Pixels() / 5);
         EXPECT_GT(solid.white, 20) << "no face labels";
         EXPECT_LT(solid.other, area.Pixels() / 100) << "pixels of the old image are left";
@@ -205,9 +211,11 @@ TEST_P(MouseDragOnADisplay, RotateDragShowsTheBoxAndRendersOnRelease) {
         // pixels: its edges and labels, and nothing else.
         EXPECT_GE(drawn.inverted * 100, drawn.changed * 99)
             << drawn.inverted << " of " << drawn.changed << " changed pixels are inverted";
-        EXPECT_LT(drawn.changed, area.Pixels() / 4) << "the box replaced the image instead of lying over it";
+        EXPECT_LT(drawn.changed, area.Pixels() / 4)
+            << "the box replaced the image instead of lying over it";
     }
-    EXPECT_EQ(Compare(before, during, 0, 0, before.width, area.top).changed, 0) << "the frame changed during the drag";
+    EXPECT_EQ(Compare(before, during, 0, 0, before.width, area.top).changed, 0)
+        << "the frame changed during the drag";
 
     // After the release the view renders in its new position: much of the
     // image differs from the first render, and stays so once painted.
@@ -220,11 +228,12 @@ TEST_P(MouseDragOnADisplay, RotateDragShowsTheBoxAndRendersOnRelease) {
             // Neither the wireframe (inverted pixels) nor the solid box
             // (pure colours) but a new render.
             return moved.changed > area.Pixels() / 10 && moved.inverted * 10 < moved.changed &&
-                   CountSolid(after, area.left, area.top, area.right, area.bottom).other > area.Pixels() / 2;
+                   CountSolid(after, area.left, area.top, area.right, area.bottom).other >
+                       area.Pixels() / 2;
         },
         20000);
-    ASSERT_TRUE(rerendered) << "no new render after the release: " << moved.changed << " pixels changed, "
-                            << moved.inverted << " inverted";
+    ASSERT_TRUE(rerendered) << "no new render after the release: " << moved.changed
+                            << " pixels changed, " << moved.inverted << " inverted";
     ASSERT_TRUE(ShotSettled("3-after", &after)) << "the screen kept changing";
     moved = Compare(before, after, area.left, area.top, area.right, area.bottom);
     EXPECT_GT(moved.changed, area.Pixels() / 10);
@@ -236,7 +245,8 @@ TEST_P(MouseDragOnADisplay, RotateDragShowsTheBoxAndRendersOnRelease) {
         for (int xx = area.left; xx < area.right; xx += 2) colours.insert(after.Pixel(xx, yy));
     EXPECT_GT(colours.size(), 100u);
     // The menu bar and the view's caption are as they were.
-    EXPECT_EQ(Compare(before, after, 0, 0, before.width, area.top).changed, 0) << "the frame changed";
+    EXPECT_EQ(Compare(before, after, 0, 0, before.width, area.top).changed, 0)
+        << "the frame changed";
     EXPECT_EQ(FindColour(after, 0x000080).count, caption.count);
     // The tool strip beside the image is untouched.
     EXPECT_EQ(Compare(before, after, caption.left, area.top, area.left, area.bottom).changed, 0);
@@ -245,6 +255,8 @@ TEST_P(MouseDragOnADisplay, RotateDragShowsTheBoxAndRendersOnRelease) {
 INSTANTIATE_TEST_SUITE_P(Styles, MouseDragOnADisplay,
                          ::testing::Values(BoxStyle{"wireframe", "Wireframe=1\n", false},
                                            BoxStyle{"solid", "", true}),
-                         [](const ::testing::TestParamInfo<BoxStyle> &info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<BoxStyle> &info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

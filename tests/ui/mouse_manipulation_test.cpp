@@ -58,12 +58,10 @@ TEST_F(ManipulationTest, ScreenToUnitHalvesTheWindowByIntegerDivision) {
 
 TEST_F(ManipulationTest, ZoomFactorsOfEventsMultiplyAndUndoEachOther) {
     // Ten events of a tenth of a unit each way: each event scales by 1.01.
-    for (int i = 0; i < 10; i++)
-        ViewZoomDrag(0.1f * (float)i, 0.0f, 0.1f * (float)(i + 1), 0.0f);
+    for (int i = 0; i < 10; i++) ViewZoomDrag(0.1f * (float)i, 0.0f, 0.1f * (float)(i + 1), 0.0f);
     EXPECT_NEAR(view.Transform.Scale, 0.5 * std::pow(1.01, 10), 1e-5);
     EXPECT_FALSE(view.Transform.Flags & MatrixValid);
-    for (int i = 10; i > 0; i--)
-        ViewZoomDrag(0.1f * (float)i, 0.0f, 0.1f * (float)(i - 1), 0.0f);
+    for (int i = 10; i > 0; i--) ViewZoomDrag(0.1f * (float)i, 0.0f, 0.1f * (float)(i - 1), 0.0f);
     EXPECT_NEAR(view.Transform.Scale, 0.5, 1e-5);
 }
 
@@ -90,7 +88,7 @@ TEST_F(ManipulationTest, TrackballIgnoresCoincidentAndNearlyCoincidentPoints) {
     } cases[] = {
         {0.0f, 0.0f, 0.0f, 0.0f},
         {0.3f, -0.2f, 0.3f, -0.2f},
-        {0.0f, 0.0f, 0.003f, 0.0f},   // s^2 about 9e-6, under the threshold
+        {0.0f, 0.0f, 0.003f, 0.0f},  // s^2 about 9e-6, under the threshold
         {0.5f, 0.5f, 0.5f, 0.5025f},
         {0.0f, 0.0f, 1000.0f, 0.0f},  // a quarter turn apart: s > 0.9999
     };
@@ -114,8 +112,7 @@ TEST_F(ManipulationTest, TrackballTurnsTheFrontTowardsThePointer) {
     };
     for (const Case &c : cases) {
         for (int i = 0; i < 3; i++)
-            for (int j = 0; j < 3; j++)
-                view.Transform.Rotation[i][j] = i == j ? 1.0f : 0.0f;
+            for (int j = 0; j < 3; j++) view.Transform.Rotation[i][j] = i == j ? 1.0f : 0.0f;
         view.Transform.Flags = RotationValid;
         ViewTrackball(0.0f, 0.0f, c.bx, c.by);
         // The point nearest the viewer, (0, 0, 1), becomes row 2 of R.
@@ -137,26 +134,25 @@ TEST_F(ManipulationTest, TrackballCarriesTheFirstPointOntoTheSecond) {
     struct Case {
         float ax, ay, bx, by;
     } cases[] = {
-        {0.0f, 0.0f, 0.3f, 0.1f},
-        {-0.5f, 0.4f, 0.6f, -0.2f},
+        {0.0f, 0.0f, 0.3f, 0.1f},   {-0.5f, 0.4f, 0.6f, -0.2f},
         {-1.1f, 0.0f, 1.1f, 0.0f},   // obtuse: 95.5 degrees apart
         {0.0f, -1.5f, 0.2f, 1.5f},   // obtuse
         {-2.0f, -2.0f, 2.0f, 1.5f},  // obtuse
     };
     for (const Case &c : cases) {
         for (int i = 0; i < 3; i++)
-            for (int j = 0; j < 3; j++)
-                view.Transform.Rotation[i][j] = i == j ? 1.0f : 0.0f;
+            for (int j = 0; j < 3; j++) view.Transform.Rotation[i][j] = i == j ? 1.0f : 0.0f;
         view.Transform.Flags = RotationValid;
         ViewTrackball(c.ax, c.ay, c.bx, c.by);
-        double na = std::sqrt(c.ax * c.ax + c.ay * c.ay + 1.0), nb = std::sqrt(c.bx * c.bx + c.by * c.by + 1.0);
+        double na = std::sqrt(c.ax * c.ax + c.ay * c.ay + 1.0),
+               nb = std::sqrt(c.bx * c.bx + c.by * c.by + 1.0);
         const double pa[3] = {c.ax / na, c.ay / na, 1.0 / na};
         const double pb[3] = {c.bx / nb, c.by / nb, 1.0 / nb};
         const float(*r)[4] = view.Transform.Rotation;
         for (int j = 0; j < 3; j++) {
             double moved = pa[0] * r[0][j] + pa[1] * r[1][j] + pa[2] * r[2][j];
-            EXPECT_NEAR(moved, pb[j], 1e-5) << c.ax << "," << c.ay << " -> " << c.bx << "," << c.by
-                                            << " component " << j;
+            EXPECT_NEAR(moved, pb[j], 1e-5)
+                << c.ax << "," << c.ay << " -> " << c.bx << "," << c.by << " component " << j;
         }
     }
 }
@@ -210,8 +206,7 @@ TEST(Euler, ReadsAQuaternionOnlyTransform) {
     std::memcpy(quatOnly.Quat, full.Quat, sizeof full.Quat);
     quatOnly.Flags = QuatValid;
     for (int i = 0; i < 3; i++)
-        for (int j = 0; j < 3; j++)
-            quatOnly.Rotation[i][j] = 9.0f;  // stale: must not be read
+        for (int j = 0; j < 3; j++) quatOnly.Rotation[i][j] = 9.0f;  // stale: must not be read
     Angles b{};
     TransformToEuler(&quatOnly, &b.x, &b.y, &b.z);
     EXPECT_NEAR(b.x, 45.0f, 2e-3);
@@ -266,8 +261,12 @@ struct DragTest : ViewWindowFixture {
         Pump();
         UpdateWindow(w);
     }
-    void Down(UINT msg, UINT keys, int x, int y) { SendMessage(w, msg, keys, MAKELPARAM(x + 29, y)); }
-    void Move(UINT keys, int x, int y) { SendMessage(w, WM_MOUSEMOVE, keys, MAKELPARAM(x + 29, y)); }
+    void Down(UINT msg, UINT keys, int x, int y) {
+        SendMessage(w, msg, keys, MAKELPARAM(x + 29, y));
+    }
+    void Move(UINT keys, int x, int y) {
+        SendMessage(w, WM_MOUSEMOVE, keys, MAKELPARAM(x + 29, y));
+    }
     std::vector<COLORREF> Pixels() {
         std::vector<COLORREF> out;
         HDC dc = GetDC(w);

@@ -24,23 +24,22 @@
 
 namespace {
 
-bool Shell(const std::string &command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+bool Shell(const std::string &command) {
+    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
 
 // The describer stands in for the Import Data dialog: it records what it was
 // given and describes 3 x 2 bytes.
 struct Describer {
-    static std::vector<std::string> &Names()
-    {
+    static std::vector<std::string> &Names() {
         static std::vector<std::string> n;
         return n;
     }
-    static std::vector<int> &Layers()
-    {
+    static std::vector<int> &Layers() {
         static std::vector<int> l;
         return l;
     }
-    static int Describe(ImportTemplate *t)
-    {
+    static int Describe(ImportTemplate *t) {
         Names().push_back(t->Name ? t->Name : "");
         Layers().push_back(t->Nz);
         t->Nx = 3;
@@ -79,24 +78,29 @@ struct OpenKindsTest : RunningFrame {
         std::string cdl = Data(name + ".cdl");
         FILE *f = fopen(cdl.c_str(), "w");
         ASSERT_NE(f, nullptr);
-        fputs("netcdf one {\ndimensions:\n z = 2 ;\n y = 3 ;\n x = 4 ;\nvariables:\n byte v(z, y, x) ;\n}\n", f);
+        fputs("netcdf one {\ndimensions:\n z = 2 ;\n y = 3 ;\n x = 4 ;\nvariables:\n byte v(z, y, "
+              "x) ;\n}\n",
+              f);
         fclose(f);
         ASSERT_TRUE(Shell("ncgen -b -k classic -o '" + Data(name) + "' '" + cdl + "'"));
     }
     void Tif(const std::string &name, int w, int h) {
         ASSERT_TRUE(Shell("convert -size " + std::to_string(w) + "x" + std::to_string(h) +
-                        " xc:gray50 -depth 8 -type Grayscale -compress None '" + Data(name) + "'"));
+                          " xc:gray50 -depth 8 -type Grayscale -compress None '" + Data(name) +
+                          "'"));
     }
 };
 
 TEST_F(OpenKindsTest, EveryKindReachesItsReader) {
-    if (!Shell("command -v convert") || !Shell("command -v ncgen")) GTEST_SKIP() << "convert or ncgen is missing";
+    if (!Shell("command -v convert") || !Shell("command -v ncgen"))
+        GTEST_SKIP() << "convert or ncgen is missing";
     HdfByteSet("cube.hdf", {4, 3, 2});
     for (int i = 1; i <= 3; ++i) HdfByteSet("plane0" + std::to_string(i) + ".hdf", {5, 6});
     NcFile("one.nc");
     WriteData("f.fld", {});
     {
-        std::string text = "# AVS\nndim=3 dim1=2 dim2=3 dim3=2 veclen=1 data=byte field=uniform\n\f\f";
+        std::string text =
+            "# AVS\nndim=3 dim1=2 dim2=3 dim3=2 veclen=1 data=byte field=uniform\n\f\f";
         std::vector<unsigned char> b(text.begin(), text.end());
         for (int i = 0; i < 12; ++i) b.push_back((unsigned char)i);
         WriteData("f.fld", b);
@@ -171,9 +175,10 @@ TEST_F(OpenKindsTest, AFailedReadChangesNothing) {
         const char *name;
         const char *message;
     } cases[] = {
-        {"ALONE05.TIF",
-         "Tesmar tried to read in this data as a series of slices, but could not find the file sequence.  Slices "
-         "must in files with numerically consecutive filenames, such as SLICE01.TIF, SLICE02.TIF, etc."},
+        {"ALONE05.TIF", "Tesmar tried to read in this data as a series of slices, but could not "
+                        "find the file sequence.  Slices "
+                        "must in files with numerically consecutive filenames, such as "
+                        "SLICE01.TIF, SLICE02.TIF, etc."},
         {"broken01.hdf", "Could not open file."},
         {"broken.nc", "netCDF file must have at least 3 dimensions"},
     };
@@ -192,7 +197,6 @@ TEST_F(OpenKindsTest, AFailedReadChangesNothing) {
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(VolumeList, nullptr);
 }
-
 
 TEST_F(OpenKindsTest, InfoButtonByKind) {
     if (!Shell("command -v ncgen")) GTEST_SKIP() << "ncgen is missing";
@@ -235,7 +239,8 @@ TEST_F(OpenKindsTest, InfoButtonByKind) {
         EXPECT_TRUE(Messages().empty()) << c.name;
     }
     VolumeInfoShow(FrameWindow, Data("slice.tif").c_str());
-    EXPECT_EQ(Messages(), std::vector<std::string>{"The program cannot display information for this file type."});
+    EXPECT_EQ(Messages(), std::vector<std::string>{
+                              "The program cannot display information for this file type."});
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 #include "dlgdefs.h"
 #include "formats/small_volume_info.h"
 #include "frame_fixture.h"
-#include "platform/dialogs.h"
 #include "platform/commdlg.h"
 #include "platform/controls.h"
+#include "platform/dialogs.h"
 #include "platform/dropfiles.h"
 #include "platform/window_internal.h"
 #include "ui/open_dispatch.h"
@@ -129,7 +129,8 @@ TEST_F(OpenTest, ARecentFileThatHasGoneIsRefusedAndKept) {
 TEST_F(OpenTest, VolumeInfoByKind) {
     VolumeInfoShow(FrameWindow, "/d/slice.tif");
     ASSERT_EQ(MessageBoxHistory().size(), 1u);
-    EXPECT_EQ(MessageBoxHistory()[0].text, "The program cannot display information for this file type.");
+    EXPECT_EQ(MessageBoxHistory()[0].text,
+              "The program cannot display information for this file type.");
     EXPECT_EQ(MessageBoxHistory()[0].caption, "Volume Info");
 }
 
@@ -202,7 +203,8 @@ TEST_F(OpenTest, InfoButtonWaitsForASelectedFile) {
     SetDlgItemText(dlg, CDLG_FOLDER_TEXT, (root + "/data").c_str());
     SendMessage(dlg, WM_COMMAND, MAKEWPARAM(IDC_OPEN_INFO, BN_CLICKED), (LPARAM)info);
     ASSERT_EQ(MessageBoxHistory().size(), 1u);
-    EXPECT_EQ(MessageBoxHistory()[0].text, "The program cannot display information for this file type.");
+    EXPECT_EQ(MessageBoxHistory()[0].text,
+              "The program cannot display information for this file type.");
     DestroyWindow(dlg);
 }
 

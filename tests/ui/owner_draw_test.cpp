@@ -76,16 +76,14 @@ struct PixelCase {
     const char *what;
 };
 
-void ExpectPixels(OwnerDrawTest &t, const PixelCase *cases, size_t n)
-{
+void ExpectPixels(OwnerDrawTest &t, const PixelCase *cases, size_t n) {
     for (size_t i = 0; i < n; i++) {
         SCOPED_TRACE(cases[i].what);
         EXPECT_EQ(t.At(cases[i].x, cases[i].y), cases[i].colour);
     }
 }
 
-TEST_F(OwnerDrawTest, RaisedBitmapButtonCentresThePictureInsideBevelAndOutline)
-{
+TEST_F(OwnerDrawTest, RaisedBitmapButtonCentresThePictureInsideBevelAndOutline) {
     // A 24 x 24 button at (8, 8): the picture at (8 + 4, 8 + 4).
     DRAWITEMSTRUCT d = Request(8, 8, 32, 32, 0);
     OwnerButtonBitmap(&d, picture);
@@ -107,8 +105,7 @@ TEST_F(OwnerDrawTest, RaisedBitmapButtonCentresThePictureInsideBevelAndOutline)
     ExpectPixels(*this, cases, sizeof cases / sizeof cases[0]);
 }
 
-TEST_F(OwnerDrawTest, PressedButtonMovesThePictureAndSinksTheBevel)
-{
+TEST_F(OwnerDrawTest, PressedButtonMovesThePictureAndSinksTheBevel) {
     DRAWITEMSTRUCT d = Request(8, 8, 32, 32, ODS_SELECTED);
     OwnerButtonBitmap(&d, picture);
     const PixelCase cases[] = {
@@ -124,17 +121,14 @@ TEST_F(OwnerDrawTest, PressedButtonMovesThePictureAndSinksTheBevel)
     ExpectPixels(*this, cases, sizeof cases / sizeof cases[0]);
 }
 
-TEST_F(OwnerDrawTest, ButtonTooNarrowForThePictureShowsOnlyTheFace)
-{
+TEST_F(OwnerDrawTest, ButtonTooNarrowForThePictureShowsOnlyTheFace) {
     DRAWITEMSTRUCT d = Request(0, 0, 15, 24, 0);
     OwnerButtonBitmap(&d, picture);
     for (int y = 2; y < 21; y++)
-        for (int x = 2; x < 12; x++)
-            ASSERT_EQ(At(x, y), kFace) << x << "," << y;
+        for (int x = 2; x < 12; x++) ASSERT_EQ(At(x, y), kFace) << x << "," << y;
 }
 
-TEST_F(OwnerDrawTest, DisabledButtonIsCheckeredGreyOverFaceAndPicture)
-{
+TEST_F(OwnerDrawTest, DisabledButtonIsCheckeredGreyOverFaceAndPicture) {
     DRAWITEMSTRUCT d = Request(8, 8, 32, 32, ODS_DISABLED);
     OwnerButtonBitmap(&d, picture);
     const PixelCase cases[] = {
@@ -147,8 +141,7 @@ TEST_F(OwnerDrawTest, DisabledButtonIsCheckeredGreyOverFaceAndPicture)
     ExpectPixels(*this, cases, sizeof cases / sizeof cases[0]);
 }
 
-TEST_F(OwnerDrawTest, FocusedButtonShowsTheDottedRectangleInsetByThree)
-{
+TEST_F(OwnerDrawTest, FocusedButtonShowsTheDottedRectangleInsetByThree) {
     DRAWITEMSTRUCT plain = Request(0, 0, 24, 24, 0);
     OwnerButtonDraw(&plain, nullptr, OwnerButtonKindBitmap, 0);
     COLORREF without[24];
@@ -162,16 +155,15 @@ TEST_F(OwnerDrawTest, FocusedButtonShowsTheDottedRectangleInsetByThree)
     EXPECT_EQ(At(12, 2), kFace);
 }
 
-TEST(OwnerDrawScroll, ScrollPos100KeepsTheRange)
-{
+TEST(OwnerDrawScroll, ScrollPos100KeepsTheRange) {
     struct Case {
         int position, request, thumb, expected;
     };
     const Case cases[] = {
-        {95, SB_PAGEDOWN, 0, 100}, {5, SB_PAGEUP, 0, 0},       {50, SB_PAGEDOWN, 0, 60},
-        {0, SB_LINEUP, 0, 0},      {100, SB_LINEDOWN, 0, 100}, {40, SB_LINEUP, 0, 39},
+        {95, SB_PAGEDOWN, 0, 100},   {5, SB_PAGEUP, 0, 0},           {50, SB_PAGEDOWN, 0, 60},
+        {0, SB_LINEUP, 0, 0},        {100, SB_LINEDOWN, 0, 100},     {40, SB_LINEUP, 0, 39},
         {40, SB_THUMBTRACK, 73, 73}, {40, SB_THUMBPOSITION, 12, 12}, {40, SB_TOP, 0, 0},
-        {40, SB_BOTTOM, 0, 100},   {40, SB_ENDSCROLL, 0, 40},
+        {40, SB_BOTTOM, 0, 100},     {40, SB_ENDSCROLL, 0, 40},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.position << " request " << c.request);
@@ -181,8 +173,7 @@ TEST(OwnerDrawScroll, ScrollPos100KeepsTheRange)
 
 int g_lastScroll = -1;
 int g_scrollCount = 0;
-LRESULT RecordScroll(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
+LRESULT RecordScroll(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_VSCROLL) {
         g_lastScroll = LOWORD(wParam);
         g_scrollCount++;
@@ -192,8 +183,7 @@ LRESULT RecordScroll(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     return DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
-TEST(OwnerDrawScroll, NavigationKeysBecomeVerticalScrollRequests)
-{
+TEST(OwnerDrawScroll, NavigationKeysBecomeVerticalScrollRequests) {
     WNDCLASS wc;
     memset(&wc, 0, sizeof wc);
     wc.lpfnWndProc = RecordScroll;
@@ -207,8 +197,9 @@ TEST(OwnerDrawScroll, NavigationKeysBecomeVerticalScrollRequests)
         int request;
     };
     const Case cases[] = {
-        {VK_PRIOR, SB_PAGEUP}, {VK_LEFT, SB_PAGEUP},  {VK_NEXT, SB_PAGEDOWN}, {VK_RIGHT, SB_PAGEDOWN},
-        {VK_END, SB_BOTTOM},   {VK_HOME, SB_TOP},     {VK_UP, SB_LINEUP},     {VK_DOWN, SB_LINEDOWN},
+        {VK_PRIOR, SB_PAGEUP},   {VK_LEFT, SB_PAGEUP},   {VK_NEXT, SB_PAGEDOWN},
+        {VK_RIGHT, SB_PAGEDOWN}, {VK_END, SB_BOTTOM},    {VK_HOME, SB_TOP},
+        {VK_UP, SB_LINEUP},      {VK_DOWN, SB_LINEDOWN},
     };
     for (const Case &c : cases) {
         g_lastScroll = -1;
@@ -222,17 +213,13 @@ TEST(OwnerDrawScroll, NavigationKeysBecomeVerticalScrollRequests)
     UnregisterClass("OwnerDrawScrollTarget", nullptr);
 }
 
-TEST_F(OwnerDrawTest, SunkenAndRaisedFramesAndTheirClips)
-{
+TEST_F(OwnerDrawTest, SunkenAndRaisedFramesAndTheirClips) {
     RECT r = {10, 10, 30, 30};
     DrawFrame3D(dc, &r, 1, 1);
     const PixelCase sunken[] = {
-        {15, 10, kDark, "dark top row"},
-        {10, 20, kDark, "dark left column"},
-        {20, 29, kWhite, "white bottom row"},
-        {29, 20, kWhite, "white right column"},
-        {20, 20, kBlack, "dark face"},
-        {29, 29, kWhite, "bottom-right corner"},
+        {15, 10, kDark, "dark top row"},      {10, 20, kDark, "dark left column"},
+        {20, 29, kWhite, "white bottom row"}, {29, 20, kWhite, "white right column"},
+        {20, 20, kBlack, "dark face"},        {29, 29, kWhite, "bottom-right corner"},
     };
     ExpectPixels(*this, sunken, sizeof sunken / sizeof sunken[0]);
 
@@ -256,8 +243,7 @@ TEST_F(OwnerDrawTest, SunkenAndRaisedFramesAndTheirClips)
     EXPECT_EQ(At(10, 10), kUntouched);
 }
 
-TEST_F(OwnerDrawTest, KnobAndInvertedSquareCoverEightByEight)
-{
+TEST_F(OwnerDrawTest, KnobAndInvertedSquareCoverEightByEight) {
     DrawKnob(dc, 20, 20, 1);
     EXPECT_EQ(At(16, 20), kDark);
     EXPECT_EQ(At(19, 19), kBlack);

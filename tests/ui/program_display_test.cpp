@@ -15,8 +15,10 @@ namespace {
 using namespace display_session;
 
 TEST(ProgramOnADisplay, ShowsTheSampleVolumeRenderedInItsViewWindow) {
-    std::string xvfb = FindProgram("Xvfb"), import = FindProgram("import"), convert = FindProgram("convert");
-    if (xvfb.empty() || import.empty() || convert.empty()) GTEST_SKIP() << "Xvfb or ImageMagick is not installed";
+    std::string xvfb = FindProgram("Xvfb"), import = FindProgram("import"),
+                convert = FindProgram("convert");
+    if (xvfb.empty() || import.empty() || convert.empty())
+        GTEST_SKIP() << "Xvfb or ImageMagick is not installed";
     std::string program = std::string(TESMAR_BINARY_DIR) + "/tesmar";
     std::string sample = std::string(TESMAR_SOURCE_DIR) + "/data/sample.vol";
     ASSERT_TRUE(Executable(program.c_str())) << program;
@@ -36,8 +38,9 @@ TEST(ProgramOnADisplay, ShowsTheSampleVolumeRenderedInItsViewWindow) {
     RunToEnd({"/bin/rm", "-rf", dir}, {});
     RunToEnd({"/bin/mkdir", "-p", config, runtime}, {});
     RunToEnd({"/bin/chmod", "700", runtime}, {});
-    std::vector<std::string> env = {"DISPLAY=" + name, "TESMAR_BACKEND=sdl", "SDL_AUDIODRIVER=dummy",
-                                    "XDG_CONFIG_HOME=" + config, "XDG_RUNTIME_DIR=" + runtime};
+    std::vector<std::string> env = {"DISPLAY=" + name, "TESMAR_BACKEND=sdl",
+                                    "SDL_AUDIODRIVER=dummy", "XDG_CONFIG_HOME=" + config,
+                                    "XDG_RUNTIME_DIR=" + runtime};
     pid_t app = Spawn({program, sample}, env, "");
 
     // The splash goes after 2.5 s and the first render of 128^3 takes about
@@ -46,10 +49,12 @@ TEST(ProgramOnADisplay, ShowsTheSampleVolumeRenderedInItsViewWindow) {
     Image img;
     auto rendered = [&] {
         if (RunToEnd({import, "-display", name, "-window", "root", png}, {}) != 0) return false;
-        if (RunToEnd({convert, png, "-depth", "8", ppm}, {}) != 0 || !ReadPpm(ppm, &img)) return false;
+        if (RunToEnd({convert, png, "-depth", "8", ppm}, {}) != 0 || !ReadPpm(ppm, &img))
+            return false;
         // The splash has many colours too: wait until it is gone (its white
         // panel) and a view window's navy caption is up.
-        if (FindColour(img, 0xFFFFFF).count > 20000 || FindColour(img, 0x000080).count < 1000) return false;
+        if (FindColour(img, 0xFFFFFF).count > 20000 || FindColour(img, 0x000080).count < 1000)
+            return false;
         std::set<unsigned> colours;
         for (int y = 0; y < img.height; y += 2)
             for (int x = 0; x < img.width; x += 2) colours.insert(img.Pixel(x, y));

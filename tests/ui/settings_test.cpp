@@ -8,8 +8,8 @@
 #include "platform/menus.h"
 #include "platform/profile.h"
 #include "scene/print_options.h"
-#include "scene/view_lifecycle.h"
 #include "scene/remembered_dirs.h"
+#include "scene/view_lifecycle.h"
 #include "scene/view_settings.h"
 #include "ui/feedback_box.h"
 #include "ui/settings.h"
@@ -97,12 +97,13 @@ TEST_F(SettingsTest, BadGammaAndTechniqueFallBackToTheDefaults) {
         float wantGamma;
         int wantTechnique;
     } cases[] = {
-        {"2.5", "3", 2.5f, 3},  {"0", "0", 1.2f, 2},      {"-1.5", "5", 1.2f, 2},
-        {"abc", "-1", 1.2f, 2}, {"", "x", 1.2f, 2},       {"1e400", "4", 1.2f, 4},
+        {"2.5", "3", 2.5f, 3},  {"0", "0", 1.2f, 2},       {"-1.5", "5", 1.2f, 2},
+        {"abc", "-1", 1.2f, 2}, {"", "x", 1.2f, 2},        {"1e400", "4", 1.2f, 4},
         {"nan", "1", 1.2f, 1},  {"2.0junk", "2", 1.2f, 2}, {"0.5", "7", 0.5f, 2},
     };
     for (const Case &c : cases) {
-        WriteIni(std::string("[Tesmar]\nGamma=") + c.gamma + "\nColorTechnique=" + c.technique + "\n");
+        WriteIni(std::string("[Tesmar]\nGamma=") + c.gamma + "\nColorTechnique=" + c.technique +
+                 "\n");
         GammaSet(3.0f);
         ColorTechnique = 9;
         SettingsRead();
@@ -256,7 +257,8 @@ TEST_F(SettingsTest, DefaultViewNeedsAViewAndReportsAFailedWrite) {
     ViewDirSet(missing.c_str(), 0);
     MessageBoxHistoryClear();
     EXPECT_NE(ViewSaveDefault(), 0);
-    EXPECT_EQ(Messages(), std::vector<std::string>{"There was an error writing " + missing + "/default.tvw"});
+    EXPECT_EQ(Messages(),
+              std::vector<std::string>{"There was an error writing " + missing + "/default.tvw"});
     CurrentView = nullptr;
     ViewDestroy(view);  // and with it the volume
 }

@@ -32,10 +32,14 @@ TEST_F(StartupTest, DisplayCheckByDepthAndPaletteSupport) {
         int planes, bits, caps, ok;
         const char *message;
     } cases[] = {
-        {1, 4, RC_PALETTE, 0, kFewColors}, {4, 1, 0, 0, kFewColors},
-        {1, 8, RC_BITBLT, 0, kNoPalette},  {1, 8, RC_PALETTE | RC_BITBLT, 1, nullptr},
-        {1, 15, 0, 1, nullptr},            {1, 16, 0, 1, nullptr},
-        {1, 24, RC_BITBLT, 1, nullptr},    {1, 32, 0, 1, nullptr},
+        {1, 4, RC_PALETTE, 0, kFewColors},
+        {4, 1, 0, 0, kFewColors},
+        {1, 8, RC_BITBLT, 0, kNoPalette},
+        {1, 8, RC_PALETTE | RC_BITBLT, 1, nullptr},
+        {1, 15, 0, 1, nullptr},
+        {1, 16, 0, 1, nullptr},
+        {1, 24, RC_BITBLT, 1, nullptr},
+        {1, 32, 0, 1, nullptr},
     };
     for (const Case &c : cases) {
         MessageBoxHistoryClear();
@@ -200,8 +204,8 @@ TEST_F(StartupTest, AFrameClassThatCannotBeRegisteredEndsWithAMessage) {
     g_seen = Seen();
     EXPECT_EQ(RunMain({}, LookAndQuit), 1);
     EXPECT_EQ(g_seen.title, "") << "the loop never ran";
-    EXPECT_EQ(Messages(),
-              std::vector<std::string>{"Tesmar could not register its window classes and cannot start."});
+    EXPECT_EQ(Messages(), std::vector<std::string>{
+                              "Tesmar could not register its window classes and cannot start."});
     EXPECT_EQ(SplashWindow(), nullptr);
     UnregisterClass(FRAME_CLASS, nullptr);
     // With the class free again the program starts as usual.

@@ -5,17 +5,16 @@
 
 #include "dlgdefs.h"
 #include "frame_fixture.h"
+#include "platform/backend.h"
 #include "platform/menus.h"
 #include "ui/busy.h"
 #include "ui/status_bar.h"
-#include "platform/backend.h"
 
 namespace {
 
 std::string Shown() { return TheStatusBar.Text; }
 
-TEST(StatusBarTimes, RenderTimeTextsInSinglePrecision)
-{
+TEST(StatusBarTimes, RenderTimeTextsInSinglePrecision) {
     ResourcesInstall(&TesmarResourceTable);
     struct Case {
         int64_t ms;
@@ -41,8 +40,7 @@ TEST(StatusBarTimes, RenderTimeTextsInSinglePrecision)
     }
 }
 
-TEST(StatusBarTimes, PercentageIsTheWholePercentAndEmptyAtZero)
-{
+TEST(StatusBarTimes, PercentageIsTheWholePercentAndEmptyAtZero) {
     struct Case {
         float fraction;
         const char *text;
@@ -90,8 +88,7 @@ struct StatusBarTest : RunningFrame {
     }
 };
 
-TEST_F(StatusBarTest, BarLiesAlongTheBottomWithTheClientAbove)
-{
+TEST_F(StatusBarTest, BarLiesAlongTheBottomWithTheClientAbove) {
     RECT frame = ClientOf(FrameWindow);
     RECT bar = PlaceOf(TheStatusBar.Window);
     int H = TheStatusBar.Height;
@@ -114,8 +111,7 @@ TEST_F(StatusBarTest, BarLiesAlongTheBottomWithTheClientAbove)
     EXPECT_FALSE(IsWindowVisible(TheStatusBar.StopButton));
 }
 
-TEST_F(StatusBarTest, NarrowFrameKeepsTheButtonsOutOfSight)
-{
+TEST_F(StatusBarTest, NarrowFrameKeepsTheButtonsOutOfSight) {
     int B = TheStatusBar.Border, W = TheStatusBar.ValuePaneWidth / 3, H = TheStatusBar.Height;
     struct Case {
         int clientWidth;
@@ -159,8 +155,7 @@ TEST_F(StatusBarTest, NarrowFrameKeepsTheButtonsOutOfSight)
     while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
 }
 
-TEST_F(StatusBarTest, MenuHelpFollowsTheSelection)
-{
+TEST_F(StatusBarTest, MenuHelpFollowsTheSelection) {
     HMENU bar = GetMenu(FrameWindow);
     ASSERT_NE(bar, nullptr);
     struct Case {
@@ -189,8 +184,7 @@ TEST_F(StatusBarTest, MenuHelpFollowsTheSelection)
     }
 }
 
-TEST_F(StatusBarTest, UnknownPopupKeepsTheLastHelpText)
-{
+TEST_F(StatusBarTest, UnknownPopupKeepsTheLastHelpText) {
     StatusMenuSelect(GetMenu(FrameWindow), 0, GetSubMenu(GetMenu(FrameWindow), 2), MF_POPUP);
     EXPECT_EQ(Shown(), "View menu");
     HMENU stranger = CreatePopupMenu();
@@ -200,8 +194,7 @@ TEST_F(StatusBarTest, UnknownPopupKeepsTheLastHelpText)
     DestroyMenu(stranger);
 }
 
-TEST_F(StatusBarTest, ProgressFillsItsShareOfTheInteriorInBlack)
-{
+TEST_F(StatusBarTest, ProgressFillsItsShareOfTheInteriorInBlack) {
     int B = TheStatusBar.Border, W = TheStatusBar.ValuePaneWidth / 3;
     int left = 21 * W + 18 * B, width = 3 * W - B, y = 5 * B;
     COLORREF face = GetSysColor(COLOR_BTNFACE) & 0xFFFFFF;
@@ -229,8 +222,7 @@ TEST_F(StatusBarTest, ProgressFillsItsShareOfTheInteriorInBlack)
     }
 }
 
-TEST_F(StatusBarTest, ShowButtonTakesTheFocusAndGivesItBack)
-{
+TEST_F(StatusBarTest, ShowButtonTakesTheFocusAndGivesItBack) {
     HWND before = GetFocus();
     StatusShowButton(IDC_STATUS_STOP, 1);
     EXPECT_TRUE(IsWindowVisible(TheStatusBar.StopButton));
@@ -246,8 +238,7 @@ TEST_F(StatusBarTest, ShowButtonTakesTheFocusAndGivesItBack)
     StatusShowButton(1234, 1);  // not a button of the bar: nothing
 }
 
-TEST_F(StatusBarTest, MenuBarEnableDisablesTheFirstSixWithoutGreying)
-{
+TEST_F(StatusBarTest, MenuBarEnableDisablesTheFirstSixWithoutGreying) {
     HMENU bar = GetMenu(FrameWindow);
     MenuBarEnable(0);
     for (int i = 0; i < 8; i++) {
@@ -261,8 +252,7 @@ TEST_F(StatusBarTest, MenuBarEnableDisablesTheFirstSixWithoutGreying)
         EXPECT_EQ(GetMenuState(bar, (UINT)i, MF_BYPOSITION) & (MF_DISABLED | MF_GRAYED), 0u) << i;
 }
 
-TEST_F(StatusBarTest, FrameAndSavingTextsAreFormattedAndMissingStringsGiveEmptyText)
-{
+TEST_F(StatusBarTest, FrameAndSavingTextsAreFormattedAndMissingStringsGiveEmptyText) {
     StatusSetFrameText(3, 20);
     EXPECT_EQ(Shown(), "Generating Frame #3 of 20");
     StatusSetSavingText(2, 20);

@@ -56,8 +56,10 @@ TEST_F(SupportTest, FactsComeFromTheRunningSystemAndAreSavedAsText) {
     all << in.rdbuf();
     std::string want = "Haldrune Tesmar\n1.00 May 18 1994\n\n"
                        "Technical Support Configuration Information\n" +
-                       std::string(79, '=') + "\n\nTesmar Version:\n1.0.0.0 (May 18 1994)\n\n"
-                       "Operating System:\n" + SystemFactsOsLine(facts) + "\n\n";
+                       std::string(79, '=') +
+                       "\n\nTesmar Version:\n1.0.0.0 (May 18 1994)\n\n"
+                       "Operating System:\n" +
+                       SystemFactsOsLine(facts) + "\n\n";
     EXPECT_EQ(all.str().substr(0, want.size()), want);
     EXPECT_NE(all.str().find("Video Support:\n[ver 0x"), std::string::npos);
 

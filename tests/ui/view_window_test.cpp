@@ -9,19 +9,18 @@
 #include "pixmap.h"
 #include "platform/controls.h"
 #include "platform/menus.h"
+#include "platform/message_box.h"
 #include "platform/window_internal.h"
+#include "scene/volume_list.h"
 #include "transform.h"
 #include "ui/mouse_manipulation.h"
-#include "platform/message_box.h"
-#include "scene/volume_list.h"
 #include "view_window_fixture.h"
 
 namespace {
 
 using ViewWindowTest = ViewWindowFixture;
 
-bool AnyNonBlack(HWND w, int left, int top, int right, int bottom)
-{
+bool AnyNonBlack(HWND w, int left, int top, int right, int bottom) {
     HDC dc = GetDC(w);
     bool found = false;
     for (int y = top; y < bottom && !found; y += 3)
@@ -31,16 +30,14 @@ bool AnyNonBlack(HWND w, int left, int top, int right, int bottom)
     return found;
 }
 
-COLORREF PixelOf(HWND w, int x, int y)
-{
+COLORREF PixelOf(HWND w, int x, int y) {
     HDC dc = GetDC(w);
     COLORREF c = GetPixel(dc, x, y) & 0xFFFFFF;
     ReleaseDC(w, dc);
     return c;
 }
 
-TEST_F(ViewWindowTest, OpeningAVolumeRendersItsNewViewAtTheFirstSize)
-{
+TEST_F(ViewWindowTest, OpeningAVolumeRendersItsNewViewAtTheFirstSize) {
     HWND w = OpenSmall();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(renders, 1);
@@ -64,8 +61,7 @@ TEST_F(ViewWindowTest, OpeningAVolumeRendersItsNewViewAtTheFirstSize)
     EXPECT_TRUE(AnyNonBlack(w, 29, 0, c.right, c.bottom));
 }
 
-TEST_F(ViewWindowTest, DuplicateShowsBlackUntilRendered)
-{
+TEST_F(ViewWindowTest, DuplicateShowsBlackUntilRendered) {
     HWND first = OpenSmall();
     ASSERT_NE(first, nullptr);
     View *original = CurrentView;
@@ -87,15 +83,14 @@ TEST_F(ViewWindowTest, DuplicateShowsBlackUntilRendered)
     EXPECT_TRUE(AnyNonBlack(second, 29, 0, c.right, c.bottom));
 }
 
-TEST_F(ViewWindowTest, ToolStripHoldsEightButtonsLeftOfTheImage)
-{
+TEST_F(ViewWindowTest, ToolStripHoldsEightButtonsLeftOfTheImage) {
     HWND w = OpenSmall();
     ASSERT_NE(w, nullptr);
     struct Case {
         int id, y;
     };
     const Case cases[] = {
-        {IDM_TOOL_RENDER, 2},  {IDM_TOOL_VOLUME, 30}, {IDM_TOOL_PLANES, 54},
+        {IDM_TOOL_RENDER, 2},       {IDM_TOOL_VOLUME, 30},  {IDM_TOOL_PLANES, 54},
         {IDM_TOOL_ISOSURFACES, 78}, {IDM_TOOL_ROTATE, 106}, {IDM_TOOL_ZOOM, 130},
         {IDM_TOOL_ANNOTATION, 154}, {IDM_TOOL_PROBE, 178},
     };
@@ -112,8 +107,7 @@ TEST_F(ViewWindowTest, ToolStripHoldsEightButtonsLeftOfTheImage)
     }
 }
 
-TEST_F(ViewWindowTest, ClickingToolButtonsSelectsToolsAndFlipsModes)
-{
+TEST_F(ViewWindowTest, ClickingToolButtonsSelectsToolsAndFlipsModes) {
     HWND w = OpenSmall();
     ASSERT_NE(w, nullptr);
     View *v = CurrentView;
@@ -156,8 +150,7 @@ TEST_F(ViewWindowTest, ClickingToolButtonsSelectsToolsAndFlipsModes)
     EXPECT_EQ(renders, 2);
 }
 
-TEST_F(ViewWindowTest, ResizeMakesANewImageAndRendersOnlyWithAutoRender)
-{
+TEST_F(ViewWindowTest, ResizeMakesANewImageAndRendersOnlyWithAutoRender) {
     struct Case {
         int autoRender;
         int renders;
@@ -192,8 +185,7 @@ TEST_F(ViewWindowTest, ResizeMakesANewImageAndRendersOnlyWithAutoRender)
     }
 }
 
-TEST_F(ViewWindowTest, ImageAreaUnderOnePixelIsNeitherResizedNorRendered)
-{
+TEST_F(ViewWindowTest, ImageAreaUnderOnePixelIsNeitherResizedNorRendered) {
     HWND w = OpenSmall();
     ASSERT_NE(w, nullptr);
     View *v = CurrentView;
@@ -205,7 +197,7 @@ TEST_F(ViewWindowTest, ImageAreaUnderOnePixelIsNeitherResizedNorRendered)
         int w, h;
     };
     const Case cases[] = {
-        {SIZE_RESTORED, 29, 100}, {SIZE_RESTORED, 5, 100}, {SIZE_RESTORED, 200, 0},
+        {SIZE_RESTORED, 29, 100}, {SIZE_RESTORED, 5, 100},    {SIZE_RESTORED, 200, 0},
         {SIZE_MINIMIZED, 0, 0},   {SIZE_MINIMIZED, 300, 300},
     };
     for (const Case &c : cases) {
@@ -223,8 +215,7 @@ TEST_F(ViewWindowTest, ImageAreaUnderOnePixelIsNeitherResizedNorRendered)
     EXPECT_EQ(renders, 2);
 }
 
-TEST_F(ViewWindowTest, ProgrammaticResizeIsIgnored)
-{
+TEST_F(ViewWindowTest, ProgrammaticResizeIsIgnored) {
     HWND w = OpenSmall();
     ASSERT_NE(w, nullptr);
     int width = CurrentView->WindowWidth;
@@ -236,14 +227,12 @@ TEST_F(ViewWindowTest, ProgrammaticResizeIsIgnored)
 
 // A poll that presses the status bar's Stop button the first time.
 int g_polls = 0;
-BusyResult PressStopThenPoll(float fraction)
-{
+BusyResult PressStopThenPoll(float fraction) {
     if (g_polls++ == 0) ViewWindowFixture::ClickOn(TheStatusBar.StopButton);
     return BusyPoll(fraction);
 }
 
-TEST_F(ViewWindowTest, StopOnTheStatusBarEndsTheRender)
-{
+TEST_F(ViewWindowTest, StopOnTheStatusBarEndsTheRender) {
     HWND w = OpenSmall();
     ASSERT_NE(w, nullptr);
     g_polls = 0;
@@ -260,8 +249,7 @@ TEST_F(ViewWindowTest, StopOnTheStatusBarEndsTheRender)
     EXPECT_EQ(ViewRenderOrBlink(w, 0), RenderDone);
 }
 
-TEST_F(ViewWindowTest, OnlyTheCurrentViewsWindowRenders)
-{
+TEST_F(ViewWindowTest, OnlyTheCurrentViewsWindowRenders) {
     HWND first = OpenSmall();
     Command(IDM_DUPLICATE_VIEW);
     HWND second = ActiveViewWindow;
@@ -273,8 +261,7 @@ TEST_F(ViewWindowTest, OnlyTheCurrentViewsWindowRenders)
     EXPECT_EQ(renders, before);
 }
 
-TEST_F(ViewWindowTest, ActivationFollowsTheActiveChild)
-{
+TEST_F(ViewWindowTest, ActivationFollowsTheActiveChild) {
     HWND first = OpenSmall("one.vol");
     View *firstView = CurrentView;
     HWND second = OpenSmall("two.vol");
@@ -295,8 +282,7 @@ TEST_F(ViewWindowTest, ActivationFollowsTheActiveChild)
     EXPECT_NE(GetCapture(), second);
 }
 
-TEST_F(ViewWindowTest, PressesStartDragsOnlyWhereAndWhenTheyMay)
-{
+TEST_F(ViewWindowTest, PressesStartDragsOnlyWhereAndWhenTheyMay) {
     HWND w = OpenSmall();
     ASSERT_NE(w, nullptr);
     struct Case {
@@ -335,8 +321,7 @@ TEST_F(ViewWindowTest, PressesStartDragsOnlyWhereAndWhenTheyMay)
     EXPECT_EQ(renders, 2);
 }
 
-TEST_F(ViewWindowTest, LosingTheCaptureMidDragEndsTheDrag)
-{
+TEST_F(ViewWindowTest, LosingTheCaptureMidDragEndsTheDrag) {
     HWND w = OpenSmall();
     ASSERT_NE(w, nullptr);
     SendMessage(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 50));
@@ -355,10 +340,9 @@ TEST_F(ViewWindowTest, LosingTheCaptureMidDragEndsTheDrag)
     SendMessage(w, WM_LBUTTONUP, 0, MAKELPARAM(100, 50));
 }
 
-TEST_F(ViewWindowTest, ClosingTheLastViewOfAVolumeAsksFirst)
-{
-    const char *question =
-        "This is the only view of this volume.  Closing this view will remove the volume from memory.";
+TEST_F(ViewWindowTest, ClosingTheLastViewOfAVolumeAsksFirst) {
+    const char *question = "This is the only view of this volume.  Closing this view will remove "
+                           "the volume from memory.";
     struct Case {
         bool duplicate;
         int answer;
@@ -397,8 +381,7 @@ TEST_F(ViewWindowTest, ClosingTheLastViewOfAVolumeAsksFirst)
     }
 }
 
-TEST_F(ViewWindowTest, ClosingTheVolumeDestroysItsWindows)
-{
+TEST_F(ViewWindowTest, ClosingTheVolumeDestroysItsWindows) {
     HWND first = OpenSmall();
     Command(IDM_DUPLICATE_VIEW);
     HWND second = ActiveViewWindow;
@@ -410,8 +393,7 @@ TEST_F(ViewWindowTest, ClosingTheVolumeDestroysItsWindows)
     EXPECT_EQ(ActiveViewWindow, nullptr);
 }
 
-TEST_F(ViewWindowTest, RendererPaintsThroughTheViewWindow)
-{
+TEST_F(ViewWindowTest, RendererPaintsThroughTheViewWindow) {
     EXPECT_EQ(RenderCalls.Paint, &ViewPaint);
     HWND w = OpenSmall();
     ASSERT_NE(w, nullptr);
@@ -432,8 +414,7 @@ TEST_F(ViewWindowTest, RendererPaintsThroughTheViewWindow)
 
 namespace {
 
-TEST_F(ViewWindowTest, NewViewWithoutAVolumeMakesNoWindow)
-{
+TEST_F(ViewWindowTest, NewViewWithoutAVolumeMakesNoWindow) {
     MessageBoxHistoryClear();
     Command(IDM_NEW_VIEW);
     Pump();
@@ -444,8 +425,7 @@ TEST_F(ViewWindowTest, NewViewWithoutAVolumeMakesNoWindow)
     EXPECT_EQ(GetWindow(MdiClient, GW_CHILD), nullptr);
 }
 
-TEST_F(ViewWindowTest, NewViewOfTheOnlyVolumeTakesItWithoutAsking)
-{
+TEST_F(ViewWindowTest, NewViewOfTheOnlyVolumeTakesItWithoutAsking) {
     HWND first = OpenSmall();
     Volume *volume = CurrentVolume;
     MessageBoxHistoryClear();
@@ -462,14 +442,12 @@ TEST_F(ViewWindowTest, NewViewOfTheOnlyVolumeTakesItWithoutAsking)
 namespace {
 
 int g_editEnds = 0, g_lastSave = -1;
-void RecordEditEnd(View *, int save)
-{
+void RecordEditEnd(View *, int save) {
     g_editEnds++;
     g_lastSave = save;
 }
 
-TEST_F(ViewWindowTest, ActivatingAnotherViewEndsKeyFrameEditingOnce)
-{
+TEST_F(ViewWindowTest, ActivatingAnotherViewEndsKeyFrameEditingOnce) {
     HWND first = OpenSmall("one.vol");
     HWND second = OpenSmall("two.vol");
     ViewKeyFrameEditEnd = RecordEditEnd;
@@ -509,22 +487,18 @@ struct ViewPosScript {
 };
 ViewPosScript *g_viewPosScript = nullptr;
 
-void ViewPosAnswer()
-{
+void ViewPosAnswer() {
     HWND d = GetActiveWindow();
-    if (!g_viewPosScript || !d || d == FrameWindow || GetParent(d) == MdiClient)
-        return;
+    if (!g_viewPosScript || !d || d == FrameWindow || GetParent(d) == MdiClient) return;
     char text[64] = "";
     GetWindowText(d, text, sizeof text);
     g_viewPosScript->caption = text;
-    if (g_viewPosScript->angleX)
-        SetDlgItemText(d, IDC_VIEWPOS_ANGLE_X, g_viewPosScript->angleX);
+    if (g_viewPosScript->angleX) SetDlgItemText(d, IDC_VIEWPOS_ANGLE_X, g_viewPosScript->angleX);
     PostMessage(d, WM_COMMAND, MAKEWPARAM(g_viewPosScript->button, BN_CLICKED), 0);
     g_viewPosScript = nullptr;
 }
 
-TEST_F(ViewWindowTest, SetViewPositionChangesTheViewOnlyOnOk)
-{
+TEST_F(ViewWindowTest, SetViewPositionChangesTheViewOnlyOnOk) {
     CC_Init(AppInstance);
     HWND w = OpenSmall();
     ASSERT_NE(w, nullptr);

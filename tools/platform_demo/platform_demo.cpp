@@ -55,8 +55,8 @@ void DrawPicture(HDC dc) {
 void DrawShapes(HDC dc) {
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(0, 0, 0));
-    HFONT font = CreateFont(-16, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, VARIABLE_PITCH | FF_SWISS,
-                            "Liberation Sans");
+    HFONT font = CreateFont(-16, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0,
+                            VARIABLE_PITCH | FF_SWISS, "Liberation Sans");
     HGDIOBJ oldFont = SelectObject(dc, font);
     TextOut(dc, 20, 10, "Text and shapes", -1);
     SelectObject(dc, oldFont);
@@ -114,8 +114,8 @@ LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         CLIENTCREATESTRUCT ccs = {nullptr, kFirstChild};
         RECT rc;
         GetClientRect(hwnd, &rc);
-        g_client = CreateWindowEx(0, "MDICLIENT", nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0,
-                                  rc.right, rc.bottom, hwnd, (HMENU)1, nullptr, &ccs);
+        g_client = CreateWindowEx(0, "MDICLIENT", nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE,
+                                  0, 0, rc.right, rc.bottom, hwnd, (HMENU)1, nullptr, &ccs);
         return g_client ? 0 : -1;
     }
     case WM_TIMER:
@@ -155,14 +155,15 @@ int main(int argc, char **argv) {
     wc.lpszClassName = "DemoChild";
     if (!RegisterClass(&wc)) return 1;
 
-    HWND frame = CreateWindowEx(0, "DemoFrame", "Tesmar platform demo", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
-                                nullptr, nullptr);
+    HWND frame = CreateWindowEx(0, "DemoFrame", "Tesmar platform demo",
+                                WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
+                                CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
     if (!frame) return 1;
     ShowWindow(frame, SW_SHOW);
     const char *titles[2] = {"Shapes", "Picture"};
     for (int i = 0; i < 2; ++i) {
-        MDICREATESTRUCT mcs = {"DemoChild", titles[i], nullptr, CW_USEDEFAULT, CW_USEDEFAULT, 300, 240, 0, 1 + i};
+        MDICREATESTRUCT mcs = {"DemoChild", titles[i], nullptr, CW_USEDEFAULT, CW_USEDEFAULT,
+                               300,         240,       0,       1 + i};
         if (!SendMessage(g_client, WM_MDICREATE, 0, (LPARAM)&mcs)) return 1;
     }
     SendMessage(g_client, WM_MDITILE, MDITILE_VERTICAL, 0);

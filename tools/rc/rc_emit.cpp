@@ -23,8 +23,7 @@ std::string Literal(const std::string &text) {
 }
 
 std::string Name(const RcName &n) {
-    if (n.isText)
-        return "{" + Literal(n.text) + ", 0}";
+    if (n.isText) return "{" + Literal(n.text) + ", 0}";
     return "{nullptr, " + std::to_string(n.number) + "}";
 }
 
@@ -52,8 +51,7 @@ std::string EmitMenuItems(std::ostringstream &out, const std::vector<RcMenuItem>
     return symbol;
 }
 
-template <typename T>
-std::string Count(const std::vector<T> &v, const std::string &symbol) {
+template <typename T> std::string Count(const std::vector<T> &v, const std::string &symbol) {
     return v.empty() ? "nullptr, 0" : symbol + ", " + std::to_string(v.size());
 }
 
@@ -66,8 +64,7 @@ void EmitPictures(std::ostringstream &out, const std::vector<RcPicture> &picture
             out << (k % 16 == 0 ? "\n    " : " ") << (int)b[k] << ",";
         out << "\n};\n";
     }
-    if (pictures.empty())
-        return;
+    if (pictures.empty()) return;
     out << "const PictureResource " << prefix << "s[] = {\n";
     for (size_t i = 0; i < pictures.size(); i++)
         out << "    {" << Name(pictures[i].name) << ", " << prefix << "Bytes" << i << ", sizeof "
@@ -92,13 +89,12 @@ std::string RcEmit(const RcScript &script, const std::string &tableName) {
 
     for (size_t d = 0; d < script.dialogs.size(); d++) {
         const RcDialog &dlg = script.dialogs[d];
-        if (dlg.items.empty())
-            continue;
+        if (dlg.items.empty()) continue;
         out << "const DialogItemTemplate kDialogItems" << d << "[] = {\n";
         for (const RcDialogItem &it : dlg.items)
-            out << "    {" << Literal(it.className) << ", " << Name(it.text) << ", " << it.id << ", "
-                << Hex(it.style) << ", " << Hex(it.exStyle) << ", " << it.x << ", " << it.y << ", "
-                << it.cx << ", " << it.cy << "},\n";
+            out << "    {" << Literal(it.className) << ", " << Name(it.text) << ", " << it.id
+                << ", " << Hex(it.style) << ", " << Hex(it.exStyle) << ", " << it.x << ", " << it.y
+                << ", " << it.cx << ", " << it.cy << "},\n";
         out << "};\n";
     }
     if (!script.dialogs.empty()) {
@@ -122,7 +118,8 @@ std::string RcEmit(const RcScript &script, const std::string &tableName) {
         if (script.menus[m].items.empty())
             menuBars.push_back("");
         else
-            menuBars.push_back(EmitMenuItems(out, script.menus[m].items, "kMenu" + std::to_string(m)));
+            menuBars.push_back(
+                EmitMenuItems(out, script.menus[m].items, "kMenu" + std::to_string(m)));
     }
     if (!script.menus.empty()) {
         out << "const MenuTemplate kMenus[] = {\n";
@@ -135,8 +132,7 @@ std::string RcEmit(const RcScript &script, const std::string &tableName) {
 
     for (size_t a = 0; a < script.accelerators.size(); a++) {
         const RcAccelTable &t = script.accelerators[a];
-        if (t.entries.empty())
-            continue;
+        if (t.entries.empty()) continue;
         out << "const AccelEntry kAccel" << a << "[] = {\n";
         for (const RcAccel &e : t.entries)
             out << "    {" << (int)e.flags << ", " << e.key << ", " << e.command << "},\n";
@@ -157,7 +153,10 @@ std::string RcEmit(const RcScript &script, const std::string &tableName) {
     out << "extern const ResourceTable " << tableName << ";\n";
     out << "const ResourceTable " << tableName << " = {\n";
     out << "    " << Literal(script.source) << ",\n";
-    out << "    " << (script.strings.empty() ? "nullptr, 0" : "kStrings, " + std::to_string(script.strings.size())) << ",\n";
+    out << "    "
+        << (script.strings.empty() ? "nullptr, 0"
+                                   : "kStrings, " + std::to_string(script.strings.size()))
+        << ",\n";
     out << "    " << Count(script.dialogs, "kDialogs") << ",\n";
     out << "    " << Count(script.menus, "kMenus") << ",\n";
     out << "    " << Count(script.accelerators, "kAccelerators") << ",\n";

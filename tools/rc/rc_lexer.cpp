@@ -20,8 +20,7 @@ bool IsIdentChar(char c) { return std::isalnum((unsigned char)c) || c == '_'; }
 
 void NoteFile(Cursor &c, const std::string &file) {
     // The preprocessor's own pseudo-files are not inputs.
-    if (file.empty() || file[0] == '<')
-        return;
+    if (file.empty() || file[0] == '<') return;
     if (std::find(c.files->begin(), c.files->end(), file) == c.files->end())
         c.files->push_back(file);
 }
@@ -30,15 +29,13 @@ void NoteFile(Cursor &c, const std::string &file) {
 // it names the file and line of the line after it.
 void ReadDirective(Cursor &c) {
     size_t end = c.text.find('\n', c.at);
-    if (end == std::string::npos)
-        end = c.text.size();
+    if (end == std::string::npos) end = c.text.size();
     std::string line = c.text.substr(c.at, end - c.at);
     c.at = end;  // the newline itself is counted by the caller
 
     size_t i = 1;
     auto skipBlanks = [&]() {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
-            i++;
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) i++;
     };
     skipBlanks();
     if (line.compare(i, 4, "line") == 0) {
@@ -52,8 +49,7 @@ void ReadDirective(Cursor &c) {
     long number = 0;
     while (i < line.size() && std::isdigit((unsigned char)line[i])) {
         number = number * 10 + (line[i] - '0');
-        if (number > 100000000)
-            throw RcError(c.pos, "line marker out of range");
+        if (number > 100000000) throw RcError(c.pos, "line marker out of range");
         i++;
     }
     skipBlanks();
@@ -61,8 +57,7 @@ void ReadDirective(Cursor &c) {
         std::string file;
         i++;
         while (i < line.size() && line[i] != '"') {
-            if (line[i] == '\\' && i + 1 < line.size())
-                i++;
+            if (line[i] == '\\' && i + 1 < line.size()) i++;
             file += line[i++];
         }
         c.pos.file = file;
@@ -73,11 +68,9 @@ void ReadDirective(Cursor &c) {
 }
 
 int HexValue(char ch) {
-    if (ch >= '0' && ch <= '9')
-        return ch - '0';
+    if (ch >= '0' && ch <= '9') return ch - '0';
     ch = (char)std::tolower((unsigned char)ch);
-    if (ch >= 'a' && ch <= 'f')
-        return ch - 'a' + 10;
+    if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
     return -1;
 }
 
@@ -87,8 +80,7 @@ RcToken ReadString(Cursor &c) {
     t.pos = c.pos;
     c.at++;  // opening quote
     for (;;) {
-        if (c.done() || c.peek() == '\n')
-            throw RcError(t.pos, "text not closed by '\"'");
+        if (c.done() || c.peek() == '\n') throw RcError(t.pos, "text not closed by '\"'");
         char ch = c.text[c.at++];
         if (ch == '"') {
             // Two quotes in a row stand for one quote inside the text.
@@ -103,8 +95,7 @@ RcToken ReadString(Cursor &c) {
             t.text += ch;
             continue;
         }
-        if (c.done())
-            throw RcError(t.pos, "text not closed by '\"'");
+        if (c.done()) throw RcError(t.pos, "text not closed by '\"'");
         char e = c.text[c.at++];
         int value = -1;
         switch (e) {
@@ -126,8 +117,7 @@ RcToken ReadString(Cursor &c) {
                 value = value * 16 + HexValue(c.text[c.at++]);
                 digits++;
             }
-            if (digits == 0)
-                throw RcError(t.pos, "\\x without hexadecimal digits");
+            if (digits == 0) throw RcError(t.pos, "\\x without hexadecimal digits");
             break;
         }
         default:
@@ -135,14 +125,12 @@ RcToken ReadString(Cursor &c) {
                 value = e - '0';
                 for (int digits = 1; digits < 3 && c.peek() >= '0' && c.peek() <= '7'; digits++)
                     value = value * 8 + (c.text[c.at++] - '0');
-                if (value > 255)
-                    throw RcError(t.pos, "octal escape above \\377");
+                if (value > 255) throw RcError(t.pos, "octal escape above \\377");
                 break;
             }
             throw RcError(t.pos, std::string("unknown escape \\") + e + " in text");
         }
-        if (value == 0)
-            throw RcError(t.pos, "a text may not hold a nul character");
+        if (value == 0) throw RcError(t.pos, "a text may not hold a nul character");
         t.text += (char)value;
     }
     return t;
@@ -153,8 +141,7 @@ RcToken ReadNumber(Cursor &c) {
     t.kind = RcTokenNumber;
     t.pos = c.pos;
     size_t start = c.at;
-    while (IsIdentChar(c.peek()) || c.peek() == '.')
-        c.at++;
+    while (IsIdentChar(c.peek()) || c.peek() == '.') c.at++;
     std::string word = c.text.substr(start, c.at - start);
     t.text = word;
     // Drop the C suffixes u and l (in any case and order), as in the headers.
@@ -177,8 +164,7 @@ RcToken ReadNumber(Cursor &c) {
     uint64_t value = 0;
     for (; i < digits.size(); i++) {
         int d = HexValue(digits[i]);
-        if (d < 0 || d >= base)
-            throw RcError(t.pos, "bad number \"" + word + "\"");
+        if (d < 0 || d >= base) throw RcError(t.pos, "bad number \"" + word + "\"");
         value = value * (uint64_t)base + (uint64_t)d;
         if (value > 0xFFFFFFFFull)
             throw RcError(t.pos, "number \"" + word + "\" does not fit in 32 bits");
@@ -220,8 +206,7 @@ std::vector<RcToken> RcTokenize(const std::string &text, const std::string &inpu
             t.kind = RcTokenIdent;
             t.pos = c.pos;
             size_t start = c.at;
-            while (IsIdentChar(c.peek()))
-                c.at++;
+            while (IsIdentChar(c.peek())) c.at++;
             t.text = text.substr(start, c.at - start);
             // L"..." would be a wide text, which this dialect does not have.
             if (c.peek() == '"' && t.text == "L")

@@ -14,7 +14,7 @@ enum RcTokenKind {
     RcTokenNumber,
     RcTokenString,  // text holds the decoded bytes
     RcTokenIdent,
-    RcTokenPunct,   // text holds the one character
+    RcTokenPunct,  // text holds the one character
 };
 
 struct RcToken {

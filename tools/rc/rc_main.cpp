@@ -47,11 +47,9 @@ int Usage(const char *message) {
 }
 
 bool IsIdentifier(const std::string &s) {
-    if (s.empty() || !(std::isalpha((unsigned char)s[0]) || s[0] == '_'))
-        return false;
+    if (s.empty() || !(std::isalpha((unsigned char)s[0]) || s[0] == '_')) return false;
     for (char c : s)
-        if (!(std::isalnum((unsigned char)c) || c == '_'))
-            return false;
+        if (!(std::isalnum((unsigned char)c) || c == '_')) return false;
     return true;
 }
 
@@ -60,8 +58,7 @@ bool WriteFile(const std::string &path, const std::string &text) {
     std::string temp = path + ".tmp";
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
+        if (!out) return false;
         out << text;
         out.flush();
         if (!out) {
@@ -79,10 +76,8 @@ bool WriteFile(const std::string &path, const std::string &text) {
 std::string DepfileEscape(const std::string &path) {
     std::string out;
     for (char c : path) {
-        if (c == ' ' || c == '#' || c == '\\')
-            out += '\\';
-        if (c == '$')
-            out += '$';
+        if (c == ' ' || c == '#' || c == '\\') out += '\\';
+        if (c == '$') out += '$';
         out += c;
     }
     return out;
@@ -127,15 +122,13 @@ int main(int argc, char **argv) {
     }
     if (o.script.empty() || o.output.empty() || o.name.empty())
         return Usage("a script, an output (-o) and a table name (--name) are needed");
-    if (!IsIdentifier(o.name))
-        return Usage("the table name must be a C++ identifier");
+    if (!IsIdentifier(o.name)) return Usage("the table name must be a C++ identifier");
 
     // A failed run leaves no output behind.
     std::remove(o.output.c_str());
 
     std::string text;
-    if (!RcPreprocess(o.cpp, o.cppFlags, o.script, &text))
-        return 1;
+    if (!RcPreprocess(o.cpp, o.cppFlags, o.script, &text)) return 1;
 
     RcScript script;
     script.source = BaseName(o.script);
@@ -150,16 +143,17 @@ int main(int argc, char **argv) {
     }
 
     if (!WriteFile(o.output, RcEmit(script, o.name))) {
-        std::fprintf(stderr, "%s: error: cannot write \"%s\"\n", o.script.c_str(), o.output.c_str());
+        std::fprintf(stderr, "%s: error: cannot write \"%s\"\n", o.script.c_str(),
+                     o.output.c_str());
         return 1;
     }
     if (!o.depfile.empty()) {
         std::string dep = DepfileEscape(o.output) + ":";
-        for (const std::string &f : script.inputs)
-            dep += " \\\n  " + DepfileEscape(f);
+        for (const std::string &f : script.inputs) dep += " \\\n  " + DepfileEscape(f);
         dep += "\n";
         if (!WriteFile(o.depfile, dep)) {
-            std::fprintf(stderr, "%s: error: cannot write \"%s\"\n", o.script.c_str(), o.depfile.c_str());
+            std::fprintf(stderr, "%s: error: cannot write \"%s\"\n", o.script.c_str(),
+                         o.depfile.c_str());
             std::remove(o.output.c_str());
             return 1;
         }

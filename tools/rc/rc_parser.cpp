@@ -25,8 +25,7 @@ const RcToken &Peek(const Parser &p, size_t ahead = 0) {
 
 const RcToken &Next(Parser &p) {
     const RcToken &t = Peek(p);
-    if (p.at < p.tokens.size() - 1)
-        p.at++;
+    if (p.at < p.tokens.size() - 1) p.at++;
     return t;
 }
 
@@ -51,29 +50,28 @@ std::string Describe(const RcToken &t) {
     return "?";
 }
 
-[[noreturn]] void Fail(const RcToken &t, const std::string &message) { throw RcError(t.pos, message); }
+[[noreturn]] void Fail(const RcToken &t, const std::string &message) {
+    throw RcError(t.pos, message);
+}
 
 [[noreturn]] void Expected(const RcToken &t, const std::string &what) {
     Fail(t, "expected " + what + ", found " + Describe(t));
 }
 
 void ExpectComma(Parser &p) {
-    if (!IsPunct(Peek(p), ','))
-        Expected(Peek(p), "','");
+    if (!IsPunct(Peek(p), ',')) Expected(Peek(p), "','");
     Next(p);
 }
 
 bool TakeComma(Parser &p) {
-    if (!IsPunct(Peek(p), ','))
-        return false;
+    if (!IsPunct(Peek(p), ',')) return false;
     Next(p);
     return true;
 }
 
 void ExpectBegin(Parser &p) {
     const RcToken &t = Peek(p);
-    if (!IsKeyword(t, "BEGIN") && !IsPunct(t, '{'))
-        Expected(t, "BEGIN");
+    if (!IsKeyword(t, "BEGIN") && !IsPunct(t, '{')) Expected(t, "BEGIN");
     Next(p);
 }
 
@@ -84,8 +82,7 @@ bool AtBlockEnd(const Parser &p) {
 
 std::string ExpectText(Parser &p, const std::string &what) {
     const RcToken &t = Peek(p);
-    if (t.kind != RcTokenString)
-        Expected(t, what);
+    if (t.kind != RcTokenString) Expected(t, what);
     Next(p);
     return t.text;
 }
@@ -96,12 +93,10 @@ int64_t ParseOr(Parser &p);
 
 int64_t ParsePrimary(Parser &p) {
     const RcToken &t = Next(p);
-    if (t.kind == RcTokenNumber)
-        return t.number;
+    if (t.kind == RcTokenNumber) return t.number;
     if (IsPunct(t, '(')) {
         int64_t v = ParseOr(p);
-        if (!IsPunct(Peek(p), ')'))
-            Expected(Peek(p), "')'");
+        if (!IsPunct(Peek(p), ')')) Expected(Peek(p), "')'");
         Next(p);
         return v;
     }
@@ -129,8 +124,7 @@ int64_t ParseUnary(Parser &p) {
 // Values stay within a comfortable band so that no operation overflows;
 // everything a script means fits in 32 bits.
 int64_t Checked(const RcToken &at, int64_t v) {
-    if (v > 0xFFFFFFFFll || v < -0xFFFFFFFFll)
-        Fail(at, "value out of range");
+    if (v > 0xFFFFFFFFll || v < -0xFFFFFFFFll) Fail(at, "value out of range");
     return v;
 }
 
@@ -142,8 +136,7 @@ int64_t ParseMul(Parser &p) {
         if (op.text == "*") {
             v = Checked(op, v * r);
         } else {
-            if (r == 0)
-                Fail(op, "division by zero");
+            if (r == 0) Fail(op, "division by zero");
             v = v / r;
         }
     }
@@ -223,14 +216,12 @@ StyleBits ParseStyleList(Parser &p) {
         }
         const RcToken &start = Peek(p);
         int64_t v = ParseXor(p);
-        if (v < -2147483648ll || v > 4294967295ll)
-            Fail(start, "style out of range");
+        if (v < -2147483648ll || v > 4294967295ll) Fail(start, "style out of range");
         if (negate)
             bits.cleared |= (uint32_t)v;
         else
             bits.set |= (uint32_t)v;
-        if (!IsPunct(Peek(p), '|'))
-            return bits;
+        if (!IsPunct(Peek(p), '|')) return bits;
         Next(p);
     }
 }
@@ -239,8 +230,7 @@ StyleBits ParseStyleList(Parser &p) {
 // Where the class keeps a counted type field, a type in the list replaces
 // the default's type instead of being or-ed into it.
 uint32_t ApplyStyle(uint32_t base, uint32_t typeMask, const StyleBits &bits) {
-    if (bits.set & typeMask)
-        base &= ~typeMask;
+    if (bits.set & typeMask) base &= ~typeMask;
     return (base | bits.set) & ~bits.cleared;
 }
 
@@ -250,8 +240,7 @@ RcName ParseName(Parser &p, const char *what) {
     RcName n;
     const RcToken &t = Peek(p);
     if (t.kind == RcTokenIdent || t.kind == RcTokenString) {
-        if (t.text.empty())
-            Fail(t, std::string("empty ") + what + " name");
+        if (t.text.empty()) Fail(t, std::string("empty ") + what + " name");
         n.isText = true;
         n.text = t.text;
         Next(p);
@@ -262,8 +251,7 @@ RcName ParseName(Parser &p, const char *what) {
 }
 
 bool SameName(const RcName &a, const RcName &b) {
-    if (a.isText != b.isText)
-        return false;
+    if (a.isText != b.isText) return false;
     return a.isText ? SameWord(a.text, b.text.c_str()) : a.number == b.number;
 }
 
@@ -274,7 +262,8 @@ std::string NameText(const RcName &n) {
 std::string PosText(const SourcePos &pos) { return pos.file + ":" + std::to_string(pos.line); }
 
 template <typename T>
-void CheckUnique(const std::vector<T> &list, const RcName &name, const RcToken &at, const char *kind) {
+void CheckUnique(const std::vector<T> &list, const RcName &name, const RcToken &at,
+                 const char *kind) {
     for (const T &other : list)
         if (SameName(other.name, name))
             Fail(at, std::string(kind) + " " + NameText(name) + " is defined twice (first at " +
@@ -287,8 +276,7 @@ void ParseStringTable(Parser &p) {
     ExpectBegin(p);
     while (!AtBlockEnd(p)) {
         const RcToken &start = Peek(p);
-        if (start.kind == RcTokenEnd)
-            Expected(start, "END");
+        if (start.kind == RcTokenEnd) Expected(start, "END");
         uint16_t id = ParseId(p, "string id");
         TakeComma(p);
         std::string text = ExpectText(p, "the string's text");
@@ -308,9 +296,8 @@ bool TakeMenuOption(Parser &p, uint32_t *flags) {
         const char *word;
         uint32_t flag;
     } options[] = {
-        {"GRAYED", MF_GRAYED},         {"INACTIVE", MF_DISABLED},
-        {"CHECKED", MF_CHECKED},       {"MENUBREAK", MF_MENUBREAK},
-        {"MENUBARBREAK", MF_MENUBARBREAK}, {"HELP", MF_HELP},
+        {"GRAYED", MF_GRAYED},       {"INACTIVE", MF_DISABLED},         {"CHECKED", MF_CHECKED},
+        {"MENUBREAK", MF_MENUBREAK}, {"MENUBARBREAK", MF_MENUBARBREAK}, {"HELP", MF_HELP},
     };
     size_t ahead = IsPunct(Peek(p), ',') ? 1 : 0;
     const RcToken &t = Peek(p, ahead);
@@ -350,8 +337,7 @@ void ParseMenuItems(Parser &p, std::vector<RcMenuItem> *items) {
         } else {
             Expected(t, "MENUITEM, POPUP or END");
         }
-        if (IsPunct(Peek(p), ','))
-            Fail(Peek(p), "unknown menu option " + Describe(Peek(p, 1)));
+        if (IsPunct(Peek(p), ',')) Fail(Peek(p), "unknown menu option " + Describe(Peek(p, 1)));
         items->push_back(item);
     }
     Next(p);
@@ -363,8 +349,7 @@ void ParseAccelerators(Parser &p, RcAccelTable *table) {
     ExpectBegin(p);
     while (!AtBlockEnd(p)) {
         const RcToken &event = Peek(p);
-        if (event.kind == RcTokenEnd)
-            Expected(event, "END");
+        if (event.kind == RcTokenEnd) Expected(event, "END");
         RcAccel a;
         std::string keyText;
         bool isText = event.kind == RcTokenString;
@@ -395,10 +380,8 @@ void ParseAccelerators(Parser &p, RcAccelTable *table) {
             else
                 Expected(opt, "VIRTKEY, ASCII, NOINVERT, ALT, SHIFT or CONTROL");
         }
-        if (virtualKey && ascii)
-            Fail(event, "an accelerator is either VIRTKEY or ASCII");
-        if (virtualKey)
-            a.flags |= FVIRTKEY;
+        if (virtualKey && ascii) Fail(event, "an accelerator is either VIRTKEY or ASCII");
+        if (virtualKey) a.flags |= FVIRTKEY;
         // A character accelerator matches a typed character, and the
         // character already carries Shift and Control.
         if (!virtualKey && (a.flags & (FSHIFT | FCONTROL)))
@@ -406,10 +389,8 @@ void ParseAccelerators(Parser &p, RcAccelTable *table) {
         if (isText) {
             if (keyText.size() == 2 && keyText[0] == '^') {
                 char c = (char)std::toupper((unsigned char)keyText[1]);
-                if (virtualKey)
-                    Fail(event, "a \"^x\" key is a character; it cannot be VIRTKEY");
-                if (c < 'A' || c > 'Z')
-                    Fail(event, "\"^\" must be followed by a letter");
+                if (virtualKey) Fail(event, "a \"^x\" key is a character; it cannot be VIRTKEY");
+                if (c < 'A' || c > 'Z') Fail(event, "\"^\" must be followed by a letter");
                 a.key = (uint16_t)(c - 'A' + 1);
             } else if (keyText.size() == 1) {
                 unsigned char c = (unsigned char)keyText[0];
@@ -441,7 +422,7 @@ void ParseAccelerators(Parser &p, RcAccelTable *table) {
 struct ControlKind {
     const char *keyword;
     const char *className;
-    uint32_t style;      // WS_CHILD | WS_VISIBLE come on top
+    uint32_t style;  // WS_CHILD | WS_VISIBLE come on top
     uint32_t typeMask;
     bool hasText;
 };
@@ -465,7 +446,8 @@ const ControlKind kControlKinds[] = {
     {"SCROLLBAR", "SCROLLBAR", SBS_HORZ, 0, false},
 };
 
-const char *const kBuiltinClasses[] = {"BUTTON", "STATIC", "EDIT", "LISTBOX", "COMBOBOX", "SCROLLBAR"};
+const char *const kBuiltinClasses[] = {"BUTTON",  "STATIC",   "EDIT",
+                                       "LISTBOX", "COMBOBOX", "SCROLLBAR"};
 
 const uint32_t kChildVisible = WS_CHILD | WS_VISIBLE;
 
@@ -486,8 +468,7 @@ void ParseTypedTail(Parser &p, uint32_t base, uint32_t typeMask, RcDialogItem *i
     StyleBits bits;
     if (TakeComma(p)) {
         bits = ParseStyleList(p);
-        if (TakeComma(p))
-            item->exStyle = ParseWord32(p, "extended style");
+        if (TakeComma(p)) item->exStyle = ParseWord32(p, "extended style");
     }
     item->style = ApplyStyle(base | kChildVisible, typeMask, bits);
 }
@@ -501,20 +482,16 @@ RcDialogItem ParseControl(Parser &p, const RcToken &keyword) {
         item.id = ParseControlId(p);
         ExpectComma(p);
         const RcToken &cls = Next(p);
-        if (cls.kind != RcTokenString && cls.kind != RcTokenIdent)
-            Expected(cls, "a class name");
-        if (cls.text.empty())
-            Fail(cls, "empty class name");
+        if (cls.kind != RcTokenString && cls.kind != RcTokenIdent) Expected(cls, "a class name");
+        if (cls.text.empty()) Fail(cls, "empty class name");
         item.className = cls.text;
         for (const char *builtin : kBuiltinClasses)
-            if (SameWord(cls.text, builtin))
-                item.className = builtin;
+            if (SameWord(cls.text, builtin)) item.className = builtin;
         ExpectComma(p);
         item.style = ApplyStyle(kChildVisible, 0, ParseStyleList(p));
         ExpectComma(p);
         ParseRect(p, &item);
-        if (TakeComma(p))
-            item.exStyle = ParseWord32(p, "extended style");
+        if (TakeComma(p)) item.exStyle = ParseWord32(p, "extended style");
         return item;
     }
     if (IsKeyword(keyword, "ICON")) {
@@ -534,16 +511,14 @@ RcDialogItem ParseControl(Parser &p, const RcToken &keyword) {
             item.cy = ParseCoord(p, "height");
             if (TakeComma(p)) {
                 bits = ParseStyleList(p);
-                if (TakeComma(p))
-                    item.exStyle = ParseWord32(p, "extended style");
+                if (TakeComma(p)) item.exStyle = ParseWord32(p, "extended style");
             }
         }
         item.style = ApplyStyle(SS_ICON | kChildVisible, SS_TYPEMASK, bits);
         return item;
     }
     for (const ControlKind &kind : kControlKinds) {
-        if (!IsKeyword(keyword, kind.keyword))
-            continue;
+        if (!IsKeyword(keyword, kind.keyword)) continue;
         item.className = kind.className;
         item.text.isText = true;
         if (kind.hasText) {
@@ -574,8 +549,7 @@ void ParseDialog(Parser &p, RcDialog *d) {
         const RcToken &t = Peek(p);
         if (IsKeyword(t, "STYLE")) {
             Next(p);
-            if (hasStyle)
-                Fail(t, "STYLE given twice");
+            if (hasStyle) Fail(t, "STYLE given twice");
             hasStyle = true;
             style = ApplyStyle(0, 0, ParseStyleList(p));
         } else if (IsKeyword(t, "EXSTYLE")) {
@@ -591,8 +565,7 @@ void ParseDialog(Parser &p, RcDialog *d) {
             d->fontPointSize = (int)ParseInRange(p, 1, 1000, "font size");
             ExpectComma(p);
             d->fontFace = ExpectText(p, "the font's face name");
-            if (d->fontFace.empty())
-                Fail(t, "empty font face name");
+            if (d->fontFace.empty()) Fail(t, "empty font face name");
             if (TakeComma(p)) {
                 d->fontWeight = (int)ParseInRange(p, 0, 1000, "font weight");
                 if (TakeComma(p)) {
@@ -616,8 +589,7 @@ void ParseDialog(Parser &p, RcDialog *d) {
             break;
         }
     }
-    if (hasCaption)
-        style |= WS_CAPTION;
+    if (hasCaption) style |= WS_CAPTION;
     if (hasFont)
         style |= DS_SETFONT;
     else
@@ -628,11 +600,11 @@ void ParseDialog(Parser &p, RcDialog *d) {
     std::set<int> ids;
     while (!AtBlockEnd(p)) {
         const RcToken &keyword = Next(p);
-        if (keyword.kind == RcTokenEnd)
-            Expected(keyword, "END");
+        if (keyword.kind == RcTokenEnd) Expected(keyword, "END");
         RcDialogItem item = ParseControl(p, keyword);
         if (item.id != -1 && !ids.insert(item.id).second)
-            Fail(keyword, "control id " + std::to_string(item.id) + " is used twice in this dialog");
+            Fail(keyword,
+                 "control id " + std::to_string(item.id) + " is used twice in this dialog");
         d->items.push_back(item);
     }
     Next(p);
@@ -648,18 +620,14 @@ std::string FolderOf(const std::string &file) {
 void ParsePicture(Parser &p, RcPicture *pic, bool forIcon) {
     const RcToken &t = Peek(p);
     std::string file = ExpectText(p, "the picture's file name");
-    if (file.empty())
-        Fail(t, "empty file name");
+    if (file.empty()) Fail(t, "empty file name");
     pic->path = file[0] == '/' ? file : FolderOf(t.pos.file) + file;
     std::ifstream in(pic->path, std::ios::binary);
-    if (!in)
-        Fail(t, "cannot open \"" + pic->path + "\"");
+    if (!in) Fail(t, "cannot open \"" + pic->path + "\"");
     pic->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad())
-        Fail(t, "cannot read \"" + pic->path + "\"");
+    if (in.bad()) Fail(t, "cannot read \"" + pic->path + "\"");
     std::string fault = RcCheckBmp(pic->bytes, forIcon);
-    if (!fault.empty())
-        Fail(t, "\"" + pic->path + "\": " + fault);
+    if (!fault.empty()) Fail(t, "\"" + pic->path + "\": " + fault);
     p.script->inputs.push_back(pic->path);
 }
 
@@ -713,6 +681,5 @@ void ParseResource(Parser &p) {
 
 void RcParse(const std::vector<RcToken> &tokens, RcScript *script) {
     Parser p{tokens, 0, script};
-    while (Peek(p).kind != RcTokenEnd)
-        ParseResource(p);
+    while (Peek(p).kind != RcTokenEnd) ParseResource(p);
 }

@@ -18,13 +18,13 @@ bool RcPreprocess(const std::string &cpp, const std::vector<std::string> &flags,
     args.insert(args.end(), flags.begin(), flags.end());
     args.push_back(script);
     std::vector<char *> argv;
-    for (std::string &a : args)
-        argv.push_back(&a[0]);
+    for (std::string &a : args) argv.push_back(&a[0]);
     argv.push_back(nullptr);
 
     int pipeFds[2];
     if (pipe(pipeFds) != 0) {
-        std::fprintf(stderr, "%s: error: cannot make a pipe: %s\n", script.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "%s: error: cannot make a pipe: %s\n", script.c_str(),
+                     std::strerror(errno));
         return false;
     }
     posix_spawn_file_actions_t actions;

@@ -22,36 +22,29 @@
 namespace {
 
 // Every message box the program showed, then the tool's own reason.
-int Fail(const std::string &reason)
-{
+int Fail(const std::string &reason) {
     for (const MessageBoxRecord &box : MessageBoxHistory())
         std::fprintf(stderr, "tesmar-render: %s: %s\n", box.caption.c_str(), box.text.c_str());
-    if (!reason.empty())
-        std::fprintf(stderr, "tesmar-render: %s\n", reason.c_str());
+    if (!reason.empty()) std::fprintf(stderr, "tesmar-render: %s\n", reason.c_str());
     return 1;
 }
 
-int RenderAndSave(const RenderArgs &args, View *view)
-{
+int RenderAndSave(const RenderArgs &args, View *view) {
     if (!args.ViewFile.empty()) {
         MessageBoxHistoryClear();
-        if (ViewFileRead(args.ViewFile.c_str(), view) != 0)
-            return Fail("Couldn't read view file.");
+        if (ViewFileRead(args.ViewFile.c_str(), view) != 0) return Fail("Couldn't read view file.");
         // Bad entries are shown one by one and skipped; a batch check must
         // not pass over them.
         if (!MessageBoxHistory().empty())
             return Fail("the view file " + args.ViewFile + " has errors");
     }
-    if (!ViewResize(view, args.Width, args.Height))
-        return Fail("");
+    if (!ViewResize(view, args.Width, args.Height)) return Fail("");
     for (int i = 0; i < args.Repeat; ++i) {
         const auto start = std::chrono::steady_clock::now();
         const int result = RenderView(nullptr, view);
         const auto stop = std::chrono::steady_clock::now();
-        if (result == RenderFailed)
-            return Fail("the render failed");
-        if (result == RenderStopped)
-            return Fail("the render was stopped");
+        if (result == RenderFailed) return Fail("the render failed");
+        if (result == RenderStopped) return Fail("the render was stopped");
         const double ms = std::chrono::duration<double, std::milli>(stop - start).count();
         std::printf("%.3f\n", ms);
     }
@@ -59,15 +52,13 @@ int RenderAndSave(const RenderArgs &args, View *view)
     CurrentView = view;
     const int saved = ImageFileSave(args.Output.c_str(), 0, 0);
     CurrentView = nullptr;
-    if (!saved)
-        return Fail("could not write the image " + args.Output);
+    if (!saved) return Fail("could not write the image " + args.Output);
     return 0;
 }
 
 }  // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     // A batch tool never opens a window: message boxes are recorded, not shown.
     setenv("TESMAR_BACKEND", "headless", 1);
 
@@ -84,11 +75,9 @@ int main(int argc, char **argv)
 
     MessageBoxHistoryClear();
     Volume *volume = VolumeOpenByKind(args.Volume, &error);
-    if (!volume)
-        return Fail(error);
+    if (!volume) return Fail(error);
     View *view = ViewCreate(volume, nullptr);
-    if (!view)
-        return Fail("could not make a view of " + args.Volume);
+    if (!view) return Fail("could not make a view of " + args.Volume);
     const int status = RenderAndSave(args, view);
     // Frees the volume with its last view.
     ViewDestroy(view);

@@ -11,28 +11,23 @@ namespace {
 const long kMaxSide = 16384;
 const long kMaxRepeat = 100000;
 
-bool NumberParse(const char *text, long low, long high, int *out)
-{
-    if (!text || !*text)
-        return false;
+bool NumberParse(const char *text, long low, long high, int *out) {
+    if (!text || !*text) return false;
     errno = 0;
     char *end = nullptr;
     const long v = std::strtol(text, &end, 10);
-    if (errno != 0 || *end != '\0' || v < low || v > high)
-        return false;
+    if (errno != 0 || *end != '\0' || v < low || v > high) return false;
     *out = static_cast<int>(v);
     return true;
 }
 
 }  // namespace
 
-const char *RenderArgsUsage()
-{
+const char *RenderArgsUsage() {
     return "usage: tesmar-render VOLUME [--view VIEW.tvw] [--size W H] [--repeat N] -o IMAGE";
 }
 
-bool RenderArgsParse(int argc, char **argv, RenderArgs *args, std::string *error)
-{
+bool RenderArgsParse(int argc, char **argv, RenderArgs *args, std::string *error) {
     *args = RenderArgs();
     for (int i = 1; i < argc; ++i) {
         const char *a = argv[i];
