@@ -57,7 +57,7 @@ int CC_Init(HINSTANCE instance) {
     ControlsRegisterClasses();
     if (!ArrowBtnRegister()) return 0;
     for (const ControlDescriptor &d : ControlDescriptors)
-        if (!d.registerClass()) return 0;
+        if (!d.Register()) return 0;
     return 1;
 }
 

@@ -39,13 +39,13 @@
 
 // The lParam records of the messages. The pointers are the caller's.
 struct CCPointerPair {
-    void *first;
-    void *second;
+    void *First;
+    void *Second;
 };
 struct CCValueArgs {
-    WPARAM unused;  // a word the controls ignore
-    void *value;    // float* or int*
-    int blank;      // FloatEdit: 1 makes an AllowBlank field blank
+    WPARAM Unused;  // a word the controls ignore
+    void *Value;    // float* or int*
+    int Blank;      // FloatEdit: 1 makes an AllowBlank field blank
 };
 
 // Registers "ArrowBtn", "IntegerEdit" and "FloatEdit" in that order and keeps
@@ -59,19 +59,19 @@ int IntegerEditRegister();
 // The library's description of its classes and their styles. The program
 // uses only the register functions.
 struct StyleEntry {
-    unsigned value;
-    unsigned reserved;
-    const char *name;
+    unsigned Value;
+    unsigned Reserved;
+    const char *Name;
 };
 struct ControlDescriptor {
-    int (*registerClass)();
-    const char *className;
-    const char *description;
-    const char *reserved;
-    WORD zero1;
-    WORD zero2;
-    int styleCount;
-    const StyleEntry *styles;
+    int (*Register)();
+    const char *ClassName;
+    const char *Description;
+    const char *Reserved;
+    WORD Zero1;
+    WORD Zero2;
+    int StyleCount;
+    const StyleEntry *Styles;
 };
 extern const ControlDescriptor ControlDescriptors[2];
 

@@ -28,10 +28,10 @@
 #include "controls/numeric_edit_children.h"
 #include "platform/controls.h"
 
-template <typename Value> struct NumericEntry {
-    Value value;  // the entry, or the substitute for a wrong one
-    int status;
-    bool valid;
+template <typename T> struct NumericEntry {
+    T Value;  // the entry, or the substitute for a wrong one
+    int Status;
+    bool Valid;
 };
 
 template <typename Kind> std::string NumericEditBlankText(const typename Kind::State *st) {
@@ -87,27 +87,27 @@ LRESULT NumericEditGetValue(HWND hwnd, typename Kind::State *st, int *status,
         return 0;
     }
     NumericEntry<typename Kind::Value> e = Kind::ReadEntry(st);
-    if (e.valid) {
-        *value = e.value;
+    if (e.Valid) {
+        *value = e.Value;
         *status = CCE_OK;
         return 1;
     }
-    if (Kind::Blank(st) && e.status == CCE_BLANK) {
+    if (Kind::Blank(st) && e.Status == CCE_BLANK) {
         *status = CCE_BLANK;
         return -1;
     }
     if (st->ErrorBoxes) {
-        if (e.status == CCE_BLANK) Kind::ShowValue(st);
-        NumericEditErrorBox(hwnd, NumericEditErrorText<Kind>(st, e.status).c_str());
+        if (e.Status == CCE_BLANK) Kind::ShowValue(st);
+        NumericEditErrorBox(hwnd, NumericEditErrorText<Kind>(st, e.Status).c_str());
         NumericEditReclaimFocus(st->Children);
-        *value = e.value;
-        *status = e.status;
+        *value = e.Value;
+        *status = e.Status;
         return -1;
     }
-    st->Value = e.value;
+    st->Value = e.Value;
     Kind::ShowValue(st);
-    NumericEditWarningBox(hwnd, NumericEditWarningText<Kind>(st, e.status).c_str());
-    *value = e.value;
+    NumericEditWarningBox(hwnd, NumericEditWarningText<Kind>(st, e.Status).c_str());
+    *value = e.Value;
     *status = CCE_OK;
     return -1;
 }
@@ -116,7 +116,7 @@ LRESULT NumericEditGetValue(HWND hwnd, typename Kind::State *st, int *status,
 template <typename Kind>
 void NumericEditStepValue(HWND hwnd, typename Kind::State *st, int command) {
     NumericEntry<typename Kind::Value> e = Kind::ReadEntry(st);
-    typename Kind::Value x = e.valid ? e.value : st->Value;
+    typename Kind::Value x = e.Valid ? e.Value : st->Value;
     Kind::SetValue(st, command == CC_UP_COMMAND ? Kind::StepUp(st, x) : Kind::StepDown(st, x),
                    false);
     st->Modified = true;
@@ -171,28 +171,28 @@ LRESULT NumericEditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case CCM_SETRANGE: {
         const CCPointerPair *p = reinterpret_cast<const CCPointerPair *>(lParam);
-        if (p && p->first && p->second) {
-            st->Min = *static_cast<const Value *>(p->first);
-            st->Max = *static_cast<const Value *>(p->second);
+        if (p && p->First && p->Second) {
+            st->Min = *static_cast<const Value *>(p->First);
+            st->Max = *static_cast<const Value *>(p->Second);
         }
         return 0;
     }
     case CCM_GETRANGE: {
         const CCPointerPair *p = reinterpret_cast<const CCPointerPair *>(lParam);
-        if (p && p->first) *static_cast<Value *>(p->first) = st->Min;
-        if (p && p->second) *static_cast<Value *>(p->second) = st->Max;
+        if (p && p->First) *static_cast<Value *>(p->First) = st->Min;
+        if (p && p->Second) *static_cast<Value *>(p->Second) = st->Max;
         return 0;
     }
     case CCM_SETVALUE: {
         const CCValueArgs *a = reinterpret_cast<const CCValueArgs *>(lParam);
-        if (a && a->value) Kind::SetValue(st, *static_cast<const Value *>(a->value), a->blank != 0);
+        if (a && a->Value) Kind::SetValue(st, *static_cast<const Value *>(a->Value), a->Blank != 0);
         return 0;
     }
     case CCM_GETVALUE: {
         const CCPointerPair *p = reinterpret_cast<const CCPointerPair *>(lParam);
         if (!p) return st->Modified;
-        return NumericEditGetValue<Kind>(hwnd, st, static_cast<int *>(p->first),
-                                         static_cast<Value *>(p->second));
+        return NumericEditGetValue<Kind>(hwnd, st, static_cast<int *>(p->First),
+                                         static_cast<Value *>(p->Second));
     }
     case CCM_SETFORMAT:
         NumericEditSetFormat<Kind>(st, reinterpret_cast<const char *>(lParam));
