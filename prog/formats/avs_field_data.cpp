@@ -53,36 +53,36 @@ bool DecodeValue(unsigned char *p, int dataType, double *out) {
 }
 
 struct LayerReader {
-    std::FILE *F;
-    const FieldLayout &L;
+    std::FILE *File;
+    const FieldLayout &Layout;
     std::vector<unsigned char> Raw;
     std::vector<double> Values;
 
-    long long Count() const { return static_cast<long long>(L.Nx) * L.Ny; }
+    long long Count() const { return static_cast<long long>(Layout.Nx) * Layout.Ny; }
 
     bool ReadAt(long long at, size_t bytes) {
-        if (at < 0 || fseeko(F, static_cast<off_t>(at), SEEK_SET) != 0) return false;
+        if (at < 0 || fseeko(File, static_cast<off_t>(at), SEEK_SET) != 0) return false;
         Raw.resize(bytes + 8);
-        return std::fread(Raw.data(), 1, bytes, F) == bytes;
+        return std::fread(Raw.data(), 1, bytes, File) == bytes;
     }
 
     // The component's values of layer z into Values.
     bool Read(int z) {
         long long n = Count();
         Values.resize(static_cast<size_t>(n));
-        long long start = L.Base + static_cast<long long>(z) * n * L.StrideBytes;
-        long long span = (n - 1) * L.StrideBytes + L.Size;
-        if (L.StrideBytes <= SpanStrideLimit && span <= SpanBytesLimit) {
+        long long start = Layout.Base + static_cast<long long>(z) * n * Layout.StrideBytes;
+        long long span = (n - 1) * Layout.StrideBytes + Layout.Size;
+        if (Layout.StrideBytes <= SpanStrideLimit && span <= SpanBytesLimit) {
             if (!ReadAt(start, static_cast<size_t>(span))) return false;
             for (long long i = 0; i < n; ++i)
-                if (!DecodeValue(Raw.data() + i * L.StrideBytes, L.DataType,
+                if (!DecodeValue(Raw.data() + i * Layout.StrideBytes, Layout.DataType,
                                  &Values[static_cast<size_t>(i)]))
                     return false;
             return true;
         }
         for (long long i = 0; i < n; ++i) {
-            if (!ReadAt(start + i * L.StrideBytes, static_cast<size_t>(L.Size)) ||
-                !DecodeValue(Raw.data(), L.DataType, &Values[static_cast<size_t>(i)]))
+            if (!ReadAt(start + i * Layout.StrideBytes, static_cast<size_t>(Layout.Size)) ||
+                !DecodeValue(Raw.data(), Layout.DataType, &Values[static_cast<size_t>(i)]))
                 return false;
         }
         return true;
@@ -92,13 +92,13 @@ struct LayerReader {
 // Words of an ASCII data file, whatever their length; very long words keep
 // their first characters, enough for any number.
 struct WordReader {
-    std::FILE *F;
+    std::FILE *File;
     char Word[256];
 
     bool SkipLines(int lines) {
         for (int i = 0; i < lines; ++i) {
             int c;
-            while ((c = std::getc(F)) != EOF && c != '\n') {
+            while ((c = std::getc(File)) != EOF && c != '\n') {
             }
             if (c == EOF) return false;
         }
@@ -108,14 +108,14 @@ struct WordReader {
     bool Next() {
         int c;
         do {
-            c = std::getc(F);
+            c = std::getc(File);
         } while (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v');
         if (c == EOF) return false;
         size_t n = 0;
         while (c != EOF &&
                !(c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v')) {
             if (n + 1 < sizeof Word) Word[n++] = static_cast<char>(c);
-            c = std::getc(F);
+            c = std::getc(File);
         }
         Word[n] = '\0';
         return true;

@@ -83,13 +83,13 @@ void SkipMagicLine(std::FILE *f) {
 }
 
 struct HeaderReader {
-    FieldHeader *H;
-    std::FILE *F;
+    FieldHeader *Header;
+    std::FILE *File;
     FieldVariable *Entry = nullptr;  // the entry last opened, not yet listed
 
     void CloseEntry() {
         if (Entry) {
-            FieldVariableAppend(&H->Variables, Entry);
+            FieldVariableAppend(&Header->Variables, Entry);
             Entry = nullptr;
         }
     }
@@ -102,29 +102,31 @@ struct HeaderReader {
     KeywordEntry *Handle(int code) {
         int count = 0;
         switch (code) {
-        case KwNdim: ReadInt(F, &H->Ndim); return nullptr;
-        case KwNspace: ReadInt(F, &H->Nspace); return nullptr;
-        case KwDim1: ReadInt(F, &H->Dim1); return nullptr;
-        case KwDim2: ReadInt(F, &H->Dim2); return nullptr;
-        case KwDim3: ReadInt(F, &H->Dim3); return nullptr;
+        case KwNdim: ReadInt(File, &Header->Ndim); return nullptr;
+        case KwNspace: ReadInt(File, &Header->Nspace); return nullptr;
+        case KwDim1: ReadInt(File, &Header->Dim1); return nullptr;
+        case KwDim2: ReadInt(File, &Header->Dim2); return nullptr;
+        case KwDim3: ReadInt(File, &Header->Dim3); return nullptr;
         case KwVeclen:
-            ReadInt(F, &H->Veclen);
-            if (H->Veclen > FIELD_MAX_COMPONENTS) H->Veclen = FIELD_MAX_COMPONENTS;
-            if (H->Veclen < 1) H->Veclen = 1;
+            ReadInt(File, &Header->Veclen);
+            if (Header->Veclen > FIELD_MAX_COMPONENTS) Header->Veclen = FIELD_MAX_COMPONENTS;
+            if (Header->Veclen < 1) Header->Veclen = 1;
             return nullptr;
-        case KwData: return ReadChoice(F, KwByte, KwDouble, &H->DataType);
-        case KwField: return ReadChoice(F, KwUniform, KwIrregular, &H->FieldKind);
+        case KwData: return ReadChoice(File, KwByte, KwDouble, &Header->DataType);
+        case KwField: return ReadChoice(File, KwUniform, KwIrregular, &Header->FieldKind);
         case KwMinExt:
         case KwMaxExt: {
-            KeywordEntry *next =
-                ReadNumbers(F, code == KwMinExt ? H->MinExt : H->MaxExt, nullptr, 3, &count);
-            if (count > 0) (code == KwMinExt ? H->MinExtSet : H->MaxExtSet) = 1;
+            KeywordEntry *next = ReadNumbers(
+                File, code == KwMinExt ? Header->MinExt : Header->MaxExt, nullptr, 3, &count);
+            if (count > 0) (code == KwMinExt ? Header->MinExtSet : Header->MaxExtSet) = 1;
             return next;
         }
-        case KwMinVal: return ReadNumbers(F, H->MinVal, H->MinValSet, H->Veclen, &count);
-        case KwMaxVal: return ReadNumbers(F, H->MaxVal, H->MaxValSet, H->Veclen, &count);
-        case KwLabel: return ReadWords(F, H->Labels, H->Veclen);
-        case KwUnit: return ReadWords(F, H->Units, H->Veclen);
+        case KwMinVal:
+            return ReadNumbers(File, Header->MinVal, Header->MinValSet, Header->Veclen, &count);
+        case KwMaxVal:
+            return ReadNumbers(File, Header->MaxVal, Header->MaxValSet, Header->Veclen, &count);
+        case KwLabel: return ReadWords(File, Header->Labels, Header->Veclen);
+        case KwUnit: return ReadWords(File, Header->Units, Header->Veclen);
         case KwVariable:
         case KwCoord: {
             CloseEntry();
@@ -133,32 +135,32 @@ struct HeaderReader {
                 FieldVariableInit(v);
                 v->Kind = code == KwCoord;
                 v->InUse = 1;
-                ReadInt(F, &v->N);
+                ReadInt(File, &v->N);
             } else {
                 int n;
-                ReadInt(F, &n);
+                ReadInt(File, &n);
             }
             Entry = v;
             return nullptr;
         }
         case KwFile: {
-            if (TokenRead(F) == 0 || !Entry) return nullptr;
+            if (TokenRead(File) == 0 || !Entry) return nullptr;
             std::free(Entry->File);
             Entry->File = StrDup(TokenText);
             return nullptr;
         }
         case KwFiletype: {
             int type = Target().FileType;
-            KeywordEntry *next = ReadChoice(F, KwAscii, KwBinary, &type);
+            KeywordEntry *next = ReadChoice(File, KwAscii, KwBinary, &type);
             // "Ascii" and "binary" lie 11 codes apart; only the three file
             // types count.
             if (type == KwAscii || type == KwUnformatted || type == KwBinary)
                 Target().FileType = type;
             return next;
         }
-        case KwSkip: ReadInt(F, &Target().Skip); return nullptr;
-        case KwOffset: ReadInt(F, &Target().Offset); return nullptr;
-        case KwStride: ReadInt(F, &Target().Stride); return nullptr;
+        case KwSkip: ReadInt(File, &Target().Skip); return nullptr;
+        case KwOffset: ReadInt(File, &Target().Offset); return nullptr;
+        case KwStride: ReadInt(File, &Target().Stride); return nullptr;
         default: ErrorBox("Unknown Token in View File.", Caption); return nullptr;
         }
     }

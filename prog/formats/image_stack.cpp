@@ -38,9 +38,9 @@ struct ImportGuard {
 
 // The raw template owns its Name (malloc'd by the import code).
 struct TemplateHolder {
-    ImportTemplate t;
-    TemplateHolder() { ImportTemplateInit(&t); }
-    ~TemplateHolder() { std::free(t.Name); }
+    ImportTemplate Template;
+    TemplateHolder() { ImportTemplateInit(&Template); }
+    ~TemplateHolder() { std::free(Template.Name); }
     TemplateHolder(const TemplateHolder &) = delete;
     TemplateHolder &operator=(const TemplateHolder &) = delete;
 };
@@ -73,7 +73,7 @@ int StackSliceSize(const char *path, int kind, int count, TemplateHolder *raw, i
                  Caption);
         return 0;
     case FileKindUnknown: {
-        ImportTemplate &t = raw->t;
+        ImportTemplate &t = raw->Template;
         t.WholeVolume = 0;
         std::free(t.Name);
         t.Name = StrDup(path);
@@ -95,7 +95,7 @@ int StackReadSlice(unsigned char *layer, const char *name, int kind, int width, 
     case FileKindTif: return TiffReadSlice(layer, name, width, height);
     case FileKindBmp:
     case FileKindDib: return BmpReadSlice(layer, name, width, height);
-    default: return ImportReadStackSlice(layer, name, &raw->t);
+    default: return ImportReadStackSlice(layer, name, &raw->Template);
     }
 }
 
@@ -154,8 +154,8 @@ Volume *StackRead(const char *path, int kind) {
     if (kind == FileKindHdf) {
         HdfStackInfo(v, path, min, max);
     } else if (kind == FileKindUnknown) {
-        v->DataMin = raw.t.Min;
-        v->DataMax = raw.t.Max;
+        v->DataMin = raw.Template.Min;
+        v->DataMax = raw.Template.Max;
     }
     return v;
 }

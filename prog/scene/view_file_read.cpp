@@ -44,13 +44,13 @@ enum class Got {
 };
 
 struct ReadState {
-    FILE *file;
-    View *view;
-    AnimFrame *frame;       // the key frame whose block is open, or none
-    bool scriptReplaced;    // the file's first key frame has emptied the old script
-    int32_t loop, bounce;   // held apart until the end
-    int32_t largestId;      // of every plane and isosurface line; 0 when none was positive
-    KeywordEntry *pending;  // a command met while reading values
+    FILE *File;
+    struct View *View;
+    AnimFrame *Frame;       // the key frame whose block is open, or none
+    bool ScriptReplaced;    // the file's first key frame has emptied the old script
+    int32_t Loop, Bounce;   // held apart until the end
+    int32_t LargestId;      // of every plane and isosurface line; 0 when none was positive
+    KeywordEntry *Pending;  // a command met while reading values
 };
 
 // Saturating truncation: any number read from a file becomes a defined
@@ -77,11 +77,11 @@ float ColorChannel(double value) { return static_cast<float>(std::clamp(value, 0
 // the state to be handled next.
 Got WordRead(ReadState &st, KeywordEntry **word) {
     *word = nullptr;
-    if (TokenRead(st.file) == 0) return Got::End;
+    if (TokenRead(st.File) == 0) return Got::End;
     KeywordEntry *entry = TokenKeyword();
     *word = entry;
     if (entry && entry->Code < KwFirstValue) {
-        st.pending = entry;
+        st.Pending = entry;
         return Got::Command;
     }
     return Got::Value;
@@ -127,16 +127,16 @@ void ShortEntryReport(int count, int needed, Got why, const char *message) {
 
 void BoolRead(ReadState &st, int32_t *field) {
     int value = *field;
-    KeywordEntry *command = TokenReadBool(st.file, &value);
-    if (command) st.pending = command;
+    KeywordEntry *command = TokenReadBool(st.File, &value);
+    if (command) st.Pending = command;
     *field = value;
 }
 
 // -1 when no boolean word was read.
 int BoolWordRead(ReadState &st) {
     int value = -1;
-    KeywordEntry *command = TokenReadBool(st.file, &value);
-    if (command) st.pending = command;
+    KeywordEntry *command = TokenReadBool(st.File, &value);
+    if (command) st.Pending = command;
     return value;
 }
 
@@ -274,15 +274,15 @@ void FontLineRead(FILE *file, LOGFONT *font, uint32_t *color) {
 // ------------------------------------------------------------ targets
 
 Transform *TransformTarget(ReadState &st) {
-    return st.frame ? &st.frame->Transform : &st.view->Transform;
+    return st.Frame ? &st.Frame->Transform : &st.View->Transform;
 }
 
 int32_t *SlicePlanesTarget(ReadState &st) {
-    return st.frame ? st.frame->SlicePlanes : st.view->SlicePlanes;
+    return st.Frame ? st.Frame->SlicePlanes : st.View->SlicePlanes;
 }
 
 float (*UserDirectionsTarget(ReadState &st))[3] {
-    return st.frame ? st.frame->UserSliceDirection : st.view->UserSliceDirection;
+    return st.Frame ? st.Frame->UserSliceDirection : st.View->UserSliceDirection;
 }
 
 template <typename Entry> bool ListAppend(Entry **list, int32_t *count, const Entry &entry) {
@@ -297,7 +297,7 @@ template <typename Entry> bool ListAppend(Entry **list, int32_t *count, const En
     return true;
 }
 
-void IdRemember(ReadState &st, int16_t id) { st.largestId = std::max<int32_t>(st.largestId, id); }
+void IdRemember(ReadState &st, int16_t id) { st.LargestId = std::max<int32_t>(st.LargestId, id); }
 
 int32_t AxisSamples(const Volume *volume, int axis) {
     return axis == 0 ? volume->Nx : axis == 1 ? volume->Ny : volume->Nz;
@@ -321,33 +321,33 @@ void EmptyArrayDiscard(View *view) {
 
 void LightRead(ReadState &st) {
     Got why;
-    int n = FloatTripleRead(st, st.view->Light, &why);
-    Vec3Normalize(st.view->Light);
+    int n = FloatTripleRead(st, st.View->Light, &why);
+    Vec3Normalize(st.View->Light);
     ShortEntryReport(n, 3, why, "Error Loading View: Bad Light Entry.");
 }
 
 void ColorMapRead(ReadState &st) {
-    View *view = st.view;
+    View *view = st.View;
     if (!view->AlphaTable || !view->RedTable || !view->GreenTable || !view->BlueTable) return;
-    if (ColormapBlockRead(st.file, view) < ViewTableSize && TokenText[0] != '\0') {
+    if (ColormapBlockRead(st.File, view) < ViewTableSize && TokenText[0] != '\0') {
         KeywordEntry *entry = TokenKeyword();
-        if (entry && entry->Code < KwFirstValue) st.pending = entry;
+        if (entry && entry->Code < KwFirstValue) st.Pending = entry;
     }
 }
 
 void QuantMethodRead(ReadState &st) {
     KeywordEntry *word;
-    if (WordRead(st, &word) == Got::Value && word && st.view->Pixmap)
-        st.view->Pixmap->Palette.Technique = ColorTechnique;
+    if (WordRead(st, &word) == Got::Value && word && st.View->Pixmap)
+        st.View->Pixmap->Palette.Technique = ColorTechnique;
 }
 
 void GradMethodRead(ReadState &st) {
     KeywordEntry *word;
     if (WordRead(st, &word) != Got::Value || !word) return;
     if (word->Code == KwNormal)
-        st.view->GradMethod = 0;
+        st.View->GradMethod = 0;
     else if (word->Code == KwHigh)
-        st.view->GradMethod = 1;
+        st.View->GradMethod = 1;
 }
 
 void TranslationRead(ReadState &st) {
@@ -393,25 +393,25 @@ void BlockSizeRead(ReadState &st) {
     if (NumberRead(st, &value) != Got::Value) return;
     int32_t size = NumberToInt(value);
     if (size < 1 || size > BlockSizeMax) return;
-    if (size != st.view->PixmapBlockSize) st.view->RenderFlags |= ResizePending;
-    st.view->PixmapBlockSize = size;
+    if (size != st.View->PixmapBlockSize) st.View->RenderFlags |= ResizePending;
+    st.View->PixmapBlockSize = size;
 }
 
 void WindowSizeRead(ReadState &st) {
-    int32_t *fields[2] = {&st.view->WindowWidth, &st.view->WindowHeight};
+    int32_t *fields[2] = {&st.View->WindowWidth, &st.View->WindowHeight};
     for (int32_t *field : fields) {
         double value;
         if (NumberRead(st, &value) != Got::Value || !(value >= 0.0 && value <= WindowSizeMax))
             return;
         int32_t size = NumberToInt(value);
-        if (size != *field) st.view->RenderFlags |= ResizePending;
+        if (size != *field) st.View->RenderFlags |= ResizePending;
         *field = size;
     }
 }
 
 void CropRead(ReadState &st, bool isMin) {
-    const Volume *volume = st.view->Volume;
-    int32_t *crop = isMin ? st.view->CropMin : st.view->CropMax;
+    const Volume *volume = st.View->Volume;
+    int32_t *crop = isMin ? st.View->CropMin : st.View->CropMax;
     double v[3];
     Got why;
     int n = NumbersRead(st, v, 3, &why);
@@ -427,7 +427,7 @@ void CropRead(ReadState &st, bool isMin) {
 
 void WallPlanesRead(ReadState &st) {
     Got why;
-    int n = FloatTripleRead(st, st.view->WallPlanes, &why);
+    int n = FloatTripleRead(st, st.View->WallPlanes, &why);
     ShortEntryReport(n, 3, why, "Error Loading View: Bad WallPlanes Entry.");
 }
 
@@ -445,7 +445,7 @@ void SliceDirRead(ReadState &st) {
         KeywordEntry *word;
         Got got = WordRead(st, &word);
         if (got == Got::Value && word && (word->Code == KwLow || word->Code == KwHigh)) {
-            st.view->SliceDir[i] = word->Code == KwHigh ? 1 : 0;
+            st.View->SliceDir[i] = word->Code == KwHigh ? 1 : 0;
             continue;
         }
         ErrorBox("Error Loading View: Bad SliceDir Entry.", nullptr);
@@ -454,7 +454,7 @@ void SliceDirRead(ReadState &st) {
 }
 
 void SliceValidRead(ReadState &st) {
-    BoolRead(st, st.frame ? &st.frame->SliceValid : &st.view->SliceValid);
+    BoolRead(st, st.Frame ? &st.Frame->SliceValid : &st.View->SliceValid);
 }
 
 AnimFrame *LastFrame(AnimFrame *head) {
@@ -463,12 +463,12 @@ AnimFrame *LastFrame(AnimFrame *head) {
 }
 
 void KeyFrameRead(ReadState &st) {
-    View *view = st.view;
+    View *view = st.View;
     double value;
     if (NumberRead(st, &value) != Got::Value) return;
-    if (!st.scriptReplaced) {
+    if (!st.ScriptReplaced) {
         AnimDeleteScript(view);
-        st.scriptReplaced = true;
+        st.ScriptReplaced = true;
     }
     AnimFrame *before = LastFrame(view->KeyFrames);
     // Loop is held apart (0) while reading, so the frame goes to the end;
@@ -479,33 +479,33 @@ void KeyFrameRead(ReadState &st) {
     view->FramesPerSecond = framesPerSecond;
     AnimFrame *added = LastFrame(view->KeyFrames);
     if (!added || added == before) {
-        st.frame = nullptr;
+        st.Frame = nullptr;
         return;
     }
     added->FrameNumber = NumberToInt(value);
     // A frame numbered 0 has no block: the lines after it apply to the view.
-    st.frame = added->FrameNumber != 0 ? added : nullptr;
+    st.Frame = added->FrameNumber != 0 ? added : nullptr;
 }
 
 // The values a plane or isosurface line ends with, after its offset or
 // level: its id, whether its opacity varies, and the opacity. False when the
 // line is cut short; a command met in place of the flag is handled next.
 struct SurfaceTail {
-    double id;
-    int variableOpacity;
-    double opacity;
+    double Id;
+    int VariableOpacity;
+    double Opacity;
 };
 
 bool SurfaceLineRead(ReadState &st, double *first, SurfaceTail *tail) {
-    if (NumberRead(st, first) != Got::Value || NumberRead(st, &tail->id) != Got::Value)
+    if (NumberRead(st, first) != Got::Value || NumberRead(st, &tail->Id) != Got::Value)
         return false;
-    tail->variableOpacity = 0;
-    KeywordEntry *command = TokenReadBool(st.file, &tail->variableOpacity);
+    tail->VariableOpacity = 0;
+    KeywordEntry *command = TokenReadBool(st.File, &tail->VariableOpacity);
     if (command) {
-        st.pending = command;
+        st.Pending = command;
         return false;
     }
-    return NumberRead(st, &tail->opacity) == Got::Value;
+    return NumberRead(st, &tail->Opacity) == Got::Value;
 }
 
 int16_t PlaneKind(int code) {
@@ -530,13 +530,13 @@ void SectionPlaneRead(ReadState &st) {
     SurfaceTail tail;
     if (!SurfaceLineRead(st, &offset, &tail)) return;
     plane.Offset = NumberToFloat(offset);
-    plane.Id = NumberToId(tail.id);
-    plane.VariableOpacity = tail.variableOpacity;
-    plane.Opacity = NumberToFloat(tail.opacity);
+    plane.Id = NumberToId(tail.Id);
+    plane.VariableOpacity = tail.VariableOpacity;
+    plane.Opacity = NumberToFloat(tail.Opacity);
     IdRemember(st, plane.Id);
-    bool added = st.frame
-                     ? ListAppend(&st.frame->SectionPlanes, &st.frame->SectionPlaneCount, plane)
-                     : ListAppend(&st.view->SectionPlanes, &st.view->SectionPlaneCount, plane);
+    bool added = st.Frame
+                     ? ListAppend(&st.Frame->SectionPlanes, &st.Frame->SectionPlaneCount, plane)
+                     : ListAppend(&st.View->SectionPlanes, &st.View->SectionPlaneCount, plane);
     if (!added) ErrorBox("Couldn't allocate space for dice planes.", nullptr);
 }
 
@@ -546,12 +546,12 @@ void IsosurfaceRead(ReadState &st) {
     if (!SurfaceLineRead(st, &value, &tail)) return;
     IsosurfaceLevel level{};
     level.Value = NumberToFloat(value);
-    level.Opacity = NumberToFloat(tail.opacity);
-    level.Id = NumberToId(tail.id);
-    level.VariableOpacity = static_cast<int16_t>(tail.variableOpacity);
+    level.Opacity = NumberToFloat(tail.Opacity);
+    level.Id = NumberToId(tail.Id);
+    level.VariableOpacity = static_cast<int16_t>(tail.VariableOpacity);
     IdRemember(st, level.Id);
-    bool added = st.frame ? ListAppend(&st.frame->Isosurfaces, &st.frame->IsosurfaceCount, level)
-                          : ListAppend(&st.view->Isosurfaces, &st.view->IsosurfaceCount, level);
+    bool added = st.Frame ? ListAppend(&st.Frame->Isosurfaces, &st.Frame->IsosurfaceCount, level)
+                          : ListAppend(&st.View->Isosurfaces, &st.View->IsosurfaceCount, level);
     if (!added) ErrorBox("Couldn't allocate space for iso surfaces.", nullptr);
 }
 
@@ -584,12 +584,12 @@ void RectRead(ReadState &st, RECT *rect) {
 }
 
 void NumFormatRead(ReadState &st) {
-    std::string text = TextBlockRead(st.file);
+    std::string text = TextBlockRead(st.File);
     if (text.empty()) return;
     text.resize(std::min(text.size(), NumFormatKeep));
     // The format goes to printf: only the Axes dialog's own formats pass.
     if (!AxesNumFormatKnown(text.c_str())) return;
-    char *format = st.view->Axes.NumFormat;
+    char *format = st.View->Axes.NumFormat;
     std::memcpy(format, text.c_str(), text.size() + 1);
 }
 
@@ -597,8 +597,8 @@ void AxisSpecRead(ReadState &st, int axis) {
     double v[4];
     Got why;
     if (NumbersRead(st, v, 4, &why) < 4) return;
-    if (!AxisSpecAcceptable(st.view->Volume, axis, v[0], v[1], v[2], v[3])) return;
-    AxisSpec *ruler = &st.view->Axes.Spec[axis];
+    if (!AxisSpecAcceptable(st.View->Volume, axis, v[0], v[1], v[2], v[3])) return;
+    AxisSpec *ruler = &st.View->Axes.Spec[axis];
     ruler->MajorTickAt = NumberToFloat(v[0]);
     ruler->MajorTickStep = NumberToFloat(v[1]);
     ruler->MajorPerNumber = NumberToInt(v[2]);
@@ -607,7 +607,7 @@ void AxisSpecRead(ReadState &st, int axis) {
 
 void AnnotationModeRead(ReadState &st) {
     int value = BoolWordRead(st);
-    Annotation *all[3] = {&st.view->Title, &st.view->Subtitle, &st.view->Comment};
+    Annotation *all[3] = {&st.View->Title, &st.View->Subtitle, &st.View->Comment};
     for (Annotation *a : all) {
         if (value == 1)
             a->Flags |= AnnotationShown;
@@ -617,14 +617,14 @@ void AnnotationModeRead(ReadState &st) {
 }
 
 void EndRead(ReadState &st) {
-    if (st.frame)
-        st.frame = nullptr;
+    if (st.Frame)
+        st.Frame = nullptr;
     else
         ErrorBox("Error Loading View: Unexpected End Token.", nullptr);
 }
 
 void CommandHandle(ReadState &st, const KeywordEntry *entry) {
-    View *view = st.view;
+    View *view = st.View;
     switch (entry->Code) {
     case KwEnd: EndRead(st); break;
     case KwLighting: BoolRead(st, &view->Lighting); break;
@@ -665,8 +665,8 @@ void CommandHandle(ReadState &st, const KeywordEntry *entry) {
     case KwSliceDir: SliceDirRead(st); break;
     case KwSliceValid: SliceValidRead(st); break;
     case KwKeyFrame: KeyFrameRead(st); break;
-    case KwLoop: BoolRead(st, &st.loop); break;
-    case KwBounce: BoolRead(st, &st.bounce); break;
+    case KwLoop: BoolRead(st, &st.Loop); break;
+    case KwBounce: BoolRead(st, &st.Bounce); break;
     case KwFramesPerSecond: IntRead(st, &view->FramesPerSecond); break;
     case KwFramesPerDataset: IntRead(st, &view->FramesPerDataset); break;
     case KwSectionPlane: SectionPlaneRead(st); break;
@@ -677,21 +677,21 @@ void CommandHandle(ReadState &st, const KeywordEntry *entry) {
     case KwSliceMode: BitRead(st, &view->RenderModes, SliceMode); break;
     case KwFloatingPoint: BitRead(st, &view->RenderFlags, FloatingPoint); break;
     case KwAxesLabelFont:
-        FontLineRead(st.file, &view->Axes.LabelFont, &view->Axes.LabelColor);
+        FontLineRead(st.File, &view->Axes.LabelFont, &view->Axes.LabelColor);
         break;
-    case KwAxesNumFont: FontLineRead(st.file, &view->Axes.NumFont, &view->Axes.NumColor); break;
-    case KwTitleFont: FontLineRead(st.file, &view->Title.Font, &view->Title.Color); break;
-    case KwSubtitleFont: FontLineRead(st.file, &view->Subtitle.Font, &view->Subtitle.Color); break;
-    case KwCommentFont: FontLineRead(st.file, &view->Comment.Font, &view->Comment.Color); break;
+    case KwAxesNumFont: FontLineRead(st.File, &view->Axes.NumFont, &view->Axes.NumColor); break;
+    case KwTitleFont: FontLineRead(st.File, &view->Title.Font, &view->Title.Color); break;
+    case KwSubtitleFont: FontLineRead(st.File, &view->Subtitle.Font, &view->Subtitle.Color); break;
+    case KwCommentFont: FontLineRead(st.File, &view->Comment.Font, &view->Comment.Color); break;
     case KwTitleRect: RectRead(st, &view->Title.Rect); break;
     case KwSubtitleRect: RectRead(st, &view->Subtitle.Rect); break;
     case KwCommentRect: RectRead(st, &view->Comment.Rect); break;
-    case KwTitleText: TextStore(&view->Title.Text, TextBlockRead(st.file)); break;
-    case KwSubtitleText: TextStore(&view->Subtitle.Text, TextBlockRead(st.file)); break;
-    case KwCommentText: TextStore(&view->Comment.Text, TextBlockRead(st.file)); break;
-    case KwAxisXText: TextStore(&view->Axes.Spec[0].Label, TextBlockRead(st.file)); break;
-    case KwAxisYText: TextStore(&view->Axes.Spec[1].Label, TextBlockRead(st.file)); break;
-    case KwAxisZText: TextStore(&view->Axes.Spec[2].Label, TextBlockRead(st.file)); break;
+    case KwTitleText: TextStore(&view->Title.Text, TextBlockRead(st.File)); break;
+    case KwSubtitleText: TextStore(&view->Subtitle.Text, TextBlockRead(st.File)); break;
+    case KwCommentText: TextStore(&view->Comment.Text, TextBlockRead(st.File)); break;
+    case KwAxisXText: TextStore(&view->Axes.Spec[0].Label, TextBlockRead(st.File)); break;
+    case KwAxisYText: TextStore(&view->Axes.Spec[1].Label, TextBlockRead(st.File)); break;
+    case KwAxisZText: TextStore(&view->Axes.Spec[2].Label, TextBlockRead(st.File)); break;
     case KwAxesNumFormat: NumFormatRead(st); break;
     case KwAxisXSpec: AxisSpecRead(st, 0); break;
     case KwAxisYSpec: AxisSpecRead(st, 1); break;
@@ -704,10 +704,10 @@ void CommandHandle(ReadState &st, const KeywordEntry *entry) {
 
 void TokensRead(ReadState &st) {
     for (;;) {
-        KeywordEntry *entry = st.pending;
-        st.pending = nullptr;
+        KeywordEntry *entry = st.Pending;
+        st.Pending = nullptr;
         if (!entry) {
-            if (TokenRead(st.file) == 0) return;
+            if (TokenRead(st.File) == 0) return;
             entry = TokenKeyword();
             if (!entry) continue;  // a word the table does not know is no concern of a view
         }
@@ -759,16 +759,16 @@ void LightCheck(View *view) {
 
 void EndChecks(ReadState &st, SectionPlane *oldPlanes, int32_t oldPlaneCount,
                IsosurfaceLevel *oldIsos, int32_t oldIsoCount, uint32_t oldModes) {
-    View *view = st.view;
+    View *view = st.View;
     PlaneListFree(oldPlanes, oldPlaneCount);
     IsoListFree(oldIsos, oldIsoCount);
     IsoListSort(view->Isosurfaces, view->IsosurfaceCount);
     if (view->RenderModes == 0) view->RenderModes = oldModes;
-    if (st.largestId > 0) SurfaceIdReserve(st.largestId);
+    if (st.LargestId > 0) SurfaceIdReserve(st.LargestId);
     FrameNumbersOrder(view);
     WallsCheck(view);
-    view->Loop = st.loop;
-    view->Bounce = st.bounce;
+    view->Loop = st.Loop;
+    view->Bounce = st.Bounce;
     CropCheck(view);
     view->SurfaceScale = std::clamp(view->SurfaceScale, 0.0f, 1.0f);
     if (view->FramesPerSecond < 1) view->FramesPerSecond = 1;
@@ -786,10 +786,10 @@ int ViewFileRead(const char *path, View *view) {
     if (!file) return 1;
 
     ReadState st{};
-    st.file = file;
-    st.view = view;
-    st.loop = view->Loop;
-    st.bounce = view->Bounce;
+    st.File = file;
+    st.View = view;
+    st.Loop = view->Loop;
+    st.Bounce = view->Bounce;
     view->Loop = 0;
     view->Bounce = 0;
     SectionPlane *oldPlanes = view->SectionPlanes;
