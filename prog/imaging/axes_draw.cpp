@@ -22,12 +22,12 @@ constexpr double NumberGap = 1.1;        // numbers stand this many tick lengths
 constexpr long TickCap = static_cast<long>(2.0 * AxisTickLimit) + 8;
 
 struct Corner {
-    int x, y;  // window pixels
-    float d;   // perspective denominator
+    int X, Y;           // window pixels
+    float Denominator;  // of the perspective division
 };
 
 struct Vec2 {
-    double x, y;
+    double X, Y;
 };
 
 // One edge of the crop box as seen: from corner From to corner To, along
@@ -57,13 +57,13 @@ void CornersProject(View *view, Corner corners[8]) {
         float p[3];
         for (int a = 0; a < 3; ++a) p[a] = (k >> a) & 1 ? hi[a] : lo[a];
         int z = 0;
-        ViewProjectPointDepth(p, &corners[k].x, &corners[k].y, &z, &corners[k].d, view);
+        ViewProjectPointDepth(p, &corners[k].X, &corners[k].Y, &z, &corners[k].Denominator, view);
     }
 }
 
 Vec2 UnitDirection(const Corner &from, const Corner &to) {
-    double dx = static_cast<double>(to.x) - from.x;
-    double dy = static_cast<double>(to.y) - from.y;
+    double dx = static_cast<double>(to.X) - from.X;
+    double dy = static_cast<double>(to.Y) - from.Y;
     double length = std::sqrt(dx * dx + dy * dy);
     if (length == 0.0) return Vec2{0.0, 0.0};
     return Vec2{dx / length, dy / length};
@@ -74,13 +74,13 @@ Vec2 UnitDirection(const Corner &from, const Corner &to) {
 bool FirstEdgeChoose(const Corner c[8], Edge *edge) {
     int c0 = 0;
     for (int k = 1; k < 8; ++k)
-        if (c[k].x < c[c0].x) c0 = k;
+        if (c[k].X < c[c0].X) c0 = k;
     int chosen = -1;
     long long steepest = 0;
     for (int a = 0; a < 3; ++a) {
         int n = c0 ^ (1 << a);
-        long long dx = std::llabs(static_cast<long long>(c[n].x) - c[c0].x);
-        long long dy = std::llabs(static_cast<long long>(c[n].y) - c[c0].y);
+        long long dx = std::llabs(static_cast<long long>(c[n].X) - c[c0].X);
+        long long dy = std::llabs(static_cast<long long>(c[n].Y) - c[c0].Y);
         if (dx == 0) {
             chosen = a;
             break;
@@ -94,7 +94,7 @@ bool FirstEdgeChoose(const Corner c[8], Edge *edge) {
     if (chosen < 0) return false;
     int other = c0 ^ (1 << chosen);
     edge->Axis = chosen;
-    edge->From = c[other].y < c[c0].y ? other : c0;
+    edge->From = c[other].Y < c[c0].Y ? other : c0;
     edge->To = edge->From == c0 ? other : c0;
     return true;
 }
@@ -106,20 +106,20 @@ Edge SecondEdgeChoose(const Corner c[8], const Edge &first) {
     int best = -1;
     for (int a = 0; a < 3; ++a) {
         if (a == first.Axis) continue;
-        if (best < 0 || c[b ^ (1 << a)].y > c[b ^ (1 << best)].y) best = a;
+        if (best < 0 || c[b ^ (1 << a)].Y > c[b ^ (1 << best)].Y) best = a;
     }
     return Edge{best, b, b ^ (1 << best), Vec2{0.0, 0.0}};
 }
 
-double Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+double Dot(Vec2 a, Vec2 b) { return a.X * b.X + a.Y * b.Y; }
 
 // The direction ticks are drawn against: that of another edge, turned so
 // that the ticks point away from the box.
 Vec2 TickDirection(const Edge &edge, const Edge &other) {
     Vec2 t = other.Dir;
     if (other.To == edge.From || other.To == edge.To) {
-        t.x = -t.x;
-        t.y = -t.y;
+        t.X = -t.X;
+        t.Y = -t.Y;
     }
     return t;
 }
@@ -136,10 +136,10 @@ struct AxesPen {
 // The point at fraction f from the edge's first end, with the perspective
 // of the two ends taken into account.
 Vec2 EdgePoint(const AxesPen &pen, const Corner &c0, const Corner &c1, double f) {
-    double d0 = c0.d, d1 = c1.d;
+    double d0 = c0.Denominator, d1 = c1.Denominator;
     double den = (d1 - d0) * f + d0;
-    double x = (c0.x * d0 + (c1.x * d1 - c0.x * d0) * f) * pen.Scale / den + pen.Dx;
-    double y = (c0.y * d0 + (c1.y * d1 - c0.y * d0) * f) * pen.Scale / den + pen.Dy;
+    double x = (c0.X * d0 + (c1.X * d1 - c0.X * d0) * f) * pen.Scale / den + pen.Dx;
+    double y = (c0.Y * d0 + (c1.Y * d1 - c0.Y * d0) * f) * pen.Scale / den + pen.Dy;
     return Vec2{x, y};
 }
 
@@ -149,13 +149,13 @@ void TextPlace(const AxesPen &pen, const char *text, int x, int y, Vec2 t) {
     GetTextExtentPoint32(pen.Dc, text, length, &extent);
     int size[2] = {static_cast<int>(extent.cx), static_cast<int>(extent.cy)};
     RECT box;
-    AxesPlaceText(&box, x, y, static_cast<float>(t.x), static_cast<float>(t.y), size);
+    AxesPlaceText(&box, x, y, static_cast<float>(t.X), static_cast<float>(t.Y), size);
     TextOut(pen.Dc, box.left, box.top, text, length);
 }
 
 void TickDraw(const AxesPen &pen, Vec2 p, Vec2 t, double length) {
-    MoveToEx(pen.Dc, OverlayPixel(p.x), OverlayPixel(p.y), nullptr);
-    LineTo(pen.Dc, OverlayPixel(p.x - t.x * length), OverlayPixel(p.y - t.y * length));
+    MoveToEx(pen.Dc, OverlayPixel(p.X), OverlayPixel(p.Y), nullptr);
+    LineTo(pen.Dc, OverlayPixel(p.X - t.X * length), OverlayPixel(p.Y - t.Y * length));
 }
 
 void TicksDraw(const AxesPen &pen, const Volume *volume, const AxisSpec &ruler, int axis,
@@ -171,24 +171,24 @@ void TicksDraw(const AxesPen &pen, const Volume *volume, const AxisSpec &ruler, 
         char text[64];
         std::snprintf(text, sizeof text, pen.Format,
                       static_cast<double>(static_cast<float>(tick.Value)));
-        TextPlace(pen, text, OverlayPixel(p.x - NumberGap * t.x * length),
-                  OverlayPixel(p.y - NumberGap * t.y * length), t);
+        TextPlace(pen, text, OverlayPixel(p.X - NumberGap * t.X * length),
+                  OverlayPixel(p.Y - NumberGap * t.Y * length), t);
     }
 }
 
 void EdgeDraw(const AxesPen &pen, View *view, const Corner c[8], const Edge &edge, Vec2 t) {
     const Corner &c0 = c[edge.From];
     const Corner &c1 = c[edge.To];
-    MoveToEx(pen.Dc, OverlayPixel(c0.x * static_cast<double>(pen.Scale) + pen.Dx),
-             OverlayPixel(c0.y * static_cast<double>(pen.Scale) + pen.Dy), nullptr);
-    LineTo(pen.Dc, OverlayPixel(c1.x * static_cast<double>(pen.Scale) + pen.Dx),
-           OverlayPixel(c1.y * static_cast<double>(pen.Scale) + pen.Dy));
+    MoveToEx(pen.Dc, OverlayPixel(c0.X * static_cast<double>(pen.Scale) + pen.Dx),
+             OverlayPixel(c0.Y * static_cast<double>(pen.Scale) + pen.Dy), nullptr);
+    LineTo(pen.Dc, OverlayPixel(c1.X * static_cast<double>(pen.Scale) + pen.Dx),
+           OverlayPixel(c1.Y * static_cast<double>(pen.Scale) + pen.Dy));
 
     const AxisSpec &ruler = view->Axes.Spec[edge.Axis];
     if (ruler.Label && ruler.Label[0]) {
         Vec2 p = EdgePoint(pen, c0, c1, 0.5);
-        int x = OverlayPixel(p.x) + OverlayPixel(-t.x * LabelDistance * pen.Scale);
-        int y = OverlayPixel(p.y) + OverlayPixel(-t.y * LabelDistance * pen.Scale);
+        int x = OverlayPixel(p.X) + OverlayPixel(-t.X * LabelDistance * pen.Scale);
+        int y = OverlayPixel(p.Y) + OverlayPixel(-t.Y * LabelDistance * pen.Scale);
         SelectObject(pen.Dc, pen.LabelFont);
         SetTextColor(pen.Dc, pen.LabelColor);
         TextPlace(pen, ruler.Label, x, y, t);
@@ -260,7 +260,7 @@ int OverlayDrawAxes(HDC dc, View *view, float scale, int dx, int dy) {
     for (Edge &e : edges) e.Dir = UnitDirection(corners[e.From], corners[e.To]);
     // The third edge is drawn only when it runs rightwards, but it still
     // gives the second edge's ticks their direction.
-    const bool thirdDrawn = corners[edges[2].To].x >= corners[edges[2].From].x;
+    const bool thirdDrawn = corners[edges[2].To].X >= corners[edges[2].From].X;
     Vec2 ticks[3];
     ticks[0] = TickDirection(edges[0], edges[1]);
     bool useFirst =

@@ -22,11 +22,11 @@ inline BYTE DitherPixel(const BYTE *pixel, int d) {
 
 void DitherWithTables(const ConvertFrame &f, const std::vector<int> &columns,
                       const std::vector<int> &rows) {
-    for (int y = 0; y < f.dh; y++) {
+    for (int y = 0; y < f.DstHeight; y++) {
         BYTE *out = f.DstRow(y);
-        const int *pattern = DitherMatrix[(f.dy + y) & 3];
-        for (int x = 0; x < f.dw; x++)
-            out[x] = DitherPixel(f.SrcPixel(columns[x], rows[y]), pattern[(f.dx + x) & 3]);
+        const int *pattern = DitherMatrix[(f.DstY + y) & 3];
+        for (int x = 0; x < f.DstWidth; x++)
+            out[x] = DitherPixel(f.SrcPixel(columns[x], rows[y]), pattern[(f.DstX + x) & 3]);
     }
 }
 
@@ -36,9 +36,10 @@ void DibDitherShrink(Dib8 *dst, int dx, int dy, int dw, int dh, Dib24 *src, int 
                      int sh) {
     ConvertFrame f;
     if (!ConvertFrameSet(&f, dst, dx, dy, dw, dh, src, sx, sy, sw, sh)) return;
-    std::vector<int> columns(static_cast<size_t>(f.dw)), rows(static_cast<size_t>(f.dh));
-    DibStepShrink(f.sw, f.dw, columns.data());
-    DibStepShrink(f.sh, f.dh, rows.data());
+    std::vector<int> columns(static_cast<size_t>(f.DstWidth)),
+        rows(static_cast<size_t>(f.DstHeight));
+    DibStepShrink(f.SrcWidth, f.DstWidth, columns.data());
+    DibStepShrink(f.SrcHeight, f.DstHeight, rows.data());
     DitherWithTables(f, columns, rows);
 }
 

@@ -9,11 +9,11 @@
 namespace {
 
 struct Rgb {
-    int r, g, b;
+    int Red, Green, Blue;
 };
 
 inline bool operator==(const Rgb &a, const Rgb &b) {
-    return a.r == b.r && a.g == b.g && a.b == b.b;
+    return a.Red == b.Red && a.Green == b.Green && a.Blue == b.Blue;
 }
 
 inline int Sign(int v) { return (v > 0) - (v < 0); }
@@ -35,27 +35,27 @@ int ErrorCarry(int e, int d) {
 
 // One row's diffusion state.
 struct Diffusion {
-    Rgb error;
-    Rgb previous;
+    Rgb Error;
+    Rgb Previous;
 
     // The colour to map for source colour s.
     Rgb Adjusted(const Rgb &s) const {
-        return {std::clamp(s.r + error.r, 0, 255), std::clamp(s.g + error.g, 0, 255),
-                std::clamp(s.b + error.b, 0, 255)};
+        return {std::clamp(s.Red + Error.Red, 0, 255), std::clamp(s.Green + Error.Green, 0, 255),
+                std::clamp(s.Blue + Error.Blue, 0, 255)};
     }
 
     // v was mapped onto the palette colour shown; s was the source colour.
     void Carry(const Rgb &s, const Rgb &v, const Rgb &shown) {
-        error.r = ErrorCarry(error.r, v.r - shown.r);
-        error.g = ErrorCarry(error.g, v.g - shown.g);
-        error.b = ErrorCarry(error.b, v.b - shown.b);
+        Error.Red = ErrorCarry(Error.Red, v.Red - shown.Red);
+        Error.Green = ErrorCarry(Error.Green, v.Green - shown.Green);
+        Error.Blue = ErrorCarry(Error.Blue, v.Blue - shown.Blue);
         // A run of one colour would otherwise keep pushing the same way.
-        if (s == previous) {
-            error.r /= 2;
-            error.g /= 2;
-            error.b /= 2;
+        if (s == Previous) {
+            Error.Red /= 2;
+            Error.Green /= 2;
+            Error.Blue /= 2;
         }
-        previous = s;
+        Previous = s;
     }
 };
 
@@ -83,20 +83,20 @@ void DibDitherStandardErrDiff(Dib8 *dst, int dx, int dy, int dw, int dh, Dib24 *
                               int sw, int sh) {
     ConvertFrame f;
     if (!EnlargeFrameSet(&f, dst, dx, dy, dw, dh, src, sx, sy, sw, sh, nullptr)) return;
-    const std::vector<int> columns = FloatSteps(f.sw, f.dw);
-    const std::vector<int> rows = FloatSteps(f.sh, f.dh);
-    for (int y = 0; y < f.dh; y++) {
+    const std::vector<int> columns = FloatSteps(f.SrcWidth, f.DstWidth);
+    const std::vector<int> rows = FloatSteps(f.SrcHeight, f.DstHeight);
+    for (int y = 0; y < f.DstHeight; y++) {
         // Each row starts with a different small offset, so that rows of
         // one colour do not all break at the same columns.
-        const int row = f.dy + y;
+        const int row = f.DstY + y;
         Diffusion diffusion{{(row % 5) * 4 - 8, (row % 4) * 5 - 8, (row % 3) * 8 - 8},
                             {13, 90, 199}};
         BYTE *out = f.DstRow(y);
-        for (int x = 0; x < f.dw; x++) {
+        for (int x = 0; x < f.DstWidth; x++) {
             const Rgb s = SourceRgb(
                 f.SrcPixel(columns[static_cast<size_t>(x)], rows[static_cast<size_t>(y)]));
             const Rgb v = diffusion.Adjusted(s);
-            const int index = 36 * CubeStep(v.r) + 6 * CubeStep(v.g) + CubeStep(v.b);
+            const int index = 36 * CubeStep(v.Red) + 6 * CubeStep(v.Green) + CubeStep(v.Blue);
             const PALETTEENTRY &entry = StandardPalette.palPalEntry[index];
             diffusion.Carry(s, v, {entry.peRed, entry.peGreen, entry.peBlue});
             out[x] = static_cast<BYTE>(index);
@@ -111,19 +111,20 @@ void DibMapOctTreeErrDiff(Dib8 *dst, int dx, int dy, int dw, int dh, Dib24 *src,
     std::vector<int> columns, rows;
     ConvertEnlargeTables(f, &columns, &rows);
     Rgb previous{0, 0, 0};  // carried from row to row
-    for (int y = 0; y < f.dh; y++) {
+    for (int y = 0; y < f.DstHeight; y++) {
         Diffusion diffusion{{0, 0, 0}, previous};
         BYTE *out = f.DstRow(y);
-        for (int x = 0; x < f.dw; x++) {
+        for (int x = 0; x < f.DstWidth; x++) {
             const Rgb s = SourceRgb(
                 f.SrcPixel(columns[static_cast<size_t>(x)], rows[static_cast<size_t>(y)]));
             const Rgb v = diffusion.Adjusted(s);
             Rgb shown;
-            const int index = OctTreeLookup(static_cast<uint32_t>(v.r | v.g << 8 | v.b << 16),
-                                            state->Root, &shown.r, &shown.g, &shown.b);
+            const int index =
+                OctTreeLookup(static_cast<uint32_t>(v.Red | v.Green << 8 | v.Blue << 16),
+                              state->Root, &shown.Red, &shown.Green, &shown.Blue);
             diffusion.Carry(s, v, shown);
             out[x] = static_cast<BYTE>(index);
         }
-        previous = diffusion.previous;
+        previous = diffusion.Previous;
     }
 }

@@ -12,17 +12,18 @@ bool ConvertFrameSet(ConvertFrame *frame, Dib8 *dst, int dx, int dy, int dw, int
     // areas given never reach past them.
     const int64_t dstWidth = dst->Header->biWidth, dstHeight = dst->Header->biHeight;
     const int64_t srcWidth = src->Header->biWidth, srcHeight = src->Header->biHeight;
-    frame->dw = static_cast<int>(std::min<int64_t>(dw, dstWidth - dx));
-    frame->dh = static_cast<int>(std::min<int64_t>(dh, dstHeight - dy));
-    frame->sw = static_cast<int>(std::min<int64_t>(sw, srcWidth - sx));
-    frame->sh = static_cast<int>(std::min<int64_t>(sh, srcHeight - sy));
-    if (frame->dw < 1 || frame->dh < 1 || frame->sw < 1 || frame->sh < 1) return false;
-    frame->dx = dx;
-    frame->dy = dy;
-    frame->dstStride = Dib8Stride(dstWidth);
-    frame->srcStride = Dib24Stride(srcWidth);
-    frame->dst = dst->Bits + frame->dstStride * dy + dx;
-    frame->src = src->Bits + frame->srcStride * sy + 3 * static_cast<int64_t>(sx);
+    frame->DstWidth = static_cast<int>(std::min<int64_t>(dw, dstWidth - dx));
+    frame->DstHeight = static_cast<int>(std::min<int64_t>(dh, dstHeight - dy));
+    frame->SrcWidth = static_cast<int>(std::min<int64_t>(sw, srcWidth - sx));
+    frame->SrcHeight = static_cast<int>(std::min<int64_t>(sh, srcHeight - sy));
+    if (frame->DstWidth < 1 || frame->DstHeight < 1 || frame->SrcWidth < 1 || frame->SrcHeight < 1)
+        return false;
+    frame->DstX = dx;
+    frame->DstY = dy;
+    frame->DstStride = Dib8Stride(dstWidth);
+    frame->SrcStride = Dib24Stride(srcWidth);
+    frame->Dst = dst->Bits + frame->DstStride * dy + dx;
+    frame->Src = src->Bits + frame->SrcStride * sy + 3 * static_cast<int64_t>(sx);
     return true;
 }
 
@@ -37,8 +38,8 @@ bool EnlargeFrameSet(ConvertFrame *frame, Dib8 *dst, int dx, int dy, int dw, int
 
 void ConvertEnlargeTables(const ConvertFrame &f, std::vector<int> *columns,
                           std::vector<int> *rows) {
-    columns->resize(static_cast<size_t>(f.dw));
-    rows->resize(static_cast<size_t>(f.dh));
-    DibStepEnlarge(f.sw, f.dw, columns->data());
-    DibStepEnlarge(f.sh, f.dh, rows->data());
+    columns->resize(static_cast<size_t>(f.DstWidth));
+    rows->resize(static_cast<size_t>(f.DstHeight));
+    DibStepEnlarge(f.SrcWidth, f.DstWidth, columns->data());
+    DibStepEnlarge(f.SrcHeight, f.DstHeight, rows->data());
 }

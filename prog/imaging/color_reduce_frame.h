@@ -10,16 +10,16 @@
 #include "imaging/color_reduce.h"
 
 struct ConvertFrame {
-    int dw, dh, sw, sh;
-    int dx, dy;  // where the area starts in the destination: the dither pattern and the
-                 // error terms follow destination coordinates
-    int64_t dstStride, srcStride;
-    BYTE *dst;
-    const BYTE *src;
+    int DstWidth, DstHeight, SrcWidth, SrcHeight;
+    int DstX, DstY;  // where the area starts in the destination: the dither pattern and the
+                     // error terms follow destination coordinates
+    int64_t DstStride, SrcStride;
+    BYTE *Dst;        // the first pixel of the destination area
+    const BYTE *Src;  // the first pixel of the source area
 
-    BYTE *DstRow(int y) const { return dst + dstStride * y; }
+    BYTE *DstRow(int y) const { return Dst + DstStride * y; }
     const BYTE *SrcPixel(int x, int y) const {
-        return src + srcStride * y + 3 * static_cast<int64_t>(x);
+        return Src + SrcStride * y + 3 * static_cast<int64_t>(x);
     }
 };
 
@@ -29,7 +29,9 @@ struct ConvertFrame {
 bool ConvertFrameSet(ConvertFrame *frame, Dib8 *dst, int dx, int dy, int dw, int dh,
                      const Dib24 *src, int sx, int sy, int sw, int sh);
 
-inline bool ConvertShrinks(const ConvertFrame &f) { return f.dw < f.sw || f.dh < f.sh; }
+inline bool ConvertShrinks(const ConvertFrame &f) {
+    return f.DstWidth < f.SrcWidth || f.DstHeight < f.SrcHeight;
+}
 
 // The frame of a conversion that keeps or enlarges the size. A picture that
 // shrinks is dithered onto the standard palette instead, and a palette state

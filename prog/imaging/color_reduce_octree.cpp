@@ -46,13 +46,13 @@ void NodesRelease(PaletteState *state) {
 // Bits of v spread three apart, the most significant bit first: bit 7 of v
 // goes to bit 0, bit 6 to bit 3, .. bit 0 to bit 21.
 struct SpreadTable {
-    uint32_t entry[256];
+    uint32_t Entry[256];
     SpreadTable() {
         for (int v = 0; v < 256; v++) {
             uint32_t spread = 0;
             for (int j = 0; j < 8; j++)
                 if (v & (0x80 >> j)) spread |= 1u << (3 * j);
-            entry[v] = spread;
+            Entry[v] = spread;
         }
     }
 };
@@ -60,7 +60,7 @@ struct SpreadTable {
 // For every child mask and octant k: the first of k^1, k^2, k^4 (one
 // channel off), k^3, k^5, k^6 (two off) that exists, else k^7.
 struct NearestTable {
-    uint8_t entry[256][8];
+    uint8_t Entry[256][8];
     NearestTable() {
         static const int order[6] = {1, 2, 4, 3, 5, 6};
         for (int mask = 0; mask < 256; mask++) {
@@ -72,7 +72,7 @@ struct NearestTable {
                         break;
                     }
                 }
-                entry[mask][k] = static_cast<uint8_t>(chosen);
+                Entry[mask][k] = static_cast<uint8_t>(chosen);
             }
         }
     }
@@ -167,12 +167,12 @@ struct ClearInstalled {
 
 uint32_t OctTreePathCode(uint32_t colour) {
     static const SpreadTable spread;
-    return spread.entry[(colour >> 16) & 255] << 2 | spread.entry[(colour >> 8) & 255] << 1 |
-           spread.entry[colour & 255];
+    return spread.Entry[(colour >> 16) & 255] << 2 | spread.Entry[(colour >> 8) & 255] << 1 |
+           spread.Entry[colour & 255];
 }
 
 int OctTreeNearest(uint32_t childMask, int octant) {
-    return Nearest().entry[childMask & 255][octant & 7];
+    return Nearest().Entry[childMask & 255][octant & 7];
 }
 
 int OctTreeInsert(uint32_t colour, PaletteState *state) {

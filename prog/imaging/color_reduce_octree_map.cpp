@@ -13,15 +13,15 @@ void DibMapOctTree(Dib8 *dst, int dx, int dy, int dw, int dh, Dib24 *src, int sx
     // once and copied.
     int mappedRow = -1;
     const BYTE *mapped = nullptr;
-    for (int y = 0; y < f.dh; y++) {
+    for (int y = 0; y < f.DstHeight; y++) {
         BYTE *out = f.DstRow(y);
         if (rows[static_cast<size_t>(y)] == mappedRow) {
-            for (int x = 0; x < f.dw; x++) out[x] = mapped[x];
+            for (int x = 0; x < f.DstWidth; x++) out[x] = mapped[x];
             continue;
         }
         int lastColumn = -1;
         BYTE index = 0;
-        for (int x = 0; x < f.dw; x++) {
+        for (int x = 0; x < f.DstWidth; x++) {
             const int column = columns[static_cast<size_t>(x)];
             if (column != lastColumn) {
                 int r, g, b;

@@ -12,9 +12,9 @@ int32_t PelsPerMeterY = 96 * 39;
 namespace {
 
 struct DibMessages {
-    const char *record;
-    const char *header;
-    const char *pixels;
+    const char *Record;
+    const char *Header;
+    const char *Pixels;
 };
 
 const DibMessages Dib24Messages = {
@@ -61,23 +61,23 @@ void HeaderFill(BITMAPINFOHEADER *header, int width, int height, WORD bits, DWOR
 template <typename Dib>
 Dib *DibAllocate(const DibMessages &messages, size_t headerBytes, int64_t pixelBytes) {
     if (pixelBytes < 1) {
-        ErrorBox(messages.pixels, "Error");
+        ErrorBox(messages.Pixels, "Error");
         return nullptr;
     }
     Dib *dib = static_cast<Dib *>(std::calloc(1, sizeof(Dib)));
     if (!dib) {
-        ErrorBox(messages.record, "Error");
+        ErrorBox(messages.Record, "Error");
         return nullptr;
     }
     dib->Header = static_cast<BITMAPINFOHEADER *>(std::calloc(1, headerBytes));
     if (!dib->Header) {
-        ErrorBox(messages.header, "Error");
+        ErrorBox(messages.Header, "Error");
         std::free(dib);
         return nullptr;
     }
     dib->Bits = static_cast<BYTE *>(std::malloc(static_cast<size_t>(pixelBytes)));
     if (!dib->Bits) {
-        ErrorBox(messages.pixels, "Error");
+        ErrorBox(messages.Pixels, "Error");
         std::free(dib->Header);
         std::free(dib);
         return nullptr;
