@@ -33,9 +33,9 @@ HBITMAP g_offscreenBitmap = nullptr;
 HGDIOBJ g_offscreenOld = nullptr;
 
 struct BoxLayout {
-    POINT corner[8];
-    int k;           // the corner nearest the viewer
-    double area[3];  // signed projected areas of the X, Y and Z faces through k
+    POINT Corner[8];
+    int Nearest;     // the corner nearest the viewer
+    double Area[3];  // signed projected areas of the X, Y and Z faces through Nearest
 };
 
 // The corner positions, in window pixels shifted by xOffset, and the faces
@@ -60,19 +60,19 @@ bool BoxLayoutMake(BoxLayout *b, int xOffset) {
                             (k & 4) ? hi[2] : lo[2]};
         int x, y;
         ViewProjectPoint(p, &x, &y, &z[k], view);
-        b->corner[k].x = x + xOffset;
-        b->corner[k].y = y;
+        b->Corner[k].x = x + xOffset;
+        b->Corner[k].y = y;
     }
-    b->k = 0;
+    b->Nearest = 0;
     for (int k = 1; k < 8; k++)
-        if (z[k] > z[b->k]) b->k = k;
-    const int K = b->k;
+        if (z[k] > z[b->Nearest]) b->Nearest = k;
+    const int K = b->Nearest;
     double e[3][3];
     const int along[3] = {1, 2, 4};
     for (int a = 0; a < 3; a++) {
         int n = K ^ along[a];
-        e[a][0] = (double)b->corner[n].x - b->corner[K].x;
-        e[a][1] = (double)b->corner[n].y - b->corner[K].y;
+        e[a][0] = (double)b->Corner[n].x - b->Corner[K].x;
+        e[a][1] = (double)b->Corner[n].y - b->Corner[K].y;
         e[a][2] = (double)z[n] - z[K];
         double len = std::sqrt(e[a][0] * e[a][0] + e[a][1] * e[a][1] + e[a][2] * e[a][2]);
         // A flat crop box has edges of no length; they have no direction
@@ -80,14 +80,14 @@ bool BoxLayoutMake(BoxLayout *b, int xOffset) {
         if (len < 1e-10) continue;
         for (double &c : e[a]) c /= len;
     }
-    b->area[FaceZ] = e[0][0] * e[1][1] - e[0][1] * e[1][0];
-    b->area[FaceY] = e[0][1] * e[2][0] - e[0][0] * e[2][1];
-    b->area[FaceX] = e[1][0] * e[2][1] - e[1][1] * e[2][0];
+    b->Area[FaceZ] = e[0][0] * e[1][1] - e[0][1] * e[1][0];
+    b->Area[FaceY] = e[0][1] * e[2][0] - e[0][0] * e[2][1];
+    b->Area[FaceX] = e[1][0] * e[2][1] - e[1][1] * e[2][0];
     int decide = FaceZ;
-    if (std::fabs(b->area[FaceY]) > std::fabs(b->area[decide])) decide = FaceY;
-    if (std::fabs(b->area[FaceX]) > std::fabs(b->area[decide])) decide = FaceX;
-    if (b->area[decide] < 0)
-        for (double &a : b->area) a = -a;
+    if (std::fabs(b->Area[FaceY]) > std::fabs(b->Area[decide])) decide = FaceY;
+    if (std::fabs(b->Area[FaceX]) > std::fabs(b->Area[decide])) decide = FaceX;
+    if (b->Area[decide] < 0)
+        for (double &a : b->Area) a = -a;
     return true;
 }
 
@@ -162,20 +162,20 @@ void LabelDraw(HDC dc, int label, POINT at, int textLabels, DWORD rop) {
 
 void LabelsDraw(HDC dc, const BoxLayout &b, int textLabels, DWORD rop) {
     for (int face = FaceX; face <= FaceZ; face++) {
-        if (b.area[face] < 0) continue;
+        if (b.Area[face] < 0) continue;
         int c[4];
-        FaceCorners(b.k, face, c);
+        FaceCorners(b.Nearest, face, c);
         // Integer sums halved twice by shifting, as the centre always was.
         POINT at = {
-            (b.corner[c[0]].x + b.corner[c[1]].x + b.corner[c[2]].x + b.corner[c[3]].x) >> 2,
-            (b.corner[c[0]].y + b.corner[c[1]].y + b.corner[c[2]].y + b.corner[c[3]].y) >> 2};
-        LabelDraw(dc, LabelIndex(b.k, face), at, textLabels, rop);
+            (b.Corner[c[0]].x + b.Corner[c[1]].x + b.Corner[c[2]].x + b.Corner[c[3]].x) >> 2,
+            (b.Corner[c[0]].y + b.Corner[c[1]].y + b.Corner[c[2]].y + b.Corner[c[3]].y) >> 2};
+        LabelDraw(dc, LabelIndex(b.Nearest, face), at, textLabels, rop);
     }
 }
 
 void Edge(HDC dc, const BoxLayout &b, int from, int to) {
-    MoveToEx(dc, b.corner[from].x, b.corner[from].y, nullptr);
-    LineTo(dc, b.corner[to].x, b.corner[to].y);
+    MoveToEx(dc, b.Corner[from].x, b.Corner[from].y, nullptr);
+    LineTo(dc, b.Corner[to].x, b.Corner[to].y);
 }
 
 void OffscreenRelease() {
@@ -201,10 +201,10 @@ int BoxVisibleFaces(int *corner, int *filledFaces) {
     if (!BoxLayoutMake(&b, 0)) return 0;
     int labelled = 0, filled = 0;
     for (int face = FaceX; face <= FaceZ; face++) {
-        if (b.area[face] >= 0) labelled |= 1 << face;
-        if (b.area[face] > 0) filled |= 1 << face;
+        if (b.Area[face] >= 0) labelled |= 1 << face;
+        if (b.Area[face] > 0) filled |= 1 << face;
     }
-    if (corner) *corner = b.k;
+    if (corner) *corner = b.Nearest;
     if (filledFaces) *filledFaces = filled;
     return labelled;
 }
@@ -217,9 +217,9 @@ const char *BoxFaceLabel(int corner, int face) {
 void BoxDrawWire(HDC dc, int textLabels) {
     BoxLayout b;
     if (!dc || !BoxLayoutMake(&b, VIEW_TOOL_STRIP_WIDTH)) return;
-    const int K = b.k;
+    const int K = b.Nearest;
     int oldRop = SetROP2(dc, R2_NOT);
-    bool z = b.area[FaceZ] > 0, y = b.area[FaceY] > 0, x = b.area[FaceX] > 0;
+    bool z = b.Area[FaceZ] > 0, y = b.Area[FaceY] > 0, x = b.Area[FaceX] > 0;
     // Each edge once: a second pass of an inverted line would erase it.
     if (z) {
         Edge(dc, b, K, K ^ 1);
@@ -250,11 +250,11 @@ void BoxDrawSolid(HDC dc, int textLabels) {
     HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
     // Z, then Y, then X, as the faces have always been laid down.
     for (int face = FaceZ; face >= FaceX; face--) {
-        if (!(b.area[face] > 0)) continue;
+        if (!(b.Area[face] > 0)) continue;
         int c[4];
-        FaceCorners(b.k, face, c);
+        FaceCorners(b.Nearest, face, c);
         POINT pts[4];
-        for (int i = 0; i < 4; i++) pts[i] = b.corner[c[i]];
+        for (int i = 0; i < 4; i++) pts[i] = b.Corner[c[i]];
         HBRUSH brush = CreateSolidBrush(kFaceColour[face]);
         if (!brush) continue;
         HGDIOBJ oldBrush = SelectObject(dc, brush);

@@ -9,11 +9,11 @@
 namespace {
 
 struct Splash {
-    HBITMAP image = nullptr;
-    HBITMAP logo = nullptr;
-    HFONT title = nullptr;
-    HFONT bold = nullptr;
-    HFONT text = nullptr;
+    HBITMAP Image = nullptr;
+    HBITMAP Logo = nullptr;
+    HFONT TitleFont = nullptr;
+    HFONT BoldFont = nullptr;
+    HFONT TextFont = nullptr;
 };
 
 HWND g_splash = nullptr;
@@ -43,13 +43,13 @@ void SplashPaint(HWND hwnd, Splash *s) {
     HDC dc = BeginPaint(hwnd, &ps);
     HDC mem = CreateCompatibleDC(dc);
     int w, h, logoHeight = 0;
-    if (BitmapSize(s->image, &w, &h)) {
-        HGDIOBJ old = SelectObject(mem, reinterpret_cast<HGDIOBJ>(s->image));
+    if (BitmapSize(s->Image, &w, &h)) {
+        HGDIOBJ old = SelectObject(mem, reinterpret_cast<HGDIOBJ>(s->Image));
         StretchBlt(dc, 0, 0, 300, 300, mem, 0, 0, w, h, SRCCOPY);
         SelectObject(mem, old);
     }
-    if (BitmapSize(s->logo, &w, &h)) {
-        HGDIOBJ old = SelectObject(mem, reinterpret_cast<HGDIOBJ>(s->logo));
+    if (BitmapSize(s->Logo, &w, &h)) {
+        HGDIOBJ old = SelectObject(mem, reinterpret_cast<HGDIOBJ>(s->Logo));
         BitBlt(dc, 400 - w / 2, 10, w, h, mem, 0, 0, SRCCOPY);
         SelectObject(mem, old);
         logoHeight = h;
@@ -61,26 +61,26 @@ void SplashPaint(HWND hwnd, Splash *s) {
     HGDIOBJ oldFont = GetStockObject(SYSTEM_FONT);
     oldFont = SelectObject(dc, oldFont);
     int y = logoHeight ? logoHeight + 40 : 0;
-    DrawText(dc, s->title, 304, y, "Haldrune");
+    DrawText(dc, s->TitleFont, 304, y, "Haldrune");
     SIZE ext;
     GetTextExtentPoint32(dc, "Haldrune", 8, &ext);
     int x = 304 + (int)ext.cx;
-    DrawText(dc, s->text, x, y, "\xAE");
+    DrawText(dc, s->TextFont, x, y, "\xAE");
     GetTextExtentPoint32(dc, "\xAE", 1, &ext);
-    DrawText(dc, s->title, x + (int)ext.cx + 2, y, "Tesmar");
-    DrawText(dc, s->text, 304, y + 35, "Copyright (c) Haldrune.");
-    DrawText(dc, s->text, 304, y + 50, "All rights reserved.");
-    DrawText(dc, s->bold, 304, y + 90, "Version 1.00");
+    DrawText(dc, s->TitleFont, x + (int)ext.cx + 2, y, "Tesmar");
+    DrawText(dc, s->TextFont, 304, y + 35, "Copyright (c) Haldrune.");
+    DrawText(dc, s->TextFont, 304, y + 50, "All rights reserved.");
+    DrawText(dc, s->BoldFont, 304, y + 90, "Version 1.00");
     SelectObject(dc, oldFont);
     EndPaint(hwnd, &ps);
 }
 
 void SplashFree(Splash *s) {
-    if (s->image) DeleteObject(s->image);
-    if (s->logo) DeleteObject(s->logo);
-    if (s->title) DeleteObject(s->title);
-    if (s->bold) DeleteObject(s->bold);
-    if (s->text) DeleteObject(s->text);
+    if (s->Image) DeleteObject(s->Image);
+    if (s->Logo) DeleteObject(s->Logo);
+    if (s->TitleFont) DeleteObject(s->TitleFont);
+    if (s->BoldFont) DeleteObject(s->BoldFont);
+    if (s->TextFont) DeleteObject(s->TextFont);
     delete s;
 }
 
@@ -93,11 +93,11 @@ LRESULT SplashWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         s = new Splash;
         SetWindowLongPtr(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(s));
         SetTimer(hwnd, SPLASH_TIMER_ID, SPLASH_DURATION_MS, nullptr);
-        s->image = LoadBitmap(AppInstance, "SplashImage");
-        s->logo = LoadBitmap(AppInstance, "SplashLogo");
-        s->title = SplashFont(22, 400);
-        s->bold = SplashFont(14, 700);
-        s->text = SplashFont(12, 400);
+        s->Image = LoadBitmap(AppInstance, "SplashImage");
+        s->Logo = LoadBitmap(AppInstance, "SplashLogo");
+        s->TitleFont = SplashFont(22, 400);
+        s->BoldFont = SplashFont(14, 700);
+        s->TextFont = SplashFont(12, 400);
         return 0;
     case WM_PAINT:
         if (s)

@@ -33,7 +33,7 @@ const int kPopupHelp[StatusPopupCount] = {
 
 // The pane edges, all measured from the bar's left and top.
 struct Pane {
-    int left, right;  // the frame, one B wider than the interior each side
+    int Left, Right;  // the frame, one B wider than the interior each side
 };
 
 int B() { return TheStatusBar.Border; }
@@ -45,7 +45,7 @@ int PaneTop() { return 3 * B(); }
 int PaneBottom() { return TheStatusBar.Height - 2 * B(); }
 
 RECT Interior(const Pane &p) {
-    return RECT{p.left + B(), PaneTop() + B(), p.right - B(), PaneBottom() - B()};
+    return RECT{p.Left + B(), PaneTop() + B(), p.Right - B(), PaneBottom() - B()};
 }
 
 void FillColour(HDC dc, int left, int top, int right, int bottom, int sysColour) {
@@ -56,10 +56,10 @@ void FillColour(HDC dc, int left, int top, int right, int bottom, int sysColour)
 
 void DrawSunken(HDC dc, const Pane &p) {
     int top = PaneTop(), bottom = PaneBottom(), b = B();
-    FillColour(dc, p.left, bottom - b, p.right, bottom, COLOR_BTNHIGHLIGHT);
-    FillColour(dc, p.right - b, top, p.right, bottom, COLOR_BTNHIGHLIGHT);
-    FillColour(dc, p.left, top, p.right, top + b, COLOR_BTNSHADOW);
-    FillColour(dc, p.left, top, p.left + b, bottom, COLOR_BTNSHADOW);
+    FillColour(dc, p.Left, bottom - b, p.Right, bottom, COLOR_BTNHIGHLIGHT);
+    FillColour(dc, p.Right - b, top, p.Right, bottom, COLOR_BTNHIGHLIGHT);
+    FillColour(dc, p.Left, top, p.Right, top + b, COLOR_BTNSHADOW);
+    FillColour(dc, p.Left, top, p.Left + b, bottom, COLOR_BTNSHADOW);
 }
 
 // Text in the pane's interior, opaque on the button face.
@@ -100,7 +100,7 @@ void PaintProgress(HDC dc) {
 
     char percent[16];
     StatusPercentText(progress, percent, sizeof percent);
-    DrawPaneText(dc, PercentPane(), PercentPane().left + B() + (3 * W()) / 2, TA_CENTER | TA_TOP,
+    DrawPaneText(dc, PercentPane(), PercentPane().Left + B() + (3 * W()) / 2, TA_CENTER | TA_TOP,
                  percent);
 }
 

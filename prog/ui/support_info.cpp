@@ -15,8 +15,8 @@
 namespace {
 
 struct CapWord {
-    DWORD bit;
-    const char *word;
+    DWORD Bit;
+    const char *Word;
 };
 const CapWord kCapWords[] = {
     {RC_BITBLT, " BITBLT"},         {RC_DI_BITMAP, " DI_BITMAP"},   {RC_PALETTE, " PALETTE"},
@@ -38,7 +38,7 @@ std::string SupportVideoCapsText(const SystemFacts &facts) {
              (unsigned)facts.driverVersion, (unsigned)facts.textCaps, (unsigned)facts.rasterCaps);
     std::string out = text;
     for (const CapWord &c : kCapWords)
-        if (facts.rasterCaps & c.bit) out += c.word;
+        if (facts.rasterCaps & c.Bit) out += c.Word;
     return out;
 }
 

@@ -19,9 +19,9 @@ static_assert(sizeof(Transform) == TransformByteSize, "a transform compares as i
 namespace {
 
 struct ToolButton {
-    int y;
-    int id;
-    uint32_t mode;  // the RenderModes bit the button shows, 0 for a tool
+    int Top;        // of the button, in the window's client pixels
+    int Id;         // the tool's command: also the button's control id and bitmap
+    uint32_t Mode;  // the RenderModes bit the button shows, 0 for a tool
 };
 const ToolButton kToolButtons[] = {
     {2, IDM_TOOL_RENDER, 0},          {30, IDM_TOOL_VOLUME, VolumeMode},
@@ -38,20 +38,20 @@ WNDPROC g_buttonProc = nullptr;
 
 int ToolIndex(int id) {
     for (int i = 0; i < kToolCount; i++)
-        if (kToolButtons[i].id == id) return i;
+        if (kToolButtons[i].Id == id) return i;
     return -1;
 }
 
 HBITMAP ToolBitmap(int index) {
     if (!g_toolBitmaps[index])
-        g_toolBitmaps[index] = LoadBitmap(AppInstance, MAKEINTRESOURCE(kToolButtons[index].id));
+        g_toolBitmaps[index] = LoadBitmap(AppInstance, MAKEINTRESOURCE(kToolButtons[index].Id));
     return g_toolBitmaps[index];
 }
 
 bool ToolShownPressed(const View *view, int index) {
     if (!view) return false;
     const ToolButton &b = kToolButtons[index];
-    return b.id == view->MouseTool || (b.mode && (view->RenderModes & b.mode));
+    return b.Id == view->MouseTool || (b.Mode && (view->RenderModes & b.Mode));
 }
 
 // Key presses that reach a button, other than the space bar that presses
@@ -76,9 +76,9 @@ void PaintButton(HWND button, int index, const DRAWITEMSTRUCT &request, bool pre
 
 void ToolStripCreate(HWND window) {
     for (const ToolButton &b : kToolButtons) {
-        HWND button =
-            CreateWindow("BUTTON", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, kToolX, b.y, kToolSize,
-                         kToolSize, window, (HMENU)(uintptr_t)b.id, AppInstance, nullptr);
+        HWND button = CreateWindow("BUTTON", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, kToolX,
+                                   b.Top, kToolSize, kToolSize, window, (HMENU)(uintptr_t)b.Id,
+                                   AppInstance, nullptr);
         if (!button) continue;
         WNDPROC old = (WNDPROC)SetWindowLongPtr(button, GWLP_WNDPROC, (LONG_PTR)ToolButtonProc);
         if (!g_buttonProc) g_buttonProc = old;
