@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "formats/owned_file.h"
+#include "platform/le_bytes.h"
 
 namespace {
 
@@ -24,31 +25,21 @@ struct BmpHeaders {
     uint32_t Compression;
 };
 
-unsigned GetU16(const unsigned char *p) { return static_cast<unsigned>(p[0] | (p[1] << 8)); }
-
-uint32_t GetU32(const unsigned char *p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
-int32_t GetI32(const unsigned char *p) {
-    uint32_t u = GetU32(p);
-    int32_t s;
-    std::memcpy(&s, &u, sizeof s);
-    return s;
-}
-
 // Reads the headers and checks what a slice needs: "BM", 8 bits,
 // compression 0, a positive size.
 bool BmpReadHeaders(std::FILE *f, BmpHeaders *h) {
     unsigned char b[kHeadersSize];
     if (std::fread(b, 1, kHeadersSize, f) != kHeadersSize) return false;
-    h->Magic = GetU16(b);
-    h->PixelOffset = GetU32(b + 10);
-    h->Width = GetI32(b + 18);
-    h->Height = GetI32(b + 22);
-    h->BitsPerPixel = GetU16(b + 28);
-    h->Compression = GetU32(b + 30);
+    LeReader r = LeReaderOf(b, sizeof b);
+    h->Magic = LeGetU16(&r);
+    LeSkip(&r, 8);  // the file size and two reserved words
+    h->PixelOffset = LeGetU32(&r);
+    LeSkip(&r, 4);  // the info header's size
+    h->Width = LeGetI32(&r);
+    h->Height = LeGetI32(&r);
+    LeSkip(&r, 2);  // the planes
+    h->BitsPerPixel = LeGetU16(&r);
+    h->Compression = LeGetU32(&r);
     return h->Magic == 0x4D42 && h->BitsPerPixel == 8 && h->Compression == 0 && h->Width > 0 &&
            h->Height > 0;
 }

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -12,6 +11,7 @@
 
 #include "formats/lzw.h"
 #include "formats/owned_file.h"
+#include "platform/le_bytes.h"
 #include "scene/error_box.h"
 #include "scene/paths.h"
 #include "scene/str_dup.h"
@@ -59,14 +59,6 @@ struct VxlDirectory {
     float DataMin = 0.0f, DataMax = 0.0f;
 };
 
-bool ReadU32(std::FILE *f, uint32_t *value) {
-    unsigned char b[4];
-    if (std::fread(b, 1, 4, f) != 4) return false;
-    *value = static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
-             (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
-    return true;
-}
-
 int64_t FileSize(std::FILE *f) {
     if (std::fseek(f, 0, SEEK_END) != 0) return -1;
     long size = std::ftell(f);
@@ -79,19 +71,7 @@ bool VxlReadMagic(std::FILE *f, uint32_t *directoryOffset) {
     if (std::fread(magic, 1, 8, f) != 8) return false;
     for (int i = 0; i < 8; ++i)
         if (std::tolower(static_cast<unsigned char>(magic[i])) != kMagic[i]) return false;
-    return ReadU32(f, directoryOffset);
-}
-
-int32_t AsSigned(uint32_t v) {
-    int32_t s;
-    std::memcpy(&s, &v, sizeof s);
-    return s;
-}
-
-float AsFloat(uint32_t v) {
-    float x;
-    std::memcpy(&x, &v, sizeof x);
-    return x;
+    return LeReadU32(f, directoryOffset);
 }
 
 // Reads {tag, value} pairs until tag 0 or a short read; unknown tags are
@@ -101,21 +81,21 @@ VxlDirectory VxlReadDirectory(std::FILE *f, uint32_t offset) {
     VxlDirectory d;
     if (std::fseek(f, static_cast<long>(offset), SEEK_SET) != 0) return d;
     uint32_t tag, value;
-    while (ReadU32(f, &tag) && tag != TagEnd && ReadU32(f, &value)) {
+    while (LeReadU32(f, &tag) && tag != TagEnd && LeReadU32(f, &value)) {
         if (tag > kFloatTags) {
             if (tag == TagDataMin) {
-                d.DataMin = AsFloat(value);
+                d.DataMin = BitsAs<float>(value);
                 d.HasDataMin = true;
             } else if (tag == TagDataMax) {
-                d.DataMax = AsFloat(value);
+                d.DataMax = BitsAs<float>(value);
                 d.HasDataMax = true;
             }
             continue;
         }
         switch (tag) {
-        case TagNx: d.Nx = AsSigned(value); break;
-        case TagNy: d.Ny = AsSigned(value); break;
-        case TagNz: d.Nz = AsSigned(value); break;
+        case TagNx: d.Nx = BitsAs<int32_t>(value); break;
+        case TagNy: d.Ny = BitsAs<int32_t>(value); break;
+        case TagNz: d.Nz = BitsAs<int32_t>(value); break;
         case TagCompression: d.Compression = value; break;
         case TagSliceStarts:
             d.StartsOffset = value;
@@ -147,7 +127,7 @@ TableResult VxlReadTable(std::FILE *f, int64_t fileSize, uint32_t offset, int64_
     }
     if (std::fseek(f, static_cast<long>(offset), SEEK_SET) != 0) return TableShort;
     for (uint32_t &entry : *table)
-        if (!ReadU32(f, &entry)) return TableShort;
+        if (!LeReadU32(f, &entry)) return TableShort;
     return TableRead;
 }
 

@@ -5,37 +5,13 @@
 #include "hdf.h"
 
 #include "formats/hdf_errors.h"
+#include "platform/le_bytes.h"
 
 namespace {
 
 // Includes its terminating zero: 28 bytes.
 const char kSignature[] = "Haldrune Tesmar version 1.0";
 static_assert(sizeof kSignature == 28, "the signature fills the first 28 bytes");
-
-void PutU32(unsigned char *p, uint32_t v) {
-    p[0] = static_cast<unsigned char>(v);
-    p[1] = static_cast<unsigned char>(v >> 8);
-    p[2] = static_cast<unsigned char>(v >> 16);
-    p[3] = static_cast<unsigned char>(v >> 24);
-}
-
-uint32_t GetU32(const unsigned char *p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
-void PutFloat(unsigned char *p, float f) {
-    uint32_t u;
-    std::memcpy(&u, &f, 4);
-    PutU32(p, u);
-}
-
-float GetFloat(const unsigned char *p) {
-    const uint32_t u = GetU32(p);
-    float f;
-    std::memcpy(&f, &u, 4);
-    return f;
-}
 
 // Closes the file on every way out.
 struct HdfFile {
@@ -53,27 +29,27 @@ struct HdfFile {
 void HdfInfoTagEncode(const Volume *v, unsigned char out[HDF_INFO_TAG_LENGTH]) {
     std::memset(out, 0, HDF_INFO_TAG_LENGTH);
     std::memcpy(out, kSignature, sizeof kSignature);
-    PutU32(out + 28, HDF_INFO_TAG_VERSION);
-    PutFloat(out + 32, v->DataMin);
-    PutFloat(out + 36, v->DataMax);
+    LeStoreU32(out + 28, HDF_INFO_TAG_VERSION);
+    LeStoreFloat(out + 32, v->DataMin);
+    LeStoreFloat(out + 36, v->DataMax);
     for (int i = 0; i < 3; ++i) {
-        PutFloat(out + 40 + 4 * i, v->AxisMin[i]);
-        PutFloat(out + 52 + 4 * i, v->AxisMax[i]);
-        PutFloat(out + 64 + 4 * i, v->Zoom[i]);
+        LeStoreFloat(out + 40 + 4 * i, v->AxisMin[i]);
+        LeStoreFloat(out + 52 + 4 * i, v->AxisMax[i]);
+        LeStoreFloat(out + 64 + 4 * i, v->Zoom[i]);
     }
 }
 
 int HdfInfoTagDecode(const unsigned char *bytes, int32_t length, HdfInfoTag *tag) {
     if (!bytes || length != HDF_INFO_TAG_LENGTH) return 0;
-    if (static_cast<int32_t>(GetU32(bytes + 28)) != HDF_INFO_TAG_VERSION) return 0;
+    LeReader r = LeReaderOf(bytes, HDF_INFO_TAG_LENGTH);
+    LeSkip(&r, sizeof kSignature);
+    if (LeGetI32(&r) != HDF_INFO_TAG_VERSION) return 0;
     tag->Version = HDF_INFO_TAG_VERSION;
-    tag->DataMin = GetFloat(bytes + 32);
-    tag->DataMax = GetFloat(bytes + 36);
-    for (int i = 0; i < 3; ++i) {
-        tag->AxisMin[i] = GetFloat(bytes + 40 + 4 * i);
-        tag->AxisMax[i] = GetFloat(bytes + 52 + 4 * i);
-        tag->Zoom[i] = GetFloat(bytes + 64 + 4 * i);
-    }
+    tag->DataMin = LeGetFloat(&r);
+    tag->DataMax = LeGetFloat(&r);
+    for (float &axisMin : tag->AxisMin) axisMin = LeGetFloat(&r);
+    for (float &axisMax : tag->AxisMax) axisMax = LeGetFloat(&r);
+    for (float &zoom : tag->Zoom) zoom = LeGetFloat(&r);
     return 1;
 }
 

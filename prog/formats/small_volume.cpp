@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "formats/owned_file.h"
+#include "platform/le_bytes.h"
 #include "scene/error_box.h"
 #include "scene/volume_list.h"
 
@@ -18,9 +19,9 @@ bool ReadByteDim(std::FILE *f, int *dim) {
 }
 
 bool ReadWordDim(std::FILE *f, int *dim) {
-    unsigned char b[2];
-    if (std::fread(b, 1, 2, f) != 2) return false;
-    *dim = b[0] | (b[1] << 8);
+    uint32_t word;
+    if (!LeReadU16(f, &word)) return false;
+    *dim = static_cast<int>(word);
     return true;
 }
 

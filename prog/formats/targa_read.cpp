@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "formats/owned_file.h"
+#include "platform/le_bytes.h"
 
 namespace {
 
@@ -23,23 +24,22 @@ struct TgaHeader {
     unsigned Descriptor;
 };
 
-unsigned GetU16(const unsigned char *p) { return static_cast<unsigned>(p[0] | (p[1] << 8)); }
-
 bool TgaReadHeader(std::FILE *f, TgaHeader *h) {
     unsigned char b[kHeaderSize];
     if (std::fread(b, 1, kHeaderSize, f) != static_cast<size_t>(kHeaderSize)) return false;
-    h->IdLength = b[0];
-    h->ColorMapType = b[1];
-    h->ImageType = b[2];
-    h->ColorMapFirst = GetU16(b + 3);
-    h->ColorMapLength = GetU16(b + 5);
-    h->ColorMapEntryBits = b[7];
-    h->XOrigin = GetU16(b + 8);
-    h->YOrigin = GetU16(b + 10);
-    h->Width = GetU16(b + 12);
-    h->Height = GetU16(b + 14);
-    h->BitsPerPixel = b[16];
-    h->Descriptor = b[17];
+    LeReader r = LeReaderOf(b, sizeof b);
+    h->IdLength = LeGetU8(&r);
+    h->ColorMapType = LeGetU8(&r);
+    h->ImageType = LeGetU8(&r);
+    h->ColorMapFirst = LeGetU16(&r);
+    h->ColorMapLength = LeGetU16(&r);
+    h->ColorMapEntryBits = LeGetU8(&r);
+    h->XOrigin = LeGetU16(&r);
+    h->YOrigin = LeGetU16(&r);
+    h->Width = LeGetU16(&r);
+    h->Height = LeGetU16(&r);
+    h->BitsPerPixel = LeGetU8(&r);
+    h->Descriptor = LeGetU8(&r);
     return true;
 }
 

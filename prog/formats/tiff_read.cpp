@@ -11,25 +11,11 @@
 
 #include "formats/lzw.h"
 #include "formats/owned_file.h"
+#include "formats/tiff_tags.h"
+#include "platform/le_bytes.h"
 
 namespace {
 
-enum TiffType : uint16_t { TypeShort = 3, TypeLong = 4 };
-
-enum TiffTag : uint16_t {
-    TagImageWidth = 256,
-    TagImageLength = 257,
-    TagBitsPerSample = 258,
-    TagCompression = 259,
-    TagStripOffsets = 273,
-    TagSamplesPerPixel = 277,
-    TagRowsPerStrip = 278,
-    TagStripByteCounts = 279,
-    TagPredictor = 317,
-};
-
-const uint32_t kCompressionNone = 1;
-const uint32_t kCompressionLzw = 5;
 // A chain longer than this is taken as broken; real files hold a few pages.
 const int kMaxDirectories = 4096;
 
@@ -38,17 +24,6 @@ struct TiffFile {
     bool BigEndian = false;
     int64_t Size = 0;
 };
-
-uint16_t GetU16(const unsigned char *p, bool big) {
-    return big ? static_cast<uint16_t>((p[0] << 8) | p[1])
-               : static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
-uint32_t GetU32(const unsigned char *p, bool big) {
-    uint32_t b0 = p[0], b1 = p[1], b2 = p[2], b3 = p[3];
-    return big ? (b0 << 24) | (b1 << 16) | (b2 << 8) | b3
-               : b0 | (b1 << 8) | (b2 << 16) | (b3 << 24);
-}
 
 bool ReadAt(TiffFile &t, int64_t offset, void *out, size_t n) {
     if (offset < 0 || offset > t.Size || static_cast<int64_t>(n) > t.Size - offset) return false;
@@ -72,8 +47,10 @@ bool TiffOpen(const char *path, TiffFile *t, uint32_t *firstDirectory) {
         t->BigEndian = true;
     else
         return false;
-    if (GetU16(header + 2, t->BigEndian) != 42) return false;
-    *firstDirectory = GetU32(header + 4, t->BigEndian);
+    LeReader r = LeReaderOf(header, sizeof header, t->BigEndian);
+    LeSkip(&r, 2);
+    if (LeGetU16(&r) != 42) return false;
+    *firstDirectory = LeGetU32(&r);
     return true;
 }
 
@@ -86,12 +63,13 @@ struct TiffEntry {
 
 // A SHORT is taken from the first two bytes of the value field.
 uint32_t EntryNumber(const TiffEntry &e, bool big) {
-    if (e.Type == TypeShort) return GetU16(e.Value, big);
-    if (e.Type == TypeLong) return GetU32(e.Value, big);
+    LeReader r = LeReaderOf(e.Value, sizeof e.Value, big);
+    if (e.Type == TiffTypeShort) return LeGetU16(&r);
+    if (e.Type == TiffTypeLong) return LeGetU32(&r);
     return 0;
 }
 
-bool IsShortOrLong(const TiffEntry &e) { return e.Type == TypeShort || e.Type == TypeLong; }
+bool IsShortOrLong(const TiffEntry &e) { return e.Type == TiffTypeShort || e.Type == TiffTypeLong; }
 
 enum WalkResult { WalkDone, WalkStopped, WalkShort };
 
@@ -105,19 +83,21 @@ WalkResult TiffWalkDirectories(TiffFile &t, uint32_t offset, Visit visit) {
         if (!seen.insert(offset).second) break;
         unsigned char countBytes[2];
         if (!ReadAt(t, offset, countBytes, 2)) return WalkShort;
-        const uint16_t count = GetU16(countBytes, t.BigEndian);
+        LeReader c = LeReaderOf(countBytes, sizeof countBytes, t.BigEndian);
+        const unsigned count = LeGetU16(&c);
+        // 12 bytes an entry, then the next directory's offset.
         std::vector<unsigned char> raw(static_cast<size_t>(count) * 12 + 4);
         if (!ReadAt(t, static_cast<int64_t>(offset) + 2, raw.data(), raw.size())) return WalkShort;
-        for (uint16_t i = 0; i < count; ++i) {
-            const unsigned char *p = raw.data() + static_cast<size_t>(i) * 12;
+        LeReader r = LeReaderOf(raw.data(), raw.size(), t.BigEndian);
+        for (unsigned i = 0; i < count; ++i) {
             TiffEntry e;
-            e.Tag = GetU16(p, t.BigEndian);
-            e.Type = GetU16(p + 2, t.BigEndian);
-            e.Count = GetU32(p + 4, t.BigEndian);
-            std::memcpy(e.Value, p + 8, 4);
+            e.Tag = static_cast<uint16_t>(LeGetU16(&r));
+            e.Type = static_cast<uint16_t>(LeGetU16(&r));
+            e.Count = LeGetU32(&r);
+            LeGetBytes(&r, e.Value, sizeof e.Value);
             if (!visit(e)) return WalkStopped;
         }
-        offset = GetU32(raw.data() + static_cast<size_t>(count) * 12, t.BigEndian);
+        offset = LeGetU32(&r);
     }
     return WalkDone;
 }
@@ -136,7 +116,7 @@ bool DimensionValue(const TiffEntry &e, bool big, int *value) {
 struct StripLayout {
     bool HaveWidth = false, HaveHeight = false, HaveBits = false;
     bool HaveOffsets = false, HaveCounts = false, HaveRowsPerStrip = false;
-    uint32_t Compression = kCompressionNone;
+    uint32_t Compression = kTiffCompressionNone;
     uint32_t RowsPerStrip = 0;
     TiffEntry Offsets{}, Counts{};
 };
@@ -146,28 +126,34 @@ bool StripLayoutTake(StripLayout *s, const TiffEntry &e, bool big, int width, in
     const uint32_t v = EntryNumber(e, big);
     int dim = 0;
     switch (e.Tag) {
-    case TagImageWidth: s->HaveWidth = true; return DimensionValue(e, big, &dim) && dim == width;
-    case TagImageLength: s->HaveHeight = true; return DimensionValue(e, big, &dim) && dim == height;
-    case TagBitsPerSample: s->HaveBits = true; return e.Type == TypeShort && e.Count == 1 && v == 8;
-    case TagCompression:
+    case TiffTagImageWidth:
+        s->HaveWidth = true;
+        return DimensionValue(e, big, &dim) && dim == width;
+    case TiffTagImageLength:
+        s->HaveHeight = true;
+        return DimensionValue(e, big, &dim) && dim == height;
+    case TiffTagBitsPerSample:
+        s->HaveBits = true;
+        return e.Type == TiffTypeShort && e.Count == 1 && v == 8;
+    case TiffTagCompression:
         s->Compression = v;
-        return e.Type == TypeShort && (v == kCompressionNone || v == kCompressionLzw);
-    case TagStripOffsets:
+        return e.Type == TiffTypeShort && (v == kTiffCompressionNone || v == kTiffCompressionLzw);
+    case TiffTagStripOffsets:
         s->Offsets = e;
         s->HaveOffsets = true;
-        return e.Type == TypeLong;
-    case TagSamplesPerPixel: return e.Type == TypeShort && v == 1;
-    case TagRowsPerStrip:
+        return e.Type == TiffTypeLong;
+    case TiffTagSamplesPerPixel: return e.Type == TiffTypeShort && v == 1;
+    case TiffTagRowsPerStrip:
         s->RowsPerStrip = v;
         s->HaveRowsPerStrip = true;
         return IsShortOrLong(e);
-    case TagStripByteCounts:
+    case TiffTagStripByteCounts:
         s->Counts = e;
         s->HaveCounts = true;
         return IsShortOrLong(e);
     // Horizontal differencing would need undoing; the bytes would not be
     // the picture's values.
-    case TagPredictor: return e.Type == TypeShort && v == 1;
+    case TiffTagPredictor: return e.Type == TiffTypeShort && v == kTiffPredictorNone;
     default: return true;
     }
 }
@@ -175,7 +161,7 @@ bool StripLayoutTake(StripLayout *s, const TiffEntry &e, bool big, int width, in
 // The count numbers of a SHORT or LONG entry: in the entry itself when they
 // fit in 4 bytes, else at its offset, which must lie inside the file.
 bool ReadEntryNumbers(TiffFile &t, const TiffEntry &e, std::vector<uint32_t> *out) {
-    const size_t size = e.Type == TypeShort ? 2 : 4;
+    const size_t size = e.Type == TiffTypeShort ? 2 : 4;
     const uint64_t total = static_cast<uint64_t>(e.Count) * size;
     std::vector<unsigned char> raw;
     if (total <= 4) {
@@ -183,13 +169,12 @@ bool ReadEntryNumbers(TiffFile &t, const TiffEntry &e, std::vector<uint32_t> *ou
     } else {
         if (total > static_cast<uint64_t>(t.Size)) return false;
         raw.resize(static_cast<size_t>(total));
-        if (!ReadAt(t, GetU32(e.Value, t.BigEndian), raw.data(), raw.size())) return false;
+        LeReader at = LeReaderOf(e.Value, sizeof e.Value, t.BigEndian);
+        if (!ReadAt(t, LeGetU32(&at), raw.data(), raw.size())) return false;
     }
     out->resize(e.Count);
-    for (uint32_t i = 0; i < e.Count; ++i) {
-        const unsigned char *p = raw.data() + static_cast<size_t>(i) * size;
-        (*out)[i] = size == 2 ? GetU16(p, t.BigEndian) : GetU32(p, t.BigEndian);
-    }
+    LeReader r = LeReaderOf(raw.data(), raw.size(), t.BigEndian);
+    for (uint32_t &number : *out) number = size == 2 ? LeGetU16(&r) : LeGetU32(&r);
     return true;
 }
 
@@ -207,7 +192,7 @@ bool TiffReadStrips(TiffFile &t, const StripLayout &s, const std::vector<uint32_
     const size_t rowBytes = static_cast<size_t>(width);
     const size_t rps = s.RowsPerStrip;
     const size_t strips = offsets.size();
-    if (s.Compression == kCompressionNone) {
+    if (s.Compression == kTiffCompressionNone) {
         for (size_t i = 0; i < strips; ++i) {
             const size_t rows = std::min(rps, static_cast<size_t>(height) - i * rps);
             const size_t need = rows * rowBytes;
@@ -259,10 +244,10 @@ int TiffReadSize(const char *path, int *width, int *height) {
     bool haveWidth = false, haveHeight = false;
     int w = 0, h = 0;
     TiffWalkDirectories(t, first, [&](const TiffEntry &e) {
-        if (e.Tag == TagImageWidth) {
+        if (e.Tag == TiffTagImageWidth) {
             if (!DimensionValue(e, t.BigEndian, &w)) return false;
             haveWidth = true;
-        } else if (e.Tag == TagImageLength) {
+        } else if (e.Tag == TiffTagImageLength) {
             if (!DimensionValue(e, t.BigEndian, &h)) return false;
             haveHeight = true;
         }
@@ -294,7 +279,7 @@ int TiffReadSlice(unsigned char *buffer, const char *path, int width, int height
     const uint64_t strips = (static_cast<uint64_t>(height) + s.RowsPerStrip - 1) / s.RowsPerStrip;
     if (s.Offsets.Count != strips || (s.HaveCounts && s.Counts.Count != strips)) return 0;
     // Without byte counts an LZW strip's end is unknown.
-    if (!s.HaveCounts && s.Compression == kCompressionLzw) return 0;
+    if (!s.HaveCounts && s.Compression == kTiffCompressionLzw) return 0;
 
     std::vector<uint32_t> offsets, counts;
     if (!ReadEntryNumbers(t, s.Offsets, &offsets)) return 0;

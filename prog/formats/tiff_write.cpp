@@ -9,6 +9,7 @@
 
 #include "formats/image_file_out.h"
 #include "formats/lzw.h"
+#include "formats/tiff_tags.h"
 #include "imaging/gamma.h"
 #include "pixmap.h"
 
@@ -21,7 +22,12 @@ const uint32_t kYResolutionAt = 22;
 const uint32_t kTransferAt = 30;
 const uint32_t kStripsAt = kTransferAt + 3 * 256 * 2;  // 1566
 
-const unsigned kShort = 3, kLong = 4, kRational = 5, kAscii = 2;
+// The field values of the image the writer stores: full resolution, RGB,
+// the samples of a pixel side by side, resolution in pixels per inch.
+const uint32_t kSubfileFullImage = 0;
+const uint32_t kPhotometricRgb = 2;
+const uint32_t kPlanarChunky = 1;
+const uint32_t kResolutionInch = 2;
 const int kEntryCount = 18;
 const char kSoftware[] = "Tesmar 1.00";  // 12 bytes with the terminator
 
@@ -37,7 +43,7 @@ void PutEntry(LeWriter *w, const DirEntry &e) {
     LePutU16(w, e.Type);
     LePutU32(w, e.Count);
     // A single SHORT sits in the first two bytes of the value field.
-    if (e.Type == kShort && e.Count == 1) {
+    if (e.Type == TiffTypeShort && e.Count == 1) {
         LePutU16(w, e.Value);
         LePutU16(w, 0);
     } else {
@@ -97,7 +103,9 @@ bool StreamOffset(std::FILE *stream, uint32_t *offset) {
     return true;
 }
 
-// Steps 2 to 7 on the created file; the header is already written.
+// Everything after the header on the created file: the fixed blocks, the
+// strips, the strip tables when there is more than one strip, the Software
+// and DateTime texts, the directory, and last the header's directory offset.
 int TiffWriteBody(std::FILE *stream, const Pixmap *pixmap, int compress) {
     LeWriter w{stream, false};
     const int width = pixmap->Width, height = pixmap->Height;
@@ -177,24 +185,25 @@ int TiffWriteBody(std::FILE *stream, const Pixmap *pixmap, int compress) {
     if (!StreamOffset(stream, &directoryAt)) return TIFF_WRITE_FAILED;
     const uint32_t stripCount = static_cast<uint32_t>(strips);
     const DirEntry entries[kEntryCount] = {
-        {254, kLong, 1, 0},
-        {256, kLong, 1, static_cast<uint32_t>(width)},
-        {257, kLong, 1, static_cast<uint32_t>(height)},
-        {258, kShort, 3, kBitsPerSampleAt},
-        {259, kShort, 1, compress ? 5u : 1u},
-        {262, kShort, 1, 2},
-        {273, kLong, stripCount, offsetsAt},
-        {277, kShort, 1, 3},
-        {278, kLong, 1, static_cast<uint32_t>(rowsPerStrip)},
-        {279, kLong, stripCount, countsAt},
-        {282, kRational, 1, kXResolutionAt},
-        {283, kRational, 1, kYResolutionAt},
-        {284, kShort, 1, 1},
-        {296, kShort, 1, 2},
-        {301, kShort, 768, kTransferAt},
-        {305, kAscii, sizeof kSoftware, softwareAt},
-        {306, kAscii, sizeof date, dateAt},
-        {317, kShort, 1, 1},
+        {TiffTagNewSubfileType, TiffTypeLong, 1, kSubfileFullImage},
+        {TiffTagImageWidth, TiffTypeLong, 1, static_cast<uint32_t>(width)},
+        {TiffTagImageLength, TiffTypeLong, 1, static_cast<uint32_t>(height)},
+        {TiffTagBitsPerSample, TiffTypeShort, 3, kBitsPerSampleAt},
+        {TiffTagCompression, TiffTypeShort, 1,
+         compress ? kTiffCompressionLzw : kTiffCompressionNone},
+        {TiffTagPhotometricInterpretation, TiffTypeShort, 1, kPhotometricRgb},
+        {TiffTagStripOffsets, TiffTypeLong, stripCount, offsetsAt},
+        {TiffTagSamplesPerPixel, TiffTypeShort, 1, 3},
+        {TiffTagRowsPerStrip, TiffTypeLong, 1, static_cast<uint32_t>(rowsPerStrip)},
+        {TiffTagStripByteCounts, TiffTypeLong, stripCount, countsAt},
+        {TiffTagXResolution, TiffTypeRational, 1, kXResolutionAt},
+        {TiffTagYResolution, TiffTypeRational, 1, kYResolutionAt},
+        {TiffTagPlanarConfiguration, TiffTypeShort, 1, kPlanarChunky},
+        {TiffTagResolutionUnit, TiffTypeShort, 1, kResolutionInch},
+        {TiffTagTransferFunction, TiffTypeShort, 3 * 256, kTransferAt},
+        {TiffTagSoftware, TiffTypeAscii, sizeof kSoftware, softwareAt},
+        {TiffTagDateTime, TiffTypeAscii, sizeof date, dateAt},
+        {TiffTagPredictor, TiffTypeShort, 1, kTiffPredictorNone},
     };
     LePutU16(&w, kEntryCount);
     for (const DirEntry &e : entries) PutEntry(&w, e);

@@ -107,7 +107,7 @@ BOOL Blit(HDC dstH, int x, int y, int w, int h, HDC srcH, int xs, int ys, int ws
           DWORD rop) {
     DcRec *dst = DcOf(dstH);
     if (!dst || !dst->surface) return FALSE;
-    uint8_t r3 = (uint8_t)(rop >> 16);
+    uint8_t r3 = Rop3Of(rop);
     int dx, dy, dw, dh;
     DeviceBox(dst, x, y, w, h, &dx, &dy, &dw, &dh);
     if (!RopUsesSource(r3)) {
@@ -166,7 +166,7 @@ int StretchDIBits(HDC h, int xDst, int yDst, int wDst, int hDst, int xSrc, int y
     int dx, dy, dw, dh;
     DeviceBox(dc, xDst, yDst, wDst, hDst, &dx, &dy, &dw, &dh);
     DibSource source{&image};
-    StretchInto(dc, dx, dy, dw, dh, xSrc, top, wSrc, hSrc, (uint8_t)(rop >> 16), source);
+    StretchInto(dc, dx, dy, dw, dh, xSrc, top, wSrc, hSrc, Rop3Of(rop), source);
     return image.height;
 }
 

@@ -153,6 +153,9 @@ uint32_t DcDibColourToPixel(DcRec *dc, COLORREF rgb);
 // ---- the raster core (gdi_raster.cpp)
 uint32_t RopApply(uint8_t rop3, uint32_t p, uint32_t s, uint32_t d);
 uint8_t Rop2ToRop3(int rop2);
+// The operation byte of a ternary raster-op code (PATCOPY, SRCCOPY ...),
+// the form RopApply takes.
+inline uint8_t Rop3Of(DWORD rop) { return (uint8_t)(rop >> 16); }
 
 // Where a figure's pattern bits come from.
 struct PaintSource {

@@ -360,7 +360,7 @@ int FillRect(HDC h, const RECT *r, HBRUSH brush) {
     PaintSource src;
     if (!DcBrushSource(dc, brush, &src))
         return BrushOf(BrushFromHandleOrColour(brush)) ? TRUE : FALSE;
-    DcPaintRegion(dc, RectRegionOf(dc, r), src, 0xF0);
+    DcPaintRegion(dc, RectRegionOf(dc, r), src, Rop3Of(PATCOPY));
     return TRUE;
 }
 
@@ -371,14 +371,14 @@ int FrameRect(HDC h, const RECT *r, HBRUSH brush) {
     if (!DcBrushSource(dc, brush, &src)) return FALSE;
     Region box = RectRegionOf(dc, r);
     if (RegionIsEmpty(box)) return TRUE;
-    DcPaintRegion(dc, FrameOf(box, 1, 1), src, 0xF0);
+    DcPaintRegion(dc, FrameOf(box, 1, 1), src, Rop3Of(PATCOPY));
     return TRUE;
 }
 
 BOOL InvertRect(HDC h, const RECT *r) {
     DcRec *dc = DcOf(h);
     if (!dc || !dc->surface || !r) return FALSE;
-    DcPaintRegion(dc, RectRegionOf(dc, r), SolidSource(0), 0x55);
+    DcPaintRegion(dc, RectRegionOf(dc, r), SolidSource(0), Rop3Of(DSTINVERT));
     return TRUE;
 }
 
@@ -393,7 +393,7 @@ BOOL DrawFocusRect(HDC h, const RECT *r) {
     dots.solid = false;
     dots.pixel = 0;
     for (int i = 0; i < 64; ++i) dots.pattern[i] = (((i >> 3) + (i & 7)) & 1) ? 0u : ~0u;
-    DcPaintRegion(dc, FrameOf(box, 1, 1), dots, 0x5A);
+    DcPaintRegion(dc, FrameOf(box, 1, 1), dots, Rop3Of(PATINVERT));
     return TRUE;
 }
 
@@ -405,7 +405,7 @@ BOOL PatBlt(HDC h, int x, int y, int w, int hgt, DWORD rop) {
     if (r.bottom < r.top) std::swap(r.top, r.bottom);
     PaintSource src;
     if (!DcBrushSource(dc, dc->state.brush, &src)) src = SolidSource(0);
-    DcPaintRegion(dc, RectRegionOf(dc, &r), src, (uint8_t)(rop >> 16));
+    DcPaintRegion(dc, RectRegionOf(dc, &r), src, Rop3Of(rop));
     return TRUE;
 }
 
@@ -414,7 +414,8 @@ COLORREF SetPixel(HDC h, int x, int y, COLORREF c) {
     if (!dc || !dc->surface) return CLR_INVALID;
     POINT p = DcLogicalToDevice(dc, x, y);
     uint32_t pixel = DcColourToPixel(dc, c);
-    DcPaintRegion(dc, RegionFromRect(p.x, p.y, p.x + 1, p.y + 1), SolidSource(pixel), 0xF0);
+    DcPaintRegion(dc, RegionFromRect(p.x, p.y, p.x + 1, p.y + 1), SolidSource(pixel),
+                  Rop3Of(PATCOPY));
     return PixelToColour(dc->surface, pixel);
 }
 
@@ -449,7 +450,7 @@ BOOL FillRgn(HDC h, HRGN rgn, HBRUSH brush) {
     Region area = DeviceRegionOf(dc, rgn, &ok);
     PaintSource src;
     if (!ok || !DcBrushSource(dc, brush, &src)) return FALSE;
-    DcPaintRegion(dc, area, src, 0xF0);
+    DcPaintRegion(dc, area, src, Rop3Of(PATCOPY));
     return TRUE;
 }
 
@@ -459,7 +460,7 @@ BOOL InvertRgn(HDC h, HRGN rgn) {
     if (!dc || !dc->surface) return FALSE;
     Region area = DeviceRegionOf(dc, rgn, &ok);
     if (!ok) return FALSE;
-    DcPaintRegion(dc, area, SolidSource(0), 0x55);
+    DcPaintRegion(dc, area, SolidSource(0), Rop3Of(DSTINVERT));
     return TRUE;
 }
 
@@ -482,6 +483,6 @@ BOOL FrameRgn(HDC h, HRGN rgn, HBRUSH brush, int w, int hgt) {
         RegionOffset(&shifted, 0, dy);
         inner = RegionCombine(inner, shifted, RegionOpAnd);
     }
-    DcPaintRegion(dc, RegionCombine(area, inner, RegionOpDiff), src, 0xF0);
+    DcPaintRegion(dc, RegionCombine(area, inner, RegionOpDiff), src, Rop3Of(PATCOPY));
     return TRUE;
 }

@@ -3,14 +3,12 @@
 #include <vector>
 
 #include "platform/gdi.h"
+#include "platform/le_bytes.h"
 #include "platform/resources.h"
 
 namespace {
 
 const COLORREF kTransparent = RGB(255, 0, 255);
-
-uint32_t U16(const BYTE *b) { return (uint32_t)b[0] | (uint32_t)b[1] << 8; }
-uint32_t U32(const BYTE *b) { return U16(b) | U16(b + 2) << 16; }
 
 // A BMP file read field by field into a 40-byte header with its colour
 // table behind it (the form the DIB calls take), and where its pixels are.
@@ -37,21 +35,23 @@ bool BmpRead(const PictureResource *pic, BmpView *out) {
     if (pic == nullptr || pic->bytes == nullptr || pic->size < 14 + 40) return false;
     const BYTE *b = pic->bytes;
     if (b[0] != 'B' || b[1] != 'M') return false;
-    uint32_t offBits = U32(b + 10);
-    uint32_t headerSize = U32(b + 14);
+    LeReader r = LeReaderOf(b, pic->size);
+    LeSkip(&r, 10);  // "BM", the file size and two reserved words
+    uint32_t offBits = LeGetU32(&r);
+    uint32_t headerSize = LeGetU32(&r);
     if (headerSize < 40 || 14 + (uint64_t)headerSize > pic->size) return false;
     BITMAPINFOHEADER h;
     h.biSize = 40;
-    h.biWidth = (LONG)U32(b + 18);
-    h.biHeight = (LONG)U32(b + 22);
-    h.biPlanes = (WORD)U16(b + 26);
-    h.biBitCount = (WORD)U16(b + 28);
-    h.biCompression = U32(b + 30);
-    h.biSizeImage = U32(b + 34);
-    h.biXPelsPerMeter = (LONG)U32(b + 38);
-    h.biYPelsPerMeter = (LONG)U32(b + 42);
-    h.biClrUsed = U32(b + 46);
-    h.biClrImportant = U32(b + 50);
+    h.biWidth = (LONG)LeGetI32(&r);
+    h.biHeight = (LONG)LeGetI32(&r);
+    h.biPlanes = (WORD)LeGetU16(&r);
+    h.biBitCount = (WORD)LeGetU16(&r);
+    h.biCompression = LeGetU32(&r);
+    h.biSizeImage = LeGetU32(&r);
+    h.biXPelsPerMeter = (LONG)LeGetI32(&r);
+    h.biYPelsPerMeter = (LONG)LeGetI32(&r);
+    h.biClrUsed = LeGetU32(&r);
+    h.biClrImportant = LeGetU32(&r);
     if (h.biWidth <= 0 || h.biWidth > 32767 || h.biHeight == 0 || h.biHeight > 32767 ||
         h.biHeight < -32767 || h.biPlanes != 1)
         return false;
