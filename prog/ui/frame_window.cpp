@@ -2,11 +2,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "dlgdefs.h"
 #include "formats/import_dialog.h"
 #include "globals.h"
-#include "imaging/color_reduce.h"
 #include "imaging/display_palette.h"
 #include "platform/clipboard.h"
 #include "platform/commdlg.h"
@@ -21,6 +21,7 @@
 #include "ui/about_dialog.h"
 #include "ui/busy.h"
 #include "ui/color_tables_menu.h"
+#include "ui/command_table.h"
 #include "ui/open_dispatch.h"
 #include "ui/settings.h"
 #include "ui/startup.h"
@@ -81,12 +82,6 @@ HMENU Popup(HMENU bar, int position) {
             return GetSubMenu(bar, first + position);
     }
     return nullptr;
-}
-
-void EnableWholePopup(HMENU popup, bool enable) {
-    int count = GetMenuItemCount(popup);
-    for (int i = 0; i < count; i++)
-        EnableMenuItem(popup, (UINT)i, MF_BYPOSITION | (enable ? MF_ENABLED : MF_GRAYED));
 }
 
 void FrameCreate(HWND frame) {
@@ -189,50 +184,65 @@ void NewViewWindow(const char *title, int width, int height, LPARAM param) {
     if (child) ShowWindow(child, SW_SHOW);
 }
 
-void DuplicateView() {
-    if (!CurrentView) return;
-    RECT r = {0, 0, CurrentView->WindowWidth, CurrentView->WindowHeight};
+void DuplicateView(View *view) {
+    if (!view) return;
+    RECT r = {0, 0, view->WindowWidth, view->WindowHeight};
     AdjustWindowRect(&r, WS_OVERLAPPED | WS_CAPTION | WS_THICKFRAME, FALSE);
     NewViewWindow("Untitled", (int)(r.right - r.left) + TOOL_STRIP_WIDTH, (int)(r.bottom - r.top),
-                  (LPARAM)CurrentView);
+                  (LPARAM)view);
 }
 
-// Greys what has no handler yet: the frame's Preferences, and every command
-// forwarded to the view window that the view window does not handle.
-void FrameGreyUnbuilt(HMENU bar) {
-    EnableMenuItem(bar, IDM_PREFERENCES, MF_GRAYED);
-    int count = GetMenuItemCount(bar);
-    for (int p = 0; p < count; p++) {
-        HMENU popup = GetSubMenu(bar, p);
-        int items = GetMenuItemCount(popup);
-        for (int i = 0; i < items; i++) {
-            UINT id = GetMenuItemID(popup, i);
-            if (id == (UINT)-1 || id == 0 || FrameHandlesCommand((int)id)) continue;
-            if (!ViewCommandAvailable || !ViewCommandAvailable((int)id))
-                EnableMenuItem(popup, (UINT)i, MF_BYPOSITION | MF_GRAYED);
-        }
-    }
+void CloseAllCommand(HWND frame, View *view) {
+    if (view && !AskYesNo(frame, kCloseAllQuestion)) return;
+    VolumeCloseAll();
+}
+
+// The ids the MDI client gives the view windows it lists in the Window
+// popup, from IDM_WINDOWLIST_FIRST on.
+constexpr int kWindowListIds = 64;
+
+// The frame's own commands; every other command is sent on to the active
+// view window.
+const CommandRow kFrameCommands[] = {
+    {IDM_OPEN, IDM_OPEN, [](HWND frame, View *, int) { OpenCommand(frame); }, EnabledAlways},
+    {IDM_EXIT, IDM_EXIT, [](HWND frame, View *, int) { SendMessage(frame, WM_CLOSE, 0, 0); },
+     EnabledAlways},
+    {IDM_RECENT_FIRST, IDM_RECENT_LAST,
+     [](HWND frame, View *, int id) { RecentCommand(frame, id - IDM_RECENT_FIRST); },
+     EnabledAlways},
+    {IDM_NEW_VIEW, IDM_NEW_VIEW, [](HWND, View *, int) { NewViewWindow("Untitled", 256, 256, 0); },
+     EnabledWithView},
+    {IDM_DUPLICATE_VIEW, IDM_DUPLICATE_VIEW, [](HWND, View *view, int) { DuplicateView(view); },
+     EnabledWithView},
+    {IDM_CASCADE, IDM_CASCADE,
+     [](HWND, View *, int) { SendMessage(MdiClient, WM_MDICASCADE, 0, 0); }, EnabledWithView},
+    {IDM_TILE, IDM_TILE,
+     [](HWND, View *, int) { SendMessage(MdiClient, WM_MDITILE, MDITILE_VERTICAL, 0); },
+     EnabledWithView},
+    {IDM_ARRANGE_ICONS, IDM_ARRANGE_ICONS,
+     [](HWND, View *, int) { SendMessage(MdiClient, WM_MDIICONARRANGE, 0, 0); }, EnabledWithView},
+    {IDM_CLOSE_ALL, IDM_CLOSE_ALL,
+     [](HWND frame, View *view, int) { CloseAllCommand(frame, view); }, EnabledWithView},
+    // The frame's default handling activates the window picked.
+    {IDM_WINDOWLIST_FIRST, IDM_WINDOWLIST_FIRST + kWindowListIds - 1, [](HWND, View *, int) {},
+     EnabledWithView},
+    {IDM_ABOUT, IDM_ABOUT, [](HWND frame, View *, int) { AboutDialogShow(frame); }, EnabledAlways},
+};
+
+// Whether a menu item is enabled now: by the frame's row for its command,
+// else by the view window's answer (none while no view window class is
+// registered).
+bool MenuItemEnabled(int id) {
+    if (const CommandRow *row = FrameCommandFind(id)) return CommandRowEnabled(row);
+    return ViewCommandAvailable && ViewCommandAvailable(id);
 }
 
 }  // namespace
 
 bool (*ViewCommandAvailable)(int id) = nullptr;
 
-int FrameHandlesCommand(int id) {
-    if (id >= IDM_RECENT_FIRST && id <= IDM_RECENT_LAST) return 1;
-    if (id >= IDM_WINDOWLIST_FIRST && id < IDM_WINDOWLIST_FIRST + 64) return 1;
-    switch (id) {
-    case IDM_OPEN:
-    case IDM_EXIT:
-    case IDM_NEW_VIEW:
-    case IDM_DUPLICATE_VIEW:
-    case IDM_CASCADE:
-    case IDM_TILE:
-    case IDM_ARRANGE_ICONS:
-    case IDM_CLOSE_ALL:
-    case IDM_ABOUT: return 1;
-    default: return 0;
-    }
+const CommandRow *FrameCommandFind(int id) {
+    return CommandRowFind(kFrameCommands, std::size(kFrameCommands), id);
 }
 
 void FilterLoad(char *buffer, int size, UINT id, const char *defaultPattern) {
@@ -303,54 +313,27 @@ BOOL FrameForwardCommand(int id, HWND control, int code) {
 
 void MenuInit(HMENU bar) {
     if (!bar) return;
-    HMENU file = Popup(bar, PopupFile), edit = Popup(bar, PopupEdit);
-    static const int kNeedsView[] = {IDM_CLOSE,     IDM_SAVE_DATA_AS, IDM_READ_VIEW,
-                                     IDM_SAVE_VIEW, IDM_SAVE_IMAGE,   IDM_PRINT};
-    bool haveView = CurrentView != nullptr;
-    for (int p : {PopupEdit, PopupView, PopupOptions, PopupColorTables, PopupWindow})
-        EnableWholePopup(Popup(bar, p), haveView);
-    for (int id : kNeedsView) EnableMenuItem(file, (UINT)id, haveView ? MF_ENABLED : MF_GRAYED);
-    if (haveView) {
-        EnableMenuItem(edit, IDM_PASTE,
-                       IsClipboardFormatAvailable(TransformClipFormat) ? MF_ENABLED : MF_GRAYED);
-        EnableMenuItem(edit, IDM_MERGE_PALETTES, PaletteCanMerge() ? MF_ENABLED : MF_GRAYED);
-        CheckMenuItem(bar, IDM_AUTO_RENDER, CurrentView->AutoRender ? MF_CHECKED : MF_UNCHECKED);
-    } else {
-        EnableMenuItem(edit, IDM_PREFERENCES, MF_ENABLED);
+    int count = GetMenuItemCount(bar);
+    for (int p = 0; p < count; p++) {
+        HMENU popup = GetSubMenu(bar, p);
+        int items = GetMenuItemCount(popup);
+        for (int i = 0; i < items; i++) {
+            UINT id = GetMenuItemID(popup, i);
+            if (id == (UINT)-1 || (GetMenuState(popup, (UINT)i, MF_BYPOSITION) & MF_SEPARATOR))
+                continue;
+            bool enabled = MenuItemEnabled((int)id);
+            EnableMenuItem(popup, (UINT)i, MF_BYPOSITION | (enabled ? MF_ENABLED : MF_GRAYED));
+        }
     }
-    // The animation commands come with the animation script editor; until
-    // then they stay greyed rather than pretend to work.
-    EnableWholePopup(Popup(bar, PopupAnimate), false);
-    FrameGreyUnbuilt(bar);
+    if (CurrentView)
+        CheckMenuItem(bar, IDM_AUTO_RENDER, CurrentView->AutoRender ? MF_CHECKED : MF_UNCHECKED);
 }
 
 void FrameOnCommand(HWND frame, int id, HWND control, int code) {
-    if (id >= IDM_RECENT_FIRST && id <= IDM_RECENT_LAST) {
-        RecentCommand(frame, id - IDM_RECENT_FIRST);
-        return;
-    }
-    switch (id) {
-    case IDM_OPEN: OpenCommand(frame); return;
-    case IDM_EXIT: SendMessage(frame, WM_CLOSE, 0, 0); return;
-    case IDM_PREFERENCES:
-        // Greyed until the Preferences dialog exists; the dialog's end will
-        // read the settings again.
-        return;
-    case IDM_NEW_VIEW: NewViewWindow("Untitled", 256, 256, 0); return;
-    case IDM_DUPLICATE_VIEW: DuplicateView(); return;
-    case IDM_CASCADE: SendMessage(MdiClient, WM_MDICASCADE, 0, 0); return;
-    case IDM_TILE: SendMessage(MdiClient, WM_MDITILE, MDITILE_VERTICAL, 0); return;
-    case IDM_ARRANGE_ICONS: SendMessage(MdiClient, WM_MDIICONARRANGE, 0, 0); return;
-    case IDM_CLOSE_ALL:
-        if (CurrentView && !AskYesNo(frame, kCloseAllQuestion)) return;
-        VolumeCloseAll();
-        return;
-    case IDM_ABOUT: AboutDialogShow(frame); return;
-    default:
-        if (id >= IDM_WINDOWLIST_FIRST && id < IDM_WINDOWLIST_FIRST + 64) return;  // the MDI list
+    if (const CommandRow *row = FrameCommandFind(id))
+        row->run(frame, CurrentView, id);
+    else
         FrameForwardCommand(id, control, code);
-        return;
-    }
 }
 
 LRESULT FrameWndProc(HWND frame, UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -1,15 +1,17 @@
 // The frame window (class "TesmarFrame"): the MDI frame holding the client
-// with the view windows, the menu bar "Vol" and the status bar. It handles
-// Open, Exit, Preferences, New View, Duplicate View, the window arrangement
-// commands, Close All, About and the recent files itself; every other
-// command is sent on to the active view window, and only while that window
-// is alive.
+// with the view windows, the menu bar "Vol" and the status bar. The
+// commands of its table (Open, Exit, the recent files, New View, Duplicate
+// View, the window arrangement commands, Close All, the window list and
+// About) it handles itself; every other command is sent on to the active
+// view window, and only while that window is alive.
 #ifndef TESMAR_UI_FRAME_WINDOW_H
 #define TESMAR_UI_FRAME_WINDOW_H
 
 #include <string>
 
 #include "platform/user.h"
+
+struct CommandRow;
 
 #define FRAME_CLASS "TesmarFrame"
 #define VIEW_CLASS "TesmarView"
@@ -64,14 +66,16 @@ BOOL FrameForwardCommand(int id, HWND control, int code);
 void FrameViewActivated(HWND viewWindow);
 void FrameViewDestroyed(HWND viewWindow);
 
-// Whether the frame handles a command itself (everything else is forwarded).
-int FrameHandlesCommand(int id);
-// Set by the view window: whether it handles a forwarded command. Forwarded
-// commands it does not handle are greyed in the menu (all of them while
-// this is not set).
+// The frame's row for a command, or null when the command is forwarded.
+const CommandRow *FrameCommandFind(int id);
+// Set by the view window: whether it has a row for a forwarded command and
+// that command's menu item is enabled now. Forwarded commands are greyed
+// in the menu while this is not set.
 extern bool (*ViewCommandAvailable)(int id);
 
-// Enables and greys the menu items for the current state.
+// Enables and greys every menu item by the row of its command in the
+// frame's or the view window's table (greyed without one), and checks
+// Auto Render by the current view.
 void MenuInit(HMENU menuBar);
 
 // Builds one filter from string id (its last character separates the

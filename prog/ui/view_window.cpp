@@ -213,7 +213,7 @@ BOOL ViewWindowRegister(HINSTANCE instance) {
     ViewWindowDetach = DetachWindow;
     ViewProbeWindowClose = CloseProbeWindow;
     ViewWindowFit = FitWindow;
-    ViewCommandAvailable = ViewCommandHandled;
+    ViewCommandAvailable = ViewCommandEnabled;
     WNDCLASS wc;
     if (GetClassInfo(instance, VIEW_WINDOW_CLASS, &wc)) return TRUE;
     memset(&wc, 0, sizeof wc);
@@ -233,7 +233,7 @@ void ViewWindowRelease() {
     ViewWindowDetach = nullptr;
     ViewProbeWindowClose = nullptr;
     ViewWindowFit = nullptr;
-    if (ViewCommandAvailable == ViewCommandHandled) ViewCommandAvailable = nullptr;
+    if (ViewCommandAvailable == ViewCommandEnabled) ViewCommandAvailable = nullptr;
 }
 
 int ViewCreateWindowState(HWND window, View *source) {

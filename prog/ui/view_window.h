@@ -12,6 +12,7 @@
 
 #include "platform/user.h"
 
+struct CommandRow;
 struct View;
 
 #define VIEW_WINDOW_CLASS "TesmarView"
@@ -62,11 +63,15 @@ int ViewRenderOrBlink(HWND window, int blink);
 // Redraws the tool-strip button of the view's MouseTool up or pressed.
 void ToolButtonDraw(HWND window, View *view, int pressed);
 
-// The commands that reach a view window (menu, accelerators, tool strip).
-// Answers 0.
+// The commands that reach a view window (menu, accelerators, tool strip):
+// the row of the window's table for the id runs on CurrentView, and
+// nothing happens without a view or a row. Answers 0.
 int ViewOnCommand(HWND window, int id);
-// Whether ViewOnCommand handles a command now (the frame greys the rest).
-bool ViewCommandHandled(int id);
+// The view window's row for a command, or null.
+const CommandRow *ViewCommandFind(int id);
+// Whether the view window has a row for a command and that command's menu
+// item is enabled now; the frame greys the others.
+bool ViewCommandEnabled(int id);
 
 // The View kept in a view window's user data, or null.
 View *ViewOfWindow(HWND window);

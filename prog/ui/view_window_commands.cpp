@@ -1,7 +1,8 @@
-// The commands a view window handles itself so far: Render, Auto Render,
-// the render time, Set View Position and the tool strip. Every other
-// forwarded command stays greyed in the menu until its handler exists.
+// The view window's commands: Render, Auto Render, the render time, Set
+// View Position and the tool strip. The frame greys the menu items of
+// every other command it forwards.
 #include <cstdlib>
+#include <iterator>
 
 #include "dlgdefs.h"
 #include "globals.h"
@@ -9,6 +10,7 @@
 #include "platform/resources.h"
 #include "render/render_entry.h"
 #include "scene/error_box.h"
+#include "ui/command_table.h"
 #include "ui/mouse_manipulation.h"
 #include "ui/status_bar.h"
 #include "ui/view_position_dialog.h"
@@ -33,7 +35,7 @@ void RenderIfAuto(HWND window, View *view) {
 
 // The undo slot takes the position before the dialog, so Undo after OK
 // goes back to it.
-void SetViewPosition(HWND window, View *view) {
+void SetViewPosition(HWND window, View *view, int) {
     TransformSaveUndo(view);
     INT_PTR r = DialogBoxParam(AppInstance, MAKEINTRESOURCE(DLG_VIEW_POSITION), window,
                                ViewPosDlgProc, (LPARAM)&view->Transform);
@@ -63,60 +65,62 @@ void ToggleMode(HWND window, View *view, int id, uint32_t mode) {
     }
 }
 
+void ToggleAutoRender(HWND window, View *view, int) {
+    view->AutoRender = !view->AutoRender;
+    if (view->AutoRender) ViewRenderOrBlink(window, 0);
+}
+
+// The volume bit changes the image only while planes or isosurfaces are on
+// show: without them the volume is shown whatever the bit says.
+void ToggleVolumeMode(HWND window, View *view, int id) {
+    ToggleMode(window, view, id, VolumeMode);
+    if (view->AutoRender && (((view->RenderModes & IsosurfaceMode) && view->IsosurfaceCount > 0) ||
+                             ((view->RenderModes & SliceMode) && view->SectionPlaneCount > 0)))
+        ViewRenderOrBlink(window, 0);
+}
+
+void TogglePlanesMode(HWND window, View *view, int id) {
+    ToggleMode(window, view, id, SliceMode);
+    if (view->SectionPlaneCount > 0) RenderIfAuto(window, view);
+}
+
+void ToggleIsosurfacesMode(HWND window, View *view, int id) {
+    ToggleMode(window, view, id, IsosurfaceMode);
+    if (view->IsosurfaceCount > 0) RenderIfAuto(window, view);
+}
+
+// Every row needs a view: ViewOnCommand runs them on CurrentView only.
+const CommandRow kViewCommands[] = {
+    {IDM_RENDER, IDM_RENDER, [](HWND window, View *, int) { ViewRenderOrBlink(window, 0); },
+     EnabledWithView},
+    {IDM_AUTO_RENDER, IDM_AUTO_RENDER, ToggleAutoRender, EnabledWithView},
+    {IDM_RENDER_TIME, IDM_RENDER_TIME,
+     [](HWND, View *view, int) { StatusShowRenderTime(view->RenderTime); }, EnabledWithView},
+    {IDM_VIEW_POSITION, IDM_VIEW_POSITION, SetViewPosition, EnabledWithView},
+    {IDM_TOOL_ANNOTATION, IDM_TOOL_ZOOM, SelectTool, EnabledWithView},
+    {IDM_TOOL_PROBE, IDM_TOOL_PROBE, SelectTool, EnabledWithView},
+    // The render button goes through the window like the menu's Render.
+    {IDM_TOOL_RENDER, IDM_TOOL_RENDER,
+     [](HWND, View *view, int) {
+         if (view->Window) SendMessage(view->Window, WM_COMMAND, MAKEWPARAM(IDM_RENDER, 0), 0);
+     },
+     EnabledWithView},
+    {IDM_TOOL_VOLUME, IDM_TOOL_VOLUME, ToggleVolumeMode, EnabledWithView},
+    {IDM_TOOL_PLANES, IDM_TOOL_PLANES, TogglePlanesMode, EnabledWithView},
+    {IDM_TOOL_ISOSURFACES, IDM_TOOL_ISOSURFACES, ToggleIsosurfacesMode, EnabledWithView},
+};
+
 }  // namespace
 
-bool ViewCommandHandled(int id) {
-    switch (id) {
-    case IDM_RENDER:
-    case IDM_AUTO_RENDER:
-    case IDM_RENDER_TIME:
-    case IDM_VIEW_POSITION:
-    case IDM_TOOL_ANNOTATION:
-    case IDM_TOOL_ROTATE:
-    case IDM_TOOL_ZOOM:
-    case IDM_TOOL_PROBE:
-    case IDM_TOOL_RENDER:
-    case IDM_TOOL_VOLUME:
-    case IDM_TOOL_PLANES:
-    case IDM_TOOL_ISOSURFACES: return true;
-    default: return false;
-    }
+const CommandRow *ViewCommandFind(int id) {
+    return CommandRowFind(kViewCommands, std::size(kViewCommands), id);
 }
+
+bool ViewCommandEnabled(int id) { return CommandRowEnabled(ViewCommandFind(id)); }
 
 int ViewOnCommand(HWND window, int id) {
     View *view = CurrentView;
     if (!view) return 0;
-    switch (id) {
-    case IDM_RENDER: ViewRenderOrBlink(window, 0); break;
-    case IDM_RENDER_TIME: StatusShowRenderTime(view->RenderTime); break;
-    case IDM_VIEW_POSITION: SetViewPosition(window, view); break;
-    case IDM_AUTO_RENDER:
-        view->AutoRender = !view->AutoRender;
-        if (view->AutoRender) ViewRenderOrBlink(window, 0);
-        break;
-    case IDM_TOOL_ANNOTATION:
-    case IDM_TOOL_ROTATE:
-    case IDM_TOOL_ZOOM:
-    case IDM_TOOL_PROBE: SelectTool(window, view, id); break;
-    case IDM_TOOL_RENDER:
-        if (view->Window) SendMessage(view->Window, WM_COMMAND, MAKEWPARAM(IDM_RENDER, 0), 0);
-        break;
-    case IDM_TOOL_VOLUME:
-        ToggleMode(window, view, id, VolumeMode);
-        if (view->AutoRender &&
-            (((view->RenderModes & IsosurfaceMode) && view->IsosurfaceCount > 0) ||
-             ((view->RenderModes & SliceMode) && view->SectionPlaneCount > 0)))
-            ViewRenderOrBlink(window, 0);
-        break;
-    case IDM_TOOL_PLANES:
-        ToggleMode(window, view, id, SliceMode);
-        if (view->SectionPlaneCount > 0) RenderIfAuto(window, view);
-        break;
-    case IDM_TOOL_ISOSURFACES:
-        ToggleMode(window, view, id, IsosurfaceMode);
-        if (view->IsosurfaceCount > 0) RenderIfAuto(window, view);
-        break;
-    default: break;
-    }
+    if (const CommandRow *row = ViewCommandFind(id)) row->run(window, view, id);
     return 0;
 }
