@@ -112,7 +112,9 @@ TEST(TesmarRender, FailuresExitWithTheMessage) {
         std::string arguments, message;
     };
     const Case cases[] = {
-        {"'" + dir.File("scan.hdf") + "' -o '" + dir.File("x.bmp") + "'", "\".hdf\""},
+        // No 3-D data set: read as one slice of a series that is not there.
+        {"'" + dir.File("scan.hdf") + "' -o '" + dir.File("x.bmp") + "'",
+         "File Open: Tesmar tried to read in this data as a series of slices"},
         {"'" + dir.File("none.vol") + "' -o '" + dir.File("x.bmp") + "'",
          "could not read the volume"},
         {"'" + volume + "' -o '" + dir.File("x.tiff") + "'", "Error: Unrecognized file extension"},
