@@ -3,18 +3,12 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
-#include <string>
-#include <strings.h>
 #include <vector>
 
 #include "annotation.h"
 #include "axes_settings.h"
-#include "formats/bmp_write.h"
-#include "formats/gif_write.h"
-#include "formats/hdf_image_write.h"
+#include "formats/file_kinds.h"
 #include "formats/palette_calls.h"
-#include "formats/targa_write.h"
-#include "formats/tiff_write.h"
 #include "globals.h"
 #include "imaging/dib.h"
 #include "imaging/overlay_burn.h"
@@ -23,28 +17,8 @@
 #include "view.h"
 
 void (*ImageOverlayBurn)(View *view, Pixmap *pixmap, int bits) = OverlayBurnIntoImage;
-int (*ImageHdfWrite)(const char *path, Pixmap *pixmap, int compress, int eightBit) = HdfWriteImage;
 
 namespace {
-
-struct FormatFlags {
-    ImageFormat Format;
-    const char *Extensions[2];
-    int ForceCompress;  // -1 as given, else the forced value
-    int ForceEightBit;
-};
-
-const FormatFlags kFormats[] = {
-    {ImageFormatTiff, {"tif", nullptr}, -1, 0}, {ImageFormatTarga, {"tga", nullptr}, 0, 0},
-    {ImageFormatGif, {"gif", nullptr}, 1, 1},   {ImageFormatBmp, {"bmp", "dib"}, 0, -1},
-    {ImageFormatHdf, {"hdf", nullptr}, -1, -1},
-};
-
-const FormatFlags *FormatFlagsOf(ImageFormat format) {
-    for (const FormatFlags &f : kFormats)
-        if (f.Format == format) return &f;
-    return nullptr;
-}
 
 // Gives the Pixmap the 8-bit copy its palette and image call for. A copy
 // made here lives only for the export. Returns false, after the Dib8
@@ -95,35 +69,7 @@ BYTE *TargetPixels(Pixmap *pixmap, bool eightBit, size_t *bytes) {
     return pixmap->Image->Bits;
 }
 
-bool WriterSucceeded(ImageFormat format, const char *path, Pixmap *pixmap, int compress,
-                     int eightBit) {
-    switch (format) {
-    case ImageFormatTiff: return TiffWrite(path, pixmap, compress, eightBit) == TIFF_WRITE_OK;
-    case ImageFormatTarga: return TgaWrite(path, pixmap) == TGA_WRITE_OK;
-    case ImageFormatGif: return GifWrite(path, pixmap) == GIF_WRITE_OK;
-    case ImageFormatBmp: return BmpWrite(path, pixmap, eightBit) == 1;
-    case ImageFormatHdf:
-        if (!ImageHdfWrite) {
-            ErrorBox("Saving images as HDF files is not available in this version.", nullptr);
-            return false;
-        }
-        return ImageHdfWrite(path, pixmap, compress, eightBit) == 0;
-    case ImageFormatUnknown: break;
-    }
-    return false;
-}
-
 }  // namespace
-
-ImageFormat ImageFileFormat(const char *path) {
-    if (!path) return ImageFormatUnknown;
-    const char *dot = std::strrchr(path, '.');
-    if (!dot) return ImageFormatUnknown;
-    for (const FormatFlags &f : kFormats)
-        for (const char *ext : f.Extensions)
-            if (ext && strcasecmp(dot + 1, ext) == 0) return f.Format;
-    return ImageFormatUnknown;
-}
 
 int ImageFileSave(const char *path, int compress, int eightBit) {
     View *view = CurrentView;
@@ -131,14 +77,14 @@ int ImageFileSave(const char *path, int compress, int eightBit) {
         ErrorBox("There is no image to save.", nullptr);
         return 0;
     }
-    const ImageFormat format = ImageFileFormat(path);
-    const FormatFlags *flags = FormatFlagsOf(format);
-    if (!flags) {
+    const FileKindRow *row = FileKindRowOfName(path);
+    if (!row || !row->Writer.Write) {
         ErrorBox("Unrecognized file extension", nullptr);
         return 0;
     }
-    if (flags->ForceCompress >= 0) compress = flags->ForceCompress;
-    if (flags->ForceEightBit >= 0) eightBit = flags->ForceEightBit;
+    const FileKindWriter &writer = row->Writer;
+    if (writer.ForceCompress >= 0) compress = writer.ForceCompress;
+    if (writer.ForceEightBit >= 0) eightBit = writer.ForceEightBit;
     compress = compress ? 1 : 0;
     eightBit = eightBit ? 1 : 0;
 
@@ -175,7 +121,7 @@ int ImageFileSave(const char *path, int compress, int eightBit) {
         if (ImageOverlayBurn) ImageOverlayBurn(view, pixmap, eightBit ? 8 : 24);
     }
 
-    const bool written = WriterSucceeded(format, path, pixmap, compress, eightBit);
+    const bool written = writer.Write(path, pixmap, compress, eightBit);
 
     if (overlays) {
         if (eightBit) PaletteCalls.RemoveOverlayColors(&pixmap->Palette);

@@ -7,36 +7,20 @@
 struct Pixmap;
 struct View;
 
-enum ImageFormat {
-    ImageFormatUnknown = 0,
-    ImageFormatTiff,
-    ImageFormatTarga,
-    ImageFormatGif,
-    ImageFormatBmp,  // ".bmp" and ".dib"
-    ImageFormatHdf,
-};
-
-// The text after the last '.' of the path, without regard to case, must be
-// one of TIF, TGA, GIF, BMP, DIB, HDF; anything else (".tiff", no '.') is
-// unknown.
-ImageFormat ImageFileFormat(const char *path);
-
 // Draws the view's shown annotations and axes into the image that the writer
 // reads: the 24-bit image, or with bits 8 the 8-bit copy using the two
 // overlay palette entries. Installed by the overlay drawing; while none is
 // installed exported images carry no overlays.
 extern void (*ImageOverlayBurn)(View *view, Pixmap *pixmap, int bits);
 
-// The HDF raster image writer (0 written). While none is installed an
-// ".hdf" name is refused with a message.
-extern int (*ImageHdfWrite)(const char *path, Pixmap *pixmap, int compress, int eightBit);
-
-// Writes CurrentView's image to path: 1 written, 0 not. The format may force
-// the flags: TIFF and Targa are always 24-bit, GIF always 8-bit, Targa and
-// BMP never compressed. The Pixmap keeps its pixels and palette; only its
-// colour technique may fall back to the standard palette, and an octree
-// palette built for the export stays built. An unknown extension shows
-// "Unrecognized file extension"; the writers show nothing of their own.
+// Writes CurrentView's image to path with the writer of the name's kind
+// (TIF, TGA, GIF, BMP, DIB or HDF in any case; ".tiff" is unknown): 1
+// written, 0 not. The kind may force the flags: TIFF and Targa are always
+// 24-bit, GIF always 8-bit, Targa and BMP never compressed. The Pixmap
+// keeps its pixels and palette; only its colour technique may fall back to
+// the standard palette, and an octree palette built for the export stays
+// built. An unknown extension shows "Unrecognized file extension"; of the
+// writers only the HDF one shows a message of its own.
 int ImageFileSave(const char *path, int compress, int eightBit);
 
 #endif

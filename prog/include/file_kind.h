@@ -1,5 +1,6 @@
-// The codes for a file name's extension; the open dispatcher, the Volume
-// Info command and the save commands switch on them.
+// The codes for a file name's extension. formats/file_kinds.h tells each
+// kind's extension, reader, Info dialog and image writer; the save commands
+// also switch on the codes.
 #ifndef TESMAR_FILE_KIND_H
 #define TESMAR_FILE_KIND_H
 

@@ -4,26 +4,15 @@
 #include <string>
 
 #include "dlgdefs.h"
-#include "file_kind.h"
-#include "formats/avs_field.h"
-#include "formats/compressed_volume.h"
-#include "formats/compressed_volume_info.h"
 #include "formats/dataset_dialogs.h"
-#include "formats/hdf_datasets.h"
-#include "formats/hdf_volume_read.h"
+#include "formats/file_kinds.h"
 #include "formats/image_stack.h"
-#include "formats/import_template_file.h"
-#include "formats/import_template_info.h"
-#include "formats/netcdf_read.h"
 #include "formats/raw_import.h"
-#include "formats/small_volume.h"
-#include "formats/small_volume_info.h"
 #include "platform/commdlg.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/resources.h"
 #include "scene/error_box.h"
-#include "scene/file_kind_name.h"
 #include "scene/seq_files.h"
 #include "scene/str_dup.h"
 #include "scene/volume_list.h"
@@ -62,33 +51,11 @@ Volume *OpenReadVolume(HWND, const char *path) {
     // The readers ask through these dialogs whenever a file holds several
     // volumes; tests of a reader alone install their own choosers.
     DatasetDialogsInstall();
-    const int kind = FileKindFromName(path);
-    switch (kind) {
-    case FileKindAvs: return AvsVolumeRead(path);
-    case FileKindVol: return VolVolumeRead(path);
-    case FileKindVxl: return VxlRead(path);
-    case FileKindHdf:
-        if (HdfDatasetKinds(path) & 1) return HdfReadVolume(path);
-        return StackRead(path, FileKindHdf);
-    case FileKindImp: {
-        ImportTemplate t;
-        ImportTemplateInit(&t);
-        ImportTemplateRead(&t, path);
-        Volume *v = ImportReadVolume(&t);
-        std::free(t.Name);
-        return v;
-    }
-    case FileKindNc: return NcReadVolume(path);
-    case FileKindFld: return FieldRead(path);
-    case FileKindPcx:
-    case FileKindTga:
-    case FileKindTif:
-    case FileKindBmp:
-    case FileKindDib: return StackRead(path, kind);
-    default: break;
-    }
-    // Any other kind (.cdf and .gif too): a numbered series is read as raw
-    // slices; a lone file is described in the Import Data dialog.
+    const FileKindRow *row = FileKindRowOfName(path);
+    if (row && row->Read) return row->Read(path);
+    // A kind without a reader of its own (.cdf and .gif among them) or an
+    // unknown name: a numbered series is read as raw slices; a lone file is
+    // described in the Import Data dialog.
     int first = 0, last = 0;
     SeqFileRange(path, &first, &last);
     if (first != last) return StackRead(path, FileKindUnknown);
@@ -116,21 +83,13 @@ int OpenVolumeFile(HWND frame, const char *path) {
 }
 
 void VolumeInfoShow(HWND owner, const char *name) {
-    switch (FileKindFromName(name)) {
-    case FileKindAvs: InfoDialog(owner, DLG_VOLUME_INFO, AvsVolumeInfoDlgProc, name); return;
-    case FileKindVxl: InfoDialog(owner, DLG_VOLUME_INFO, VxlInfoDlgProc, name); return;
-    case FileKindHdf: InfoDialog(owner, DLG_DATASET_INFO, HdfDatasetDlgProc, name); return;
-    case FileKindImp: InfoDialog(owner, DLG_VOLUME_INFO, TemplateInfoDlgProc, name); return;
-    case FileKindNc: InfoDialog(owner, DLG_DATASET_INFO, NcDatasetDlgProc, name); return;
-    // The field's chooser doubles as its information, owned by the frame so
-    // that it outlives nothing of the Open dialog.
-    case FileKindFld:
-        InfoDialog(FrameWindow, DLG_SELECT_DATASET, FieldDatasetDlgProc, name);
-        return;
-    default:
+    const FileKindRow *row = FileKindRowOfName(name);
+    if (!row || !row->Info.Proc) {
         ErrorBox("The program cannot display information for this file type.", "Volume Info");
         return;
     }
+    InfoDialog(row->Info.OwnedByFrame ? FrameWindow : owner, row->Info.Dialog, row->Info.Proc,
+               name);
 }
 
 UINT_PTR OpenDialogHook(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {

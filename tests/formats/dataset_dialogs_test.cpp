@@ -231,16 +231,13 @@ TEST_F(DatasetDialogsTest, FieldComponentChosenByLabel) {
 }
 
 TEST_F(DatasetDialogsTest, NetcdfSecondVariableChosen) {
-    if (!fixture::Run("command -v ncgen")) GTEST_SKIP() << "ncgen is not installed";
-    std::string cdl = Dir.File("two.cdl"), path = Dir.File("two.nc");
-    Bytes text;
-    fixture::PutText(
-        text,
+    if (!fixture::HaveNcgen()) GTEST_SKIP() << "ncgen is not installed";
+    const std::string path = Dir.File("two.nc");
+    ASSERT_TRUE(fixture::NcgenFile(
+        path,
         "netcdf two {\ndimensions:\n z = 2 ;\n y = 1 ;\n x = 3 ;\nvariables:\n"
         " float first(z, y, x) ;\n short var(z, y, x) ;\n float flat(y, x) ;\ndata:\n"
-        " first = 0, 1, 2, 3, 4, 5 ;\n var = 10, 20, 30, 40, 50, 60 ;\n flat = 1, 2, 3 ;\n}\n");
-    fixture::WriteFile(cdl, text);
-    ASSERT_TRUE(fixture::Run("ncgen -b -k classic -o '" + path + "' '" + cdl + "'"));
+        " first = 0, 1, 2, 3, 4, 5 ;\n var = 10, 20, 30, 40, 50, 60 ;\n flat = 1, 2, 3 ;\n}\n"));
     ChooseThen(1, IDOK);
     Volume *v = NcReadVolume(path.c_str());
     ASSERT_NE(v, nullptr);
@@ -263,13 +260,9 @@ TEST_F(DatasetDialogsTest, NetcdfSecondVariableChosen) {
     EXPECT_TRUE(MessageBoxHistory().empty());
 
     // A file of two dimensions: the message, no dialog.
-    std::string flatCdl = Dir.File("flat.cdl"), flat = Dir.File("flat.nc");
-    Bytes flatText;
-    fixture::PutText(
-        flatText,
-        "netcdf flat {\ndimensions:\n y = 1 ;\n x = 3 ;\nvariables:\n float f(y, x) ;\n}\n");
-    fixture::WriteFile(flatCdl, flatText);
-    ASSERT_TRUE(fixture::Run("ncgen -b -k classic -o '" + flat + "' '" + flatCdl + "'"));
+    const std::string flat = Dir.File("flat.nc");
+    ASSERT_TRUE(fixture::NcgenFile(
+        flat, "netcdf flat {\ndimensions:\n y = 1 ;\n x = 3 ;\nvariables:\n float f(y, x) ;\n}\n"));
     EXPECT_EQ(DialogBoxParam(AppInstance, MAKEINTRESOURCE(DLG_DATASET_INFO), nullptr,
                              NcDatasetDlgProc, reinterpret_cast<LPARAM>(flat.c_str())),
               0);

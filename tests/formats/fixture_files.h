@@ -181,6 +181,16 @@ inline bool Run(const std::string &command) {
 
 inline bool HaveConvert() { return Run("command -v convert"); }
 
+inline bool HaveNcgen() { return Run("command -v ncgen"); }
+
+// A classic netCDF file at path made from the CDL text by the library's own
+// generator; the CDL is kept beside it as path + ".cdl".
+inline bool NcgenFile(const std::string &path, const std::string &cdl) {
+    const std::string source = path + ".cdl";
+    std::ofstream(source) << cdl;
+    return Run("ncgen -b -k classic -o '" + path + "' '" + source + "'");
+}
+
 inline const char *Python() { return "/usr/bin/python3"; }
 
 inline bool HavePillow() { return Run(std::string(Python()) + " -c 'import PIL.Image'"); }

@@ -23,6 +23,7 @@
 #include "formats/hdf_volume_write.h"
 #include "formats/value_mapping.h"
 #include "globals.h"
+#include "hdf_fixture.h"
 #include "image_export_fixture.h"
 #include "outcome_checks.h"
 #include "platform/message_box.h"
@@ -32,22 +33,8 @@
 namespace {
 
 using fixture::Bytes;
+using fixture::HdfAddSet;
 using fixture::OnlyMessage;
-
-// Appends one data set to the file (a new file for the first).
-template <typename T>
-bool AddSet(const std::string &path, int32 nt, std::vector<int32> dims, const std::vector<T> &data,
-            const char *label = "", const T *range = nullptr) {
-    DFSDclear();
-    DFSDsetNT(nt);
-    DFSDsetdims(static_cast<intn>(dims.size()), dims.data());
-    if (*label) DFSDsetdatastrs(label, "", "", "");
-    if (range) DFSDsetrange(const_cast<T *>(&range[1]), const_cast<T *>(&range[0]));
-    const int rc = DFSDadddata(path.c_str(), static_cast<intn>(dims.size()), dims.data(),
-                               const_cast<T *>(data.data()));
-    DFSDclear();
-    return rc == 0;
-}
 
 std::vector<uint8> ByteRamp(size_t n, unsigned seed) {
     std::vector<uint8> v(n);
@@ -111,7 +98,7 @@ protected:
 TEST_F(HdfVolumeTest, ByteSetWithoutTagReadsFullRangeAndIndexAxes) {
     const std::string path = dir.File("Bytes.HDF");
     const std::vector<uint8> data = ByteRamp(4 * 3 * 2, 5);
-    ASSERT_TRUE(AddSet(path, DFNT_UINT8, {2, 3, 4}, data));
+    ASSERT_TRUE(HdfAddSet(path, DFNT_UINT8, {2, 3, 4}, data));
     Volume *v = ReadOk(path);
     ASSERT_TRUE(v);
     EXPECT_EQ(VolumeList, v);
@@ -138,7 +125,7 @@ TEST_F(HdfVolumeTest, FloatSetIsMappedThroughItsRange) {
     // Values below, at, inside and above the range, and NaN.
     std::vector<float32> data = {-5.0f, 10.0f, 12.5f, 15.0f, 20.0f, 30.0f, NAN, 19.99f};
     const float32 range[2] = {10.0f, 20.0f};
-    ASSERT_TRUE(AddSet(path, DFNT_FLOAT32, {2, 2, 2}, data, "", range));
+    ASSERT_TRUE(HdfAddSet(path, DFNT_FLOAT32, {2, 2, 2}, data, "", range));
     Volume *v = ReadOk(path);
     ASSERT_TRUE(v);
     EXPECT_EQ(v->DataMin, 10.0f);
@@ -174,7 +161,7 @@ TEST_F(HdfVolumeTest, FloatSetWithoutTagTakesAxesFromItsScales) {
 
 TEST_F(HdfVolumeTest, FloatSetWithoutRangeIsRefused) {
     const std::string path = dir.File("norange.hdf");
-    ASSERT_TRUE(AddSet(path, DFNT_FLOAT32, {1, 1, 2}, std::vector<float32>{1.0f, 2.0f}));
+    ASSERT_TRUE(HdfAddSet(path, DFNT_FLOAT32, {1, 1, 2}, std::vector<float32>{1.0f, 2.0f}));
     ReadFails(path, "Dataset has bad range | HDF Error");
 }
 
@@ -194,9 +181,9 @@ TEST_F(HdfVolumeTest, RefusedFilesGiveTheirOneMessage) {
         SCOPED_TRACE(c.name);
         const std::string path = dir.File(c.name);
         if (c.make == 1) {
-            ASSERT_TRUE(AddSet(path, DFNT_UINT8, {2, 2}, ByteRamp(4, 0)));
+            ASSERT_TRUE(HdfAddSet(path, DFNT_UINT8, {2, 2}, ByteRamp(4, 0)));
         } else if (c.make == 2) {
-            ASSERT_TRUE(AddSet(path, DFNT_INT16, {1, 1, 2}, std::vector<int16>{1, 2}));
+            ASSERT_TRUE(HdfAddSet(path, DFNT_INT16, {1, 1, 2}, std::vector<int16>{1, 2}));
         } else if (c.make == 3) {
             fixture::WriteFile(path, Bytes(200, 'x'));
         }
@@ -206,9 +193,9 @@ TEST_F(HdfVolumeTest, RefusedFilesGiveTheirOneMessage) {
 
 TEST_F(HdfVolumeTest, ChooserPicksTheSetAndCancelReadsNothing) {
     const std::string path = dir.File("three.hdf");
-    ASSERT_TRUE(AddSet(path, DFNT_UINT8, {1, 1, 2}, ByteRamp(2, 1), "first"));
-    ASSERT_TRUE(AddSet(path, DFNT_UINT8, {2, 2}, ByteRamp(4, 2)));
-    ASSERT_TRUE(AddSet(path, DFNT_UINT8, {3, 2, 5}, ByteRamp(30, 3), "third"));
+    ASSERT_TRUE(HdfAddSet(path, DFNT_UINT8, {1, 1, 2}, ByteRamp(2, 1), "first"));
+    ASSERT_TRUE(HdfAddSet(path, DFNT_UINT8, {2, 2}, ByteRamp(4, 2)));
+    ASSERT_TRUE(HdfAddSet(path, DFNT_UINT8, {3, 2, 5}, ByteRamp(30, 3), "third"));
     HdfSetDatasetChooser(ChooserScript::Choose);
 
     ChooserScript::Answer() = 3;
@@ -235,16 +222,16 @@ TEST_F(HdfVolumeTest, ChooserPicksTheSetAndCancelReadsNothing) {
 
 TEST_F(HdfVolumeTest, StopDuringTheReadGivesNothing) {
     const std::string path = dir.File("stop.hdf");
-    ASSERT_TRUE(AddSet(path, DFNT_UINT8, {4, 2, 2}, ByteRamp(16, 0)));
+    ASSERT_TRUE(HdfAddSet(path, DFNT_UINT8, {4, 2, 2}, ByteRamp(16, 0)));
     BusyStopAtPoll(2);
     ReadFails(path, "");
 }
 
 TEST_F(HdfVolumeTest, DatasetListShowsSizesAndTypes) {
     const std::string path = dir.File("kinds.hdf");
-    ASSERT_TRUE(AddSet(path, DFNT_UINT8, {480, 640}, std::vector<uint8>(480 * 640, 1)));
-    ASSERT_TRUE(AddSet(path, DFNT_FLOAT32, {3, 4, 5}, std::vector<float32>(60, 1.0f)));
-    ASSERT_TRUE(AddSet(path, DFNT_FLOAT64, {1, 1, 1}, std::vector<float64>(1, 1.0)));
+    ASSERT_TRUE(HdfAddSet(path, DFNT_UINT8, {480, 640}, std::vector<uint8>(480 * 640, 1)));
+    ASSERT_TRUE(HdfAddSet(path, DFNT_FLOAT32, {3, 4, 5}, std::vector<float32>(60, 1.0f)));
+    ASSERT_TRUE(HdfAddSet(path, DFNT_FLOAT64, {1, 1, 1}, std::vector<float64>(1, 1.0)));
     const std::vector<HdfDatasetEntry> sets = HdfListDatasets(path.c_str());
     ASSERT_EQ(sets.size(), 3u);
     struct Row {
@@ -267,7 +254,7 @@ TEST_F(HdfVolumeTest, DatasetListShowsSizesAndTypes) {
     EXPECT_EQ(HdfNumberTypeText(99), "99, unknown");
     EXPECT_EQ(HdfDatasetKinds(path.c_str()), 3);
     const std::string flat = dir.File("flat.hdf");
-    ASSERT_TRUE(AddSet(flat, DFNT_UINT8, {2, 2}, ByteRamp(4, 0)));
+    ASSERT_TRUE(HdfAddSet(flat, DFNT_UINT8, {2, 2}, ByteRamp(4, 0)));
     EXPECT_EQ(HdfDatasetKinds(flat.c_str()), 2);
     EXPECT_EQ(HdfDatasetKinds(dir.File("none.hdf").c_str()), 0);
 }

@@ -7,6 +7,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <csignal>
 #include <cstdint>
@@ -168,21 +169,24 @@ inline Bytes PillowPalette(const fixture::TempDir &dir, const std::string &path)
     return fixture::ReadFile(out);
 }
 
-// What a shell command prints on its standard output and error, and
-// whether it succeeded.
+// What a shell command prints on its standard output and error, whether
+// it succeeded and its exit status (-1 when it did not exit).
 struct CommandOutput {
     bool ok;
     std::string text;
+    int status;
 };
 
 inline CommandOutput RunCapture(const std::string &command, bool withErrors = true) {
-    CommandOutput out{false, {}};
+    CommandOutput out{false, {}, -1};
     std::FILE *pipe = popen((command + (withErrors ? " 2>&1" : " 2>/dev/null")).c_str(), "r");
     if (!pipe) return out;
     char buffer[4096];
     size_t n;
     while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.text.append(buffer, n);
-    out.ok = pclose(pipe) == 0;
+    const int wait = pclose(pipe);
+    out.ok = wait == 0;
+    if (wait != -1 && WIFEXITED(wait)) out.status = WEXITSTATUS(wait);
     return out;
 }
 

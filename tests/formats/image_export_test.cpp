@@ -102,31 +102,6 @@ protected:
     View *view = nullptr;
 };
 
-TEST(ImageFileFormat, ExtensionAfterTheLastDot) {
-    struct Case {
-        const char *path;
-        ImageFormat format;
-    };
-    const Case cases[] = {
-        {"d:\\scans.old\\head.tif", ImageFormatTiff},
-        {"/data/scans.old/head.TIF", ImageFormatTiff},
-        {"a.tga", ImageFormatTarga},
-        {"a.Gif", ImageFormatGif},
-        {"a.bmp", ImageFormatBmp},
-        {"a.DIB", ImageFormatBmp},
-        {"a.hdf", ImageFormatHdf},
-        {"a.tiff", ImageFormatUnknown},
-        {"a.ti", ImageFormatUnknown},
-        {"d:\\scans.old\\head", ImageFormatUnknown},
-        {"head", ImageFormatUnknown},
-        {"head.", ImageFormatUnknown},
-        {"head.tif.bak", ImageFormatUnknown},
-        {"", ImageFormatUnknown},
-    };
-    for (const Case &c : cases) EXPECT_EQ(ImageFileFormat(c.path), c.format) << c.path;
-    EXPECT_EQ(ImageFileFormat(nullptr), ImageFormatUnknown);
-}
-
 TEST_F(ImageExportTest, UnknownNamesAreRefusedWithAMessage) {
     for (const char *name : {"head.tiff", "head", "scans.old/head"}) {
         SCOPED_TRACE(name);
@@ -386,8 +361,6 @@ TEST_F(ImageExportTest, RefusalsGiveOneMessage) {
         const char *message;
     };
     const Case cases[] = {
-        {"a.hdf", 0, true, false,
-         "Saving images as HDF files is not available in this version. | Error"},
         {"a.gif", 0, false, false, "8-bit images cannot be saved in this version. | Error"},
         {"a.bmp", 1, false, false, "8-bit images cannot be saved in this version. | Error"},
         {"a.tif", 0, true, true, "There is no image to save. | Error"},
@@ -400,14 +373,10 @@ TEST_F(ImageExportTest, RefusalsGiveOneMessage) {
         std::unique_ptr<StubPalette> palette;
         if (c.palette) palette.reset(new StubPalette(216));
         CurrentView = c.noView ? nullptr : view;
-        // The HDF row stands for a build without the HDF raster writer.
-        const auto hdfWriter = ImageHdfWrite;
-        ImageHdfWrite = nullptr;
         const std::string path = dir.File(c.name);
         EXPECT_EQ(ImageFileSave(path.c_str(), 0, c.eightBit), 0);
         EXPECT_EQ(OnlyMessage(), c.message);
         EXPECT_FALSE(imagefix::FileExists(path));
-        ImageHdfWrite = hdfWriter;
         CurrentView = view;
     }
 }

@@ -31,7 +31,7 @@ class NetcdfReadTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(Dir.Ok());
-        if (!fixture::Run("command -v ncgen")) GTEST_SKIP() << "ncgen is not installed";
+        if (!fixture::HaveNcgen()) GTEST_SKIP() << "ncgen is not installed";
         VolumeCloseAll();
         BusyReset();
         MessageBoxHistoryClear();
@@ -51,9 +51,8 @@ protected:
 
     // A classic netCDF file made from CDL by the library's own generator.
     std::string Make(const std::string &name, const std::string &cdl) {
-        std::string source = Dir.File(name + ".cdl"), path = Dir.File(name);
-        std::ofstream(source) << "netcdf fixture {\n" << cdl << "}\n";
-        EXPECT_TRUE(fixture::Run("ncgen -b -k classic -o '" + path + "' '" + source + "'")) << cdl;
+        const std::string path = Dir.File(name);
+        EXPECT_TRUE(fixture::NcgenFile(path, "netcdf fixture {\n" + cdl + "}\n")) << cdl;
         return path;
     }
 

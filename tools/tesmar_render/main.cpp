@@ -21,10 +21,20 @@
 
 namespace {
 
+// A message's text on one line of standard error: line breaks become blanks
+// and trailing ones are dropped.
+std::string OneLine(std::string text) {
+    for (char &c : text)
+        if (c == '\n' || c == '\r') c = ' ';
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
 // Every message box the program showed, then the tool's own reason.
 int Fail(const std::string &reason) {
     for (const MessageBoxRecord &box : MessageBoxHistory())
-        std::fprintf(stderr, "tesmar-render: %s: %s\n", box.caption.c_str(), box.text.c_str());
+        std::fprintf(stderr, "tesmar-render: %s: %s\n", box.caption.c_str(),
+                     OneLine(box.text).c_str());
     if (!reason.empty()) std::fprintf(stderr, "tesmar-render: %s\n", reason.c_str());
     return 1;
 }
@@ -74,8 +84,10 @@ int main(int argc, char **argv) {
     StandardPaletteInit(&StandardPalette);
 
     MessageBoxHistoryClear();
-    Volume *volume = VolumeOpenByKind(args.Volume, &error);
-    if (!volume) return Fail(error);
+    Volume *volume = VolumeOpenByKind(args.Volume, args.Dataset, &error);
+    // The reader's own message says why; the tool's reason only where the
+    // reader said nothing.
+    if (!volume) return Fail(MessageBoxHistory().empty() ? error : "");
     View *view = ViewCreate(volume, nullptr);
     if (!view) return Fail("could not make a view of " + args.Volume);
     const int status = RenderAndSave(args, view);

@@ -1,6 +1,7 @@
 #include "render_args.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -10,6 +11,7 @@ namespace {
 // enough that the image's bytes stay well inside 32-bit sizes.
 const long kMaxSide = 16384;
 const long kMaxRepeat = 100000;
+const long kMaxDataset = INT_MAX;
 
 bool NumberParse(const char *text, long low, long high, int *out) {
     if (!text || !*text) return false;
@@ -24,7 +26,8 @@ bool NumberParse(const char *text, long low, long high, int *out) {
 }  // namespace
 
 const char *RenderArgsUsage() {
-    return "usage: tesmar-render VOLUME [--view VIEW.tvw] [--size W H] [--repeat N] -o IMAGE";
+    return "usage: tesmar-render VOLUME [--dataset N] [--view VIEW.tvw] [--size W H] [--repeat N] "
+           "-o IMAGE";
 }
 
 bool RenderArgsParse(int argc, char **argv, RenderArgs *args, std::string *error) {
@@ -48,6 +51,12 @@ bool RenderArgsParse(int argc, char **argv, RenderArgs *args, std::string *error
         } else if (std::strcmp(a, "--repeat") == 0) {
             if (!hasNext || !NumberParse(argv[i + 1], 1, kMaxRepeat, &args->Repeat)) {
                 *error = "--repeat needs a count from 1 to " + std::to_string(kMaxRepeat);
+                return false;
+            }
+            ++i;
+        } else if (std::strcmp(a, "--dataset") == 0) {
+            if (!hasNext || !NumberParse(argv[i + 1], 1, kMaxDataset, &args->Dataset)) {
+                *error = "--dataset needs a data set number from 1";
                 return false;
             }
             ++i;

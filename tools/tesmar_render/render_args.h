@@ -1,5 +1,6 @@
 // The command line of tesmar-render:
-//   tesmar-render VOLUME [--view VIEW.tvw] [--size W H] [--repeat N] -o IMAGE
+//   tesmar-render VOLUME [--dataset N] [--view VIEW.tvw] [--size W H] [--repeat N]
+//                 -o IMAGE
 #ifndef TESMAR_TOOLS_RENDER_ARGS_H
 #define TESMAR_TOOLS_RENDER_ARGS_H
 
@@ -11,6 +12,7 @@ struct RenderArgs {
     std::string Output;
     int Width = 256, Height = 256;
     int Repeat = 1;
+    int Dataset = 1;  // of a file with several volumes, counted from 1
 };
 
 // Fills args; false with the reason in error when the line is not usable.

@@ -7,7 +7,9 @@
 struct Volume;
 
 // The volume at the head of VolumeList with its histogram counted, or none
-// with the reason in error (besides any message the reader showed).
-Volume *VolumeOpenByKind(const std::string &path, std::string *error);
+// with the reason in error (besides any message the reader showed). Of a
+// file that holds several volumes (HDF data sets, netCDF variables, the
+// components of an AVS field) the one counted from 1 by dataset is read.
+Volume *VolumeOpenByKind(const std::string &path, int dataset, std::string *error);
 
 #endif
