@@ -9,6 +9,7 @@
 
 #include "annotation.h"
 #include "axes_settings.h"
+#include "core/error_box.h"
 #include "formats/bmp_write.h"
 #include "formats/gif_write.h"
 #include "formats/hdf_image_write.h"
@@ -19,7 +20,6 @@
 #include "imaging/dib.h"
 #include "imaging/overlay_burn.h"
 #include "pixmap.h"
-#include "scene/error_box.h"
 #include "view.h"
 
 void (*ImageOverlayBurn)(View *view, Pixmap *pixmap, int bits) = OverlayBurnIntoImage;

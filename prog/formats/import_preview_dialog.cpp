@@ -4,6 +4,8 @@
 #include <new>
 #include <vector>
 
+#include "core/error_box.h"
+#include "core/float_to_int.h"
 #include "dlgdefs.h"
 #include "formats/raw_import.h"
 #include "globals.h"
@@ -15,9 +17,7 @@
 #include "platform/gdi.h"
 #include "platform/message_box.h"
 #include "platform/user.h"
-#include "render/fixed_point.h"
 #include "scene/color_tables.h"
-#include "scene/error_box.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "core/error_box.h"
 #include "formats/owned_file.h"
-#include "scene/error_box.h"
 #include "scene/volume_list.h"
 
 namespace {

@@ -4,9 +4,9 @@
 // the root and depth 1, Levels[6] depth 2, .. Levels[0] depth 8.
 #include <cstring>
 
+#include "core/error_box.h"
 #include "imaging/color_reduce.h"
 #include "imaging/pixmap.h"
-#include "scene/error_box.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/error_box.h"
+#include "core/view_settings.h"
 #include "imaging/dib.h"
 #include "imaging/gamma.h"
-#include "scene/error_box.h"
-#include "scene/view_settings.h"
 
 void (*PixmapOctTreeClear)(PaletteState *state) = nullptr;
 

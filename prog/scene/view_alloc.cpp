@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
+#include "core/error_box.h"
 #include "imaging/pixmap.h"
-#include "scene/error_box.h"
 #include "view.h"
 #include "volume.h"
 

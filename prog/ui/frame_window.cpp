@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/busy.h"
+#include "core/error_box.h"
+#include "core/seams.h"
 #include "dlgdefs.h"
 #include "formats/import_dialog.h"
 #include "globals.h"
@@ -15,11 +18,9 @@
 #include "platform/menus.h"
 #include "platform/message_box.h"
 #include "platform/resources.h"
-#include "scene/error_box.h"
 #include "scene/remembered_dirs.h"
 #include "scene/volume_list.h"
 #include "ui/about_dialog.h"
-#include "ui/busy.h"
 #include "ui/color_tables_menu.h"
 #include "ui/open_dispatch.h"
 #include "ui/settings.h"
@@ -117,8 +118,7 @@ void FrameCreate(HWND frame) {
     MruMenuInit(frame);
     TransformClipFormat = RegisterClipboardFormat("TesmarXform");
     DragAcceptFiles(frame, TRUE);
-    // Raw data files are described by the user from here on.
-    ImportDialogsInstall();
+    ImportDialogSetTemplateFilter(FileFilters[FilterTemplate]);
 }
 
 void FrameDropFiles(HWND frame, HDROP drop) {
@@ -208,15 +208,13 @@ void FrameGreyUnbuilt(HMENU bar) {
         for (int i = 0; i < items; i++) {
             UINT id = GetMenuItemID(popup, i);
             if (id == (UINT)-1 || id == 0 || FrameHandlesCommand((int)id)) continue;
-            if (!ViewCommandAvailable || !ViewCommandAvailable((int)id))
+            if (!ViewCommandAvailable((int)id))
                 EnableMenuItem(popup, (UINT)i, MF_BYPOSITION | MF_GRAYED);
         }
     }
 }
 
 }  // namespace
-
-bool (*ViewCommandAvailable)(int id) = nullptr;
 
 int FrameHandlesCommand(int id) {
     if (id >= IDM_RECENT_FIRST && id <= IDM_RECENT_LAST) return 1;

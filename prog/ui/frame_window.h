@@ -66,10 +66,6 @@ void FrameViewDestroyed(HWND viewWindow);
 
 // Whether the frame handles a command itself (everything else is forwarded).
 int FrameHandlesCommand(int id);
-// Set by the view window: whether it handles a forwarded command. Forwarded
-// commands it does not handle are greyed in the menu (all of them while
-// this is not set).
-extern bool (*ViewCommandAvailable)(int id);
 
 // Enables and greys the menu items for the current state.
 void MenuInit(HMENU menuBar);

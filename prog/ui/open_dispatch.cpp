@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/error_box.h"
+#include "core/str_dup.h"
 #include "dlgdefs.h"
 #include "file_kind.h"
 #include "formats/avs_field.h"
@@ -22,10 +24,8 @@
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/resources.h"
-#include "scene/error_box.h"
 #include "scene/file_kind_name.h"
 #include "scene/seq_files.h"
-#include "scene/str_dup.h"
 #include "scene/volume_list.h"
 #include "ui/frame_window.h"
 #include "ui/settings.h"

@@ -3,12 +3,12 @@
 // forwarded command stays greyed in the menu until its handler exists.
 #include <cstdlib>
 
+#include "core/error_box.h"
 #include "dlgdefs.h"
 #include "globals.h"
 #include "platform/dialogs.h"
 #include "platform/resources.h"
 #include "render/render_entry.h"
-#include "scene/error_box.h"
 #include "ui/mouse_manipulation.h"
 #include "ui/status_bar.h"
 #include "ui/view_position_dialog.h"
