@@ -158,11 +158,6 @@ OctTreeNode *NodeCopy(const OctTreeNode *from, int depth, PaletteState *dst) {
     return node;
 }
 
-// The octree releases a Pixmap's palette through this.
-struct ClearInstalled {
-    ClearInstalled() { PixmapOctTreeClear = OctTreeClear; }
-} clearInstalled;
-
 }  // namespace
 
 uint32_t OctTreePathCode(uint32_t colour) {

@@ -6,10 +6,9 @@
 
 #include "core/error_box.h"
 #include "core/view_settings.h"
+#include "imaging/color_reduce.h"
 #include "imaging/dib.h"
 #include "imaging/gamma.h"
-
-void (*PixmapOctTreeClear)(PaletteState *state) = nullptr;
 
 namespace {
 
@@ -60,7 +59,7 @@ Pixmap *PixmapCreate(int width, int height, int displayWidth, int displayHeight)
 }
 
 void PixmapPaletteReset(PaletteState *state) {
-    if (state->Built && PixmapOctTreeClear) PixmapOctTreeClear(state);
+    if (state->Built) OctTreeClear(state);
     state->Built = 0;
 }
 

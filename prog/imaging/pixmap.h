@@ -7,10 +7,6 @@
 
 #include "../include/pixmap.h"  // the record; a plain "pixmap.h" would name this header
 
-// Octree release of a palette state. Colour reduction installs it; until
-// then no palette state is ever built, so there is nothing to release.
-extern void (*PixmapOctTreeClear)(PaletteState *state);
-
 Pixmap *PixmapCreate(int width, int height, int displayWidth, int displayHeight);
 void PixmapFree(Pixmap *pixmap);
 BYTE *PixmapBits(Pixmap *pixmap);
