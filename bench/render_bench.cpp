@@ -10,7 +10,7 @@
 #include "core/transform_math.h"
 #include "globals.h"
 #include "imaging/gamma.h"
-#include "imaging/pixmap.h"
+#include "imaging/pixmap_buffer.h"
 #include "pixmap.h"
 #include "render/accel_arrays.h"
 #include "render/fixed_point.h"

@@ -9,7 +9,7 @@
 #include "core/error_box.h"
 #include "formats/hdf_errors.h"
 #include "formats/palette_calls.h"
-#include "imaging/dib.h"
+#include "imaging/dib_buffers.h"
 #include "pixmap.h"
 
 namespace {

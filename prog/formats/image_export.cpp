@@ -17,7 +17,7 @@
 #include "formats/targa_write.h"
 #include "formats/tiff_write.h"
 #include "globals.h"
-#include "imaging/dib.h"
+#include "imaging/dib_buffers.h"
 #include "imaging/overlay_burn.h"
 #include "pixmap.h"
 #include "view.h"

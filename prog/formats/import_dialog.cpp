@@ -19,7 +19,7 @@
 #include "platform/message_box.h"
 #include "platform/resources.h"
 #include "platform/user.h"
-#include "scene/dlg_items.h"
+#include "scene/dialog_fields.h"
 #include "scene/remembered_dirs.h"
 
 namespace {

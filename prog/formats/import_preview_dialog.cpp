@@ -10,7 +10,7 @@
 #include "formats/raw_import.h"
 #include "globals.h"
 #include "imaging/display_palette.h"
-#include "imaging/pixmap.h"
+#include "imaging/pixmap_buffer.h"
 #include "imaging/pixmap_draw.h"
 #include "import_template.h"
 #include "platform/controls.h"

@@ -6,7 +6,7 @@
 
 #include "core/error_box.h"
 #include "imaging/color_reduce.h"
-#include "imaging/pixmap.h"
+#include "imaging/pixmap_buffer.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/seams.h"
-#include "imaging/pixmap.h"
+#include "imaging/pixmap_buffer.h"
 #include "render/accel_arrays.h"
 #include "render/render_drivers.h"
 #include "render/shading.h"

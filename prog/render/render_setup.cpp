@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/busy.h"
-#include "imaging/pixmap.h"
+#include "imaging/pixmap_buffer.h"
 #include "pixmap.h"
 #include "render/fixed_point.h"
 #include "render/render_context.h"

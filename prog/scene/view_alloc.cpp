@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "core/error_box.h"
-#include "imaging/pixmap.h"
+#include "imaging/pixmap_buffer.h"
 #include "view.h"
 #include "volume.h"
 

@@ -7,7 +7,7 @@
 #include "core/view_settings.h"
 #include "dlgdefs.h"
 #include "imaging/axes_defaults.h"
-#include "imaging/pixmap.h"
+#include "imaging/pixmap_buffer.h"
 #include "scene/color_tables.h"
 #include "scene/paths.h"
 #include "scene/remembered_dirs.h"

@@ -3,7 +3,7 @@
 #include "core/seams.h"
 #include "globals.h"
 #include "imaging/axes_defaults.h"
-#include "imaging/pixmap.h"
+#include "imaging/pixmap_buffer.h"
 #include "scene/key_frames.h"
 #include "scene/surface_lists.h"
 #include "scene/view_alloc.h"

@@ -1,7 +1,7 @@
 #include <algorithm>
 
 #include "core/error_box.h"
-#include "imaging/pixmap.h"
+#include "imaging/pixmap_buffer.h"
 #include "scene/view_alloc.h"
 #include "scene/view_lifecycle.h"
 #include "view.h"

@@ -13,9 +13,9 @@
 #include "imaging/annotation_draw.h"
 #include "imaging/axes_draw.h"
 #include "imaging/color_reduce.h"
-#include "imaging/dib.h"
+#include "imaging/dib_buffers.h"
 #include "imaging/overlay_burn.h"
-#include "imaging/pixmap.h"
+#include "imaging/pixmap_buffer.h"
 #include "overlay_fixture.h"
 #include "platform/message_box.h"
 

@@ -6,7 +6,7 @@
 #include "core/busy.h"
 #include "core/seams.h"
 #include "imaging/gamma.h"
-#include "imaging/pixmap.h"
+#include "imaging/pixmap_buffer.h"
 #include "pixmap.h"
 #include "render/accel_arrays.h"
 #include "render/pixel_loops.h"

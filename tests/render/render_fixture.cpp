@@ -6,7 +6,7 @@
 
 #include "core/transform_math.h"
 #include "globals.h"
-#include "imaging/pixmap.h"
+#include "imaging/pixmap_buffer.h"
 #include "pixmap.h"
 #include "render/accel_arrays.h"
 #include "render/fixed_point.h"

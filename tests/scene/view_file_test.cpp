@@ -14,7 +14,7 @@
 #include "core/str_dup.h"
 #include "core/view_settings.h"
 #include "imaging/axes_defaults.h"
-#include "imaging/pixmap.h"
+#include "imaging/pixmap_buffer.h"
 #include "scene/key_frames.h"
 #include "scene/surface_lists.h"
 #include "scene/view_file_read.h"

@@ -1,4 +1,4 @@
-#include "imaging/dib.h"
+#include "imaging/dib_buffers.h"
 
 #include <cstdlib>
 #include <cstring>

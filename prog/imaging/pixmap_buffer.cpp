@@ -1,4 +1,4 @@
-#include "imaging/pixmap.h"
+#include "imaging/pixmap_buffer.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -7,7 +7,7 @@
 #include "core/error_box.h"
 #include "core/view_settings.h"
 #include "imaging/color_reduce.h"
-#include "imaging/dib.h"
+#include "imaging/dib_buffers.h"
 #include "imaging/gamma.h"
 
 namespace {
