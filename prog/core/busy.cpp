@@ -83,6 +83,14 @@ void ShowShowButton(bool show) {
     StatusShowBusyButton(IDC_STATUS_SHOW, show ? 1 : 0);
 }
 
+// An empty progress bar, and no Stop or Show press left from before.
+void StartProgress() {
+    StatusShowProgress(0.0f);
+    ProgressShown = 1;
+    StopRequested = 0;
+    ShowRequested = 0;
+}
+
 HWND BeginWithStopButton(int id) {
     ShowStopButton(true);
     return BusyBegin(id);
@@ -114,10 +122,7 @@ HWND BusyBegin(int stringId) {
     BusySuppressed = 0;
     SetFirstMenusEnabled(false);
     ShowMessage(stringId);
-    StatusShowProgress(0.0f);
-    ProgressShown = 1;
-    StopRequested = 0;
-    ShowRequested = 0;
+    StartProgress();
     return StatusWindow;
 }
 
@@ -147,10 +152,7 @@ HWND BusyBeginRender() {
         BusyBegin(IDS_BUSY_RENDERING);
     } else {
         ShowFrameMessage(IDS_BUSY_GENERATING_FRAME, AnimFrameNumber, AnimFrameCount);
-        StatusShowProgress(0.0f);
-        ProgressShown = 1;
-        StopRequested = 0;
-        ShowRequested = 0;
+        StartProgress();
     }
     return StatusWindow;
 }
