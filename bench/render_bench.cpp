@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/busy.h"
+#include "core/transform_math.h"
 #include "globals.h"
 #include "imaging/gamma.h"
-#include "imaging/pixmap.h"
+#include "imaging/pixmap_buffer.h"
 #include "pixmap.h"
 #include "render/accel_arrays.h"
 #include "render/fixed_point.h"
@@ -18,10 +20,8 @@
 #include "render/render_drivers.h"
 #include "render/render_entry.h"
 #include "render/shading.h"
-#include "scene/transform_math.h"
 #include "scene/volume_list.h"
 #include "surfaces.h"
-#include "ui/busy.h"
 #include "view.h"
 #include "volume.h"
 

@@ -8,14 +8,14 @@
 #include <string>
 #include <sys/types.h>
 
+#include "core/error_box.h"
+#include "core/str_dup.h"
 #include "formats/avs_field_data.h"
 #include "formats/avs_field_header.h"
 #include "formats/owned_file.h"
 #include "keyword.h"
-#include "scene/error_box.h"
 #include "scene/keyword_table.h"
 #include "scene/paths.h"
-#include "scene/str_dup.h"
 #include "scene/volume_list.h"
 
 namespace {

@@ -9,11 +9,11 @@
 #include <rpc/rpc.h>
 #include <rpc/xdr.h>
 
+#include "core/busy.h"
 #include "formats/value_mapping.h"
 #include "keyword.h"
 #include "scene/tokenizer.h"
 #include "scene/volume_list.h"
-#include "ui/busy.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <string>
 
+#include "core/error_box.h"
+#include "core/str_dup.h"
 #include "formats/value_mapping.h"
 #include "keyword.h"
-#include "scene/error_box.h"
 #include "scene/keyword_table.h"
-#include "scene/str_dup.h"
 #include "scene/tokenizer.h"
 
 namespace {

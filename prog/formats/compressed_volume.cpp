@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "core/busy.h"
+#include "core/error_box.h"
+#include "core/str_dup.h"
 #include "formats/lzw.h"
 #include "formats/owned_file.h"
 #include "platform/le_bytes.h"
-#include "scene/error_box.h"
 #include "scene/paths.h"
-#include "scene/str_dup.h"
 #include "scene/volume_list.h"
-#include "ui/busy.h"
 
 namespace {
 

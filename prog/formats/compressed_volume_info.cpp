@@ -7,7 +7,7 @@
 #include "formats/volume_info_dialog.h"
 #include "platform/message_box.h"
 #include "platform/user.h"
-#include "scene/dlg_items.h"
+#include "scene/dialog_fields.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "netcdf.h"
 
+#include "core/error_box.h"
 #include "dlgdefs.h"
 #include "formats/avs_field.h"
 #include "formats/avs_field_header.h"
@@ -15,7 +16,6 @@
 #include "keyword.h"
 #include "platform/controls.h"
 #include "platform/resources.h"
-#include "scene/error_box.h"
 #include "scene/keyword_table.h"
 
 namespace {

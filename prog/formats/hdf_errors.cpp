@@ -7,7 +7,7 @@
 
 #include "hdf.h"
 
-#include "scene/error_box.h"
+#include "core/error_box.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 
 #include "hdf.h"
 
+#include "core/error_box.h"
 #include "formats/hdf_errors.h"
 #include "formats/palette_calls.h"
-#include "imaging/dib.h"
+#include "imaging/dib_buffers.h"
 #include "pixmap.h"
-#include "scene/error_box.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "hdf.h"
 
+#include "core/error_box.h"
 #include "formats/hdf_errors.h"
-#include "scene/error_box.h"
 
 namespace {
 

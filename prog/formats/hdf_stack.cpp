@@ -9,12 +9,12 @@
 
 #include "hdf.h"
 
+#include "core/error_box.h"
+#include "core/str_dup.h"
 #include "formats/hdf_datasets.h"
 #include "formats/hdf_info_tag.h"
 #include "formats/value_mapping.h"
-#include "scene/error_box.h"
 #include "scene/seq_files.h"
-#include "scene/str_dup.h"
 #include "scene/volume_list.h"
 
 namespace {

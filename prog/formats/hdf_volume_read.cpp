@@ -8,13 +8,13 @@
 
 #include "hdf.h"
 
+#include "core/busy.h"
+#include "core/error_box.h"
+#include "core/str_dup.h"
 #include "formats/hdf_info_tag.h"
 #include "formats/value_mapping.h"
-#include "scene/error_box.h"
 #include "scene/paths.h"
-#include "scene/str_dup.h"
 #include "scene/volume_list.h"
-#include "ui/busy.h"
 
 namespace {
 

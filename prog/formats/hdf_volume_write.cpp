@@ -9,9 +9,9 @@
 
 #include "hdf.h"
 
+#include "core/error_box.h"
 #include "formats/hdf_errors.h"
 #include "formats/hdf_info_tag.h"
-#include "scene/error_box.h"
 #include "scene/volume_list.h"
 
 namespace {

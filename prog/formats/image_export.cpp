@@ -7,13 +7,13 @@
 
 #include "annotation.h"
 #include "axes_settings.h"
+#include "core/error_box.h"
 #include "formats/file_kinds.h"
 #include "formats/palette_calls.h"
 #include "globals.h"
-#include "imaging/dib.h"
+#include "imaging/dib_buffers.h"
 #include "imaging/overlay_burn.h"
 #include "pixmap.h"
-#include "scene/error_box.h"
 #include "view.h"
 
 void (*ImageOverlayBurn)(View *view, Pixmap *pixmap, int bits) = OverlayBurnIntoImage;

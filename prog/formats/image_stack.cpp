@@ -4,30 +4,25 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/busy.h"
+#include "core/error_box.h"
+#include "core/str_dup.h"
 #include "file_kind.h"
 #include "formats/bmp_read.h"
 #include "formats/hdf_stack.h"
+#include "formats/import_dialog.h"
 #include "formats/raw_import.h"
 #include "formats/targa_read.h"
 #include "formats/tiff_read.h"
 #include "formats/value_mapping.h"
-#include "scene/error_box.h"
 #include "scene/seq_files.h"
-#include "scene/str_dup.h"
 #include "scene/volume_list.h"
-#include "ui/busy.h"
 
 namespace {
 
 const char *const Caption = "File Open";
 
-int NoDescriber(ImportTemplate *) {
-    ErrorBox("Tesmar cannot describe raw data files yet: the Import Data dialog is missing.",
-             Caption);
-    return 0;
-}
-
-ImportDescriber Describer = NoDescriber;
+ImportDescriber Describer = ImportDescribeInDialog;
 
 struct ImportGuard {
     ImportGuard() { BusyBeginImport(); }
@@ -102,7 +97,7 @@ int StackReadSlice(unsigned char *layer, const char *name, int kind, int width, 
 }  // namespace
 
 void ImportSetDescriber(ImportDescriber describer) {
-    Describer = describer ? describer : NoDescriber;
+    Describer = describer ? describer : ImportDescribeInDialog;
 }
 
 int ImportDescribe(ImportTemplate *t) { return Describer(t); }

@@ -15,11 +15,10 @@ Volume *StackRead(const char *path, int kind);
 
 // Describes a headerless data file in its template, whose Name is set (for
 // raw slices also Nz, and WholeVolume 0): non-zero OK, 0 Cancel. The Import
-// Data dialog, or a test's.
+// Data dialog (ImportDescribeInDialog), or a test's.
 typedef int (*ImportDescriber)(ImportTemplate *t);
 
-// Installs the describer; none puts back the default, which says that the
-// file cannot be described yet and cancels.
+// Installs the describer; none puts back the Import Data dialog.
 void ImportSetDescriber(ImportDescriber describer);
 
 // Runs the installed describer.

@@ -19,9 +19,8 @@
 #include "platform/message_box.h"
 #include "platform/resources.h"
 #include "platform/user.h"
-#include "scene/dlg_items.h"
+#include "scene/dialog_fields.h"
 #include "scene/remembered_dirs.h"
-#include "ui/frame_window.h"
 
 namespace {
 
@@ -30,6 +29,7 @@ const char *const TypeNames[] = {"Signed Byte",    "Unsigned Byte", "Signed Shor
                                  "Unsigned Short", "Signed Long",   "Unsigned Long",
                                  "Float",          "Double",        "ASCII"};
 const int TypeEntryCount = 9;
+const char *templateFilter = "";
 
 ImportTemplate *TemplateOf(HWND dialog) {
     return reinterpret_cast<ImportTemplate *>(GetWindowLongPtr(dialog, DWLP_USER));
@@ -168,7 +168,7 @@ void SaveTemplate(HWND dialog, ImportTemplate *t) {
     ofn.lStructSize = sizeof ofn;
     ofn.hwndOwner = dialog;
     ofn.hInstance = AppInstance;
-    ofn.lpstrFilter = FileFilters[FilterTemplate];
+    ofn.lpstrFilter = templateFilter;
     ofn.nFilterIndex = 1;
     ofn.lpstrFile = path;
     ofn.nMaxFile = sizeof path;
@@ -182,13 +182,15 @@ void SaveTemplate(HWND dialog, ImportTemplate *t) {
                    MB_OK | MB_ICONWARNING);
 }
 
-int DescribeInDialog(ImportTemplate *t) {
+}  // namespace
+
+int ImportDescribeInDialog(ImportTemplate *t) {
     INT_PTR result = DialogBoxParam(AppInstance, MAKEINTRESOURCE(DLG_IMPORT_DATA), FrameWindow,
                                     ImportDlgProc, reinterpret_cast<LPARAM>(t));
     return result == 1;
 }
 
-}  // namespace
+void ImportDialogSetTemplateFilter(const char *filter) { templateFilter = filter ? filter : ""; }
 
 int ImportTypeEntry(int type, int isSigned) {
     switch (type) {
@@ -260,5 +262,3 @@ INT_PTR ImportDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
     default: return FALSE;
     }
 }
-
-void ImportDialogsInstall() { ImportSetDescriber(DescribeInDialog); }

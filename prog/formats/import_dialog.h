@@ -23,8 +23,15 @@ int ImportDlgReadFields(HWND dialog, ImportTemplate *t);
 int ImportTypeEntry(int type, int isSigned);
 void ImportEntryType(int entry, ImportTemplate *t);
 
-// Makes the Import Data dialog, owned by the frame, the describer of raw
-// data files for the open dispatcher and the image-stack reader.
-void ImportDialogsInstall();
+// Runs the Import Data dialog, owned by the frame, on the template: non-zero
+// after OK, 0 after Cancel. The describer of raw data files for the open
+// dispatcher and the image-stack reader.
+int ImportDescribeInDialog(ImportTemplate *t);
+
+// The filter list of the file dialog in which Save Template asks for a
+// template file's name: pairs of description and pattern, each ended by a
+// null character, the list by an empty description. Kept by pointer, so it
+// must outlive the dialog; an empty list until set.
+void ImportDialogSetTemplateFilter(const char *filter);
 
 #endif

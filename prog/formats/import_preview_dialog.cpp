@@ -4,20 +4,20 @@
 #include <new>
 #include <vector>
 
+#include "core/error_box.h"
+#include "core/float_to_int.h"
 #include "dlgdefs.h"
 #include "formats/raw_import.h"
 #include "globals.h"
 #include "imaging/display_palette.h"
-#include "imaging/pixmap.h"
+#include "imaging/pixmap_buffer.h"
 #include "imaging/pixmap_draw.h"
 #include "import_template.h"
 #include "platform/controls.h"
 #include "platform/gdi.h"
 #include "platform/message_box.h"
 #include "platform/user.h"
-#include "render/fixed_point.h"
 #include "scene/color_tables.h"
-#include "scene/error_box.h"
 
 namespace {
 

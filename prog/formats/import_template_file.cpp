@@ -6,12 +6,12 @@
 #include <memory>
 #include <string>
 
+#include "core/error_box.h"
+#include "core/str_dup.h"
 #include "formats/owned_file.h"
 #include "formats/value_mapping.h"
 #include "scene/c_locale_scope.h"
-#include "scene/error_box.h"
 #include "scene/keyword_table.h"
-#include "scene/str_dup.h"
 #include "scene/tokenizer.h"
 
 namespace {

@@ -8,12 +8,12 @@
 
 #include <netcdf.h>
 
+#include "core/busy.h"
+#include "core/error_box.h"
+#include "core/str_dup.h"
 #include "formats/value_mapping.h"
-#include "scene/error_box.h"
 #include "scene/paths.h"
-#include "scene/str_dup.h"
 #include "scene/volume_list.h"
-#include "ui/busy.h"
 
 namespace {
 

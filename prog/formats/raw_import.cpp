@@ -5,14 +5,14 @@
 #include <memory>
 #include <sys/types.h>
 
+#include "core/busy.h"
+#include "core/str_dup.h"
 #include "formats/owned_file.h"
 #include "formats/raw_import_convert.h"
 #include "formats/value_mapping.h"
 #include "globals.h"
 #include "platform/message_box.h"
-#include "scene/str_dup.h"
 #include "scene/volume_list.h"
-#include "ui/busy.h"
 
 namespace {
 

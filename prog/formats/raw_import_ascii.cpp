@@ -1,7 +1,7 @@
+#include "core/error_box.h"
 #include "formats/raw_import.h"
 #include "formats/raw_import_values.h"
 #include "formats/value_mapping.h"
-#include "scene/error_box.h"
 
 void AsciiNotTextBox() { ErrorBox("File is not ASCII", "ASCII Error"); }
 

@@ -1,7 +1,7 @@
 #include <cstdlib>
 
+#include "core/str_dup.h"
 #include "formats/raw_import.h"
-#include "scene/str_dup.h"
 
 void ImportTemplateInit(ImportTemplate *t) {
     t->Nx = t->Ny = t->Nz = -1;

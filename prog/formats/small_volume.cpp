@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <memory>
 
+#include "core/error_box.h"
 #include "formats/owned_file.h"
 #include "platform/le_bytes.h"
-#include "scene/error_box.h"
 #include "scene/volume_list.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "formats/volume_info_dialog.h"
 #include "platform/message_box.h"
 #include "platform/user.h"
-#include "scene/dlg_items.h"
+#include "scene/dialog_fields.h"
 
 bool AvsReadDimensions(const char *path, int *nx, int *ny, int *nz) {
     *nx = *ny = *nz = 0;

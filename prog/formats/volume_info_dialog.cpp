@@ -2,7 +2,7 @@
 
 #include "dlgdefs.h"
 #include "platform/user.h"
-#include "scene/dlg_items.h"
+#include "scene/dialog_fields.h"
 
 void VolumeInfoShowSize(HWND dialog, unsigned nx, unsigned ny, unsigned nz) {
     SetDlgItemInt(dialog, IDC_VOLINFO_WIDTH, nx, FALSE);

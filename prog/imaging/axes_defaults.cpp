@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "scene/str_dup.h"
+#include "core/str_dup.h"
 #include "view.h"
 #include "volume.h"
 

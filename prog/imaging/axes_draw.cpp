@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
+#include "core/transform_math.h"
 #include "imaging/annotation_draw.h"
 #include "imaging/axes_defaults.h"
-#include "scene/transform_math.h"
 #include "view.h"
 #include "volume.h"
 

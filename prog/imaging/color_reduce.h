@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "../include/pixmap.h"
 #include "octree.h"
+#include "pixmap.h"
 
 struct Volume;
 

@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "imaging/color_reduce.h"
-#include "imaging/dib.h"
+#include "imaging/dib_buffers.h"
 
 int PaletteInsertImage(Pixmap *pixmap, PaletteState *state) {
     const Dib24 *image = pixmap->Image;

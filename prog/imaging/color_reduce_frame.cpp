@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "imaging/dib.h"
+#include "imaging/dib_buffers.h"
 
 bool ConvertFrameSet(ConvertFrame *frame, Dib8 *dst, int dx, int dy, int dw, int dh,
                      const Dib24 *src, int sx, int sy, int sw, int sh) {

@@ -3,12 +3,12 @@
 // display show their true colours at once.
 #include <cstdlib>
 
+#include "core/error_box.h"
+#include "core/view_settings.h"
 #include "globals.h"
 #include "imaging/color_reduce.h"
 #include "imaging/pixmap_draw.h"
 #include "platform/user.h"
-#include "scene/error_box.h"
-#include "scene/view_settings.h"
 #include "view.h"
 #include "volume.h"
 

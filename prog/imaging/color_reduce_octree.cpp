@@ -4,9 +4,9 @@
 // the root and depth 1, Levels[6] depth 2, .. Levels[0] depth 8.
 #include <cstring>
 
+#include "core/error_box.h"
 #include "imaging/color_reduce.h"
-#include "imaging/pixmap.h"
-#include "scene/error_box.h"
+#include "imaging/pixmap_buffer.h"
 
 namespace {
 
@@ -157,11 +157,6 @@ OctTreeNode *NodeCopy(const OctTreeNode *from, int depth, PaletteState *dst) {
     }
     return node;
 }
-
-// The octree releases a Pixmap's palette through this.
-struct ClearInstalled {
-    ClearInstalled() { PixmapOctTreeClear = OctTreeClear; }
-} clearInstalled;
 
 }  // namespace
 

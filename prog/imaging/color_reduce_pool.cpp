@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/error_box.h"
 #include "imaging/color_reduce.h"
-#include "scene/error_box.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "imaging/display_palette.h"
 
 #include "imaging/color_reduce.h"
-#include "imaging/dib.h"
+#include "imaging/dib_buffers.h"
 #include "imaging/gamma.h"
 
 HPALETTE DisplayPalette = nullptr;

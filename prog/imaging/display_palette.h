@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "../include/pixmap.h"
+#include "pixmap.h"
 
 extern HPALETTE DisplayPalette;
 // While set, PaletteAnimate changes no entries.

@@ -5,10 +5,10 @@
 #include <new>
 #include <vector>
 
+#include "core/error_box.h"
 #include "imaging/annotation_draw.h"
 #include "imaging/axes_draw.h"
 #include "imaging/color_reduce.h"
-#include "scene/error_box.h"
 #include "view.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "imaging/dib.h"
+#include "imaging/dib_buffers.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #ifndef TESMAR_IMAGING_PIXMAP_CLIPBOARD_H
 #define TESMAR_IMAGING_PIXMAP_CLIPBOARD_H
 
-#include "../include/pixmap.h"
+#include "pixmap.h"
 #include "platform/global_mem.h"
 
 // The bottom-left w x h of the 24-bit image: the 40-byte header, then h

@@ -13,8 +13,8 @@ namespace {
 
 void OverlaysDraw(HDC dc, View *view, int dx, int dy) {
     if (!view) return;
-    if (PixmapDrawAnnotations) PixmapDrawAnnotations(dc, view, 1.0f, dx, dy);
-    if (PixmapDrawAxes) PixmapDrawAxes(dc, view, 1.0f, dx, dy);
+    PixmapDrawAnnotations(dc, view, 1.0f, dx, dy);
+    PixmapDrawAxes(dc, view, 1.0f, dx, dy);
 }
 
 bool UsesStandard(int32_t technique) {

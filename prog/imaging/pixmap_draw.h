@@ -3,7 +3,7 @@
 #ifndef TESMAR_IMAGING_PIXMAP_DRAW_H
 #define TESMAR_IMAGING_PIXMAP_DRAW_H
 
-#include "../include/pixmap.h"
+#include "pixmap.h"
 
 struct View;
 

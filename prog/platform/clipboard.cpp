@@ -74,9 +74,9 @@ void OfferToSystem() {
     }
 }
 
-// Edit boxes cut, copy and paste through the clipboard like any program
-// code would.
-void ControlSetText(const char *text) {
+}  // namespace
+
+void ControlClipboardSetText(const char *text) {
     if (!OpenClipboard(nullptr)) return;
     EmptyClipboard();
     if (HGLOBAL h = TextBlock(text ? text : "")) {
@@ -85,19 +85,13 @@ void ControlSetText(const char *text) {
     CloseClipboard();
 }
 
-bool ControlGetText(std::string *out) {
+bool ControlClipboardGetText(std::string *out) {
     if (!IsClipboardFormatAvailable(CF_TEXT) || !OpenClipboard(nullptr)) return false;
     HANDLE h = GetClipboardData(CF_TEXT);
     if (h) *out = BlockText(h);
     CloseClipboard();
     return h != nullptr;
 }
-
-struct ControlHookInstaller {
-    ControlHookInstaller() { ControlClipboardSetHooks(ControlSetText, ControlGetText); }
-} g_controlHooks;
-
-}  // namespace
 
 BOOL OpenClipboard(HWND owner) {
     if (g_open) return FALSE;

@@ -8,6 +8,7 @@
 
 #include "platform/commdlg_ids.h"
 #include "platform/dialogs.h"
+#include "platform/resource_tables.h"
 #include "platform/user.h"
 
 // The hook sees every message of the dialog first (WM_INITDIALOG after the
@@ -138,5 +139,10 @@ BOOL PrintDlg(PRINTDLG *pd);
 #define CDERR_DIALOGFAILURE 0xFFFF
 #define FNERR_BUFFERTOOSMALL 0x3003
 DWORD CommDlgExtendedError();
+
+// The common dialogs' own templates (platform/res/commdlg.rc). Nothing in
+// the layer refers to it, so the program installs it with ResourcesInstall
+// before the first common dialog.
+extern const ResourceTable CommonDialogResourceTable;
 
 #endif

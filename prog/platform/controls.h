@@ -277,10 +277,9 @@ BOOL EnableScrollBar(HWND hwnd, int bar, UINT arrows);
 
 // ---------------------------------------------------------------- text clipboard
 
-// Edit boxes cut, copy and paste text through these; the clipboard service
-// connects them to the program's clipboard.
+// Edit boxes cut, copy and paste text through the clipboard like any
+// program code would: CF_TEXT, put with Open, Empty, Set and Close.
 void ControlClipboardSetText(const char *text);
 bool ControlClipboardGetText(std::string *out);
-void ControlClipboardSetHooks(void (*setText)(const char *), bool (*getText)(std::string *));
 
 #endif

@@ -2,7 +2,7 @@
 #include <cstring>
 #include <new>
 
-#include "platform/dib.h"
+#include "platform/dib_decode.h"
 #include "platform/screen.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "platform/dib.h"
+#include "platform/dib_decode.h"
 #include "platform/screen.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <unordered_map>
 
+#include "core/busy.h"
+#include "core/error_box.h"
 #include "render/fixed_point.h"
 #include "render/render_entry.h"
-#include "scene/error_box.h"
 #include "surfaces.h"
-#include "ui/busy.h"
 #include "view.h"
 #include "volume.h"
 

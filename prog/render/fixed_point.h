@@ -6,8 +6,9 @@
 #ifndef TESMAR_RENDER_FIXED_POINT_H
 #define TESMAR_RENDER_FIXED_POINT_H
 
-#include <cmath>
 #include <cstdint>
+
+#include "core/float_to_int.h"
 
 constexpr int32_t FixOne = 0x10000;
 constexpr int32_t FixMinusInfinity = INT32_MIN;  // 0x80000000
@@ -58,15 +59,6 @@ inline int32_t FixAddSat(int32_t a, int32_t b) {
 inline int32_t FixAbs(int32_t a) {
     if (a == INT32_MIN) return INT32_MAX;
     return a < 0 ? -a : a;
-}
-
-// Truncation toward zero; values beyond the 32-bit range give the nearest
-// limit and NaN gives 0.
-inline int32_t FloatToInt32Sat(double value) {
-    if (std::isnan(value)) return 0;
-    if (value >= 2147483647.0) return INT32_MAX;
-    if (value <= -2147483648.0) return INT32_MIN;
-    return static_cast<int32_t>(value);
 }
 
 // value x 65536, truncated, saturated.

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "imaging/pixmap.h"
+#include "imaging/pixmap_buffer.h"
 #include "pixmap.h"
 #include "render/fixed_point.h"
 #include "render/render_entry.h"

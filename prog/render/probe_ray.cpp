@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/transform_math.h"
 #include "render/fixed_point.h"
-#include "scene/transform_math.h"
 #include "view.h"
 #include "volume.h"
 

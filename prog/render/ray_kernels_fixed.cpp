@@ -1,9 +1,9 @@
 #include "render/ray_kernels_fixed.h"
 
+#include "core/error_box.h"
 #include "render/fixed_axis_walk.h"
 #include "render/ray_tail_fixed.h"
 #include "render/trilinear_walk_fixed.h"
-#include "scene/error_box.h"
 
 void KernelCheckReport(FixedRenderContext *context, const char *message) {
     if (context->CheckReported) return;

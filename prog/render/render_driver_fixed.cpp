@@ -1,5 +1,7 @@
 #include <algorithm>
 
+#include "core/busy.h"
+#include "core/transform_math.h"
 #include "imaging/gamma.h"
 #include "render/accel_arrays.h"
 #include "render/fixed_point.h"
@@ -12,8 +14,6 @@
 #include "render/render_setup.h"
 #include "render/shading.h"
 #include "render/walls.h"
-#include "scene/transform_math.h"
-#include "ui/busy.h"
 #include "view.h"
 #include "volume.h"
 

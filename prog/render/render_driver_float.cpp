@@ -1,5 +1,7 @@
 #include <algorithm>
 
+#include "core/busy.h"
+#include "core/transform_math.h"
 #include "imaging/gamma.h"
 #include "render/accel_arrays.h"
 #include "render/guarded_voxels.h"
@@ -10,8 +12,6 @@
 #include "render/render_entry.h"
 #include "render/render_setup.h"
 #include "render/slice_lists.h"
-#include "scene/transform_math.h"
-#include "ui/busy.h"
 #include "view.h"
 #include "volume.h"
 

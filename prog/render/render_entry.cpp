@@ -3,7 +3,8 @@
 #include <chrono>
 #include <vector>
 
-#include "imaging/pixmap.h"
+#include "core/seams.h"
+#include "imaging/pixmap_buffer.h"
 #include "render/accel_arrays.h"
 #include "render/render_drivers.h"
 #include "render/shading.h"
@@ -76,7 +77,7 @@ bool PixmapFitsImage(const View *view) {
 }  // namespace
 
 RenderSeams RenderSeamsDefault() {
-    return {RenderVolumeFixed, RenderSceneFloat, BusyPoll, nullptr, SteadyTicks};
+    return {RenderVolumeFixed, RenderSceneFloat, BusyPoll, SteadyTicks};
 }
 
 RenderSeams RenderCalls = RenderSeamsDefault();
@@ -119,5 +120,5 @@ int RenderView(HDC dc, View *view) {
 
 void RenderRefreshView(HDC dc, View *view) {
     if (view->Pixmap) PixmapPaletteReset(&view->Pixmap->Palette);
-    if (RenderCalls.Paint) RenderCalls.Paint(dc, view);
+    RenderPaint(dc, view);
 }

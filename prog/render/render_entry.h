@@ -5,22 +5,20 @@
 
 #include <cstdint>
 
+#include "core/busy.h"
 #include "platform/win_types.h"
-#include "ui/busy.h"
 
 struct View;
 
 enum RenderResult { RenderDone = 0, RenderStopped = 1, RenderFailed = -1 };
 
 // The calls the renderer makes out of itself, held where a test can watch
-// them and a later part of the program can connect them. The view paint
-// belongs to the view window; until the window connects it, a refresh
-// paints nothing.
+// them or put in its own. The view paint, which belongs to the view window,
+// is RenderPaint of core/seams.h.
 struct RenderSeams {
     int (*FixedDriver)(HDC dc, View *view);  // RenderVolumeFixed
     int (*FloatDriver)(HDC dc, View *view);  // RenderSceneFloat
     BusyResult (*Poll)(float fraction);      // BusyPoll
-    void (*Paint)(HDC dc, View *view);       // the view window's ViewPaint
     uint32_t (*Ticks)();                     // milliseconds of a monotonic clock
 };
 extern RenderSeams RenderCalls;

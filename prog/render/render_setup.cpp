@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "imaging/pixmap.h"
+#include "core/busy.h"
+#include "imaging/pixmap_buffer.h"
 #include "pixmap.h"
 #include "render/fixed_point.h"
 #include "render/render_context.h"
 #include "render/render_entry.h"
-#include "ui/busy.h"
 #include "view.h"
 #include "volume.h"
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/error_box.h"
 #include "render/shading.h"
-#include "scene/error_box.h"
 #include "surfaces.h"
 #include "view.h"
 

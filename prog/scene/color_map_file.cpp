@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <locale.h>
 
+#include "core/error_box.h"
 #include "scene/c_locale_scope.h"
 #include "scene/creation_date.h"
-#include "scene/error_box.h"
 #include "scene/keyword_table.h"
 #include "scene/tokenizer.h"
 #include "view.h"

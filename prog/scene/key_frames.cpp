@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "scene/error_box.h"
+#include "core/error_box.h"
 #include "scene/surface_lists.h"
 #include "view.h"
 

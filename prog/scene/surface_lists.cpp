@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "scene/error_box.h"
+#include "core/error_box.h"
 
 int32_t NextSurfaceId = 1;
 

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "imaging/pixmap.h"
-#include "scene/error_box.h"
+#include "core/error_box.h"
+#include "imaging/pixmap_buffer.h"
 #include "view.h"
 #include "volume.h"
 

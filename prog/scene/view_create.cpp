@@ -2,18 +2,18 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/error_box.h"
+#include "core/transform_math.h"
+#include "core/view_settings.h"
 #include "dlgdefs.h"
 #include "imaging/axes_defaults.h"
-#include "imaging/pixmap.h"
+#include "imaging/pixmap_buffer.h"
 #include "scene/color_tables.h"
-#include "scene/error_box.h"
 #include "scene/paths.h"
 #include "scene/remembered_dirs.h"
-#include "scene/transform_math.h"
 #include "scene/view_alloc.h"
 #include "scene/view_file_read.h"
 #include "scene/view_lifecycle.h"
-#include "scene/view_settings.h"
 #include "view.h"
 #include "volume.h"
 

@@ -1,8 +1,9 @@
 #include <cstdlib>
 
+#include "core/seams.h"
 #include "globals.h"
 #include "imaging/axes_defaults.h"
-#include "imaging/pixmap.h"
+#include "imaging/pixmap_buffer.h"
 #include "scene/key_frames.h"
 #include "scene/surface_lists.h"
 #include "scene/view_alloc.h"
@@ -10,9 +11,6 @@
 #include "scene/volume_list.h"
 #include "view.h"
 #include "volume.h"
-
-void (*ViewProbeWindowClose)(View *view) = nullptr;
-void (*ViewWindowDetach)(View *view) = nullptr;
 
 namespace {
 
@@ -59,11 +57,11 @@ void OwnedFree(View *view) {
 void ViewDestroy(View *view) {
     if (!view) return;
     // The probe window shows this view's volume: it goes while both exist.
-    if (view->ProbeWindow && ViewProbeWindowClose) ViewProbeWindowClose(view);
+    if (view->ProbeWindow) ViewProbeWindowClose(view);
     view->ProbeWindow = nullptr;
     VolumeRelease(view);
     if (CurrentView == view) CurrentView = nullptr;
     OwnedFree(view);
-    if (view->Window && ViewWindowDetach) ViewWindowDetach(view);
+    if (view->Window) ViewWindowDetach(view);
     std::free(view);
 }

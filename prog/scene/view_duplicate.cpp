@@ -1,10 +1,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "imaging/dib.h"
-#include "imaging/pixmap.h"
-#include "scene/error_box.h"
-#include "scene/str_dup.h"
+#include "core/error_box.h"
+#include "core/str_dup.h"
+#include "imaging/dib_buffers.h"
+#include "imaging/pixmap_buffer.h"
 #include "scene/surface_lists.h"
 #include "scene/view_alloc.h"
 #include "scene/view_lifecycle.h"

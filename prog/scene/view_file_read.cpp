@@ -10,20 +10,19 @@
 #include <string>
 #include <vector>
 
+#include "core/error_box.h"
+#include "core/quaternion.h"
+#include "core/seams.h"
+#include "core/view_settings.h"
 #include "imaging/axes_defaults.h"
 #include "pixmap.h"
 #include "scene/color_map_file.h"
-#include "scene/error_box.h"
 #include "scene/key_frames.h"
 #include "scene/keyword_table.h"
-#include "scene/quaternion.h"
 #include "scene/surface_lists.h"
 #include "scene/tokenizer.h"
-#include "scene/view_settings.h"
 #include "view.h"
 #include "volume.h"
-
-void (*ViewWindowFit)(View *view) = nullptr;
 
 namespace {
 
@@ -775,7 +774,7 @@ void EndChecks(ReadState &st, SectionPlane *oldPlanes, int32_t oldPlaneCount,
     LightCheck(view);
     EmptyArrayDiscard(view);
     AxesUpdateRanges(view);
-    if (view->Window && ViewWindowFit) ViewWindowFit(view);
+    if (view->Window) ViewWindowFit(view);
 }
 
 }  // namespace

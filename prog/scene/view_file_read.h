@@ -5,12 +5,6 @@
 
 struct View;
 
-// Installed by the view window code: resizes the view's window, neither
-// moving nor reordering it, so that its client area is WindowWidth plus the
-// 29-pixel tool strip by WindowHeight, and invalidates it. Until it is
-// installed a read changes no window.
-extern void (*ViewWindowFit)(View *view);
-
 // 1 when the file cannot be opened (nothing changes; the caller shows
 // "Couldn't read view file."), else 0. Bad entries inside the file are shown
 // one by one and do not change the result; what was read before them stays.

@@ -5,10 +5,10 @@
 #include <locale.h>
 #include <string>
 
+#include "core/transform_math.h"
 #include "pixmap.h"
 #include "scene/c_locale_scope.h"
 #include "scene/creation_date.h"
-#include "scene/transform_math.h"
 #include "view.h"
 #include "volume.h"
 

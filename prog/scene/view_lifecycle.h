@@ -8,14 +8,6 @@
 struct View;
 struct Volume;
 
-// Window-system steps of a view's end, installed by the view and probe
-// window code: destroying the view's probe window through the MDI client
-// (and refreshing the Window menu), and clearing the view window's
-// reference to the view. While none is installed a view has no such
-// windows and the steps are skipped.
-extern void (*ViewProbeWindowClose)(View *view);
-extern void (*ViewWindowDetach)(View *view);
-
 // A new view of the volume with every default, the built-in "Rainbow"
 // colours and "default.tvw" of the view directory applied; the crop box is
 // always the whole volume. None after a message when there is no volume or

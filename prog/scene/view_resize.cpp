@@ -1,7 +1,7 @@
 #include <algorithm>
 
-#include "imaging/pixmap.h"
-#include "scene/error_box.h"
+#include "core/error_box.h"
+#include "imaging/pixmap_buffer.h"
 #include "scene/view_alloc.h"
 #include "scene/view_lifecycle.h"
 #include "view.h"

@@ -7,14 +7,14 @@
 #include <new>
 #include <string>
 
+#include "core/error_box.h"
+#include "core/str_dup.h"
 #include "globals.h"
 #include "import_template.h"
 #include "pixmap.h"
 #include "platform/menus.h"
 #include "platform/user.h"
-#include "scene/error_box.h"
 #include "scene/paths.h"
-#include "scene/str_dup.h"
 #include "scene/template_name.h"
 #include "view.h"
 

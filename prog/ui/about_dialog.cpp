@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
+#include "core/error_box.h"
 #include "dlgdefs.h"
 #include "globals.h"
 #include "platform/message_box.h"
 #include "platform/resources.h"
-#include "scene/error_box.h"
 #include "scene/volume_list.h"
 #include "ui/support_info.h"
 

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/transform_math.h"
 #include "globals.h"
 #include "pixmap.h"
-#include "scene/transform_math.h"
 #include "ui/view_window.h"
 #include "view.h"
 #include "volume.h"

@@ -4,6 +4,9 @@
 #include <cstring>
 #include <iterator>
 
+#include "core/busy.h"
+#include "core/error_box.h"
+#include "core/seams.h"
 #include "dlgdefs.h"
 #include "formats/import_dialog.h"
 #include "globals.h"
@@ -15,11 +18,9 @@
 #include "platform/menus.h"
 #include "platform/message_box.h"
 #include "platform/resources.h"
-#include "scene/error_box.h"
 #include "scene/remembered_dirs.h"
 #include "scene/volume_list.h"
 #include "ui/about_dialog.h"
-#include "ui/busy.h"
 #include "ui/color_tables_menu.h"
 #include "ui/command_table.h"
 #include "ui/open_dispatch.h"
@@ -112,8 +113,7 @@ void FrameCreate(HWND frame) {
     MruMenuInit(frame);
     TransformClipFormat = RegisterClipboardFormat("TesmarXform");
     DragAcceptFiles(frame, TRUE);
-    // Raw data files are described by the user from here on.
-    ImportDialogsInstall();
+    ImportDialogSetTemplateFilter(FileFilters[FilterTemplate]);
 }
 
 void FrameDropFiles(HWND frame, HDROP drop) {
@@ -230,16 +230,13 @@ const CommandRow kFrameCommands[] = {
 };
 
 // Whether a menu item is enabled now: by the frame's row for its command,
-// else by the view window's answer (none while no view window class is
-// registered).
+// else by the view window's answer.
 bool MenuItemEnabled(int id) {
     if (const CommandRow *row = FrameCommandFind(id)) return CommandRowEnabled(row);
-    return ViewCommandAvailable && ViewCommandAvailable(id);
+    return ViewCommandAvailable(id);
 }
 
 }  // namespace
-
-bool (*ViewCommandAvailable)(int id) = nullptr;
 
 const CommandRow *FrameCommandFind(int id) {
     return CommandRowFind(kFrameCommands, std::size(kFrameCommands), id);

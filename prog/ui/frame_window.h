@@ -68,10 +68,6 @@ void FrameViewDestroyed(HWND viewWindow);
 
 // The frame's row for a command, or null when the command is forwarded.
 const CommandRow *FrameCommandFind(int id);
-// Set by the view window: whether it has a row for a forwarded command and
-// that command's menu item is enabled now. Forwarded commands are greyed
-// in the menu while this is not set.
-extern bool (*ViewCommandAvailable)(int id);
 
 // Enables and greys every menu item by the row of its command in the
 // frame's or the view window's table (greyed without one), and checks

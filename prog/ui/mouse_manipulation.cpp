@@ -3,8 +3,8 @@
 
 #include <cmath>
 
+#include "core/transform_math.h"
 #include "globals.h"
-#include "scene/transform_math.h"
 #include "view.h"
 
 namespace {

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/error_box.h"
+#include "core/str_dup.h"
 #include "dlgdefs.h"
 #include "formats/dataset_dialogs.h"
 #include "formats/file_kinds.h"
@@ -12,9 +14,7 @@
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/resources.h"
-#include "scene/error_box.h"
 #include "scene/seq_files.h"
-#include "scene/str_dup.h"
 #include "scene/volume_list.h"
 #include "ui/frame_window.h"
 #include "ui/settings.h"

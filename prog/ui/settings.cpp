@@ -7,6 +7,8 @@
 #include <cstring>
 #include <strings.h>
 
+#include "core/error_box.h"
+#include "core/view_settings.h"
 #include "dlgdefs.h"
 #include "globals.h"
 #include "imaging/gamma.h"
@@ -14,12 +16,10 @@
 #include "platform/menus.h"
 #include "platform/profile.h"
 #include "scene/c_locale_scope.h"
-#include "scene/error_box.h"
 #include "scene/paths.h"
 #include "scene/print_options.h"
 #include "scene/remembered_dirs.h"
 #include "scene/view_file_write.h"
-#include "scene/view_settings.h"
 #include "ui/feedback_box.h"
 
 char RecentFiles[RECENT_FILE_COUNT][RECENT_FILE_SIZE];

@@ -5,21 +5,20 @@
 #include <cstring>
 
 #include "controls/control_library.h"
+#include "core/error_box.h"
 #include "globals.h"
 #include "imaging/display_palette.h"
+#include "platform/commdlg.h"
 #include "platform/dialogs.h"
 #include "platform/folders.h"
 #include "platform/handoff.h"
 #include "platform/menus.h"
 #include "platform/resources.h"
 #include "res/tesmar_resources.h"
-#include "scene/error_box.h"
 #include "ui/frame_window.h"
 #include "ui/open_dispatch.h"
 #include "ui/settings.h"
 #include "ui/splash.h"
-
-extern const ResourceTable CommonDialogResourceTable;
 
 HACCEL FrameAccelerators = nullptr;
 bool (*StartupIdleTest)() = nullptr;

@@ -1,10 +1,12 @@
 #include "ui/status_bar.h"
 
-#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
+#include "core/busy.h"
+#include "core/render_time_text.h"
+#include "core/seams.h"
 #include "dlgdefs.h"
 #include "globals.h"
 #include "platform/controls.h"
@@ -12,7 +14,6 @@
 #include "platform/menus.h"
 #include "platform/resources.h"
 #include "platform/styles.h"
-#include "ui/busy.h"
 #include "ui/owner_draw.h"
 
 StatusBar TheStatusBar = {};
@@ -161,6 +162,11 @@ int FirstPopupPosition(HMENU bar) {
 }  // namespace
 
 BOOL StatusBarInit(HINSTANCE instance) {
+    StatusShowText = [](const char *text) { StatusSetMessage(text, 1); };
+    StatusShowProgress = [](float fraction) { StatusDrawProgress(nullptr, fraction); };
+    StatusShowBusyButton = StatusShowButton;
+    StatusEnableMenus = MenuBarEnable;
+    StatusPump = StatusBarPump;
     HDC screen = GetDC(nullptr);
     int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
     if (!TheStatusBar.Font)
@@ -347,25 +353,6 @@ void StatusSetSavingText(int frameNumber, int frameCount) {
     SetFormatted(IDS_SAVING_FRAME, frameNumber, frameCount);
 }
 
-void StatusRenderTimeText(int64_t milliseconds, char *out, int size) {
-    if (!out || size <= 0) return;
-    out[0] = '\0';
-    char format[256];
-    // Single precision as the times have always been shown: 60000 ms lands
-    // just above 60 s and reads "1m 0.00s".
-    float seconds = (float)milliseconds * 0.001f;
-    if (seconds > 60.0f) {
-        float minutesF = seconds * 0.016666668f;
-        int minutes = minutesF < (float)INT_MAX ? (int)minutesF : INT_MAX;
-        float rest = seconds - 60.0f * (float)minutes;
-        LoadText(IDS_RENDERED_MINUTES, format, sizeof format);
-        if (format[0]) std::snprintf(out, (size_t)size, format, minutes, (double)rest);
-    } else {
-        LoadText(IDS_RENDERED_SECONDS, format, sizeof format);
-        if (format[0]) std::snprintf(out, (size_t)size, format, (double)seconds);
-    }
-}
-
 void StatusPercentText(float fraction, char *out, int size) {
     if (!out || size <= 0) return;
     out[0] = '\0';
@@ -375,7 +362,7 @@ void StatusPercentText(float fraction, char *out, int size) {
 
 void StatusShowRenderTime(int64_t milliseconds) {
     char text[256];
-    StatusRenderTimeText(milliseconds, text, sizeof text);
+    RenderTimeText(milliseconds, text, sizeof text);
     StatusSetMessage(text, 1);
 }
 

@@ -24,9 +24,9 @@ struct StatusBar {
     HWND Window;
     HWND Frame;
     HMENU
-        Popups[StatusPopupCount];  // File, Edit, View, Options, ColorTables, Animate, Window, Help
-    HWND FocusBeforeShow;          // focus window when the Show button was shown
-    char Text[256];                // the message pane's text
+    Popups[StatusPopupCount];  // File, Edit, View, Options, ColorTables, Animate, Window, Help
+    HWND FocusBeforeShow;      // focus window when the Show button was shown
+    char Text[256];            // the message pane's text
     HFONT Font;
     int Border;          // B: the system's thin border height
     int TextPaneWidth;   // 21 W, W the font's widest character
@@ -35,7 +35,8 @@ struct StatusBar {
 extern StatusBar TheStatusBar;
 
 // At start-up, before the frame exists: the font, the measures, the two
-// bitmaps and the window class. FALSE when the class cannot be registered.
+// bitmaps and the window class, and the busy calls drawing on the bar from
+// now on. FALSE when the class cannot be registered.
 BOOL StatusBarInit(HINSTANCE instance);
 // In the frame's creation (after its MDI client and menu exist): the bar at
 // the bottom of the frame's client area, with its hidden buttons. Answers
@@ -74,8 +75,6 @@ void StatusSetFrameText(int frameNumber, int frameCount);
 void StatusSetSavingText(int frameNumber, int frameCount);
 // "Rendered in ..." for a time in milliseconds, drawn at once.
 void StatusShowRenderTime(int64_t milliseconds);
-// The render-time text for a time in milliseconds (for the message pane).
-void StatusRenderTimeText(int64_t milliseconds, char *out, int size);
 
 // The percentage pane's text for a fraction: "%d%%" of its whole percent,
 // empty at 0 (and for anything not above 0).

@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/error_box.h"
 #include "dlgdefs.h"
 #include "globals.h"
 #include "platform/commdlg.h"
 #include "platform/gdi.h"
 #include "platform/message_box.h"
 #include "platform/resources.h"
-#include "scene/error_box.h"
 
 namespace {
 

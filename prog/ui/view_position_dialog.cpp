@@ -4,7 +4,7 @@
 #include "controls/dialog_binding.h"
 #include "dlgdefs.h"
 #include "platform/dialogs.h"
-#include "scene/dlg_items.h"
+#include "scene/dialog_fields.h"
 #include "transform.h"
 #include "ui/mouse_manipulation.h"
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <thread>
 
+#include "core/seams.h"
 #include "dlgdefs.h"
 #include "globals.h"
 #include "imaging/display_palette.h"
@@ -15,7 +16,6 @@
 #include "platform/message_box.h"
 #include "platform/resources.h"
 #include "render/render_entry.h"
-#include "scene/view_file_read.h"
 #include "scene/view_lifecycle.h"
 #include "ui/choose_volume.h"
 #include "ui/feedback_box.h"
@@ -209,7 +209,7 @@ View *ViewOfWindow(HWND window) {
 }
 
 BOOL ViewWindowRegister(HINSTANCE instance) {
-    RenderCalls.Paint = ViewPaint;
+    RenderPaint = ViewPaint;
     ViewWindowDetach = DetachWindow;
     ViewProbeWindowClose = CloseProbeWindow;
     ViewWindowFit = FitWindow;
@@ -229,11 +229,11 @@ BOOL ViewWindowRegister(HINSTANCE instance) {
 void ViewWindowRelease() {
     ToolBitmapsRelease();
     BoxFreeBitmaps();
-    if (RenderCalls.Paint == ViewPaint) RenderCalls.Paint = nullptr;
-    ViewWindowDetach = nullptr;
-    ViewProbeWindowClose = nullptr;
-    ViewWindowFit = nullptr;
-    if (ViewCommandAvailable == ViewCommandEnabled) ViewCommandAvailable = nullptr;
+    if (RenderPaint == ViewPaint) RenderPaint = RenderPaintNone;
+    ViewWindowDetach = ViewWindowDetachNone;
+    ViewProbeWindowClose = ViewProbeWindowCloseNone;
+    ViewWindowFit = ViewWindowFitNone;
+    if (ViewCommandAvailable == ViewCommandEnabled) ViewCommandAvailable = ViewCommandAvailableNone;
 }
 
 int ViewCreateWindowState(HWND window, View *source) {

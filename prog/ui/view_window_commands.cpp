@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "core/error_box.h"
 #include "dlgdefs.h"
 #include "globals.h"
 #include "platform/dialogs.h"
 #include "platform/resources.h"
 #include "render/render_entry.h"
-#include "scene/error_box.h"
 #include "ui/command_table.h"
 #include "ui/mouse_manipulation.h"
 #include "ui/status_bar.h"

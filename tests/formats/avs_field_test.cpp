@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/busy.h"
 #include "fixture_files.h"
 #include "formats/avs_field.h"
 #include "formats/avs_field_header.h"
@@ -13,7 +14,6 @@
 #include "outcome_checks.h"
 #include "platform/message_box.h"
 #include "scene/volume_list.h"
-#include "ui/busy.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <utility>
 #include <vector>
 
+#include "core/busy.h"
 #include "fixture_files.h"
 #include "formats/compressed_volume.h"
 #include "formats/lzw.h"
 #include "globals.h"
 #include "platform/message_box.h"
 #include "scene/volume_list.h"
-#include "ui/busy.h"
 
 namespace {
 

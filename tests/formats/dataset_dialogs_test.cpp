@@ -11,6 +11,7 @@
 
 #include "hdf.h"
 
+#include "core/busy.h"
 #include "dlgdefs.h"
 #include "fixture_files.h"
 #include "formats/avs_field.h"
@@ -22,7 +23,6 @@
 #include "platform/resources.h"
 #include "res/tesmar_resources.h"
 #include "scene/volume_list.h"
-#include "ui/busy.h"
 
 namespace {
 

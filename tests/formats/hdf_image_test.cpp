@@ -19,7 +19,7 @@
 #include "formats/palette_calls.h"
 #include "globals.h"
 #include "image_export_fixture.h"
-#include "imaging/pixmap.h"
+#include "imaging/pixmap_buffer.h"
 #include "outcome_checks.h"
 #include "platform/message_box.h"
 #include "view.h"

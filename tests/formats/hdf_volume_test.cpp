@@ -15,6 +15,7 @@
 
 #include "hdf.h"
 
+#include "core/busy.h"
 #include "fixture_files.h"
 #include "formats/hdf_datasets.h"
 #include "formats/hdf_errors.h"
@@ -28,7 +29,6 @@
 #include "outcome_checks.h"
 #include "platform/message_box.h"
 #include "scene/volume_list.h"
-#include "ui/busy.h"
 
 namespace {
 

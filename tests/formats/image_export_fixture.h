@@ -16,8 +16,8 @@
 
 #include "fixture_files.h"
 #include "formats/palette_calls.h"
-#include "imaging/dib.h"
-#include "imaging/pixmap.h"
+#include "imaging/dib_buffers.h"
+#include "imaging/pixmap_buffer.h"
 #include "pixmap.h"
 
 namespace imagefix {

@@ -10,6 +10,7 @@
 
 #include "hdf.h"
 
+#include "core/busy.h"
 #include "file_kind.h"
 #include "fixture_files.h"
 #include "formats/bmp_read.h"
@@ -22,7 +23,6 @@
 #include "outcome_checks.h"
 #include "platform/message_box.h"
 #include "scene/volume_list.h"
-#include "ui/busy.h"
 
 namespace {
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/busy.h"
+#include "core/str_dup.h"
 #include "dlgdefs.h"
 #include "fixture_files.h"
 #include "formats/image_stack.h"
@@ -18,19 +20,16 @@
 #include "formats/raw_import.h"
 #include "globals.h"
 #include "imaging/gamma.h"
+#include "platform/commdlg.h"
 #include "platform/commdlg_ids.h"
 #include "platform/dialog_fixture.h"
 #include "platform/resources.h"
 #include "platform/screen.h"
 #include "res/tesmar_resources.h"
 #include "scene/remembered_dirs.h"
-#include "scene/str_dup.h"
 #include "scene/volume_list.h"
-#include "ui/busy.h"
-#include "ui/frame_window.h"
 
 // The platform's own dialogs (Open, Save) come from its table.
-extern const ResourceTable CommonDialogResourceTable;
 
 namespace {
 
@@ -78,6 +77,9 @@ void FillDimensions(HWND d, const char *columns, const char *rows, const char *l
     if (layers) SetItem(d, IDC_IMPORT_LAYERS, layers);
 }
 
+// The list the frame builds from IDS_FILTER_TEMPLATE.
+const char TemplateFilter[] = "Import Template (*.imp)\0*.imp\0All Files (*.*)\0*.*\0";
+
 class ImportDialogTest : public DialogTest {
 protected:
     void SetUp() override {
@@ -85,7 +87,7 @@ protected:
         ASSERT_TRUE(Dir.Ok());
         AppInstance = ResourcesInstall(&TesmarResourceTable);
         ResourcesInstall(&CommonDialogResourceTable);
-        FilterLoad(FileFilters[FilterTemplate], 128, IDS_FILTER_TEMPLATE, "*.imp");
+        ImportDialogSetTemplateFilter(TemplateFilter);
         GammaSet(1.0f);
         BusyReset();
         ImportTemplateInit(&T);
@@ -587,7 +589,6 @@ TEST_F(ImportDialogTest, ALoneRawFileIsDescribedThenImported) {
     Bytes data;
     for (int i = 0; i < 4 * 3 * 2; ++i) fixture::PutU16(data, static_cast<unsigned>(i * 100), true);
     fixture::WriteFile(Dir.File("big_endian.dat"), data);
-    ImportDialogsInstall();
     Then([&] {
         HWND d = GetActiveWindow();
         FillDimensions(d, "4", "3", "2");

@@ -6,13 +6,13 @@
 
 #include <netcdf.h>
 
+#include "core/busy.h"
 #include "fixture_files.h"
 #include "formats/netcdf_read.h"
 #include "globals.h"
 #include "outcome_checks.h"
 #include "platform/message_box.h"
 #include "scene/volume_list.h"
-#include "ui/busy.h"
 
 namespace {
 

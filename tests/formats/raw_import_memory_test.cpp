@@ -13,11 +13,11 @@
 #include <fstream>
 #include <string>
 
+#include "core/busy.h"
+#include "core/str_dup.h"
 #include "fixture_files.h"
 #include "formats/raw_import.h"
-#include "scene/str_dup.h"
 #include "scene/volume_list.h"
-#include "ui/busy.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "core/busy.h"
 #include "fixture_files.h"
 #include "formats/raw_import.h"
 #include "globals.h"
 #include "outcome_checks.h"
 #include "platform/message_box.h"
 #include "scene/volume_list.h"
-#include "ui/busy.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "imaging/color_reduce.h"
-#include "imaging/dib.h"
+#include "imaging/dib_buffers.h"
 #include "imaging/gamma.h"
-#include "imaging/pixmap.h"
+#include "imaging/pixmap_buffer.h"
 #include "platform/message_box.h"
 
 struct Rgb8 {

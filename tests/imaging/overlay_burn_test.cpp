@@ -1,118 +1,28 @@
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-#include <unistd.h>
+#include <vector>
 
-#include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <string>
-
-#include "formats/image_export.h"
-#include "globals.h"
 #include "imaging/annotation_draw.h"
 #include "imaging/axes_draw.h"
 #include "imaging/color_reduce.h"
-#include "imaging/dib.h"
+#include "imaging/dib_buffers.h"
 #include "imaging/overlay_burn.h"
-#include "imaging/pixmap.h"
+#include "imaging/pixmap_buffer.h"
+#include "overlay_burn_fixture.h"
 #include "overlay_fixture.h"
 #include "platform/message_box.h"
 
 namespace {
 
-using overlayfix::Canvas;
+using overlayfix::Background;
+using overlayfix::CreateMessage;
+using overlayfix::LabelGreen;
+using overlayfix::OverlayBurnTest;
 using overlayfix::OverlayView;
+using overlayfix::PixmapPtr;
 using overlayfix::Side;
-
-constexpr uint32_t TitleRed = 0x0000FF;  // red | green << 8 | blue << 16
-constexpr uint32_t LabelGreen = 0x00C000;
-constexpr BYTE Background = 40;  // every byte of the image before the burn
-
-const char CreateMessage[] =
-    "Tesmar could not create a temporary bitmap to add your axes and annotations.";
-const char UseMessage[] =
-    "Tesmar could not use a temporary bitmap to add your axes and annotations.";
-
-struct PixmapDeleter {
-    void operator()(Pixmap *p) const { PixmapFree(p); }
-};
-using PixmapPtr = std::unique_ptr<Pixmap, PixmapDeleter>;
-
-class OverlayBurnTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        overlayfix::TrueColourScreen();
-        savedDepth_ = DisplayBitsPerPixel;
-        MessageBoxHistoryClear();
-        OverlayBurnInjectFault(OverlayBurnFaultNone, 0);
-    }
-    void TearDown() override {
-        OverlayBurnInjectFault(OverlayBurnFaultNone, 0);
-        DisplayBitsPerPixel = savedDepth_;
-        StandardExtraColors = 0;
-        MessageBoxHistoryClear();
-    }
-
-    // A view with a title and a note, its axes shown.
-    static void Dress(OverlayView &v) {
-        v.SetText(&v.view.Title, "Burnt title");
-        v.SetText(&v.view.Comment, "note");
-        v.view.Title.Color = TitleRed;
-        v.view.Subtitle.Color = 0x123456;
-        v.view.Comment.Color = 0xABCDEF;
-        v.view.Axes.AxesMode = AxesShown;
-        v.view.Axes.LabelColor = LabelGreen;
-        v.view.Axes.NumColor = 0x808080;
-    }
-
-    // A Side x Side pixmap, every byte Background; with eight an 8-bit copy
-    // on the standard palette with the two overlay entries reserved.
-    PixmapPtr MakePixmap(bool eight) {
-        DisplayBitsPerPixel = eight ? 8 : 24;
-        PixmapPtr p(PixmapCreate(Side, Side, Side, Side));
-        EXPECT_TRUE(p);
-        std::memset(p->Image->Bits, Background, p->Image->Header->biSizeImage);
-        if (eight) {
-            std::memset(p->Display8->Bits, Background, p->Display8->Header->biSizeImage);
-            p->Palette.Technique = TechniqueStandard;
-            PaletteAddOverlayColors(&p->Palette, TitleRed, LabelGreen);
-        }
-        return p;
-    }
-
-    static std::vector<BYTE> Bytes(const Pixmap *p, bool eight) {
-        const BYTE *b = eight ? p->Display8->Bits : p->Image->Bits;
-        DWORD n = eight ? p->Display8->Header->biSizeImage : p->Image->Header->biSizeImage;
-        return std::vector<BYTE>(b, b + n);
-    }
-
-    // Where the overlays light up, drawn in white on black by the drawing
-    // functions themselves: 1 texts, 2 axes, top row first.
-    static std::vector<int> Lit(OverlayView &v, bool texts, bool axes) {
-        std::vector<int> lit(Side * Side, 0);
-        OverlayView white;
-        Dress(white);
-        white.view.Title.Color = white.view.Subtitle.Color = white.view.Comment.Color = 0xFFFFFF;
-        white.view.Axes.LabelColor = white.view.Axes.NumColor = 0xFFFFFF;
-        white.view.Title.Flags = v.view.Title.Flags;
-        white.view.Axes.AxesMode = v.view.Axes.AxesMode;
-        for (int part = 1; part <= 2; ++part) {
-            if ((part == 1 && !texts) || (part == 2 && !axes)) continue;
-            Canvas canvas(Side, Side);
-            if (part == 1)
-                OverlayDrawAnnotations(canvas.dc, &white.view, 1.0f, 0, 0);
-            else
-                OverlayDrawAxes(canvas.dc, &white.view, 1.0f, 0, 0);
-            std::vector<COLORREF> pixels = canvas.Pixels();
-            for (size_t i = 0; i < pixels.size(); ++i)
-                if (pixels[i] == RGB(255, 255, 255)) lit[i] = part;
-        }
-        return lit;
-    }
-
-    int32_t savedDepth_ = 24;
-};
+using overlayfix::TitleRed;
+using overlayfix::UseMessage;
 
 TEST_F(OverlayBurnTest, BlockSizeTwoChangesNothing) {
     const bool depths[] = {false, true};
@@ -249,42 +159,6 @@ TEST_F(OverlayBurnTest, TheSameBurnGivesTheSameBytes) {
         else
             EXPECT_TRUE(bytes == first);
     }
-}
-
-// The export burns through this code and puts the image back afterwards.
-TEST_F(OverlayBurnTest, AnExportCarriesTheOverlaysAndRestoresTheImage) {
-    char folder[] = "/tmp/overlay_burn_XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    std::string path = std::string(folder) + "/burnt.bmp";
-    OverlayView v;
-    Dress(v);
-    PixmapPtr p = MakePixmap(false);
-    v.view.Pixmap = p.get();
-    View *saved = CurrentView;
-    CurrentView = &v.view;
-    std::vector<BYTE> before = Bytes(p.get(), false);
-    int written = ImageFileSave(path.c_str(), 0, 0);
-    CurrentView = saved;
-    v.view.Pixmap = nullptr;
-    EXPECT_EQ(written, 1);
-    EXPECT_TRUE(Bytes(p.get(), false) == before);
-
-    std::ifstream in(path, std::ios::binary);
-    std::vector<BYTE> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
-    std::remove(path.c_str());
-    rmdir(folder);
-    ASSERT_GT(file.size(), 54u);
-    uint32_t offset =
-        file[10] | file[11] << 8 | file[12] << 16 | static_cast<uint32_t>(file[13]) << 24;
-    ASSERT_EQ(file.size(), offset + before.size());
-    int red = 0, green = 0;
-    for (size_t i = offset; i + 2 < file.size(); i += 3) {
-        red += file[i] == 0 && file[i + 1] == 0 && file[i + 2] == 0xFF;
-        green += file[i] == 0 && file[i + 1] == 0xC0 && file[i + 2] == 0;
-    }
-    EXPECT_GT(red, 100);
-    EXPECT_GT(green, 100);
 }
 
 }  // namespace

@@ -9,12 +9,12 @@
 #include <cstring>
 #include <vector>
 
+#include "core/str_dup.h"
+#include "core/transform_math.h"
 #include "imaging/axes_defaults.h"
 #include "pixmap.h"
 #include "platform/gdi.h"
 #include "platform/screen.h"
-#include "scene/str_dup.h"
-#include "scene/transform_math.h"
 #include "view.h"
 #include "volume.h"
 

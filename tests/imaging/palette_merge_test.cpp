@@ -7,8 +7,8 @@
 #include <set>
 
 #include "color_reduce_fixture.h"
+#include "core/view_settings.h"
 #include "globals.h"
-#include "scene/view_settings.h"
 #include "view.h"
 #include "volume.h"
 

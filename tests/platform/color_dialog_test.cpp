@@ -9,8 +9,6 @@
 #include "platform/commdlg.h"
 #include "platform/resources.h"
 
-extern const ResourceTable CommonDialogResourceTable __attribute__((weak));
-
 namespace {
 
 using Step = std::function<void(HWND)>;
@@ -19,14 +17,13 @@ class ColorDialogTest : public DialogTest {
 protected:
     void SetUp() override {
         DialogTest::SetUp();
-        if (!&CommonDialogResourceTable) GTEST_SKIP() << "the common dialog table is not linked in";
         ResourcesInstall(&CommonDialogResourceTable);
         for (int i = 0; i < 16; i++) custom[i] = RGB(10 * i, 100, 200 - i);
         cc.lStructSize = sizeof cc;
         cc.lpCustColors = custom;
     }
     void TearDown() override {
-        if (&CommonDialogResourceTable) ResourcesUninstall(&CommonDialogResourceTable);
+        ResourcesUninstall(&CommonDialogResourceTable);
         DialogTest::TearDown();
     }
     void Script(const std::vector<Step> &steps) {

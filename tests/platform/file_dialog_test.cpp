@@ -8,9 +8,6 @@
 #include "platform/resources.h"
 #include "window_fixture.h"
 
-// The layer's dialog table; present when the test binary links it.
-extern const ResourceTable CommonDialogResourceTable __attribute__((weak));
-
 namespace {
 
 std::function<UINT_PTR(HWND, UINT, WPARAM, LPARAM)> g_hook;
@@ -52,7 +49,6 @@ protected:
 
     void SetUp() override {
         WindowTest::SetUp();
-        if (!&CommonDialogResourceTable) GTEST_SKIP() << "the common dialog table is not linked in";
         ResourcesInstall(&CommonDialogResourceTable);
         for (const char *name :
              {"a.hdf", "B.HDF", "c.Hdf", "d.cmp", "E.CMP", "notes.txt", ".hidden.hdf"})

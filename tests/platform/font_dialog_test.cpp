@@ -13,8 +13,6 @@
 #include "platform/font_list.h"
 #include "platform/resources.h"
 
-extern const ResourceTable CommonDialogResourceTable __attribute__((weak));
-
 namespace {
 
 using Step = std::function<void(HWND)>;
@@ -59,7 +57,6 @@ class FontDialogTest : public DialogTest {
 protected:
     void SetUp() override {
         DialogTest::SetUp();
-        if (!&CommonDialogResourceTable) GTEST_SKIP() << "the common dialog table is not linked in";
         ResourcesInstall(&CommonDialogResourceTable);
         HDC dc = GetDC(nullptr);
         dpi = GetDeviceCaps(dc, LOGPIXELSY);
@@ -69,7 +66,7 @@ protected:
         cf.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT;
     }
     void TearDown() override {
-        if (&CommonDialogResourceTable) ResourcesUninstall(&CommonDialogResourceTable);
+        ResourcesUninstall(&CommonDialogResourceTable);
         DialogTest::TearDown();
     }
     void Script(const std::vector<Step> &steps) {

@@ -13,8 +13,6 @@
 #include "platform/printer.h"
 #include "platform/resources.h"
 
-extern const ResourceTable CommonDialogResourceTable __attribute__((weak));
-
 namespace {
 
 using Step = std::function<void(HWND)>;
@@ -34,7 +32,6 @@ class PrintDialogTest : public DialogTest {
 protected:
     void SetUp() override {
         DialogTest::SetUp();
-        if (!&CommonDialogResourceTable) GTEST_SKIP() << "the common dialog table is not linked in";
         ResourcesInstall(&CommonDialogResourceTable);
         pd.lStructSize = sizeof pd;
         pd.Flags = PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION;
@@ -43,7 +40,7 @@ protected:
     }
     void TearDown() override {
         if (pd.hDC) DeleteDC(pd.hDC);
-        if (&CommonDialogResourceTable) ResourcesUninstall(&CommonDialogResourceTable);
+        ResourcesUninstall(&CommonDialogResourceTable);
         DialogTest::TearDown();
     }
     // A print service of our own with two printers, Office the default.

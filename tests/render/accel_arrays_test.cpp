@@ -3,11 +3,11 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/busy.h"
 #include "platform/message_box.h"
 #include "render/accel_arrays.h"
 #include "render/render_entry.h"
 #include "render_fixture.h"
-#include "ui/busy.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/busy.h"
 #include "render/render_entry.h"
 #include "render_fixture.h"
 #include "scene/view_lifecycle.h"
-#include "ui/busy.h"
 
 namespace {
 

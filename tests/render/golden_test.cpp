@@ -11,12 +11,12 @@
 #include <utility>
 
 #include "bmp_fixture.h"
+#include "core/busy.h"
 #include "imaging/gamma.h"
 #include "render/render_entry.h"
 #include "render_fixture.h"
 #include "scene/volume_list.h"
 #include "surfaces.h"
-#include "ui/busy.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/busy.h"
 #include "render/float_iso_walk.h"
 #include "render/ray_kernels_float.h"
 #include "render/ray_tail_float.h"
@@ -16,7 +17,6 @@
 #include "render/render_entry.h"
 #include "render_fixture.h"
 #include "surfaces.h"
-#include "ui/busy.h"
 
 namespace {
 

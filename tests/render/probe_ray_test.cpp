@@ -5,12 +5,12 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/busy.h"
 #include "imaging/gamma.h"
 #include "render/probe_ray.h"
 #include "render/render_entry.h"
 #include "render_fixture.h"
 #include "surfaces.h"
-#include "ui/busy.h"
 
 namespace {
 

@@ -3,15 +3,16 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/busy.h"
+#include "core/seams.h"
 #include "imaging/gamma.h"
-#include "imaging/pixmap.h"
+#include "imaging/pixmap_buffer.h"
 #include "pixmap.h"
 #include "render/accel_arrays.h"
 #include "render/pixel_loops.h"
 #include "render/render_drivers.h"
 #include "render/render_entry.h"
 #include "render_fixture.h"
-#include "ui/busy.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ protected:
     }
     void TearDown() override {
         RenderCalls = RenderSeamsDefault();
+        RenderPaint = RenderPaintNone;
         FixtureViewFree(view);
         FixtureVolumeFree(volume);
     }
@@ -265,7 +267,7 @@ protected:
         RenderEntryTest::SetUp();
         RenderCalls = RenderSeamsDefault();
         RenderCalls.Poll = RecordingPoll;
-        RenderCalls.Paint = CountPaint;
+        RenderPaint = CountPaint;
         RenderCalls.Ticks = FakeTicks;
         polls.clear();
         paints = 0;

@@ -4,8 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/transform_math.h"
 #include "globals.h"
-#include "imaging/pixmap.h"
+#include "imaging/pixmap_buffer.h"
 #include "pixmap.h"
 #include "render/accel_arrays.h"
 #include "render/fixed_point.h"
@@ -14,7 +15,6 @@
 #include "render/shading.h"
 #include "render/slice_lists.h"
 #include "scene/color_tables.h"
-#include "scene/transform_math.h"
 #include "scene/volume_list.h"
 
 Volume *FixtureVolume(int nx, int ny, int nz, const VoxelFunction &fill) {

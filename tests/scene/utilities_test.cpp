@@ -4,12 +4,12 @@
 #include <cstring>
 #include <string>
 
+#include "core/error_box.h"
+#include "core/str_dup.h"
 #include "globals.h"
 #include "platform/message_box.h"
-#include "scene/error_box.h"
 #include "scene/print_options.h"
 #include "scene/remembered_dirs.h"
-#include "scene/str_dup.h"
 
 namespace {
 

@@ -10,15 +10,16 @@
 
 #include <locale.h>
 
+#include "core/seams.h"
+#include "core/str_dup.h"
+#include "core/view_settings.h"
 #include "imaging/axes_defaults.h"
-#include "imaging/pixmap.h"
+#include "imaging/pixmap_buffer.h"
 #include "scene/key_frames.h"
-#include "scene/str_dup.h"
 #include "scene/surface_lists.h"
 #include "scene/view_file_read.h"
 #include "scene/view_file_write.h"
 #include "scene/view_lifecycle.h"
-#include "scene/view_settings.h"
 #include "view.h"
 #include "view_fixture.h"
 #include "volume.h"
@@ -906,7 +907,7 @@ TEST_F(ViewFile, ReadFitsTheWindowOfAViewThatHasOne) {
     FitCount = 0;
     ViewWindowFit = FitRecord;
     EXPECT_EQ(ViewFileRead(PathOf("w.tvw").c_str(), v), 0);
-    ViewWindowFit = nullptr;
+    ViewWindowFit = ViewWindowFitNone;
     EXPECT_EQ(FitCount, 1);
     EXPECT_EQ(FitView, v);
     EXPECT_EQ(v->WindowWidth, 320);

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "core/seams.h"
+#include "core/str_dup.h"
 #include "globals.h"
-#include "imaging/dib.h"
-#include "imaging/pixmap.h"
+#include "imaging/dib_buffers.h"
+#include "imaging/pixmap_buffer.h"
 #include "scene/color_tables.h"
 #include "scene/key_frames.h"
-#include "scene/str_dup.h"
 #include "scene/view_alloc.h"
-#include "scene/view_file_read.h"
 #include "scene/view_lifecycle.h"
 #include "view.h"
 #include "view_fixture.h"
@@ -125,7 +125,7 @@ TEST_F(ViewLife, DefaultViewAppliesAllButItsCropBox) {
     FitCalls = 0;
     ViewWindowFit = FitCount;
     View *view = ViewCreate(volume, reinterpret_cast<HWND>(0x99));
-    ViewWindowFit = nullptr;
+    ViewWindowFit = ViewWindowFitNone;
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(view->Lighting, 0);
@@ -390,7 +390,7 @@ TEST_F(ViewLife, DestroyFreesTheVolumeWithItsLastView) {
     first->ProbeWindow = reinterpret_cast<HWND>(0x77);
     ViewProbeWindowClose = ProbeClose;
     ViewDestroy(first);
-    ViewProbeWindowClose = nullptr;
+    ViewProbeWindowClose = ViewProbeWindowCloseNone;
     EXPECT_EQ(ProbeSawVolume, volume);
     EXPECT_TRUE(ProbeSawVolumeListed);
     EXPECT_FALSE(VolumeListed(volume));
@@ -411,7 +411,7 @@ TEST_F(ViewLife, DestroyKeepsCurrentVolumeOfAnotherVolume) {
     DetachedWindow = nullptr;
     ViewWindowDetach = DetachRecord;
     ViewDestroy(view);
-    ViewWindowDetach = nullptr;
+    ViewWindowDetach = ViewWindowDetachNone;
     EXPECT_EQ(DetachedWindow, window);
     EXPECT_EQ(CurrentVolume, other);
     EXPECT_FALSE(VolumeListed(volume));

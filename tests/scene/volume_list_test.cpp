@@ -5,11 +5,11 @@
 #include <cstring>
 #include <string>
 
+#include "core/str_dup.h"
 #include "globals.h"
 #include "import_template.h"
 #include "pixmap.h"
 #include "platform/message_box.h"
-#include "scene/str_dup.h"
 #include "scene/volume_list.h"
 #include "view.h"
 

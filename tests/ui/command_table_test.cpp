@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "core/busy.h"
 #include "dlgdefs.h"
 #include "platform/menus.h"
 #include "scene/color_tables.h"
-#include "ui/busy.h"
 #include "ui/command_table.h"
 #include "ui/frame_window.h"
 #include "view_window_fixture.h"

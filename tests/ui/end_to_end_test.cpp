@@ -2,11 +2,11 @@
 #include <cstring>
 #include <set>
 
+#include "core/busy.h"
 #include "dlgdefs.h"
 #include "frame_fixture.h"
 #include "platform/backend.h"
 #include "platform/gdi.h"
-#include "ui/busy.h"
 #include "ui/frame_window.h"
 #include "ui/startup.h"
 #include "ui/status_bar.h"

@@ -14,6 +14,7 @@
 
 #include "globals.h"
 #include "imaging/display_palette.h"
+#include "platform/commdlg.h"
 #include "platform/menus.h"
 #include "platform/message_box.h"
 #include "platform/resources.h"
@@ -21,8 +22,6 @@
 #include "scene/volume_list.h"
 #include "ui/frame_window.h"
 #include "ui/status_bar.h"
-
-extern const ResourceTable CommonDialogResourceTable;
 
 struct FrameFixture : ::testing::Test {
     std::string root;

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/transform_math.h"
 #include "globals.h"
-#include "scene/transform_math.h"
 #include "transform.h"
 #include "ui/mouse_manipulation.h"
 #include "view.h"

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "core/view_settings.h"
 #include "dlgdefs.h"
 #include "frame_fixture.h"
 #include "imaging/gamma.h"
@@ -10,7 +11,6 @@
 #include "scene/print_options.h"
 #include "scene/remembered_dirs.h"
 #include "scene/view_lifecycle.h"
-#include "scene/view_settings.h"
 #include "ui/feedback_box.h"
 #include "ui/settings.h"
 

@@ -3,11 +3,12 @@
 #include <cmath>
 #include <string>
 
+#include "core/busy.h"
+#include "core/render_time_text.h"
 #include "dlgdefs.h"
 #include "frame_fixture.h"
 #include "platform/backend.h"
 #include "platform/menus.h"
-#include "ui/busy.h"
 #include "ui/status_bar.h"
 
 namespace {
@@ -35,7 +36,7 @@ TEST(StatusBarTimes, RenderTimeTextsInSinglePrecision) {
     };
     for (const Case &c : cases) {
         char text[256];
-        StatusRenderTimeText(c.ms, text, sizeof text);
+        RenderTimeText(c.ms, text, sizeof text);
         EXPECT_STREQ(text, c.text) << c.ms << " ms";
     }
 }

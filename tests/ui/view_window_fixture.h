@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "core/busy.h"
 #include "frame_fixture.h"
 #include "platform/backend.h"
 #include "render/render_entry.h"
 #include "support/window_test_support.h"
-#include "ui/busy.h"
 #include "ui/open_dispatch.h"
 #include "ui/status_bar.h"
 #include "ui/view_window.h"

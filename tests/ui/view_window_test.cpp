@@ -5,6 +5,7 @@
 #include <string>
 
 #include "controls/control_library.h"
+#include "core/seams.h"
 #include "dlgdefs.h"
 #include "pixmap.h"
 #include "platform/controls.h"
@@ -394,7 +395,7 @@ TEST_F(ViewWindowTest, ClosingTheVolumeDestroysItsWindows) {
 }
 
 TEST_F(ViewWindowTest, RendererPaintsThroughTheViewWindow) {
-    EXPECT_EQ(RenderCalls.Paint, &ViewPaint);
+    EXPECT_EQ(RenderPaint, &ViewPaint);
     HWND w = OpenSmall();
     ASSERT_NE(w, nullptr);
     Pump();

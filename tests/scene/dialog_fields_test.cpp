@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/user.h"
-#include "scene/dlg_items.h"
+#include "scene/dialog_fields.h"
 
 namespace {
 

@@ -1,15 +1,11 @@
 // The Pixmap's creation, release and pixel writes. Every colour given here
 // is red | green << 8 | blue << 16 and passes through GammaTable.
-#ifndef TESMAR_IMAGING_PIXMAP_H
-#define TESMAR_IMAGING_PIXMAP_H
+#ifndef TESMAR_IMAGING_PIXMAP_BUFFER_H
+#define TESMAR_IMAGING_PIXMAP_BUFFER_H
 
 #include <cstdint>
 
-#include "../include/pixmap.h"  // the record; a plain "pixmap.h" would name this header
-
-// Octree release of a palette state. Colour reduction installs it; until
-// then no palette state is ever built, so there is nothing to release.
-extern void (*PixmapOctTreeClear)(PaletteState *state);
+#include "pixmap.h"
 
 Pixmap *PixmapCreate(int width, int height, int displayWidth, int displayHeight);
 void PixmapFree(Pixmap *pixmap);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "imaging/dib.h"
+#include "imaging/dib_buffers.h"
 #include "platform/message_box.h"
 
 namespace {

@@ -1,12 +1,12 @@
 // Device-independent bitmap buffers: 24-bit, 8-bit with a palette-index
 // colour table, and RLE8. Each Create shows its own message on failure and
 // returns none, with nothing left allocated.
-#ifndef TESMAR_IMAGING_DIB_H
-#define TESMAR_IMAGING_DIB_H
+#ifndef TESMAR_IMAGING_DIB_BUFFERS_H
+#define TESMAR_IMAGING_DIB_BUFFERS_H
 
 #include <cstdint>
 
-#include "../include/pixmap.h"
+#include "pixmap.h"
 
 // Bits per pixel of the display; 8 gives every new Pixmap an 8-bit copy.
 extern int32_t DisplayBitsPerPixel;

@@ -1,4 +1,4 @@
-#include "scene/str_dup.h"
+#include "core/str_dup.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,7 +1,7 @@
 // The two settings that every new view and its image take from the
 // settings file: the colour technique of its palette and its refinement.
-#ifndef TESMAR_SCENE_VIEW_SETTINGS_H
-#define TESMAR_SCENE_VIEW_SETTINGS_H
+#ifndef TESMAR_CORE_VIEW_SETTINGS_H
+#define TESMAR_CORE_VIEW_SETTINGS_H
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "scene/quaternion.h"
+#include "core/quaternion.h"
 
 #include <cmath>
 

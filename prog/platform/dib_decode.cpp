@@ -1,7 +1,7 @@
 // Decoding of 1-, 4-, 8-, 24- and 32-bit and RLE8 device-independent
 // bitmaps, with every size and offset checked against the header, and the
 // pixel format conversions shared by the blits.
-#include "platform/dib.h"
+#include "platform/dib_decode.h"
 
 #include <cstring>
 #include <unordered_map>

@@ -1,7 +1,7 @@
 // Device-independent bitmaps decoded into device pixels, for the blits and
 // bitmap calls. Internal to the platform layer.
-#ifndef TESMAR_PLATFORM_DIB_H
-#define TESMAR_PLATFORM_DIB_H
+#ifndef TESMAR_PLATFORM_DIB_DECODE_H
+#define TESMAR_PLATFORM_DIB_DECODE_H
 
 #include <cstdint>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "scene/transform_math.h"
+#include "core/transform_math.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ui/busy.h"
+#include "core/busy.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Busy and progress calls: the only way a long operation shows progress,
 // keeps windows painted and learns of the status bar's Stop and Show buttons.
 // Every begin has exactly one matching end on every path out of the operation.
-#ifndef TESMAR_UI_BUSY_H
-#define TESMAR_UI_BUSY_H
+#ifndef TESMAR_CORE_BUSY_H
+#define TESMAR_CORE_BUSY_H
 
 #include <string>
 

@@ -1,8 +1,8 @@
 // Transform maths: the lazy rebuilding of a Transform's rotation matrix,
 // quaternion and composed matrix, the mouse tools' rotate/scale/translate,
 // the renderer's inverse, and the projection of volume points to pixels.
-#ifndef TESMAR_SCENE_TRANSFORM_MATH_H
-#define TESMAR_SCENE_TRANSFORM_MATH_H
+#ifndef TESMAR_CORE_TRANSFORM_MATH_H
+#define TESMAR_CORE_TRANSFORM_MATH_H
 
 #include "transform.h"
 

@@ -1,9 +1,9 @@
-#include "imaging/dib.h"
+#include "imaging/dib_buffers.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "scene/error_box.h"
+#include "core/error_box.h"
 
 int32_t DisplayBitsPerPixel = 24;
 int32_t PelsPerMeterX = 96 * 39;

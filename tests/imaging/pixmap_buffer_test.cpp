@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "imaging/dib.h"
+#include "imaging/dib_buffers.h"
 #include "imaging/gamma.h"
-#include "imaging/pixmap.h"
+#include "imaging/pixmap_buffer.h"
 #include "platform/message_box.h"
 
 namespace {

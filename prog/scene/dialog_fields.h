@@ -1,6 +1,6 @@
 // Small helpers for the items of a dialog, addressed by their ids.
-#ifndef TESMAR_SCENE_DLG_ITEMS_H
-#define TESMAR_SCENE_DLG_ITEMS_H
+#ifndef TESMAR_SCENE_DIALOG_FIELDS_H
+#define TESMAR_SCENE_DIALOG_FIELDS_H
 
 #include "platform/win_types.h"
 

@@ -1,4 +1,4 @@
-#include "scene/dlg_items.h"
+#include "scene/dialog_fields.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 // Vector and quaternion helpers and the interpolation of rotations and
 // oblique plane directions between key frames. Quaternions are w, x, y, z.
-#ifndef TESMAR_SCENE_QUATERNION_H
-#define TESMAR_SCENE_QUATERNION_H
+#ifndef TESMAR_CORE_QUATERNION_H
+#define TESMAR_CORE_QUATERNION_H
 
 struct AnimFrame;
 

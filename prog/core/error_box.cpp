@@ -1,4 +1,4 @@
-#include "scene/error_box.h"
+#include "core/error_box.h"
 
 #include "globals.h"
 #include "platform/message_box.h"

@@ -1,4 +1,4 @@
-#include "scene/view_settings.h"
+#include "core/view_settings.h"
 
 #include "pixmap.h"
 

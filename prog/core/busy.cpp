@@ -1,11 +1,13 @@
-#include "ui/busy.h"
+#include "core/busy.h"
 
 #include <cstdio>
 
+#include "core/render_time_text.h"
+#include "core/seams.h"
 #include "dlgdefs.h"
 #include "globals.h"
 #include "platform/resources.h"
-#include "ui/status_bar.h"
+#include "platform/user.h"
 #include "view.h"
 
 HWND StatusWindow = nullptr;
@@ -49,7 +51,7 @@ std::string StatusTextFormat(int id) {
 
 void ShowText(const std::string &text) {
     messageText = text;
-    StatusSetMessage(messageText.c_str(), 1);
+    StatusShowText(messageText.c_str());
 }
 
 void ShowMessage(int id) { ShowText(StatusTextFormat(id)); }
@@ -62,23 +64,31 @@ void ShowFrameMessage(int id, int frame, int count) {
 
 void ShowRenderTime() {
     char text[256] = "";
-    if (CurrentView) StatusRenderTimeText(CurrentView->RenderTime, text, sizeof text);
+    if (CurrentView) RenderTimeText(CurrentView->RenderTime, text, sizeof text);
     ShowText(text);
 }
 
 void SetFirstMenusEnabled(bool enabled) {
     menusDisabled = !enabled;
-    MenuBarEnable(enabled ? 1 : 0);
+    StatusEnableMenus(enabled ? 1 : 0);
 }
 
 void ShowStopButton(bool show) {
     stopButtonShown = show;
-    StatusShowButton(IDC_STATUS_STOP, show ? 1 : 0);
+    StatusShowBusyButton(IDC_STATUS_STOP, show ? 1 : 0);
 }
 
 void ShowShowButton(bool show) {
     showButtonShown = show;
-    StatusShowButton(IDC_STATUS_SHOW, show ? 1 : 0);
+    StatusShowBusyButton(IDC_STATUS_SHOW, show ? 1 : 0);
+}
+
+// An empty progress bar, and no Stop or Show press left from before.
+void StartProgress() {
+    StatusShowProgress(0.0f);
+    ProgressShown = 1;
+    StopRequested = 0;
+    ShowRequested = 0;
 }
 
 HWND BeginWithStopButton(int id) {
@@ -112,16 +122,13 @@ HWND BusyBegin(int stringId) {
     BusySuppressed = 0;
     SetFirstMenusEnabled(false);
     ShowMessage(stringId);
-    StatusDrawProgress(nullptr, 0.0f);
-    ProgressShown = 1;
-    StopRequested = 0;
-    ShowRequested = 0;
+    StartProgress();
     return StatusWindow;
 }
 
 void BusyEnd() {
     ShowText("");
-    StatusDrawProgress(nullptr, 0.0f);
+    StatusShowProgress(0.0f);
     ProgressShown = 0;
     SetFirstMenusEnabled(true);
 }
@@ -145,10 +152,7 @@ HWND BusyBeginRender() {
         BusyBegin(IDS_BUSY_RENDERING);
     } else {
         ShowFrameMessage(IDS_BUSY_GENERATING_FRAME, AnimFrameNumber, AnimFrameCount);
-        StatusDrawProgress(nullptr, 0.0f);
-        ProgressShown = 1;
-        StopRequested = 0;
-        ShowRequested = 0;
+        StartProgress();
     }
     return StatusWindow;
 }
@@ -164,9 +168,9 @@ void BusyEndRender() {
 
 BusyResult BusyPoll(float fraction) {
     if (BusySuppressed) return BusyContinue;
-    if (ProgressShown) StatusDrawProgress(nullptr, fraction);
+    if (ProgressShown) StatusShowProgress(fraction);
     DispatchPendingPaints();
-    StatusBarPump();
+    StatusPump();
     if (pollsUntilStop > 0 && --pollsUntilStop == 0) BusyRequestStop();
     if (StopRequested) return BusyStop;
     if (ShowRequested) {
@@ -197,7 +201,7 @@ void BusyAnimEnd() {
     }
     AnimGenerating = 0;
     ShowRenderTime();
-    StatusDrawProgress(nullptr, 0.0f);
+    StatusShowProgress(0.0f);
     ProgressShown = 0;
     SetFirstMenusEnabled(true);
 }

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "scene/quaternion.h"
-#include "scene/transform_math.h"
+#include "core/quaternion.h"
+#include "core/transform_math.h"
 #include "surfaces.h"
 #include "view.h"
 

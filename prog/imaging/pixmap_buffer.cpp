@@ -1,15 +1,14 @@
-#include "imaging/pixmap.h"
+#include "imaging/pixmap_buffer.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
-#include "imaging/dib.h"
+#include "core/error_box.h"
+#include "core/view_settings.h"
+#include "imaging/color_reduce.h"
+#include "imaging/dib_buffers.h"
 #include "imaging/gamma.h"
-#include "scene/error_box.h"
-#include "scene/view_settings.h"
-
-void (*PixmapOctTreeClear)(PaletteState *state) = nullptr;
 
 namespace {
 
@@ -60,7 +59,7 @@ Pixmap *PixmapCreate(int width, int height, int displayWidth, int displayHeight)
 }
 
 void PixmapPaletteReset(PaletteState *state) {
-    if (state->Built && PixmapOctTreeClear) PixmapOctTreeClear(state);
+    if (state->Built) OctTreeClear(state);
     state->Built = 0;
 }
 
