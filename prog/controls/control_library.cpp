@@ -16,7 +16,7 @@ const StyleEntry IntegerEditStyles[] = {
     {CCS_NOTIFYONCHANGE, 0, "CCS_NOTIFYONCHANGE"},
     {CCS_WARPONERROR, 0, "CCS_WARPONERROR"},
 };
-const StyleEntry FloatEditStyles[] = {
+const StyleEntry kFloatEditStyles[] = {
     {CCS_UPDOWN, 0, "CCS_UPDOWN"},
     {CCS_BORDER, 0, "CCS_BORDER"},
     {CCS_NOTIFYONCHANGE, 0, "CCS_NOTIFYONCHANGE"},
@@ -48,7 +48,7 @@ LRESULT SendPair(HWND control, UINT msg, void *first, void *second) {
 
 const ControlDescriptor ControlDescriptors[2] = {
     {IntegerEditRegister, "IntegerEdit", "Integer Edit Control", "", 0, 0, 4, IntegerEditStyles},
-    {FloatEditRegister, "FloatEdit", "Float Edit Control", "", 0, 0, 6, FloatEditStyles},
+    {FloatEditRegister, "FloatEdit", "Float Edit Control", "", 0, 0, 6, kFloatEditStyles},
 };
 
 int CC_Init(HINSTANCE instance) {

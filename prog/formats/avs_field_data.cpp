@@ -20,9 +20,9 @@ namespace {
 // Strided values are read as one span per layer while the gap between them
 // is small; wider gaps are read value by value so a layer never costs more
 // than this many bytes per value.
-const long long SpanStrideLimit = 128;
+const long long kSpanStrideLimit = 128;
 // xdr_setpos works with 32-bit positions.
-const long long SpanBytesLimit = 1LL << 30;
+const long long kSpanBytesLimit = 1LL << 30;
 
 // Decodes one big-endian value of the layout's type at p (the XDR
 // representation for integers, floats and doubles).
@@ -72,7 +72,7 @@ struct LayerReader {
         Values.resize(static_cast<size_t>(n));
         long long start = Layout.Base + static_cast<long long>(z) * n * Layout.StrideBytes;
         long long span = (n - 1) * Layout.StrideBytes + Layout.Size;
-        if (Layout.StrideBytes <= SpanStrideLimit && span <= SpanBytesLimit) {
+        if (Layout.StrideBytes <= kSpanStrideLimit && span <= kSpanBytesLimit) {
             if (!ReadAt(start, static_cast<size_t>(span))) return false;
             for (long long i = 0; i < n; ++i)
                 if (!DecodeValue(Raw.data() + i * Layout.StrideBytes, Layout.DataType,

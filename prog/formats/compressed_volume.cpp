@@ -38,10 +38,10 @@ enum VxlTag : uint32_t {
     TagDataMax = 0x8005,
 };
 
-// Compression numbers; a missing tag leaves CompressionMissing.
-const int64_t CompressionRaw = 0;
-const int64_t CompressionLzw = 1;
-const int64_t CompressionMissing = -1;
+// Compression numbers; a missing tag leaves kCompressionMissing.
+const int64_t kCompressionRaw = 0;
+const int64_t kCompressionLzw = 1;
+const int64_t kCompressionMissing = -1;
 
 // A volume that is not yet in VolumeList: freed unless released.
 struct VolumeFreer {
@@ -51,7 +51,7 @@ using VolumeHold = std::unique_ptr<Volume, VolumeFreer>;
 
 struct VxlDirectory {
     int64_t Nx = 0, Ny = 0, Nz = 0;  // 0: tag missing
-    int64_t Compression = CompressionMissing;
+    int64_t Compression = kCompressionMissing;
     bool HasStarts = false, HasSizes = false;
     uint32_t StartsOffset = 0, SizesOffset = 0;
     uint32_t CommentLength = 0, CommentOffset = 0;
@@ -174,7 +174,7 @@ bool VxlReadSlices(std::FILE *f, const VxlDirectory &d, const std::vector<uint32
             ok = false;
             break;
         }
-        if (d.Compression == CompressionRaw) {
+        if (d.Compression == kCompressionRaw) {
             if (std::fread(layer, 1, sliceBytes, f) != sliceBytes) {
                 ErrorBox("Couldn't read slice", kCaption);
                 ok = false;
@@ -289,18 +289,18 @@ Volume *VxlRead(const char *path) {
     VolumeComputeAspect(v.get());
 
     // Without a known compression nothing would be read into the slices.
-    if (d.Compression != CompressionRaw && d.Compression != CompressionLzw) {
+    if (d.Compression != kCompressionRaw && d.Compression != kCompressionLzw) {
         ErrorBox("Unknown compression", kCaption);
         return nullptr;
     }
     // Decoding needs each slice's stored size.
-    if (d.Compression == CompressionLzw && !d.HasSizes) return nullptr;
+    if (d.Compression == kCompressionLzw && !d.HasSizes) return nullptr;
     const int64_t sliceBytes = d.Nx * d.Ny;
     // Every slice must lie inside the file: a short file is refused before
     // anything is read, and no work space larger than the file is asked for.
     uint32_t largest = 0;
     for (size_t i = 0; i < starts.size(); ++i) {
-        int64_t stored = d.Compression == CompressionRaw ? sliceBytes : sizes[i];
+        int64_t stored = d.Compression == kCompressionRaw ? sliceBytes : sizes[i];
         if (static_cast<int64_t>(starts[i]) + stored > fileSize) {
             ErrorBox("Couldn't read slice", kCaption);
             return nullptr;
@@ -316,7 +316,7 @@ Volume *VxlRead(const char *path) {
 
     LzwDecoder lzw;
     std::vector<unsigned char> work;
-    if (d.Compression == CompressionLzw) {
+    if (d.Compression == kCompressionLzw) {
         int rc = LzwDecodeOpen(static_cast<size_t>(sliceBytes), &lzw.Table, &lzw.Codes);
         if (rc != LZW_OK) {
             ErrorBox(LzwStageMessage(rc, "open").c_str(), kCaption);

@@ -185,7 +185,7 @@ int NcRows(const char *path, std::vector<DatasetRow> *rows) {
 // AVS field ------------------------------------------------------------
 
 // The header FieldChooseComponent hands to a dialog made without a path.
-const FieldHeader *ChooserHeader = nullptr;
+const FieldHeader *kChooserHeader = nullptr;
 
 const char *FieldTypeText(int dataType) {
     switch (dataType) {
@@ -266,8 +266,8 @@ INT_PTR FieldDatasetDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam)
                 EndDialog(dialog, 0);
                 return TRUE;
             }
-        } else if (ChooserHeader) {
-            rows = FieldRows(*ChooserHeader);
+        } else if (kChooserHeader) {
+            rows = FieldRows(*kChooserHeader);
         }
         DatasetDialogStart(dialog, std::move(rows), false);
         return TRUE;
@@ -288,10 +288,10 @@ int NcChooseVariable(const char *path, const std::vector<NcVolumeEntry> &) {
 }
 
 int FieldChooseComponent(const FieldHeader *header) {
-    ChooserHeader = header;
+    kChooserHeader = header;
     INT_PTR r = DialogBoxParam(AppInstance, MAKEINTRESOURCE(DLG_SELECT_DATASET), FrameWindow,
                                FieldDatasetDlgProc, 0);
-    ChooserHeader = nullptr;
+    kChooserHeader = nullptr;
     return r < 0 ? -1 : static_cast<int>(r);
 }
 

@@ -7,6 +7,6 @@
 
 int FrameFileSave(int n) {
     const std::string path = FrameFileName(n);
-    return ImageFileSave(path.c_str(), (FrameFileFlags & FrameFileCompress) ? 1 : 0,
-                         (FrameFileFlags & FrameFileEightBit) ? 1 : 0);
+    return ImageFileSave(path.c_str(), (FrameFileFlags & kFrameFileCompress) ? 1 : 0,
+                         (FrameFileFlags & kFrameFileEightBit) ? 1 : 0);
 }

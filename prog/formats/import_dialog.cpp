@@ -28,7 +28,7 @@ const char *const Caption = "Import Data";
 const char *const TypeNames[] = {"Signed Byte",    "Unsigned Byte", "Signed Short",
                                  "Unsigned Short", "Signed Long",   "Unsigned Long",
                                  "Float",          "Double",        "ASCII"};
-const int TypeEntryCount = 9;
+const int kTypeEntryCount = 9;
 const char *templateFilter = "";
 
 ImportTemplate *TemplateOf(HWND dialog) {
@@ -205,11 +205,11 @@ int ImportTypeEntry(int type, int isSigned) {
 }
 
 void ImportEntryType(int entry, ImportTemplate *t) {
-    static const int32_t Types[TypeEntryCount] = {ImportByte,  ImportByte,   ImportShort,
-                                                  ImportShort, ImportLong,   ImportLong,
-                                                  ImportFloat, ImportDouble, ImportAscii};
-    if (entry < 0 || entry >= TypeEntryCount) return;
-    t->Type = Types[entry];
+    static const int32_t kTypes[kTypeEntryCount] = {ImportByte,  ImportByte,   ImportShort,
+                                                    ImportShort, ImportLong,   ImportLong,
+                                                    ImportFloat, ImportDouble, ImportAscii};
+    if (entry < 0 || entry >= kTypeEntryCount) return;
+    t->Type = kTypes[entry];
     t->Signed = entry >= 6 || entry % 2 == 0;
 }
 

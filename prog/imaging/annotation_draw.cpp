@@ -9,7 +9,7 @@ namespace {
 
 // Far beyond any window or page, small enough that sums of a few such
 // values stay inside an int.
-constexpr double PixelLimit = 1000000.0;
+constexpr double kPixelLimit = 1000000.0;
 
 int AnnotationDraw(HDC dc, const Annotation &a, float scale, int dx, int dy) {
     HFONT font = OverlayFontCreate(&a.Font, scale);
@@ -32,8 +32,8 @@ int AnnotationDraw(HDC dc, const Annotation &a, float scale, int dx, int dy) {
 
 int OverlayPixel(double v) {
     if (std::isnan(v)) return 0;
-    if (v > PixelLimit) v = PixelLimit;
-    if (v < -PixelLimit) v = -PixelLimit;
+    if (v > kPixelLimit) v = kPixelLimit;
+    if (v < -kPixelLimit) v = -kPixelLimit;
     return static_cast<int>(v);
 }
 

@@ -12,9 +12,9 @@
 namespace {
 
 constexpr uint32_t Red = 0x0000FF;  // colour value: red in the low byte
-constexpr int32_t FontWeightNormal = 400;
-constexpr int32_t FontWeightBold = 700;
-constexpr int32_t BoxHeight = 32;  // default height of every text box, window pixels
+constexpr int32_t kFontWeightNormal = 400;
+constexpr int32_t kFontWeightBold = 700;
+constexpr int32_t kBoxHeight = 32;  // default height of every text box, window pixels
 
 // The ten number formats, in the order the Axes dialog lists them.
 const char *const NumFormats[10] = {"%1.0f", "%2.1f", "%3.2f", "%4.3f", "%5.4f",
@@ -89,15 +89,15 @@ void AnnotationsInit(View *view) {
     if (!view->Volume) return;
     LONG width = view->WindowWidth;
     LONG height = view->WindowHeight;
-    AnnotationSet(&view->Title, FontMake("MS Sans Serif", -24, FontWeightBold, 0), 0, 0, width,
-                  BoxHeight);
+    AnnotationSet(&view->Title, FontMake("MS Sans Serif", -24, kFontWeightBold, 0), 0, 0, width,
+                  kBoxHeight);
     // The subtitle sits 10 pixels below the title's box.
-    LONG subTop = BoxHeight + 10;
-    AnnotationSet(&view->Subtitle, FontMake("MS Sans Serif", -24, FontWeightNormal, 1), 0, subTop,
-                  width, subTop + BoxHeight);
+    LONG subTop = kBoxHeight + 10;
+    AnnotationSet(&view->Subtitle, FontMake("MS Sans Serif", -24, kFontWeightNormal, 1), 0, subTop,
+                  width, subTop + kBoxHeight);
     LONG noteTop = height * 8 / 10;
-    AnnotationSet(&view->Comment, FontMake("MS Serif", -11, FontWeightNormal, 0), 0, noteTop, width,
-                  noteTop + BoxHeight);
+    AnnotationSet(&view->Comment, FontMake("MS Serif", -11, kFontWeightNormal, 0), 0, noteTop,
+                  width, noteTop + kBoxHeight);
 }
 
 void AnnotationsFreeTexts(View *view) {
@@ -114,7 +114,7 @@ void AxesInit(View *view) {
     AxesSettings *axes = &view->Axes;
     AxesFreeLabels(view);
     std::memset(axes, 0, sizeof *axes);
-    axes->LabelFont = FontMake("MS Serif", -11, FontWeightNormal, 0);
+    axes->LabelFont = FontMake("MS Serif", -11, kFontWeightNormal, 0);
     axes->NumFont = axes->LabelFont;
     axes->LabelColor = Red;
     axes->NumColor = Red;
@@ -163,8 +163,8 @@ int AxisSpecAcceptable(const Volume *volume, int axis, double majorTickAt, doubl
     double perNumber = std::trunc(majorPerNumber);
     if (!(perNumber >= 1.0 && perNumber <= 2147483647.0)) return 0;
     double minor = std::trunc(minorPerMajor);
-    if (!(minor >= 1.0 && minor <= AxisTickLimit)) return 0;
+    if (!(minor >= 1.0 && minor <= kAxisTickLimit)) return 0;
     double range = std::fabs(static_cast<double>(volume->AxisMax[axis]) - volume->AxisMin[axis]);
     double ticks = range / static_cast<double>(static_cast<float>(majorTickStep)) * minor;
-    return ticks <= AxisTickLimit ? 1 : 0;
+    return ticks <= kAxisTickLimit ? 1 : 0;
 }

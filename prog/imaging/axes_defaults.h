@@ -9,7 +9,7 @@ struct Volume;
 
 // The most ticks (minor ones included) one axis may carry over its volume's
 // whole coordinate range; a finer setting is refused so that drawing ends.
-constexpr double AxisTickLimit = 4096.0;
+constexpr double kAxisTickLimit = 4096.0;
 
 // Title, subtitle and note with their fonts, colours and boxes for the
 // view's window size; no texts. Nothing without a volume.
@@ -34,7 +34,7 @@ int AxesNumFormatKnown(const char *format);
 
 // 1 when tick settings for axis 0..2 of the volume may be stored: finite
 // values, a positive step, at least one major tick per number and one minor
-// interval per major, and at most AxisTickLimit ticks over the axis.
+// interval per major, and at most kAxisTickLimit ticks over the axis.
 int AxisSpecAcceptable(const Volume *volume, int axis, double majorTickAt, double majorTickStep,
                        double majorPerNumber, double minorPerMajor);
 

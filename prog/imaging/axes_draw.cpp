@@ -14,12 +14,12 @@
 
 namespace {
 
-constexpr double MajorTickLength = 8.0;  // pixels at scale 1; minor ticks are half as long
-constexpr double LabelDistance = 20.0;   // pixels from the edge's middle, away from the box
-constexpr double NumberGap = 1.1;        // numbers stand this many tick lengths off the edge
+constexpr double kMajorTickLength = 8.0;  // pixels at scale 1; minor ticks are half as long
+constexpr double kLabelDistance = 20.0;   // pixels from the edge's middle, away from the box
+constexpr double kNumberGap = 1.1;        // numbers stand this many tick lengths off the edge
 // Far more positions than AxisSpecAcceptable lets through; only a stale
 // range could come near it.
-constexpr long TickCap = static_cast<long>(2.0 * AxisTickLimit) + 8;
+constexpr long kTickCap = static_cast<long>(2.0 * kAxisTickLimit) + 8;
 
 struct Corner {
     int X, Y;           // window pixels
@@ -165,14 +165,14 @@ void TicksDraw(const AxesPen &pen, const Volume *volume, const AxisSpec &ruler, 
         double f = range > 0.0 ? (tick.Value - ruler.Min) / range : 0.0;
         if (fromMax) f = 1.0 - f;
         Vec2 p = EdgePoint(pen, c0, c1, f);
-        double length = (tick.Major ? MajorTickLength : MajorTickLength / 2.0) * pen.Scale;
+        double length = (tick.Major ? kMajorTickLength : kMajorTickLength / 2.0) * pen.Scale;
         TickDraw(pen, p, t, length);
         if (!tick.Numbered) continue;
         char text[64];
         std::snprintf(text, sizeof text, pen.Format,
                       static_cast<double>(static_cast<float>(tick.Value)));
-        TextPlace(pen, text, OverlayPixel(p.X - NumberGap * t.X * length),
-                  OverlayPixel(p.Y - NumberGap * t.Y * length), t);
+        TextPlace(pen, text, OverlayPixel(p.X - kNumberGap * t.X * length),
+                  OverlayPixel(p.Y - kNumberGap * t.Y * length), t);
     }
 }
 
@@ -187,8 +187,8 @@ void EdgeDraw(const AxesPen &pen, View *view, const Corner c[8], const Edge &edg
     const AxisSpec &ruler = view->Axes.Spec[edge.Axis];
     if (ruler.Label && ruler.Label[0]) {
         Vec2 p = EdgePoint(pen, c0, c1, 0.5);
-        int x = OverlayPixel(p.X) + OverlayPixel(-t.X * LabelDistance * pen.Scale);
-        int y = OverlayPixel(p.Y) + OverlayPixel(-t.Y * LabelDistance * pen.Scale);
+        int x = OverlayPixel(p.X) + OverlayPixel(-t.X * kLabelDistance * pen.Scale);
+        int y = OverlayPixel(p.Y) + OverlayPixel(-t.Y * kLabelDistance * pen.Scale);
         SelectObject(pen.Dc, pen.LabelFont);
         SetTextColor(pen.Dc, pen.LabelColor);
         TextPlace(pen, ruler.Label, x, y, t);
@@ -228,7 +228,7 @@ std::vector<AxisTick> AxisTicks(const Volume *volume, int axis, const AxisSpec &
     long below = 0;  // minor steps below the first major tick, still at or above Min
     while (below + 1 < minorPer && first - static_cast<double>(below + 1) * minor >= lo) ++below;
     const double tolerance = minor * 1e-4;  // Max itself is a position
-    for (long i = 0; i <= TickCap; ++i) {
+    for (long i = 0; i <= kTickCap; ++i) {
         long g = i - below;  // minor steps from the first major tick
         long major = g >= 0 ? g / minorPer : -((-g + minorPer - 1) / minorPer);
         long rest = g - major * minorPer;

@@ -17,14 +17,14 @@ struct Volume;
 // is (51i, 51j, 51k), entries 216..235 white, all reserved for animation.
 // During an 8-bit export entries 216 and 217 may hold the two overlay
 // colours, and StandardExtraColors is then 2 (else 0).
-constexpr int StandardPaletteSize = 236;
-constexpr int CubeColors = 216;
+constexpr int kStandardPaletteSize = 236;
+constexpr int kCubeColors = 216;
 extern PaletteLog StandardPalette;
 extern int32_t StandardExtraColors;
 
 // At most this many colours of the optimised palette, leaving room for the
 // two overlay colours of an export.
-constexpr int OctTreeMaxColors = 234;
+constexpr int kOctTreeMaxColors = 234;
 
 extern const int DitherMatrix[4][4];
 

@@ -26,18 +26,18 @@ int PaletteGetColors(Pixmap *pixmap, uint32_t *colours) {
     const PaletteState &state = pixmap->Palette;
     const bool standard = UsesStandard(state.Technique);
     const PaletteLog &palette = standard ? StandardPalette : state.Palette;
-    const int listed = standard ? StandardPaletteSize : palette.palNumEntries;
+    const int listed = standard ? kStandardPaletteSize : palette.palNumEntries;
     if (colours) {
         std::memset(colours, 0, 256 * sizeof *colours);
         for (int i = 0; i < listed && i < 256; i++) colours[i] = ColourOf(palette.palPalEntry[i]);
     }
-    return standard ? CubeColors + StandardExtraColors : palette.palNumEntries;
+    return standard ? kCubeColors + StandardExtraColors : palette.palNumEntries;
 }
 
 void PaletteAddOverlayColors(PaletteState *state, uint32_t c1, uint32_t c2) {
     if (UsesStandard(state->Technique)) {
-        StandardPalette.palPalEntry[CubeColors] = EntryOf(c1);
-        StandardPalette.palPalEntry[CubeColors + 1] = EntryOf(c2);
+        StandardPalette.palPalEntry[kCubeColors] = EntryOf(c1);
+        StandardPalette.palPalEntry[kCubeColors + 1] = EntryOf(c2);
         StandardExtraColors = 2;
         return;
     }
@@ -53,8 +53,8 @@ void PaletteRemoveOverlayColors(PaletteState *state) {
     if (UsesStandard(state->Technique)) {
         // The spare entries are white again, as the display palette shows
         // them.
-        StandardPalette.palPalEntry[CubeColors] = EntryOf(0xFFFFFF);
-        StandardPalette.palPalEntry[CubeColors + 1] = EntryOf(0xFFFFFF);
+        StandardPalette.palPalEntry[kCubeColors] = EntryOf(0xFFFFFF);
+        StandardPalette.palPalEntry[kCubeColors + 1] = EntryOf(0xFFFFFF);
         StandardExtraColors = 0;
         return;
     }

@@ -15,7 +15,7 @@
 namespace {
 
 // Left of the image in a view window lies the tool strip.
-constexpr int ToolStripWidth = 29;
+constexpr int kToolStripWidth = 29;
 
 bool OctreeSetting() {
     return ColorTechnique == TechniqueOctTree || ColorTechnique == TechniqueOctTreeErrDiff;
@@ -31,7 +31,7 @@ void ViewRedraw(View *view) {
     if (!view->Window) return;
     HDC dc = GetDC(view->Window);
     if (!dc) return;
-    RECT where{ToolStripWidth, 0, ToolStripWidth, 0};
+    RECT where{kToolStripWidth, 0, kToolStripWidth, 0};
     PixmapDraw(dc, view->Pixmap, &where, view);
     ReleaseDC(view->Window, dc);
 }
@@ -61,7 +61,7 @@ void PaletteMerge(Volume *volumes) {
     if (inserted) {
         // Ends: more than 234 leaves cannot all sit at depth 2, so every
         // reduction merges a deeper node.
-        while (merged->LeafCount > OctTreeMaxColors) OctTreeReduce(merged);
+        while (merged->LeafCount > kOctTreeMaxColors) OctTreeReduce(merged);
         ForEachPixmapView(volumes, [&](View *view) {
             PaletteState *state = &view->Pixmap->Palette;
             OctTreeClear(state);

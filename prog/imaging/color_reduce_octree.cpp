@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int MaxLeavesWhileInserting = 256;
+constexpr int kMaxLeavesWhileInserting = 256;
 
 int LevelOfDepth(int depth) { return depth == 0 ? 7 : 8 - depth; }
 
@@ -208,7 +208,7 @@ int OctTreeInsert(uint32_t colour, PaletteState *state) {
     // as it was; reducing until the bound holds keeps the tree to a fixed
     // size whatever the image (a noisy image would otherwise grow a new
     // branch for every pixel).
-    while (state->LeafCount > MaxLeavesWhileInserting && ReduceOnce(state)) {
+    while (state->LeafCount > kMaxLeavesWhileInserting && ReduceOnce(state)) {
     }
     return 1;
 }
@@ -216,7 +216,7 @@ int OctTreeInsert(uint32_t colour, PaletteState *state) {
 void OctTreeReduce(PaletteState *state) { ReduceOnce(state); }
 
 int OctTreeMakePalette(PaletteState *state) {
-    while (state->LeafCount > OctTreeMaxColors && ReduceOnce(state)) {
+    while (state->LeafCount > kOctTreeMaxColors && ReduceOnce(state)) {
     }
     int count = 0;
     if (state->Root) PaletteNumber(state->Root, state, &count);

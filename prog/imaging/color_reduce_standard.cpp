@@ -16,10 +16,10 @@ struct StandardAtStart {
 
 void StandardPaletteInit(PaletteLog *palette) {
     palette->palVersion = 0x300;
-    palette->palNumEntries = StandardPaletteSize;
+    palette->palNumEntries = kStandardPaletteSize;
     for (int i = 0; i < 256; i++) {
         PALETTEENTRY &entry = palette->palPalEntry[i];
-        if (i < CubeColors) {
+        if (i < kCubeColors) {
             entry.peRed = static_cast<BYTE>(51 * (i / 36));
             entry.peGreen = static_cast<BYTE>(51 * (i / 6 % 6));
             entry.peBlue = static_cast<BYTE>(51 * (i % 6));

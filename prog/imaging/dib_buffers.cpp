@@ -22,12 +22,12 @@ const DibMessages Dib24Messages = {
     "Couldn't allocate device independent pixmap header.",
     "Couldn't allocate device independent pixmap.",
 };
-const DibMessages Dib8Messages = {
+const DibMessages kDib8Messages = {
     "Couldn't allocate device independent 8-bit pixmap struct.",
     "Couldn't allocate device independent 8-bit pixmap header.",
     "Couldn't allocate device independent 8-bit pixmap.",
 };
-const DibMessages RleMessages = {
+const DibMessages kRleMessages = {
     "Couldn't allocate device independent RLE struct.",
     "Couldn't allocate device independent RLE header.",
     "Couldn't allocate device RLE pixmap.",
@@ -113,7 +113,7 @@ Dib24 *Dib24Create(int width, int height) {
 
 Dib8 *Dib8Create(int width, int height) {
     int64_t bytes = ImageBytes(Dib8Stride(width), height);
-    Dib8 *dib = DibAllocate<Dib8>(Dib8Messages, Dib8HeaderBytes, bytes);
+    Dib8 *dib = DibAllocate<Dib8>(kDib8Messages, kDib8HeaderBytes, bytes);
     if (!dib) return nullptr;
     HeaderFill(dib->Header, width, height, 8, BI_RGB, static_cast<DWORD>(bytes), 236);
     uint16_t *indexes = Dib8ColorIndexes(dib);
@@ -123,7 +123,7 @@ Dib8 *Dib8Create(int width, int height) {
 
 DibRle8 *DibRle8Create(int width, int height, int size) {
     int64_t bytes = (width < 1 || height < 1) ? -1 : size;
-    DibRle8 *dib = DibAllocate<DibRle8>(RleMessages, sizeof(BITMAPINFOHEADER), bytes);
+    DibRle8 *dib = DibAllocate<DibRle8>(kRleMessages, sizeof(BITMAPINFOHEADER), bytes);
     if (dib) HeaderFill(dib->Header, width, height, 8, BI_RLE8, static_cast<DWORD>(bytes), 0);
     return dib;
 }

@@ -14,7 +14,7 @@ extern int32_t DisplayBitsPerPixel;
 extern int32_t PelsPerMeterX;
 extern int32_t PelsPerMeterY;
 
-constexpr int Dib8HeaderBytes = 1064;
+constexpr int kDib8HeaderBytes = 1064;
 
 // Row strides, or -1 when the row would not fit 32 bits.
 int64_t Dib24Stride(int64_t width);

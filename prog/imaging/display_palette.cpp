@@ -10,14 +10,14 @@ int32_t PaletteFrozen = 0;
 namespace {
 
 // Pixels per metre from pixels per inch.
-constexpr int InchesPerMetre = 39;
+constexpr int kInchesPerMetre = 39;
 
 }  // namespace
 
 int PaletteInit(HDC dc) {
     CubeLevelBuild();
-    PelsPerMeterX = GetDeviceCaps(dc, LOGPIXELSX) * InchesPerMetre;
-    PelsPerMeterY = GetDeviceCaps(dc, LOGPIXELSY) * InchesPerMetre;
+    PelsPerMeterX = GetDeviceCaps(dc, LOGPIXELSX) * kInchesPerMetre;
+    PelsPerMeterY = GetDeviceCaps(dc, LOGPIXELSY) * kInchesPerMetre;
     DisplayBitsPerPixel = GetDeviceCaps(dc, BITSPIXEL);
     StandardPaletteInit(&StandardPalette);
     if (DisplayPalette) DeleteObject(DisplayPalette);
@@ -47,7 +47,7 @@ void PaletteAnimate(HDC dc, Pixmap *pixmap) {
         state->Technique == TechniqueStandard || state->Technique == TechniqueStandardErrDiff;
     const PALETTEENTRY *entries =
         useStandard ? StandardPalette.palPalEntry : state->Palette.palPalEntry;
-    AnimatePalette(DisplayPalette, 0, StandardPaletteSize, entries);
+    AnimatePalette(DisplayPalette, 0, kStandardPaletteSize, entries);
 }
 
 void PaletteFreeze() { PaletteFrozen = 1; }

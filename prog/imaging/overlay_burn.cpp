@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr uint32_t White = 0xFFFFFFu;
+constexpr uint32_t kWhite = 0xFFFFFFu;
 
 OverlayBurnFault InjectedFault = OverlayBurnFaultNone;
 int MasksBeforeFault = 0;
@@ -155,7 +155,7 @@ bool AnnotationsBurn(View *view, const BurnTarget &target, int bits, int colours
     uint32_t kept[3];
     for (int i = 0; i < 3; ++i) {
         kept[i] = all[i]->Color;
-        all[i]->Color = White;
+        all[i]->Color = kWhite;
     }
     uint32_t value = bits == 8 ? static_cast<uint32_t>(colours - 2) : kept[0];
     bool burnt = Burn(view, target, OverlayDrawAnnotations, value);
@@ -166,8 +166,8 @@ bool AnnotationsBurn(View *view, const BurnTarget &target, int bits, int colours
 void AxesBurn(View *view, const BurnTarget &target, int bits, int colours) {
     AxesSettings *axes = &view->Axes;
     uint32_t label = axes->LabelColor, number = axes->NumColor;
-    axes->LabelColor = White;
-    axes->NumColor = White;
+    axes->LabelColor = kWhite;
+    axes->NumColor = kWhite;
     uint32_t value = bits == 8 ? static_cast<uint32_t>(colours - 1) : label;
     Burn(view, target, OverlayDrawAxes, value);
     axes->LabelColor = label;

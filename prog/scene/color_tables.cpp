@@ -71,55 +71,56 @@ constexpr BuiltinColorTable TableBuild(const char (&name)[L], const Knot (&knots
     return table;
 }
 
-constexpr Knot Apricot[] = {
+constexpr Knot kApricot[] = {
     {1, 0, 40, 160}, {90, 110, 110, 190}, {170, 250, 160, 150}, {254, 255, 200, 210}};
-constexpr Knot Carnation[] = {{1, 110, 0, 20}, {110, 230, 40, 80}, {254, 255, 250, 250}};
-constexpr Knot Ether[] = {{1, 0, 0, 130}, {128, 100, 160, 170}, {254, 255, 255, 0}};
-constexpr Knot Gray[] = {{1, 0, 0, 0}, {254, 255, 255, 255}};
-constexpr Knot HotMetal[] = {{1, 46, 0, 0}, {127, 220, 0, 0}, {152, 255, 0, 0}, {254, 255, 253, 0}};
-constexpr Knot LavaWaves[] = {{1, 40, 0, 0},     {32, 255, 80, 0},    {64, 90, 0, 0},
-                              {96, 255, 140, 0}, {128, 120, 10, 0},   {160, 255, 190, 20},
-                              {192, 150, 30, 0}, {224, 255, 230, 80}, {254, 255, 255, 170}};
-constexpr Knot Malachite[] = {{1, 0, 60, 20}, {128, 0, 170, 120}, {254, 40, 120, 255}};
-constexpr Knot MorningGlory[] = {{1, 40, 20, 160}, {128, 130, 130, 200}, {254, 220, 190, 140}};
-constexpr Knot PeanutButterJelly[] = {{1, 80, 0, 80}, {127, 190, 40, 90}, {254, 225, 170, 100}};
-constexpr Knot PurpleHaze[] = {{1, 40, 0, 60}, {128, 150, 60, 200}, {254, 240, 200, 255}};
+constexpr Knot kCarnation[] = {{1, 110, 0, 20}, {110, 230, 40, 80}, {254, 255, 250, 250}};
+constexpr Knot kEther[] = {{1, 0, 0, 130}, {128, 100, 160, 170}, {254, 255, 255, 0}};
+constexpr Knot kGray[] = {{1, 0, 0, 0}, {254, 255, 255, 255}};
+constexpr Knot kHotMetal[] = {
+    {1, 46, 0, 0}, {127, 220, 0, 0}, {152, 255, 0, 0}, {254, 255, 253, 0}};
+constexpr Knot kLavaWaves[] = {{1, 40, 0, 0},     {32, 255, 80, 0},    {64, 90, 0, 0},
+                               {96, 255, 140, 0}, {128, 120, 10, 0},   {160, 255, 190, 20},
+                               {192, 150, 30, 0}, {224, 255, 230, 80}, {254, 255, 255, 170}};
+constexpr Knot kMalachite[] = {{1, 0, 60, 20}, {128, 0, 170, 120}, {254, 40, 120, 255}};
+constexpr Knot kMorningGlory[] = {{1, 40, 20, 160}, {128, 130, 130, 200}, {254, 220, 190, 140}};
+constexpr Knot kPeanutButterJelly[] = {{1, 80, 0, 80}, {127, 190, 40, 90}, {254, 225, 170, 100}};
+constexpr Knot kPurpleHaze[] = {{1, 40, 0, 60}, {128, 150, 60, 200}, {254, 240, 200, 255}};
 // Violet through blue, cyan, green and yellow to red.
-constexpr Knot Rainbow[] = {{1, 124, 0, 255},   {33, 0, 20, 255},  {81, 0, 236, 255},
-                            {97, 0, 255, 202},  {129, 0, 255, 58}, {161, 86, 255, 0},
-                            {209, 255, 207, 0}, {254, 255, 5, 0}};
-constexpr Knot Rose[] = {{1, 80, 0, 30}, {128, 220, 80, 120}, {254, 255, 220, 230}};
-constexpr Knot Saturn[] = {{1, 255, 240, 160}, {128, 230, 170, 170}, {254, 150, 100, 200}};
-constexpr Knot Seismic[] = {
+constexpr Knot kRainbow[] = {{1, 124, 0, 255},   {33, 0, 20, 255},  {81, 0, 236, 255},
+                             {97, 0, 255, 202},  {129, 0, 255, 58}, {161, 86, 255, 0},
+                             {209, 255, 207, 0}, {254, 255, 5, 0}};
+constexpr Knot kRose[] = {{1, 80, 0, 30}, {128, 220, 80, 120}, {254, 255, 220, 230}};
+constexpr Knot kSaturn[] = {{1, 255, 240, 160}, {128, 230, 170, 170}, {254, 150, 100, 200}};
+constexpr Knot kSeismic[] = {
     {1, 0, 0, 255}, {127, 255, 255, 255}, {128, 255, 255, 255}, {254, 255, 0, 0}};
-constexpr Knot Space[] = {{1, 0, 0, 0}, {127, 130, 0, 170}, {254, 255, 255, 0}};
-constexpr Knot SuperNova[] = {{1, 0, 160, 40}, {127, 140, 0, 170}, {254, 255, 240, 0}};
+constexpr Knot kSpace[] = {{1, 0, 0, 0}, {127, 130, 0, 170}, {254, 255, 255, 0}};
+constexpr Knot kSuperNova[] = {{1, 0, 160, 40}, {127, 140, 0, 170}, {254, 255, 240, 0}};
 
 }  // namespace
 
 // Built at compile time, so a fault in the knots cannot surface at start-up.
 constexpr BuiltinColorTable BuiltinColorTables[COLOR_TABLE_COUNT] = {
-    TableBuild("Apricot (Blue->Pink)", Apricot, Style::Plain),
-    TableBuild("Carnation (Red->White)", Carnation, Style::Plain),
-    TableBuild("Ether (Blue->Yellow)", Ether, Style::Plain),
-    TableBuild("GrayScale", Gray, Style::Plain),
-    TableBuild("GrayScale-Banded", Gray, Style::Banded),
-    TableBuild("GrayScale-Inverted", Gray, Style::Inverted),
-    TableBuild("Hot Metal", HotMetal, Style::Plain),
-    TableBuild("Lava Waves", LavaWaves, Style::Plain),
-    TableBuild("Malachite (Green->Blue)", Malachite, Style::Plain),
-    TableBuild("Morning Glory (Blue->Tan)", MorningGlory, Style::Plain),
-    TableBuild("Peanut Butter && Jelly", PeanutButterJelly, Style::Plain),
-    TableBuild("Purple Haze", PurpleHaze, Style::Plain),
-    TableBuild("Rainbow", Rainbow, Style::Plain),
-    TableBuild("Rainbow-Banded", Rainbow, Style::Banded),
-    TableBuild("Rainbow-Inverted", Rainbow, Style::Inverted),
-    TableBuild("Rainbow-Striped", Rainbow, Style::Striped),
-    TableBuild("Rose", Rose, Style::Plain),
-    TableBuild("Saturn (Pastel Yellow->Purple)", Saturn, Style::Plain),
-    TableBuild("Seismic (Blue->White->Red)", Seismic, Style::Plain),
-    TableBuild("Space (Black->Purple->Yellow)", Space, Style::Plain),
-    TableBuild("SuperNova (Green->Purple->Yellow)", SuperNova, Style::Plain),
+    TableBuild("Apricot (Blue->Pink)", kApricot, Style::Plain),
+    TableBuild("Carnation (Red->White)", kCarnation, Style::Plain),
+    TableBuild("Ether (Blue->Yellow)", kEther, Style::Plain),
+    TableBuild("GrayScale", kGray, Style::Plain),
+    TableBuild("GrayScale-Banded", kGray, Style::Banded),
+    TableBuild("GrayScale-Inverted", kGray, Style::Inverted),
+    TableBuild("Hot Metal", kHotMetal, Style::Plain),
+    TableBuild("Lava Waves", kLavaWaves, Style::Plain),
+    TableBuild("Malachite (Green->Blue)", kMalachite, Style::Plain),
+    TableBuild("Morning Glory (Blue->Tan)", kMorningGlory, Style::Plain),
+    TableBuild("Peanut Butter && Jelly", kPeanutButterJelly, Style::Plain),
+    TableBuild("Purple Haze", kPurpleHaze, Style::Plain),
+    TableBuild("Rainbow", kRainbow, Style::Plain),
+    TableBuild("Rainbow-Banded", kRainbow, Style::Banded),
+    TableBuild("Rainbow-Inverted", kRainbow, Style::Inverted),
+    TableBuild("Rainbow-Striped", kRainbow, Style::Striped),
+    TableBuild("Rose", kRose, Style::Plain),
+    TableBuild("Saturn (Pastel Yellow->Purple)", kSaturn, Style::Plain),
+    TableBuild("Seismic (Blue->White->Red)", kSeismic, Style::Plain),
+    TableBuild("Space (Black->Purple->Yellow)", kSpace, Style::Plain),
+    TableBuild("SuperNova (Green->Purple->Yellow)", kSuperNova, Style::Plain),
 };
 
 void ColorTablesLoad(int id, float *red, float *green, float *blue) {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-char FrameFileTemplate[FrameFileTemplateSize] = "";
+char FrameFileTemplate[kFrameFileTemplateSize] = "";
 int32_t FrameFileFlags = 0;
 
 namespace {

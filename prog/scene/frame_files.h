@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <string>
 
-constexpr int FrameFileTemplateSize = 256;  // up to 255 characters and the terminator
-constexpr int32_t FrameFileCompress = 0x1;  // FrameFileFlags bits
-constexpr int32_t FrameFileEightBit = 0x2;
+constexpr int kFrameFileTemplateSize = 256;  // up to 255 characters and the terminator
+constexpr int32_t kFrameFileCompress = 0x1;  // FrameFileFlags bits
+constexpr int32_t kFrameFileEightBit = 0x2;
 
-extern char FrameFileTemplate[FrameFileTemplateSize];
+extern char FrameFileTemplate[kFrameFileTemplateSize];
 extern int32_t FrameFileFlags;
 
 // Stores the template (a longer one is cut at 255 characters; none gives an

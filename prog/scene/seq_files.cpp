@@ -8,7 +8,7 @@
 namespace {
 
 // The series never walks above this member number.
-const int SeqLastMember = 32767;
+const int kSeqLastMember = 32767;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -78,7 +78,7 @@ std::string SeqFileSeries(const char *path, int *first, int *last) {
         if (PathFileExists(below.c_str())) return SeqFileSeries(below.c_str(), first, last);
     }
     *first = n;
-    while (n < SeqLastMember && SeqMemberExists(path, n + 1)) ++n;
+    while (n < kSeqLastMember && SeqMemberExists(path, n + 1)) ++n;
     *last = n;
     return std::string(path);
 }

@@ -19,12 +19,12 @@
 
 namespace {
 
-constexpr int32_t DefaultImageSize = 256;
-constexpr int32_t ToolRotate = IDM_TOOLSTRIP_FIRST + 1;
+constexpr int32_t kDefaultImageSize = 256;
+constexpr int32_t kToolRotate = IDM_TOOLSTRIP_FIRST + 1;
 
 void SizesInit(View *view) {
-    view->ImageWidth = DefaultImageSize;
-    view->ImageHeight = DefaultImageSize;
+    view->ImageWidth = kDefaultImageSize;
+    view->ImageHeight = kDefaultImageSize;
     view->PixmapBlockSize = 1;
     view->WindowWidth = view->ImageWidth * view->PixmapBlockSize;
     view->WindowHeight = view->ImageHeight * view->PixmapBlockSize;
@@ -104,11 +104,11 @@ void VolumeDefaultsInit(View *view, const Volume *volume) {
         view->SlicePlanes[i] = n[i] / 2;
         view->SliceDir[i] = 1;
     }
-    static const float Directions[3][3] = {
+    static const float kDirections[3][3] = {
         {0.866f, 0.25f, 0.433f}, {-0.7071f, 0.0f, 0.7071f}, {-0.433f, -0.866f, 0.25f}};
     for (int k = 0; k < 3; ++k)
-        for (int i = 0; i < 3; ++i) view->UserSliceDirection[k][i] = Directions[k][i];
-    view->MouseTool = ToolRotate;
+        for (int i = 0; i < 3; ++i) view->UserSliceDirection[k][i] = kDirections[k][i];
+    view->MouseTool = kToolRotate;
     view->AlphaScale = 1.0f;
 }
 

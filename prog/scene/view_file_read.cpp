@@ -26,13 +26,13 @@
 
 namespace {
 
-constexpr size_t FontLineKeep = 254;  // characters kept of a font line's rest
-constexpr size_t TextLineKeep = 255;  // characters kept of each text line
-constexpr size_t TextKeep = 1023;     // characters kept of a whole text
-constexpr size_t FaceKeep = LF_FACESIZE - 1;
-constexpr size_t NumFormatKeep = 15;
-constexpr double WindowSizeMax = 4096.0;
-constexpr int32_t BlockSizeMax = 16;
+constexpr size_t kFontLineKeep = 254;  // characters kept of a font line's rest
+constexpr size_t kTextLineKeep = 255;  // characters kept of each text line
+constexpr size_t kTextKeep = 1023;     // characters kept of a whole text
+constexpr size_t kFaceKeep = LF_FACESIZE - 1;
+constexpr size_t kNumFormatKeep = 15;
+constexpr double kWindowSizeMax = 4096.0;
+constexpr int32_t kBlockSizeMax = 16;
 
 // How reading one value ended.
 enum class Got {
@@ -197,21 +197,21 @@ std::vector<std::string> BlankSeparatedWords(const std::string &text) {
 // A text block: the count on the keyword's line, then that many lines
 // joined with their line ends.
 std::string TextBlockRead(FILE *file) {
-    std::vector<std::string> head = BlankSeparatedWords(RestOfLine(file, TextLineKeep));
+    std::vector<std::string> head = BlankSeparatedWords(RestOfLine(file, kTextLineKeep));
     double count = 0.0;
     if (!head.empty()) TokenToNumber(head[0].c_str(), &count);
     int32_t lines = NumberToInt(count);
     std::string text, line;
     for (int32_t i = 0; i < lines; ++i) {
-        if (!LineRead(file, TextLineKeep, &line)) break;
+        if (!LineRead(file, kTextLineKeep, &line)) break;
         // Lines past the limit are still read, so that they are not taken
         // for commands.
-        if (text.size() <= TextKeep) {
+        if (text.size() <= kTextKeep) {
             text += line;
             text += '\n';
         }
     }
-    if (text.size() > TextKeep) text.resize(TextKeep);
+    if (text.size() > kTextKeep) text.resize(kTextKeep);
     if (!text.empty() && text.back() == '\n') text.pop_back();
     return text;
 }
@@ -232,7 +232,7 @@ bool StartsWith(const std::string &word, const char *prefix) {
 // blue, then style words. A line without a quote or without the five
 // numbers changes nothing; otherwise the font is replaced whole.
 void FontLineRead(FILE *file, LOGFONT *font, uint32_t *color) {
-    std::string rest = RestOfLine(file, FontLineKeep);
+    std::string rest = RestOfLine(file, kFontLineKeep);
     size_t open = rest.find('"');
     if (open == std::string::npos) return;
     size_t close = rest.find('"', open + 1);
@@ -249,7 +249,7 @@ void FontLineRead(FILE *file, LOGFONT *font, uint32_t *color) {
     }
     LOGFONT made;
     std::memset(&made, 0, sizeof made);
-    std::memcpy(made.lfFaceName, face.c_str(), std::min(face.size(), FaceKeep));
+    std::memcpy(made.lfFaceName, face.c_str(), std::min(face.size(), kFaceKeep));
     made.lfHeight = numbers[0];
     made.lfWeight = numbers[1];
     for (size_t i = 5; i < words.size(); ++i) {
@@ -391,7 +391,7 @@ void BlockSizeRead(ReadState &st) {
     double value;
     if (NumberRead(st, &value) != Got::Value) return;
     int32_t size = NumberToInt(value);
-    if (size < 1 || size > BlockSizeMax) return;
+    if (size < 1 || size > kBlockSizeMax) return;
     if (size != st.View->PixmapBlockSize) st.View->RenderFlags |= ResizePending;
     st.View->PixmapBlockSize = size;
 }
@@ -400,7 +400,7 @@ void WindowSizeRead(ReadState &st) {
     int32_t *fields[2] = {&st.View->WindowWidth, &st.View->WindowHeight};
     for (int32_t *field : fields) {
         double value;
-        if (NumberRead(st, &value) != Got::Value || !(value >= 0.0 && value <= WindowSizeMax))
+        if (NumberRead(st, &value) != Got::Value || !(value >= 0.0 && value <= kWindowSizeMax))
             return;
         int32_t size = NumberToInt(value);
         if (size != *field) st.View->RenderFlags |= ResizePending;
@@ -585,7 +585,7 @@ void RectRead(ReadState &st, RECT *rect) {
 void NumFormatRead(ReadState &st) {
     std::string text = TextBlockRead(st.File);
     if (text.empty()) return;
-    text.resize(std::min(text.size(), NumFormatKeep));
+    text.resize(std::min(text.size(), kNumFormatKeep));
     // The format goes to printf: only the Axes dialog's own formats pass.
     if (!AxesNumFormatKnown(text.c_str())) return;
     char *format = st.View->Axes.NumFormat;

@@ -8,14 +8,14 @@
 
 namespace {
 
-constexpr int32_t BlockSizeMax = 16;
+constexpr int32_t kBlockSizeMax = 16;
 
 }  // namespace
 
 int ViewResize(View *view, int width, int height) {
     width = std::max(width, 0);
     height = std::max(height, 0);
-    int32_t block = std::clamp(view->PixmapBlockSize, 1, BlockSizeMax);
+    int32_t block = std::clamp(view->PixmapBlockSize, 1, kBlockSizeMax);
     view->PixmapBlockSize = block;
     view->WindowWidth = width;
     view->WindowHeight = height;

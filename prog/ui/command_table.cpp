@@ -4,13 +4,13 @@
 
 const CommandRow *CommandRowFind(const CommandRow *rows, size_t count, int id) {
     for (size_t i = 0; i < count; i++)
-        if (id >= rows[i].first && id <= rows[i].last) return &rows[i];
+        if (id >= rows[i].First && id <= rows[i].Last) return &rows[i];
     return nullptr;
 }
 
 bool CommandRowEnabled(const CommandRow *row) {
     if (!row) return false;
-    switch (row->enabledWhen) {
+    switch (row->EnabledWhen) {
     case EnabledAlways: return true;
     case EnabledWithView: return CurrentView != nullptr;
     }

@@ -18,11 +18,11 @@ enum CommandEnabledWhen {
 };
 
 struct CommandRow {
-    int first, last;  // the ids covered, both included
+    int First, Last;  // the ids covered, both included
     // window: the window the command reached; view: CurrentView, null
     // when there is none.
-    void (*run)(HWND window, View *view, int id);
-    CommandEnabledWhen enabledWhen;
+    void (*Run)(HWND window, View *view, int id);
+    CommandEnabledWhen EnabledWhen;
 };
 
 // The row of rows[0..count) that covers id, or null.

@@ -328,7 +328,7 @@ void MenuInit(HMENU bar) {
 
 void FrameOnCommand(HWND frame, int id, HWND control, int code) {
     if (const CommandRow *row = FrameCommandFind(id))
-        row->run(frame, CurrentView, id);
+        row->Run(frame, CurrentView, id);
     else
         FrameForwardCommand(id, control, code);
 }

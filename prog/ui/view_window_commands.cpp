@@ -121,6 +121,6 @@ bool ViewCommandEnabled(int id) { return CommandRowEnabled(ViewCommandFind(id));
 int ViewOnCommand(HWND window, int id) {
     View *view = CurrentView;
     if (!view) return 0;
-    if (const CommandRow *row = ViewCommandFind(id)) row->run(window, view, id);
+    if (const CommandRow *row = ViewCommandFind(id)) row->Run(window, view, id);
     return 0;
 }

@@ -12,12 +12,12 @@ namespace {
 
 // The rotation every new view starts with, to five places (so its length
 // is 1 only to about 2e-6).
-const float DefaultQuat[4] = {0.58794f, 0.39285f, 0.13795f, 0.69352f};
+const float kDefaultQuat[4] = {0.58794f, 0.39285f, 0.13795f, 0.69352f};
 
 // The same rotation at full precision, for round trips that would show the
 // rounding above.
 const float *UnitDefaultQuat() {
-    static float q[4] = {DefaultQuat[0], DefaultQuat[1], DefaultQuat[2], DefaultQuat[3]};
+    static float q[4] = {kDefaultQuat[0], kDefaultQuat[1], kDefaultQuat[2], kDefaultQuat[3]};
     QuatNormalize(q);
     return q;
 }
@@ -56,7 +56,7 @@ const QuatMatrixCase QuatMatrixCases[] = {
     {"half turn about z", {0, 0, 0, 1}, {{-1, 0, 0}, {0, -1, 0}, {0, 0, 1}}},
     {"quarter turn about z", {S, 0, 0, S}, {{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}}},
     {"default view",
-     {DefaultQuat[0], DefaultQuat[1], DefaultQuat[2], DefaultQuat[3]},
+     {kDefaultQuat[0], kDefaultQuat[1], kDefaultQuat[2], kDefaultQuat[3]},
      {{0, 0.9239f, 0.3827f}, {-0.7071f, -0.2706f, 0.6533f}, {0.7071f, -0.2706f, 0.6533f}}},
 };
 
@@ -115,12 +115,12 @@ TEST(TransformMath, MatrixToQuaternionChoosesOneSign) {
 }
 
 TEST(TransformMath, MatrixToQuaternionKeepsQuaternionWhenMatrixIsStale) {
-    Transform xf = QuatTransform(DefaultQuat);
+    Transform xf = QuatTransform(kDefaultQuat);
     // Rotation holds garbage that must not be read.
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) xf.Rotation[i][j] = 9.0f;
     XformMatrixToQuat(&xf);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(xf.Quat[i], DefaultQuat[i]);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(xf.Quat[i], kDefaultQuat[i]);
 }
 
 void Multiply4(float out[4][4], const float a[4][4], const float b[4][4]) {
@@ -171,7 +171,7 @@ TEST(TransformMath, InverseTimesComposedIsIdentity) {
 }
 
 TEST(TransformMath, InverseOfZeroScaleUsesUnscaledTranspose) {
-    Transform xf = QuatTransform(DefaultQuat, 0.0f);
+    Transform xf = QuatTransform(kDefaultQuat, 0.0f);
     XformQuatToMatrix(&xf);
     xf.Translation[0] = 1.0f;
     float inverse[4][4];
@@ -185,7 +185,7 @@ TEST(TransformMath, InverseOfZeroScaleUsesUnscaledTranspose) {
 }
 
 TEST(TransformMath, OperationsKeepFlagsHonest) {
-    Transform xf = QuatTransform(DefaultQuat, 0.5f);
+    Transform xf = QuatTransform(kDefaultQuat, 0.5f);
     XformComposeMatrix(&xf);
     EXPECT_EQ(xf.Flags, RotationValid | MatrixValid | QuatValid);
 
@@ -254,7 +254,7 @@ struct ProjectCase {
 };
 
 // A 256 x 256 window, 128 pixels per unit, identity rotation and scale 1.
-const ProjectCase ProjectCases[] = {
+const ProjectCase kProjectCases[] = {
     {"parallel", 0.0f, {0.5f, 0.25f, -0.5f}, 192, 96, -64, 1.0f},
     {"centre", 0.0f, {0, 0, 0}, 128, 128, 0, 1.0f},
     {"truncates towards zero, not down", 0.0f, {-0.0039f, -0.0039f, -0.0039f}, 128, 128, 0, 1.0f},
@@ -274,7 +274,7 @@ View ProjectionView(float perspective) {
 }
 
 TEST(TransformMath, ProjectPointToWindowPixels) {
-    for (const ProjectCase &c : ProjectCases) {
+    for (const ProjectCase &c : kProjectCases) {
         SCOPED_TRACE(c.What);
         View view = ProjectionView(c.Perspective);
         int x = -1, y = -1, z = -1;
@@ -373,7 +373,7 @@ TEST(Quaternion, NormaliseLeavesTooShortQuaternionsAlone) {
 }
 
 const float DirsA[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-const float DirsB[3][3] = {{0, 1, 0}, {0, 1, 0}, {0, 0, -1}};
+const float kDirsB[3][3] = {{0, 1, 0}, {0, 1, 0}, {0, 0, -1}};
 
 TEST(Quaternion, UserDirectionsInterpolateOnTheSphere) {
     struct {
@@ -386,7 +386,7 @@ TEST(Quaternion, UserDirectionsInterpolateOnTheSphere) {
     };
     for (const auto &c : cases) {
         float out[3][3];
-        UserDirsSlerp(out, DirsA, DirsB, c.T);
+        UserDirsSlerp(out, DirsA, kDirsB, c.T);
         // Directions 0 and 1; direction 2 is checked below.
         for (int k = 0; k < 2; ++k)
             for (int i = 0; i < 3; ++i)
@@ -400,7 +400,7 @@ TEST(Quaternion, OppositeUserDirectionsStayUnitVectors) {
     const float ts[] = {0.1f, 0.3f, 0.5f, 0.9f};
     for (float t : ts) {
         float out[3][3];
-        UserDirsSlerp(out, DirsA, DirsB, t);
+        UserDirsSlerp(out, DirsA, kDirsB, t);
         const float n = out[2][0] * out[2][0] + out[2][1] * out[2][1] + out[2][2] * out[2][2];
         EXPECT_NEAR(n, 1.0f, 1e-5) << t;
     }

@@ -18,7 +18,7 @@ struct KindCase {
 };
 
 // The whole table, in both cases, and the names that fall through it.
-const KindCase KindCases[] = {
+const KindCase kKindCases[] = {
     {"a.avs", 0},
     {"a.VOL", 1},
     {"a.vxl", 2},
@@ -55,7 +55,7 @@ const KindCase KindCases[] = {
 };
 
 TEST(FileKindTest, KindIsToldByTheLastExtensionInAnyCase) {
-    for (const KindCase &c : KindCases) EXPECT_EQ(FileKindFromName(c.Path), c.Kind) << c.Path;
+    for (const KindCase &c : kKindCases) EXPECT_EQ(FileKindFromName(c.Path), c.Kind) << c.Path;
     EXPECT_EQ(FileKindFromName(nullptr), 1000);
 }
 

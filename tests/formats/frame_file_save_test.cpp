@@ -51,9 +51,9 @@ TEST_F(FrameFileSaveTest, WritesTheNumberedFileWithTheFlags) {
     };
     const Case cases[] = {
         {"FRAME#3.TGA", 0, 7, "FRAME007.TGA", nullptr},
-        {"ANIMATION#4.TIF", FrameFileCompress, 12, "ANIM0012.TIF", "LZW"},
+        {"ANIMATION#4.TIF", kFrameFileCompress, 12, "ANIM0012.TIF", "LZW"},
         {"F.TIF", 0, 12, "F12.TIF", "None"},
-        {"F#2.BMP", FrameFileEightBit, 3, "F03.BMP", "8-bit"},
+        {"F#2.BMP", kFrameFileEightBit, 3, "F03.BMP", "8-bit"},
         {"G#1.BMP", 0, 5, "G5.BMP", "24-bit"},
     };
     for (const Case &c : cases) {

@@ -78,7 +78,7 @@ void FillDimensions(HWND d, const char *columns, const char *rows, const char *l
 }
 
 // The list the frame builds from IDS_FILTER_TEMPLATE.
-const char TemplateFilter[] = "Import Template (*.imp)\0*.imp\0All Files (*.*)\0*.*\0";
+const char kTemplateFilter[] = "Import Template (*.imp)\0*.imp\0All Files (*.*)\0*.*\0";
 
 class ImportDialogTest : public DialogTest {
 protected:
@@ -87,7 +87,7 @@ protected:
         ASSERT_TRUE(Dir.Ok());
         AppInstance = ResourcesInstall(&TesmarResourceTable);
         ResourcesInstall(&CommonDialogResourceTable);
-        ImportDialogSetTemplateFilter(TemplateFilter);
+        ImportDialogSetTemplateFilter(kTemplateFilter);
         GammaSet(1.0f);
         BusyReset();
         ImportTemplateInit(&T);

@@ -9,7 +9,7 @@
 namespace {
 
 const float NaN = std::numeric_limits<float>::quiet_NaN();
-const float Inf = std::numeric_limits<float>::infinity();
+const float kInf = std::numeric_limits<float>::infinity();
 
 TEST(ValueMappingTest, MapsRangeOntoBytes) {
     struct Case {
@@ -22,8 +22,8 @@ TEST(ValueMappingTest, MapsRangeOntoBytes) {
         {0, 1000, -1, 0},
         {-10, 10, 0, 127},
         {0, 1, NaN, 0},
-        {0, 1, Inf, 255},
-        {0, 1, -Inf, 0},
+        {0, 1, kInf, 255},
+        {0, 1, -kInf, 0},
         // A constant volume: the one value and below give 0, above 255.
         {7, 7, 7, 0},
         {7, 7, 6, 0},

@@ -7,8 +7,8 @@ namespace {
 
 using overlayfix::Canvas;
 using overlayfix::InkBox;
+using overlayfix::kSide;
 using overlayfix::OverlayView;
-using overlayfix::Side;
 
 class AnnotationDrawTest : public ::testing::Test {
 protected:
@@ -40,7 +40,7 @@ TEST_F(AnnotationDrawTest, EachShownTextLandsInItsOwnBoxMovedByTheOffset) {
         v.SetText(&a, "Head 12");
         a.Color = RGB(0, 255, 0);
         if (!c.shown) a.Flags = 0;
-        Canvas canvas(Side + 40, Side + 20);
+        Canvas canvas(kSide + 40, kSide + 20);
         EXPECT_EQ(OverlayDrawAnnotations(canvas.dc, &v.view, 1.0f, c.dx, c.dy), 1);
         int count = 0;
         RECT ink = InkBox(canvas.Pixels(), canvas.width, RGB(0, 255, 0), &count);
@@ -65,22 +65,22 @@ TEST_F(AnnotationDrawTest, EachShownTextLandsInItsOwnBoxMovedByTheOffset) {
 TEST_F(AnnotationDrawTest, NoTextDrawsNothingEvenWhenShown) {
     OverlayView v;
     v.SetText(&v.view.Subtitle, "");
-    Canvas canvas(Side, Side);
+    Canvas canvas(kSide, kSide);
     EXPECT_EQ(OverlayDrawAnnotations(canvas.dc, &v.view, 1.0f, 0, 0), 1);
     int count = 0;
     InkBox(canvas.Pixels(), canvas.width, RGB(0, 0, 0), &count);
-    EXPECT_EQ(count, Side * Side);
+    EXPECT_EQ(count, kSide * kSide);
 }
 
 TEST_F(AnnotationDrawTest, LongTextWrapsInsideANarrowBox) {
     RECT inks[2];
-    const RECT boxes[2] = {{0, 10, Side, 150}, {20, 10, 80, 150}};
+    const RECT boxes[2] = {{0, 10, kSide, 150}, {20, 10, 80, 150}};
     for (int i = 0; i < 2; ++i) {
         OverlayView v;
         Annotation &a = v.view.Comment;
         v.SetText(&a, "one two three four five six");
         a.Rect = boxes[i];
-        Canvas canvas(Side, Side);
+        Canvas canvas(kSide, kSide);
         OverlayDrawAnnotations(canvas.dc, &v.view, 1.0f, 0, 0);
         inks[i] = InkBox(canvas.Pixels(), canvas.width, RGB(255, 0, 0));
         EXPECT_TRUE(Inside(inks[i], a.Rect));
@@ -104,7 +104,7 @@ TEST_F(AnnotationDrawTest, AmpersandsArePrintedAsTheyAre) {
         for (int i = 0; i < 2; ++i) {
             OverlayView v;
             v.SetText(&v.view.Title, texts[i]);
-            Canvas canvas(Side, Side);
+            Canvas canvas(kSide, kSide);
             OverlayDrawAnnotations(canvas.dc, &v.view, 1.0f, 0, 0);
             RECT ink = InkBox(canvas.Pixels(), canvas.width, RGB(255, 0, 0));
             widths[i] = ink.right - ink.left;
@@ -119,7 +119,7 @@ TEST_F(AnnotationDrawTest, ScaleGrowsTheFontAndTheBox) {
     for (int i = 0; i < 2; ++i) {
         OverlayView v;
         v.SetText(&v.view.Title, "Scan");
-        Canvas canvas(2 * Side, 2 * Side);
+        Canvas canvas(2 * kSide, 2 * kSide);
         OverlayDrawAnnotations(canvas.dc, &v.view, scales[i], 0, 0);
         inks[i] = InkBox(canvas.Pixels(), canvas.width, RGB(255, 0, 0));
     }
@@ -138,7 +138,7 @@ TEST_F(AnnotationDrawTest, SameDrawingTwiceAndTheDcIsLeftAsItWas) {
     v.SetText(&v.view.Comment, "note & more");
     std::vector<COLORREF> first;
     for (int round = 0; round < 2; ++round) {
-        Canvas canvas(Side, Side, RGB(10, 20, 30));
+        Canvas canvas(kSide, kSide, RGB(10, 20, 30));
         HFONT font = CreateFont(-13, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
         HGDIOBJ stock = SelectObject(canvas.dc, font);
         SetTextColor(canvas.dc, RGB(1, 2, 3));

@@ -10,8 +10,8 @@ namespace {
 
 using overlayfix::Canvas;
 using overlayfix::InkBox;
+using overlayfix::kSide;
 using overlayfix::OverlayView;
-using overlayfix::Side;
 
 TEST(AxesPlaceText, BoxSitsOnTheSideAwayFromTheDirection) {
     struct Case {
@@ -170,14 +170,14 @@ protected:
 
     static std::vector<COLORREF> Draw(OverlayView &v, int dx = 0, int dy = 0, float scale = 1.0f,
                                       int *result = nullptr) {
-        Canvas canvas(Side + 40, Side + 40);
+        Canvas canvas(kSide + 40, kSide + 40);
         int r = OverlayDrawAxes(canvas.dc, &v.view, scale, dx, dy);
         if (result) *result = r;
         return canvas.Pixels();
     }
     static int Count(const std::vector<COLORREF> &pixels, COLORREF c) {
         int n = 0;
-        InkBox(pixels, Side + 40, c, &n);
+        InkBox(pixels, kSide + 40, c, &n);
         return n;
     }
 };
@@ -223,7 +223,7 @@ TEST_F(AxesDrawTest, TheOffsetMovesEveryPixel) {
         if (p) v.view.Perspective = 0.4f;
         std::vector<COLORREF> home = Draw(v), moved = Draw(v, 13, 9);
         EXPECT_GT(Count(home, RGB(255, 0, 0)), 300);
-        const int w = Side + 40;
+        const int w = kSide + 40;
         int differ = 0;
         for (int y = 0; y + 9 < w; ++y)
             for (int x = 0; x + 13 < w; ++x)
@@ -291,7 +291,7 @@ TEST_F(AxesDrawTest, WithoutAVolumeNothingIsDrawn) {
 TEST_F(AxesDrawTest, TheDcIsLeftAsItWas) {
     OverlayView v;
     v.view.Axes.AxesMode = AxesShown;
-    Canvas canvas(Side, Side);
+    Canvas canvas(kSide, kSide);
     HPEN pen = CreatePen(PS_SOLID, 3, RGB(9, 9, 9));
     HFONT font = CreateFont(-13, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
     HGDIOBJ oldPen = SelectObject(canvas.dc, pen);
@@ -317,7 +317,7 @@ TEST_F(AxesDrawTest, ScaleDoublesTheDrawing) {
     RECT boxes[2];
     const float scales[2] = {0.5f, 1.0f};
     for (int i = 0; i < 2; ++i)
-        boxes[i] = InkBox(Draw(v, 0, 0, scales[i]), Side + 40, RGB(255, 0, 0));
+        boxes[i] = InkBox(Draw(v, 0, 0, scales[i]), kSide + 40, RGB(255, 0, 0));
     // The box's own edges scale about the window's origin.
     EXPECT_NEAR(boxes[1].bottom, 2 * boxes[0].bottom, 6);
     EXPECT_NEAR(boxes[1].right - boxes[1].left, 2 * (boxes[0].right - boxes[0].left), 12);

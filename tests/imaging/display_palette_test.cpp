@@ -49,13 +49,13 @@ int AxesStub(HDC dc, View *, float scale, int dx, int dy) {
 
 class DisplayTest : public ColorReduceTest, public ::testing::WithParamInterface<int> {
 protected:
-    static constexpr int ScreenWidth = 64, ScreenHeight = 48;
+    static constexpr int kScreenWidth = 64, ScreenHeight = 48;
 
     void SetUp() override {
         ColorReduceTest::SetUp();
         savedX_ = PelsPerMeterX;
         savedY_ = PelsPerMeterY;
-        ScreenRecreate(GetParam(), ScreenWidth, ScreenHeight);
+        ScreenRecreate(GetParam(), kScreenWidth, ScreenHeight);
         dc_ = DcCreateOnSurface(ScreenSurface(), POINT{0, 0}, nullptr);
         ASSERT_NE(dc_, nullptr);
         ASSERT_EQ(PaletteInit(dc_), 1);

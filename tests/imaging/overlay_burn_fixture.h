@@ -21,13 +21,13 @@
 
 namespace overlayfix {
 
-constexpr uint32_t TitleRed = 0x0000FF;  // red | green << 8 | blue << 16
-constexpr uint32_t LabelGreen = 0x00C000;
-constexpr BYTE Background = 40;  // every byte of the image before the burn
+constexpr uint32_t kTitleRed = 0x0000FF;  // red | green << 8 | blue << 16
+constexpr uint32_t kLabelGreen = 0x00C000;
+constexpr BYTE kBackground = 40;  // every byte of the image before the burn
 
 const char CreateMessage[] =
     "Tesmar could not create a temporary bitmap to add your axes and annotations.";
-const char UseMessage[] =
+const char kUseMessage[] =
     "Tesmar could not use a temporary bitmap to add your axes and annotations.";
 
 struct PixmapDeleter {
@@ -54,25 +54,25 @@ protected:
     static void Dress(OverlayView &v) {
         v.SetText(&v.view.Title, "Burnt title");
         v.SetText(&v.view.Comment, "note");
-        v.view.Title.Color = TitleRed;
+        v.view.Title.Color = kTitleRed;
         v.view.Subtitle.Color = 0x123456;
         v.view.Comment.Color = 0xABCDEF;
         v.view.Axes.AxesMode = AxesShown;
-        v.view.Axes.LabelColor = LabelGreen;
+        v.view.Axes.LabelColor = kLabelGreen;
         v.view.Axes.NumColor = 0x808080;
     }
 
-    // A Side x Side pixmap, every byte Background; with eight an 8-bit copy
+    // A kSide x kSide pixmap, every byte kBackground; with eight an 8-bit copy
     // on the standard palette with the two overlay entries reserved.
     PixmapPtr MakePixmap(bool eight) {
         DisplayBitsPerPixel = eight ? 8 : 24;
-        PixmapPtr p(PixmapCreate(Side, Side, Side, Side));
+        PixmapPtr p(PixmapCreate(kSide, kSide, kSide, kSide));
         EXPECT_TRUE(p);
-        std::memset(p->Image->Bits, Background, p->Image->Header->biSizeImage);
+        std::memset(p->Image->Bits, kBackground, p->Image->Header->biSizeImage);
         if (eight) {
-            std::memset(p->Display8->Bits, Background, p->Display8->Header->biSizeImage);
+            std::memset(p->Display8->Bits, kBackground, p->Display8->Header->biSizeImage);
             p->Palette.Technique = TechniqueStandard;
-            PaletteAddOverlayColors(&p->Palette, TitleRed, LabelGreen);
+            PaletteAddOverlayColors(&p->Palette, kTitleRed, kLabelGreen);
         }
         return p;
     }
@@ -86,7 +86,7 @@ protected:
     // Where the overlays light up, drawn in white on black by the drawing
     // functions themselves: 1 texts, 2 axes, top row first.
     static std::vector<int> Lit(OverlayView &v, bool texts, bool axes) {
-        std::vector<int> lit(Side * Side, 0);
+        std::vector<int> lit(kSide * kSide, 0);
         OverlayView white;
         Dress(white);
         white.view.Title.Color = white.view.Subtitle.Color = white.view.Comment.Color = 0xFFFFFF;
@@ -95,7 +95,7 @@ protected:
         white.view.Axes.AxesMode = v.view.Axes.AxesMode;
         for (int part = 1; part <= 2; ++part) {
             if ((part == 1 && !texts) || (part == 2 && !axes)) continue;
-            Canvas canvas(Side, Side);
+            Canvas canvas(kSide, kSide);
             if (part == 1)
                 OverlayDrawAnnotations(canvas.dc, &white.view, 1.0f, 0, 0);
             else

@@ -14,15 +14,15 @@
 
 namespace {
 
-using overlayfix::Background;
 using overlayfix::CreateMessage;
-using overlayfix::LabelGreen;
+using overlayfix::kBackground;
+using overlayfix::kLabelGreen;
+using overlayfix::kSide;
+using overlayfix::kTitleRed;
+using overlayfix::kUseMessage;
 using overlayfix::OverlayBurnTest;
 using overlayfix::OverlayView;
 using overlayfix::PixmapPtr;
-using overlayfix::Side;
-using overlayfix::TitleRed;
-using overlayfix::UseMessage;
 
 TEST_F(OverlayBurnTest, BlockSizeTwoChangesNothing) {
     const bool depths[] = {false, true};
@@ -72,21 +72,21 @@ TEST_F(OverlayBurnTest, LitPixelsTakeTheOverlayValuesAndNothingElseChanges) {
         bool texts = c.titleShown && c.anyText;
         std::vector<int> lit = Lit(v, texts, c.axes);
         const BYTE *bits = c.eight ? p->Display8->Bits : p->Image->Bits;
-        const int64_t stride = c.eight ? Dib8Stride(Side) : Dib24Stride(Side);
+        const int64_t stride = c.eight ? Dib8Stride(kSide) : Dib24Stride(kSide);
         const int bpp = c.eight ? 1 : 3;
         int counts[3] = {0, 0, 0};
-        for (int y = 0; y < Side; ++y) {
-            const BYTE *row = bits + stride * (Side - 1 - y);
-            for (int x = 0; x < Side; ++x) {
-                int part = lit[y * Side + x];
+        for (int y = 0; y < kSide; ++y) {
+            const BYTE *row = bits + stride * (kSide - 1 - y);
+            for (int x = 0; x < kSide; ++x) {
+                int part = lit[y * kSide + x];
                 ++counts[part];
                 const BYTE *px = row + bpp * x;
                 if (part == 0) {
-                    for (int k = 0; k < bpp; ++k) ASSERT_EQ(px[k], Background) << x << "," << y;
+                    for (int k = 0; k < bpp; ++k) ASSERT_EQ(px[k], kBackground) << x << "," << y;
                 } else if (c.eight) {
                     ASSERT_EQ(px[0], part == 1 ? 216 : 217) << x << "," << y;
                 } else {
-                    uint32_t colour = part == 1 ? TitleRed : LabelGreen;
+                    uint32_t colour = part == 1 ? kTitleRed : kLabelGreen;
                     ASSERT_EQ(px[0], (colour >> 16) & 0xFF) << x << "," << y;
                     ASSERT_EQ(px[1], (colour >> 8) & 0xFF);
                     ASSERT_EQ(px[2], colour & 0xFF);
@@ -95,11 +95,11 @@ TEST_F(OverlayBurnTest, LitPixelsTakeTheOverlayValuesAndNothingElseChanges) {
         }
         EXPECT_EQ(counts[1] > 100, texts);
         EXPECT_EQ(counts[2] > 100, c.axes);
-        EXPECT_GT(counts[0], Side * Side / 2);
+        EXPECT_GT(counts[0], kSide * kSide / 2);
         // The 24-bit image is untouched by an 8-bit burn.
         if (c.eight) {
             std::vector<BYTE> image = Bytes(p.get(), false);
-            EXPECT_EQ(std::count(image.begin(), image.end(), Background),
+            EXPECT_EQ(std::count(image.begin(), image.end(), kBackground),
                       static_cast<long>(image.size()));
         }
     }
@@ -115,9 +115,9 @@ TEST_F(OverlayBurnTest, ColoursComeBackAfterEveryFailure) {
     };
     const Case cases[] = {
         {"texts' mask not made", OverlayBurnFaultCreate, 0, CreateMessage, false},
-        {"texts' mask not usable", OverlayBurnFaultUse, 0, UseMessage, false},
+        {"texts' mask not usable", OverlayBurnFaultUse, 0, kUseMessage, false},
         {"axes' mask not made", OverlayBurnFaultCreate, 1, CreateMessage, true},
-        {"axes' mask not usable", OverlayBurnFaultUse, 1, UseMessage, true},
+        {"axes' mask not usable", OverlayBurnFaultUse, 1, kUseMessage, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -129,10 +129,10 @@ TEST_F(OverlayBurnTest, ColoursComeBackAfterEveryFailure) {
         OverlayBurnIntoImage(&v.view, p.get(), 24);
         OverlayBurnInjectFault(OverlayBurnFaultNone, 0);
 
-        EXPECT_EQ(v.view.Title.Color, TitleRed);
+        EXPECT_EQ(v.view.Title.Color, kTitleRed);
         EXPECT_EQ(v.view.Subtitle.Color, 0x123456u);
         EXPECT_EQ(v.view.Comment.Color, 0xABCDEFu);
-        EXPECT_EQ(v.view.Axes.LabelColor, LabelGreen);
+        EXPECT_EQ(v.view.Axes.LabelColor, kLabelGreen);
         EXPECT_EQ(v.view.Axes.NumColor, 0x808080u);
         // One message; a failed text burn skips the axes.
         ASSERT_EQ(MessageBoxHistory().size(), 1u);
@@ -140,7 +140,7 @@ TEST_F(OverlayBurnTest, ColoursComeBackAfterEveryFailure) {
         EXPECT_EQ(MessageBoxHistory()[0].caption, "Error");
         std::vector<BYTE> bytes = Bytes(p.get(), false);
         long changed =
-            static_cast<long>(bytes.size()) - std::count(bytes.begin(), bytes.end(), Background);
+            static_cast<long>(bytes.size()) - std::count(bytes.begin(), bytes.end(), kBackground);
         EXPECT_EQ(changed > 0, c.textsBurnt);
     }
 }

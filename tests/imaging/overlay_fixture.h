@@ -20,7 +20,7 @@
 
 namespace overlayfix {
 
-constexpr int Side = 160;  // window width and height of the view
+constexpr int kSide = 160;  // window width and height of the view
 
 struct OverlayView {
     Volume volume{};
@@ -37,10 +37,10 @@ struct OverlayView {
         }
         view.Volume = &volume;
         view.HasVolume = 1;
-        view.WindowWidth = view.WindowHeight = Side;
-        view.ImageWidth = view.ImageHeight = Side;
+        view.WindowWidth = view.WindowHeight = kSide;
+        view.ImageWidth = view.ImageHeight = kSide;
         view.PixmapBlockSize = 1;
-        view.PixelsPerUnit = Side / 2.0f;
+        view.PixelsPerUnit = kSide / 2.0f;
         view.UnitsPerPixel = 1.0f / view.PixelsPerUnit;
         Transform &xf = view.Transform;
         xf.Scale = 0.5f;

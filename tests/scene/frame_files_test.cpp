@@ -53,13 +53,13 @@ TEST_F(FrameFileTest, NumberedNamesFromTemplate) {
 }
 
 TEST_F(FrameFileTest, TemplateAndFlagsAreStoredWithinBounds) {
-    FrameFileSetTemplate("/tmp/F#3.TIF", FrameFileCompress | FrameFileEightBit);
+    FrameFileSetTemplate("/tmp/F#3.TIF", kFrameFileCompress | kFrameFileEightBit);
     EXPECT_STREQ(FrameFileTemplate, "/tmp/F#3.TIF");
-    EXPECT_EQ(FrameFileFlags, FrameFileCompress | FrameFileEightBit);
+    EXPECT_EQ(FrameFileFlags, kFrameFileCompress | kFrameFileEightBit);
 
     const std::string longPath = "/" + std::string(400, 'd') + "/F#3.TIF";
     FrameFileSetTemplate(longPath.c_str(), 0);
-    EXPECT_EQ(std::string(FrameFileTemplate), longPath.substr(0, FrameFileTemplateSize - 1));
+    EXPECT_EQ(std::string(FrameFileTemplate), longPath.substr(0, kFrameFileTemplateSize - 1));
 
     FrameFileSetTemplate(nullptr, 1);
     EXPECT_STREQ(FrameFileTemplate, "");

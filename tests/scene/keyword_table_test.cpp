@@ -15,7 +15,7 @@ struct WordCode {
 
 // Every word the files use, with the code the readers switch on. A typo in
 // the table shows as a word that is not found or finds the wrong code.
-const WordCode AllKeywords[] = {
+const WordCode kAllKeywords[] = {
     {"Begin", 1},
     {"End", 2},
     {"Lighting", 3},
@@ -144,7 +144,7 @@ const WordCode AllKeywords[] = {
     {"irregular", 285},
     {"StandardErrDiff", 286},
 };
-static_assert(sizeof AllKeywords / sizeof AllKeywords[0] == KEYWORD_COUNT,
+static_assert(sizeof kAllKeywords / sizeof kAllKeywords[0] == KEYWORD_COUNT,
               "every keyword is listed once");
 
 std::string Lower(const char *word) {
@@ -170,7 +170,7 @@ int CodeOf(std::string word) {
 
 TEST(KeywordTable, EveryWordFindsItsCodeWhateverItsCase) {
     KeywordTableInit();
-    for (const WordCode &k : AllKeywords) {
+    for (const WordCode &k : kAllKeywords) {
         SCOPED_TRACE(k.Word);
         EXPECT_EQ(CodeOf(k.Word), k.Code);
         EXPECT_EQ(CodeOf(Lower(k.Word)), k.Code);

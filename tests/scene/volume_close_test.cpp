@@ -12,7 +12,7 @@
 namespace {
 
 const char FrameClass[] = "TesmarVolumeCloseFrame";
-const char ViewClass[] = "TesmarVolumeCloseView";
+const char kViewClass[] = "TesmarVolumeCloseView";
 
 // The order in which view windows were destroyed, and any destruction
 // that would have freed the volume itself.
@@ -58,7 +58,7 @@ protected:
             ASSERT_TRUE(RegisterClass(&frame));
             WNDCLASS view{};
             view.lpfnWndProc = TestViewProc;
-            view.lpszClassName = ViewClass;
+            view.lpszClassName = kViewClass;
             ASSERT_TRUE(RegisterClass(&view));
             registered = true;
         }
@@ -89,7 +89,7 @@ protected:
         View *view = Views.back().get();
         view->Volume = v;
         view->HasVolume = 1;
-        MDICREATESTRUCT mcs{ViewClass,
+        MDICREATESTRUCT mcs{kViewClass,
                             "view",
                             nullptr,
                             CW_USEDEFAULT,

@@ -43,7 +43,7 @@ struct AspectCase {
 
 // AxisMax below AxisMin would be a reversed axis; those cases keep the
 // sample count n - 1 as the divisor, as every reader relies on.
-const AspectCase AspectCases[] = {
+const AspectCase kAspectCases[] = {
     {"equal steps", 10, 20, 30, {0, 0, 0}, {9, 19, 29}, {1, 1, 1}, {1, 1, 1}},
     {"z step 2", 10, 20, 30, {0, 0, 0}, {9, 19, 58}, {1, 1, 1}, {1, 1, 2}},
     {"z zoom 0.25", 10, 20, 30, {0, 0, 0}, {9, 19, 29}, {1, 1, 0.25f}, {1, 1, 0.25f}},
@@ -65,7 +65,7 @@ const AspectCase AspectCases[] = {
 };
 
 TEST_F(VolumeListTest, SpacingIsStepOverMedianWithoutDividingByZero) {
-    for (const AspectCase &c : AspectCases) {
+    for (const AspectCase &c : kAspectCases) {
         SCOPED_TRACE(c.What);
         Volume *v = VolumeCreate(c.Nx, c.Ny, c.Nz, "a.vol");
         ASSERT_NE(v, nullptr);

@@ -16,7 +16,7 @@ namespace {
 using CommandTableTest = ViewWindowFixture;
 
 struct IdRange {
-    int first, last;
+    int First, Last;
 };
 
 // The commands whose handlers are not built: their menu items are greyed
@@ -58,7 +58,7 @@ const IdRange kNotBuilt[] = {
 
 bool NotBuilt(int id) {
     for (const IdRange &r : kNotBuilt)
-        if (id >= r.first && id <= r.last) return true;
+        if (id >= r.First && id <= r.Last) return true;
     return false;
 }
 
