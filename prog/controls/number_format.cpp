@@ -1,13 +1,12 @@
 #include "controls/number_format.h"
 
-#include <locale.h>
-
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "controls/number_parse.h"
+#include "core/c_locale_scope.h"
 
 namespace {
 
@@ -33,26 +32,6 @@ char SoleConversion(const char *format) {
     }
     return found;
 }
-
-// printf in the C locale for the life of the scope.
-class CLocale {
-public:
-    CLocale() : c_(newlocale(LC_ALL_MASK, "C", (locale_t)0)) {
-        if (c_) previous_ = uselocale(c_);
-    }
-    ~CLocale() {
-        if (c_) {
-            uselocale(previous_);
-            freelocale(c_);
-        }
-    }
-    CLocale(const CLocale &) = delete;
-    CLocale &operator=(const CLocale &) = delete;
-
-private:
-    locale_t c_;
-    locale_t previous_ = (locale_t)0;
-};
 
 // The width of "%6.2f": the number after the leading '%' and blanks, 0 when
 // none follows; capped, since nothing wider fits the shown text anyway.
@@ -87,13 +66,13 @@ void FormatFloatValue(const char *format, float value, char *out, size_t size) {
         return;
     }
     if (!FormatTakesOneDouble(format)) format = "%f";
-    CLocale c;
+    CLocaleScope c;
     std::snprintf(out, size, format, (double)value);
 }
 
 void FormatIntValue(const char *format, int value, char *out, size_t size) {
     if (!size) return;
     if (!FormatTakesOneInt(format)) format = "%d";
-    CLocale c;
+    CLocaleScope c;
     std::snprintf(out, size, format, value);
 }

@@ -10,7 +10,7 @@
 #include "core/str_dup.h"
 #include "formats/owned_file.h"
 #include "formats/value_mapping.h"
-#include "scene/c_locale_scope.h"
+#include "core/c_locale_scope.h"
 #include "scene/keyword_table.h"
 #include "scene/tokenizer.h"
 

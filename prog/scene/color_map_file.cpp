@@ -7,7 +7,7 @@
 #include <locale.h>
 
 #include "core/error_box.h"
-#include "scene/c_locale_scope.h"
+#include "core/c_locale_scope.h"
 #include "scene/creation_date.h"
 #include "scene/keyword_table.h"
 #include "scene/tokenizer.h"

@@ -7,7 +7,7 @@
 
 #include "core/transform_math.h"
 #include "pixmap.h"
-#include "scene/c_locale_scope.h"
+#include "core/c_locale_scope.h"
 #include "scene/creation_date.h"
 #include "view.h"
 #include "volume.h"

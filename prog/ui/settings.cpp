@@ -15,7 +15,7 @@
 #include "platform/folders.h"
 #include "platform/menus.h"
 #include "platform/profile.h"
-#include "scene/c_locale_scope.h"
+#include "core/c_locale_scope.h"
 #include "scene/paths.h"
 #include "scene/print_options.h"
 #include "scene/remembered_dirs.h"

@@ -1,8 +1,8 @@
 // Formatted printing in the C locale for as long as a CLocaleScope lives,
 // whatever locale the rest of the program runs in: the text files the program
 // writes must read back anywhere, and a decimal comma would break them.
-#ifndef TESMAR_SCENE_C_LOCALE_SCOPE_H
-#define TESMAR_SCENE_C_LOCALE_SCOPE_H
+#ifndef TESMAR_CORE_C_LOCALE_SCOPE_H
+#define TESMAR_CORE_C_LOCALE_SCOPE_H
 
 #include <locale.h>
 
