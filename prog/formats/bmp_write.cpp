@@ -62,7 +62,7 @@ int BmpWrite24(std::FILE *stream, Pixmap *pixmap) {
 }
 
 int BmpWrite8(std::FILE *stream, Pixmap *pixmap) {
-    if (!pixmap || !pixmap->Has8Bit || !pixmap->Display8 || !PaletteCalls.GetColors) return 1;
+    if (!pixmap || !pixmap->Has8Bit || !pixmap->Display8) return 1;
     const BITMAPINFOHEADER &source = *pixmap->Display8->Header;
     const int64_t width = source.biWidth, height = source.biHeight;
     if (width < 1) return 1;

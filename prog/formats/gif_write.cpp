@@ -43,8 +43,7 @@ void GifPutImageDescriptor(LeWriter *w, unsigned width, unsigned height) {
 }  // namespace
 
 int GifWrite(const char *path, Pixmap *pixmap) {
-    if (!pixmap || !pixmap->Has8Bit || !pixmap->Display8 || !PaletteCalls.GetColors)
-        return GIF_WRITE_FAILED;
+    if (!pixmap || !pixmap->Has8Bit || !pixmap->Display8) return GIF_WRITE_FAILED;
     const BITMAPINFOHEADER &header = *pixmap->Display8->Header;
     const int64_t width = header.biWidth, height = header.biHeight;
     if (width < 1 || height < 1 || width > 0xFFFF || height > 0xFFFF) return GIF_WRITE_FAILED;

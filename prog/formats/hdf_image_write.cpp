@@ -32,7 +32,7 @@ int Fail(const char *path) {
 }
 
 int WriteEightBit(const char *path, Pixmap *pixmap, int compress) {
-    if (!pixmap->Display8 || !pixmap->Display8->Header || !PaletteCalls.GetColors) return 1;
+    if (!pixmap->Display8 || !pixmap->Display8->Header) return 1;
     const BITMAPINFOHEADER &h = *pixmap->Display8->Header;
     const int32_t width = h.biWidth, height = h.biHeight;
     if (width <= 0 || height <= 0) return 1;

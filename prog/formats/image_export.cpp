@@ -88,10 +88,6 @@ int ImageFileSave(const char *path, int compress, int eightBit) {
     compress = compress ? 1 : 0;
     eightBit = eightBit ? 1 : 0;
 
-    if (eightBit && !PaletteCallsComplete()) {
-        ErrorBox("8-bit images cannot be saved in this version.", nullptr);
-        return 0;
-    }
     Pixmap *pixmap = view->Pixmap;
     bool madeCopy = false;
     if (eightBit && !EightBitPrepare(pixmap, &madeCopy)) return 0;

@@ -8,8 +8,3 @@ PaletteSeams PaletteSeamsDefault() {
 }
 
 PaletteSeams PaletteCalls = PaletteSeamsDefault();
-
-bool PaletteCallsComplete() {
-    return PaletteCalls.GetColors && PaletteCalls.Build && PaletteCalls.Convert8 &&
-           PaletteCalls.AddOverlayColors && PaletteCalls.RemoveOverlayColors;
-}

@@ -1,7 +1,6 @@
 // The colour-reduction calls that the 8-bit image writers and the image
 // export make, held where a test can stand in for them (a palette of known
-// colours, a counted conversion). While one is missing, 8-bit images are not
-// written.
+// colours, a counted conversion).
 #ifndef TESMAR_FORMATS_PALETTE_CALLS_H
 #define TESMAR_FORMATS_PALETTE_CALLS_H
 
@@ -23,8 +22,5 @@ struct PaletteSeams {
 extern PaletteSeams PaletteCalls;
 // The connections the program starts with, for tests to restore.
 PaletteSeams PaletteSeamsDefault();
-
-// True when every call is connected.
-bool PaletteCallsComplete();
 
 #endif

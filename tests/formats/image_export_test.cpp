@@ -361,15 +361,11 @@ TEST_F(ImageExportTest, RefusalsGiveOneMessage) {
         const char *message;
     };
     const Case cases[] = {
-        {"a.gif", 0, false, false, "8-bit images cannot be saved in this version. | Error"},
-        {"a.bmp", 1, false, false, "8-bit images cannot be saved in this version. | Error"},
         {"a.tif", 0, true, true, "There is no image to save. | Error"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         MessageBoxHistoryClear();
-        // Without palette the colour reduction is missing altogether.
-        PaletteCalls = PaletteSeams{nullptr, nullptr, nullptr, nullptr, nullptr};
         std::unique_ptr<StubPalette> palette;
         if (c.palette) palette.reset(new StubPalette(216));
         CurrentView = c.noView ? nullptr : view;
