@@ -4,8 +4,8 @@
 // static members that supplies what differs between the forms:
 //   Context, Ray, Kernel   the render context, the ray and the kernel type
 //   Point                  FixPoint or FloatPoint, the form of ray origins
-//   Casting                the kernel chosen for the render and whatever
-//                          else the form makes for it
+//   Casting                the kernel chosen for the render (Kernel) and
+//                          whatever else the form makes for it
 //   Prepare(context, view, voxels, ray)  fills the context
 //   SetupRay(context, ray)               the ray set-up after a new direction
 //   ToPoint(v)                           voxel coordinates as a ray origin

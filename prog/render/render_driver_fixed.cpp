@@ -1,6 +1,5 @@
 #include <algorithm>
 
-#include "render/accel_arrays.h"
 #include "render/fixed_point.h"
 #include "render/ray_kernels_fixed.h"
 #include "render/ray_setup.h"

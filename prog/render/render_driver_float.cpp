@@ -1,6 +1,5 @@
 #include <algorithm>
 
-#include "render/accel_arrays.h"
 #include "render/ray_kernels_float.h"
 #include "render/ray_setup.h"
 #include "render/render_driver.h"
