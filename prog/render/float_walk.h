@@ -137,15 +137,14 @@ struct FloatWalk {
 };
 
 inline bool FloatWalk::EnterFirstCell(CellEntry *entry) {
-    entry->face = E < 3 ? E : 2;
-    entry->t = tIn;
-    entry->jumped = false;
+    int face = E < 3 ? E : 2;
     if (BlockVisible()) {
         LoadCell();
+        *entry = {face, tIn, false};
         return true;
     }
-    if (!BlockWalk(&entry->face)) return false;
-    entry->t = last[entry->face];
+    if (!BlockWalk(&face)) return false;
+    *entry = {face, last[face], false};
     return true;
 }
 
@@ -158,16 +157,15 @@ inline bool FloatWalk::EnterNextCell(CellEntry *entry) {
     last[a] = next[a];
     next[a] += tpv[a];
     address += s[a] * stride[a];
-    entry->face = a;
-    entry->t = last[a];
-    entry->jumped = false;
     bool newBlock = s[a] > 0 ? (k[a] & 3) == 0 : (k[a] & 3) == 3;
     if (newBlock && !BlockVisible()) {
-        entry->jumped = true;
-        if (!BlockWalk(&entry->face)) return false;
-        entry->t = last[entry->face];
+        // The walk's own copy of the face keeps the entry out of memory.
+        int face = a;
+        if (!BlockWalk(&face)) return false;
+        *entry = {face, last[face], true};
     } else {
         LoadCell();
+        *entry = {a, last[a], false};
     }
     return true;
 }
