@@ -163,52 +163,24 @@ bool IsoScanSetup(IsoScan *scan, const FloatRenderContext *c, bool single, bool 
 }
 
 void WalkIsoCells(FloatWalk &w, const IsoScan &scan) {
-    FloatRenderContext *c = w.c;
-    bool lit = !w.shadow && (c->Flags & LightingFlag) != 0;
-    int entryFace = w.E < 3 ? w.E : 2;
-    float t0 = w.tIn;
+    bool lit = !w.shadow && (w.c->Flags & LightingFlag) != 0;
+    CellEntry entry;
+    if (!w.EnterFirstCell(&entry)) return;
     bool crossedBefore = false;  // the previous cell composited a crossing
     int32_t previousExit = 0;
-
-    if (!w.BlockVisible()) {
-        if (!w.BlockWalk(&entryFace)) return;
-        t0 = w.last[entryFace];
-    } else {
-        w.LoadCell();
-    }
-
     for (;;) {
-        int exitAxis = w.next[2] <= w.next[0] ? 2 : 0;
-        if (w.next[1] < w.next[exitAxis]) exitAxis = 1;
+        int exitAxis = w.ExitAxis();
         float t1 = w.next[exitAxis];
         CellShades shades = {lit, false};
-        CellOutcome out = scan.single
-                              ? CrossSingleLevel(w, scan, &shades, entryFace, exitAxis, t0, t1)
-                              : CrossLevels(w, scan, &shades, entryFace, exitAxis, t0, t1,
-                                            crossedBefore, previousExit);
+        CellOutcome out =
+            scan.single ? CrossSingleLevel(w, scan, &shades, entry.face, exitAxis, entry.t, t1)
+                        : CrossLevels(w, scan, &shades, entry.face, exitAxis, entry.t, t1,
+                                      crossedBefore, previousExit);
         if (!out.goOn) return;
         // A plane exactly at the exit belongs to the next cell.
         if (!PlanesBefore(w, t1)) return;
-        crossedBefore = out.crossed;
+        if (!w.EnterNextCell(&entry)) return;
+        crossedBefore = out.crossed && !entry.jumped;
         previousExit = out.exitValue;
-
-        int a = w.next[2] < w.next[0] && w.next[2] < w.next[1] ? 2 : w.next[0] < w.next[1] ? 0 : 1;
-        if (w.s[a] == 0) return;
-        w.k[a] += w.s[a];
-        bool inRange = w.s[a] > 0 ? w.k[a] < c->CropMax[a] : w.k[a] > c->CropMin[a];
-        if (!inRange || w.next[a] > w.tOut) return;
-        w.last[a] = w.next[a];
-        w.next[a] += w.tpv[a];
-        w.address += w.s[a] * w.stride[a];
-        t0 = w.last[a];
-        entryFace = a;
-        bool newBlock = w.s[a] > 0 ? (w.k[a] & 3) == 0 : (w.k[a] & 3) == 3;
-        if (newBlock && !w.BlockVisible()) {
-            crossedBefore = false;
-            if (!w.BlockWalk(&entryFace)) return;
-            t0 = w.last[entryFace];
-        } else {
-            w.LoadCell();
-        }
     }
 }

@@ -28,12 +28,6 @@ float Blend8(const float v[8], float fx, float fy, float fz) {
     return Lerp(Lerp(x00, x10, fy), Lerp(x01, x11, fy), fz);
 }
 
-// z only when strictly least, else x when strictly less than y, else y.
-int NextAxis(const float v[3]) {
-    if (v[2] < v[0] && v[2] < v[1]) return 2;
-    return v[0] < v[1] ? 0 : 1;
-}
-
 float Dot(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 }  // namespace
@@ -377,7 +371,7 @@ bool FloatWalk::BlockWalk(int *lastAxis) {
             CompositePlane(vi);
             if (done) return false;
         }
-        int a = NextAxis(b);
+        int a = NearestAxis(b);
         if (s[a] == 0) return false;
         k[a] += s[a] * count[a];
         address += s[a] * count[a] * stride[a];
@@ -466,204 +460,258 @@ void FloatWalk::CompositeVolumeSegment(float a, int32_t us, int32_t q, int vi, f
     A = 1.0f;
 }
 
+namespace {
+
+// The isosurface levels the mixed walk shows, sorted by ascending Value.
+struct MixedLevels {
+    const IsosurfaceLevel *levels;
+    int count;  // 0 when the scene shows none
+};
+
+int32_t LevelQuarter(const IsosurfaceLevel &level) { return Trunc(level.Value * IsoQuarterScale); }
+
+// One cell of the mixed walk: what it may show and where along the ray.
+struct MixedCell {
+    float t0, t1;  // parameters at the entry and at the exit face
+    int entryFace, exitAxis;
+    bool vol;            // the volume has opacity in the cell
+    bool plane;          // the next section plane lies within the cell
+    bool iso;            // an isosurface level lies between the face values
+    int32_t u, w;        // quarter values at the entry and the exit face
+    bool computedExit;   // w holds the exit value, the next cell's u
+    float shade, sPrev;  // shade at the last event and at the one before
+    float slope;         // t per quarter value from u to w
+    int level;           // the next level crossed, -1 when none is left
+    float tLevel;        // its parameter
+};
+
+// The cell's exit, and what the empty array, the plane walk and the levels'
+// range leave it to show. u comes from the previous cell's exit value when
+// that cell computed it.
+MixedCell ClassifyCell(const FloatWalk &walk, const CellEntry &entry, const MixedLevels &levels,
+                       bool haveExit, int32_t wPrev) {
+    const FloatRenderContext *c = walk.c;
+    MixedCell cell;
+    cell.t0 = entry.t;
+    cell.entryFace = entry.face;
+    cell.exitAxis = walk.ExitAxis();
+    cell.t1 = walk.next[cell.exitAxis];
+    const int32_t *empty = c->EmptyArray;
+    cell.vol = (c->Mode & VolumeMode) && empty && walk.cMax >= empty[walk.cMin];
+    cell.plane = walk.planes && cell.t1 > walk.V;
+    cell.iso = levels.count > 0 && walk.cMin <= walk.l1 && walk.cMax >= walk.l0;
+    cell.u = cell.w = 0;
+    cell.computedExit = false;
+    if (cell.vol || cell.iso) {
+        const float *T0 = c->Tables[OpacityIntegral];
+        cell.u = haveExit ? wPrev : Quarter(walk.FaceValue(cell.entryFace, 0, cell.t0));
+        cell.w = Quarter(walk.FaceValue(cell.exitAxis, 1, cell.t1));
+        cell.computedExit = true;
+        int32_t u = cell.u, w = cell.w;
+        float a0 = u == w ? c->Alpha[std::clamp(u >> 2, walk.cMin, walk.cMax)] : T0[w] - T0[u];
+        if (a0 == 0.0f || cell.t1 == cell.t0) cell.vol = false;
+        if (u == w || walk.L1 < std::min(u, w) || std::max(u, w) < walk.L0) cell.iso = false;
+    }
+    cell.shade = cell.sPrev = 1.0f;
+    return cell;
+}
+
+// The corner shades of a cell that shows the volume or an isosurface, and
+// the shade at its entry.
+void ShadeCell(FloatWalk &walk, MixedCell *cell, bool lit) {
+    if (!cell->vol && !cell->iso) return;
+    if (lit) {
+        const int *s = walk.s;
+        ShadeCellCornersFloat(walk.address, s[0] != 0 ? s[0] : 1, s[1] != 0 ? s[1] : 1,
+                              s[2] != 0 ? s[2] : 1, walk.c, walk.k[0], walk.k[1], walk.k[2],
+                              walk.depth, walk.shades);
+        cell->shade = walk.ShadeAt(cell->t0);
+    } else {
+        for (float &h : walk.shades) h = 1.0f;
+    }
+}
+
+// The first level from index `from` on, in the direction the value runs
+// from u to w, whose quarter value the cell's face values enclose: [u, w)
+// rising, (w, u] falling. Sets the cell's level and its parameter.
+inline void SeekLevel(MixedCell *cell, const MixedLevels &levels, int from) {
+    int32_t u = cell->u, w = cell->w;
+    cell->level = -1;
+    if (w > u) {
+        for (int l = from; l < levels.count; l++) {
+            int32_t q = LevelQuarter(levels.levels[l]);
+            if (u <= q && q < w) {
+                cell->level = l;
+                break;
+            }
+        }
+    } else {
+        for (int l = from; l >= 0; l--) {
+            int32_t q = LevelQuarter(levels.levels[l]);
+            if (w < q && q <= u) {
+                cell->level = l;
+                break;
+            }
+        }
+    }
+    cell->tLevel = cell->level >= 0
+                       ? cell->t0 + (levels.levels[cell->level].Value * IsoQuarterScale -
+                                     static_cast<float>(u)) *
+                                        cell->slope
+                       : FarParameter;
+}
+
+void SeekFirstLevel(MixedCell *cell, const MixedLevels &levels) {
+    cell->slope = 0.0f;
+    cell->level = -1;
+    cell->tLevel = FarParameter;
+    if (!cell->iso) return;
+    cell->slope = (cell->t1 - cell->t0) / static_cast<float>(cell->w - cell->u);
+    SeekLevel(cell, levels, cell->w > cell->u ? 0 : levels.count - 1);
+}
+
+enum CellEvent { NoEvent, PlaneEvent, LevelEvent };
+
+// The next event before the cell's exit and its parameter; the plane wins a
+// tie with an isosurface.
+CellEvent NextEvent(const FloatWalk &walk, const MixedCell &cell, float *te) {
+    bool level = cell.iso && cell.level >= 0;
+    float tPlane = cell.plane ? walk.V : FarParameter;
+    float tLevel = level ? cell.tLevel : FarParameter;
+    if (cell.plane && tPlane <= tLevel && tPlane < cell.t1) {
+        *te = tPlane;
+        return PlaneEvent;
+    }
+    if (level && tLevel < cell.t1) {
+        *te = tLevel;
+        return LevelEvent;
+    }
+    *te = cell.t1;
+    return NoEvent;
+}
+
+// The volume between two events with quarter values us and q: its opacity
+// a, and for a segment across values the factors kq = 4 / (q - us) and
+// W = kq x its length that CompositeVolumeSegment reads.
+struct VolumeSpan {
+    float a, kq, W;
+    int vi;  // the value byte of a segment within one quarter value
+};
+
+VolumeSpan SpanOpacity(const FloatWalk &walk, float ts, float te, int32_t us, int32_t q) {
+    const FloatRenderContext *c = walk.c;
+    VolumeSpan span = {0.0f, 0.0f, 0.0f, 0};
+    float dT = te - ts;
+    if (q == us) {
+        span.vi = std::clamp(us >> 2, walk.cMin, walk.cMax);
+        span.a = c->Alpha[span.vi] * dT;
+    } else {
+        const float *T0 = c->Tables[OpacityIntegral];
+        span.kq = 4.0f / static_cast<float>(q - us);
+        span.W = span.kq * dT;
+        span.a = (T0[q] - T0[us]) * span.W;
+    }
+    return span;
+}
+
+// False when the span made the ray opaque. The shadow form adds opacity only.
+bool CompositeSpan(FloatWalk &walk, const MixedCell &cell, const VolumeSpan &span, int32_t us,
+                   int32_t q) {
+    if (walk.shadow) {
+        walk.A += span.a;
+        if (walk.A > 1.0f) {
+            walk.A = 1.0f;
+            walk.done = true;
+            return false;
+        }
+        return true;
+    }
+    walk.CompositeVolumeSegment(span.a, us, q, span.vi, span.kq, span.W, cell.sPrev, cell.shade);
+    if (walk.A >= 1.0f) {
+        walk.done = true;
+        return false;
+    }
+    return true;
+}
+
+// The crossing of the cell's next level, with the colour of its byte; then
+// the level after it with the same face values. False when the ray became
+// opaque.
+bool CompositeLevel(FloatWalk &walk, MixedCell *cell, const MixedLevels &levels) {
+    const FloatRenderContext *c = walk.c;
+    const IsosurfaceLevel &level = levels.levels[cell->level];
+    float wgt = (1.0f - walk.A) * level.Opacity;
+    walk.A += wgt;
+    if (walk.shadow) {
+        if (walk.A > 1.0f) {
+            walk.A = 1.0f;
+            walk.done = true;
+            return false;
+        }
+    } else {
+        int32_t byte = std::clamp(LevelQuarter(level) >> 2, 0, 255);
+        float ws = wgt * cell->shade;
+        walk.colour[0] += ws * c->Red[byte];
+        walk.colour[1] += ws * c->Green[byte];
+        walk.colour[2] += ws * c->Blue[byte];
+        if (walk.A >= 1.0f) {
+            walk.done = true;
+            return false;
+        }
+    }
+    SeekLevel(cell, levels, cell->w > cell->u ? cell->level + 1 : cell->level - 1);
+    return true;
+}
+
+// The cell's events in the order of t, each with the volume span before it,
+// up to the exit. False when the walk is over.
+bool CompositeCell(FloatWalk &walk, MixedCell *cell, const MixedLevels &levels, bool lit) {
+    float ts = cell->t0;
+    int32_t us = cell->u;
+    for (;;) {
+        float te;
+        CellEvent event = NextEvent(walk, *cell, &te);
+        int32_t q = Quarter(walk.Trilinear(te));
+        VolumeSpan span = {0.0f, 0.0f, 0.0f, 0};
+        if (cell->vol) span = SpanOpacity(walk, ts, te, us, q);
+        bool spanShows = cell->vol && span.a > 0.0f;
+        if (!walk.shadow && (spanShows || event == LevelEvent)) {
+            cell->sPrev = cell->shade;
+            cell->shade = lit ? walk.ShadeAt(te) : 1.0f;
+        }
+        if (spanShows && !CompositeSpan(walk, *cell, span, us, q)) return false;
+        if (event == LevelEvent) {
+            if (!CompositeLevel(walk, cell, levels)) return false;
+        } else if (event == PlaneEvent) {
+            walk.CompositePlane(q >> 2);
+            if (walk.done) return false;
+            cell->plane = cell->t1 > walk.V;
+        }
+        ts = te;
+        us = q;
+        if (event == NoEvent) return true;
+    }
+}
+
+}  // namespace
+
 void FloatWalk::WalkCells() {
     const View *view = c->View;
-    const IsosurfaceLevel *levels = view->Isosurfaces;
-    int levelCount = (c->Mode & IsosurfaceMode) ? view->IsosurfaceCount : 0;
-    const float *T0 = c->Tables[OpacityIntegral];
-    const int32_t *empty = c->EmptyArray;
+    MixedLevels levels = {view->Isosurfaces,
+                          (c->Mode & IsosurfaceMode) ? view->IsosurfaceCount : 0};
     bool lit = !shadow && (c->Flags & LightingFlag) != 0;
-    int entryFace = E < 3 ? E : 2;
+    CellEntry entry;
+    if (!EnterFirstCell(&entry)) return;
     bool haveExit = false;  // the previous cell computed its exit value
     int32_t wPrev = 0;
-    float t0 = tIn;
-
-    if (!BlockVisible()) {
-        if (!BlockWalk(&entryFace)) return;
-        t0 = last[entryFace];
-        haveExit = false;
-    } else {
-        LoadCell();
-    }
-
     for (;;) {
-        // Sub-steps 1 and 2: exit and flags.
-        int exitAxis = next[2] <= next[0] ? 2 : 0;
-        if (next[1] < next[exitAxis]) exitAxis = 1;
-        float t1 = next[exitAxis];
-        bool vol = (c->Mode & VolumeMode) && empty && cMax >= empty[cMin];
-        bool plane = planes && t1 > V;
-        bool iso = levelCount > 0 && cMin <= l1 && cMax >= l0;
-        int32_t u = 0, w = 0;
-        bool computedExit = false;
-        if (vol || iso) {
-            u = haveExit ? wPrev : Quarter(FaceValue(entryFace, 0, t0));
-            w = Quarter(FaceValue(exitAxis, 1, t1));
-            computedExit = true;
-            float a0 = u == w ? c->Alpha[std::clamp(u >> 2, cMin, cMax)] : T0[w] - T0[u];
-            if (a0 == 0.0f || t1 == t0) vol = false;
-            if (u == w || L1 < std::min(u, w) || std::max(u, w) < L0) iso = false;
-        }
-        float shade = 1.0f, sPrev = 1.0f;
-        if ((vol || iso) && lit) {
-            ShadeCellCornersFloat(address, s[0] != 0 ? s[0] : 1, s[1] != 0 ? s[1] : 1,
-                                  s[2] != 0 ? s[2] : 1, c, k[0], k[1], k[2], depth, shades);
-            shade = ShadeAt(t0);
-        } else if (vol || iso) {
-            for (float &h : shades) h = 1.0f;
-        }
-        float tIso = FarParameter;
-        int j = -1;
-        float slope = 0.0f;
-        if (iso) {
-            slope = (t1 - t0) / static_cast<float>(w - u);
-            if (w > u) {
-                for (int l = 0; l < levelCount; l++) {
-                    int32_t Lq = Trunc(levels[l].Value * IsoQuarterScale);
-                    if (u <= Lq && Lq < w) {
-                        j = l;
-                        break;
-                    }
-                }
-            } else {
-                for (int l = levelCount - 1; l >= 0; l--) {
-                    int32_t Lq = Trunc(levels[l].Value * IsoQuarterScale);
-                    if (w < Lq && Lq <= u) {
-                        j = l;
-                        break;
-                    }
-                }
-            }
-            if (j >= 0)
-                tIso = t0 + (levels[j].Value * IsoQuarterScale - static_cast<float>(u)) * slope;
-        }
-        if (vol || plane || iso) {
-            float ts = t0;
-            int32_t us = u;
-            for (;;) {
-                // The plane wins a tie with an isosurface.
-                int event = 0;  // 0 none, 1 plane, 2 isosurface
-                float te = t1;
-                float tPlane = plane ? V : FarParameter;
-                float tLevel = iso && j >= 0 ? tIso : FarParameter;
-                if (plane && tPlane <= tLevel && tPlane < t1) {
-                    event = 1;
-                    te = tPlane;
-                } else if (iso && j >= 0 && tLevel < t1) {
-                    event = 2;
-                    te = tLevel;
-                }
-                int32_t q = Quarter(Trilinear(te));
-                float a = 0.0f, kq = 0.0f, W = 0.0f;
-                int vi = 0;
-                if (vol) {
-                    float dT = te - ts;
-                    if (q == us) {
-                        vi = std::clamp(us >> 2, cMin, cMax);
-                        a = c->Alpha[vi] * dT;
-                    } else {
-                        kq = 4.0f / static_cast<float>(q - us);
-                        W = kq * dT;
-                        a = (T0[q] - T0[us]) * W;
-                    }
-                }
-                if (!shadow && ((vol && a > 0.0f) || event == 2)) {
-                    sPrev = shade;
-                    shade = lit ? ShadeAt(te) : 1.0f;
-                }
-                if (vol && a > 0.0f) {
-                    if (shadow) {
-                        A += a;
-                        if (A > 1.0f) {
-                            A = 1.0f;
-                            done = true;
-                            return;
-                        }
-                    } else {
-                        CompositeVolumeSegment(a, us, q, vi, kq, W, sPrev, shade);
-                        if (A >= 1.0f) {
-                            done = true;
-                            return;
-                        }
-                    }
-                }
-                if (event == 2) {
-                    float op = levels[j].Opacity;
-                    float wgt = (1.0f - A) * op;
-                    A += wgt;
-                    if (shadow) {
-                        if (A > 1.0f) {
-                            A = 1.0f;
-                            done = true;
-                            return;
-                        }
-                    } else {
-                        int32_t byte = Trunc(levels[j].Value * IsoQuarterScale) >> 2;
-                        byte = std::clamp(byte, 0, 255);
-                        float ws = wgt * shade;
-                        colour[0] += ws * c->Red[byte];
-                        colour[1] += ws * c->Green[byte];
-                        colour[2] += ws * c->Blue[byte];
-                        if (A >= 1.0f) {
-                            done = true;
-                            return;
-                        }
-                    }
-                    // The next level in the same direction with the same u and w.
-                    int found = -1;
-                    if (w > u) {
-                        for (int l = j + 1; l < levelCount; l++) {
-                            int32_t Lq = Trunc(levels[l].Value * IsoQuarterScale);
-                            if (u <= Lq && Lq < w) {
-                                found = l;
-                                break;
-                            }
-                        }
-                    } else {
-                        for (int l = j - 1; l >= 0; l--) {
-                            int32_t Lq = Trunc(levels[l].Value * IsoQuarterScale);
-                            if (w < Lq && Lq <= u) {
-                                found = l;
-                                break;
-                            }
-                        }
-                    }
-                    j = found;
-                    tIso = j >= 0
-                               ? t0 + (levels[j].Value * IsoQuarterScale - static_cast<float>(u)) *
-                                          slope
-                               : FarParameter;
-                } else if (event == 1) {
-                    CompositePlane(q >> 2);
-                    if (done) return;
-                    plane = t1 > V;
-                }
-                ts = te;
-                us = q;
-                if (event == 0) break;
-            }
-        }
-        haveExit = computedExit;
-        wPrev = w;
-
-        // Sub-step 10: the next cell.
-        int a = NextAxis(next);
-        if (s[a] == 0) return;
-        k[a] += s[a];
-        bool inRange = s[a] > 0 ? k[a] < c->CropMax[a] : k[a] > c->CropMin[a];
-        if (!inRange || next[a] > tOut) return;
-        last[a] = next[a];
-        next[a] += tpv[a];
-        address += s[a] * stride[a];
-        t0 = last[a];
-        entryFace = a;
-        bool newBlock = s[a] > 0 ? (k[a] & 3) == 0 : (k[a] & 3) == 3;
-        if (newBlock && !BlockVisible()) {
-            haveExit = false;
-            if (!BlockWalk(&entryFace)) return;
-            t0 = last[entryFace];
-        } else {
-            LoadCell();
-        }
+        MixedCell cell = ClassifyCell(*this, entry, levels, haveExit, wPrev);
+        ShadeCell(*this, &cell, lit);
+        SeekFirstLevel(&cell, levels);
+        if ((cell.vol || cell.plane || cell.iso) && !CompositeCell(*this, &cell, levels, lit))
+            return;
+        if (!EnterNextCell(&entry)) return;
+        haveExit = cell.computedExit && !entry.jumped;
+        wPrev = cell.w;
     }
 }

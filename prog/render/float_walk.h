@@ -16,6 +16,22 @@ constexpr float IsoQuarterScale = 1023.9959716796875f;
 // A plane-list parameter that no cell reaches and a parallel axis' face.
 constexpr float FarParameter = 1e10f;
 
+// The axis of the least of three parameters: z only when strictly least,
+// else x when strictly less than y, else y.
+inline int NearestAxis(const float v[3]) {
+    if (v[2] < v[0] && v[2] < v[1]) return 2;
+    return v[0] < v[1] ? 0 : 1;
+}
+
+// Where the walk entered the current cell: the axis of the face it crossed
+// (2 for a start inside the box) and the parameter there. After a jump over
+// invisible blocks the previous cell's exit is not this cell's entry.
+struct CellEntry {
+    int face;
+    float t;
+    bool jumped;
+};
+
 struct FloatWalk {
     FloatRay *ray;
     FloatRenderContext *c;
@@ -66,16 +82,16 @@ struct FloatWalk {
     // Opacity startOpacity, no colour, no restart, no plane walk.
     void Start(float startOpacity);
 
-    // Step 2: false when the ray misses the crop box. The shadow form starts
+    // Clips the ray to the crop box; false when it misses. The shadow form starts
     // every ray at t >= 0 and misses when tOut <= tIn.
     bool ClipToCropBox(int secondary);
-    // Step 3: false when nothing of the box is left before the cut-out.
+    // Clips away the cut-out; false when nothing of the box is left.
     // The shadow form moves a start inside the cut region without a face.
     bool ClipCutout();
     // The clip that names the cut face a moved start enters through.
     bool ClipCutoutNormal();
-    // Step 4 on the axes other than E (all three with E = 3, or when
-    // allAxes); false when the cell lies outside the crop range.
+    // The entry cell on the axes other than E (all three with E = 3, or
+    // when allAxes); false when the cell lies outside the crop range.
     bool PlaceEntryCell(bool allAxes);
     void LoadCell();
     float Trilinear(float t) const;
@@ -83,24 +99,75 @@ struct FloatWalk {
     float ShadeAt(float t) const;
     float EntryShade() const;
 
-    // Step 7 (the shadow form judges the oblique lists on its own ray).
+    // The section-plane walk: the first plane of each list at or after tIn
+    // (the shadow form judges the oblique lists on its own ray).
     void SetupPlanes();
     void ChooseNextPlane();
-    // Step 11 for value byte vi; sets done when A reaches 1.
+    // Composites the plane hit V with value byte vi and moves on to the
+    // next plane; sets done when A reaches 1.
     void CompositePlane(int vi);
     // The value byte at the plane hit V, from the voxel there and its +1
     // neighbours; false when the hit lies outside the volume.
     bool ValueAtPlaneHit(int *vi) const;
 
     void SetupIsosurfaces();
+    // The axis of the face through which the ray leaves the current cell
+    // (its ties go otherwise than those of the step to the next cell).
+    int ExitAxis() const {
+        int axis = next[2] <= next[0] ? 2 : 0;
+        return next[1] < next[axis] ? 1 : axis;
+    }
+    // The first cell from tIn on that a visible block holds, loaded; false
+    // when the walk is over before it.
+    bool EnterFirstCell(CellEntry *entry);
+    // The next cell along the ray, past invisible blocks, loaded; false when
+    // the walk is over.
+    bool EnterNextCell(CellEntry *entry);
     bool BlockVisible() const;
-    // Step 9 from the current cell; false when the walk is over. lastAxis
-    // receives the axis of the last block boundary crossed.
+    // Crosses invisible blocks from the current cell, compositing the planes
+    // met inside them, and loads the first cell of a visible block; false
+    // when the walk is over. lastAxis receives the axis of the last block
+    // boundary crossed.
     bool BlockWalk(int *lastAxis);
-    // Steps 9 to 12: the whole walk after the entry surface.
+    // The whole walk after the entry surface: cell by cell, the volume, the
+    // section planes and the isosurface crossings in the order of t.
     void WalkCells();
     void CompositeVolumeSegment(float a, int32_t us, int32_t q, int vi, float kq, float W,
                                 float sPrev, float sNow);
 };
+
+inline bool FloatWalk::EnterFirstCell(CellEntry *entry) {
+    int face = E < 3 ? E : 2;
+    if (BlockVisible()) {
+        LoadCell();
+        *entry = {face, tIn, false};
+        return true;
+    }
+    if (!BlockWalk(&face)) return false;
+    *entry = {face, last[face], false};
+    return true;
+}
+
+inline bool FloatWalk::EnterNextCell(CellEntry *entry) {
+    int a = NearestAxis(next);
+    if (s[a] == 0) return false;
+    k[a] += s[a];
+    bool inRange = s[a] > 0 ? k[a] < c->CropMax[a] : k[a] > c->CropMin[a];
+    if (!inRange || next[a] > tOut) return false;
+    last[a] = next[a];
+    next[a] += tpv[a];
+    address += s[a] * stride[a];
+    bool newBlock = s[a] > 0 ? (k[a] & 3) == 0 : (k[a] & 3) == 3;
+    if (newBlock && !BlockVisible()) {
+        // The walk's own copy of the face keeps the entry out of memory.
+        int face = a;
+        if (!BlockWalk(&face)) return false;
+        *entry = {face, last[face], true};
+    } else {
+        LoadCell();
+        *entry = {a, last[a], false};
+    }
+    return true;
+}
 
 #endif

@@ -19,7 +19,8 @@ void EntryValue(const FloatWalk &w, int *vi, float *alpha) {
     *alpha = b >= 255 ? a[b] : a[b] + (a[b + 1] - a[b]) * (v - static_cast<float>(b));
 }
 
-// Steps 2 to 12 of the mixed walk; the result is left in w.
+// The mixed walk from the crop-box clip on: the entry surface, then the
+// cells; the result is left in w.
 void MixedWalk(FloatWalk &w, int secondary) {
     if (!w.ClipToCropBox(secondary) || !w.ClipCutout() || !w.PlaceEntryCell(false)) return;
     FloatRenderContext *c = w.c;

@@ -9,7 +9,8 @@
 
 struct View;
 
-// RenderDone, RenderStopped, or RenderFailed when the view or its volume is missing.
+// RenderDone, RenderStopped, or RenderFailed when the view or its volume is
+// missing (or, for the float driver, the kernel the scene needs).
 int RenderVolumeFixed(HDC dc, View *view);
 int RenderSceneFloat(HDC dc, View *view);
 
@@ -18,7 +19,8 @@ int RenderSceneFloat(HDC dc, View *view);
 void FixedRenderPrepare(FixedRenderContext *context, View *view, const uint8_t *voxels,
                         FixedRay *ray);
 
-// The same for a floating-point render, with the light and the pruned mode.
+// The same for a floating-point render; its Mode is the view's RenderModes
+// word as it stands, which RenderView has pruned (ShownRenderModes).
 void FloatRenderPrepare(FloatRenderContext *context, View *view, const uint8_t *voxels,
                         FloatRay *ray);
 

@@ -29,10 +29,9 @@ struct RaisedPlane {
     float Offset;
 };
 
+// With nothing else left to show, the volume is shown.
 uint32_t PrunedModes(const View *view) {
-    uint32_t modes = view->RenderModes;
-    if (view->SectionPlaneCount <= 0) modes &= ~SliceMode;
-    if (view->IsosurfaceCount <= 0) modes &= ~IsosurfaceMode;
+    uint32_t modes = ShownRenderModes(view);
     if (!(modes & (VolumeMode | SliceMode | IsosurfaceMode))) modes = VolumeMode;
     return modes;
 }
@@ -75,6 +74,13 @@ bool PixmapFitsImage(const View *view) {
 }
 
 }  // namespace
+
+uint32_t ShownRenderModes(const View *view) {
+    uint32_t modes = view->RenderModes;
+    if (view->SectionPlaneCount <= 0) modes &= ~SliceMode;
+    if (view->IsosurfaceCount <= 0) modes &= ~IsosurfaceMode;
+    return modes;
+}
 
 RenderSeams RenderSeamsDefault() {
     return {RenderVolumeFixed, RenderSceneFloat, BusyPoll, SteadyTicks};

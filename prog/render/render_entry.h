@@ -25,6 +25,12 @@ extern RenderSeams RenderCalls;
 // The connections a program starts with, for tests to restore.
 RenderSeams RenderSeamsDefault();
 
+// The view's RenderModes without the parts it holds nothing of: no SliceMode
+// without section planes, no IsosurfaceMode without isosurfaces. While a
+// driver works, RenderView holds the word pruned so (the volume alone when
+// nothing is left), and the drivers take it as it stands.
+uint32_t ShownRenderModes(const View *view);
+
 // Renders the view into its Pixmap: RenderDone, RenderStopped or RenderFailed.
 int RenderView(HDC dc, View *view);
 // Empties the octree of the Pixmap's palette when it is built, then paints

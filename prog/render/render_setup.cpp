@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "core/busy.h"
-#include "imaging/pixmap_buffer.h"
 #include "pixmap.h"
 #include "render/fixed_point.h"
 #include "render/render_context.h"
@@ -154,11 +153,4 @@ bool ProgressPassEnd(RenderProgress *p, HDC dc, View *view) {
     p->Mark = static_cast<int64_t>(static_cast<float>(p->Samples) + p->Step);
     view->Pixmap->Stale = 1;
     return PollAnswer(dc, view, p);
-}
-
-void RenderEnd(View *view, uint32_t startTicks) {
-    view->RenderTime = static_cast<int32_t>(RenderCalls.Ticks() - startTicks);
-    BusyEndRender();
-    view->Pixmap->Stale = 1;
-    PixmapPaletteReset(&view->Pixmap->Palette);
 }

@@ -1,6 +1,6 @@
-// The set-up and bookkeeping both render drivers share: gamma table, the
-// view-to-voxel geometry, the pre-integrated tables, progress polling and the
-// end of a render. Internal to the renderer.
+// The set-up and bookkeeping both render drivers share: the view-to-voxel
+// geometry, the pre-integrated tables and progress polling. Internal to the
+// renderer.
 #ifndef TESMAR_RENDER_RENDER_SETUP_H
 #define TESMAR_RENDER_RENDER_SETUP_H
 
@@ -47,8 +47,5 @@ void ProgressStart(RenderProgress *p, const View *view, bool overSample);
 bool ProgressCheck(RenderProgress *p, HDC dc, View *view);
 // The unconditional poll after a refinement pass.
 bool ProgressPassEnd(RenderProgress *p, HDC dc, View *view);
-
-// End steps: render time, busy end, Pixmap stale and palette emptied.
-void RenderEnd(View *view, uint32_t startTicks);
 
 #endif

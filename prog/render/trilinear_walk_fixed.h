@@ -135,7 +135,7 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
         return v0 + FixMul(v1 - v0, f2);
     }
 
-    // Step 1: the crop-box slabs. False when the ray misses.
+    // Clips the ray to the crop-box slabs. False when the ray misses.
     bool ClipToCells(int secondary) {
         for (int i = 0; i < 3; i++) {
             int32_t a = FixAbs(ray->AdvanceFx[i]);
@@ -148,7 +148,8 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
         return true;
     }
 
-    // Step 3: the cell the walk starts in. False sends the ray to its tail.
+    // The cell the walk starts in, on the entry face of the crop box. False
+    // sends the ray to its tail.
     bool PlaceEntryCell(int entryAxis) {
         for (int i = 0; i < 3; i++) {
             if (s[i] == 0) continue;
@@ -201,7 +202,7 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
         return true;
     }
 
-    // Step 8: crosses invisible 4 x 4 x 4 blocks one boundary at a time.
+    // Crosses invisible 4 x 4 x 4 blocks one boundary at a time.
     // False when the walk is over.
     bool JumpBlocks() {
         if (!FixedAxisWalk::JumpBlocks([this](int i) { return !InRange(i); })) return false;
@@ -210,7 +211,8 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
         return true;
     }
 
-    // Step 9.6. False when the walk is over.
+    // Steps into the next cell along the ray, over the invisible blocks
+    // beyond a block boundary. False when the walk is over.
     bool Advance() {
         int i = NextAxis(next);
         if (s[i] == 0) return false;
@@ -284,7 +286,10 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
         A = FixOne;
     }
 
-    // Steps 9.2 to 9.5 for a visible cell. True when the ray became opaque.
+    // Composites a visible cell: its entry and exit values, the segment's
+    // opacity and shaded colour from the pre-integrated tables, saturating
+    // inside the cell where the opacity reaches 1. True when the ray became
+    // opaque.
     bool CompositeCell() {
         int32_t tExit = std::min(next[0], std::min(next[1], next[2]));
         int32_t L = FixSub(tExit, t);

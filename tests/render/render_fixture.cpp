@@ -12,6 +12,7 @@
 #include "render/fixed_point.h"
 #include "render/ray_setup.h"
 #include "render/render_drivers.h"
+#include "render/render_entry.h"
 #include "render/shading.h"
 #include "render/slice_lists.h"
 #include "scene/color_tables.h"
@@ -188,6 +189,9 @@ void FloatKernelBenchPrepare(FloatKernelBench *bench, View *view) {
     bench->lists = false;
     bench->voxels.reset(new GuardedVoxels(view->Volume));
     FloatRenderPrepare(&bench->context, view, bench->voxels->Start(), &bench->ray);
+    // A render reaches the driver with the modes RenderView pruned; the
+    // cases set the word without that step.
+    bench->context.Mode = ShownRenderModes(view);
 }
 
 void FloatKernelBenchAim(FloatKernelBench *bench, const float origin[3], const float dir[3]) {
