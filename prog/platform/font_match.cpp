@@ -327,5 +327,13 @@ void FontFaceRelease(FontFace *face) { FontFaceFree(face); }
 // files in the XML parser's callbacks; that memory is not ours to free. The
 // sanitizer's quick stacks stop inside the library, so the rule has to name
 // the library; every pattern and font set made here is destroyed above.
-extern "C" const char *__lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// The HDF4 library keeps the records of a file it failed to read open until
+// the process ends, and offers no call that frees them. This is the leak
+// checker's one list for every binary (each draws text, so each links it).
+extern "C" const char *__lsan_default_suppressions() {
+    return "leak:libfontconfig.so\nleak:libdfalt.so\nleak:libmfhdfalt.so\n";
+}
+// Without the list of suppressions used, which would otherwise end the error
+// output of every tool run (their tests count its lines).
+extern "C" const char *__lsan_default_options() { return "print_suppressions=0"; }
 #endif
