@@ -172,26 +172,28 @@ BOOL IsWindow(HWND hwnd) {
     return w && w != DesktopRecord() ? TRUE : FALSE;
 }
 
-HWND CreateWindowEx(DWORD exStyle, const char *className, const char *windowName, DWORD style,
-                    int x, int y, int width, int height, HWND parentHandle, HMENU menuOrId,
-                    HINSTANCE instance, void *param) {
-    WindowClass *cls = ClassFind(className);
-    if (!cls) return nullptr;
-    Window *desktop = DesktopRecord();
-    Window *parent = nullptr;
-    HWND owner = nullptr;
-    if (style & WS_CHILD) {
-        parent = WindowOf(parentHandle);
-        if (!parent || parent->destroying) return nullptr;
-    } else {
-        parent = desktop;
-        if (parentHandle) {
-            Window *o = WindowTopLevelOf(WindowOf(parentHandle));
-            if (!o) return nullptr;
-            owner = o->handle;
-        }
-    }
+namespace {
 
+// Where a new window goes: a child under its parent, anything else at the
+// top level under the desktop, owned by the top-level window of the handle
+// given. False when that parent or owner cannot take it.
+bool CreationParentFind(DWORD style, HWND parentHandle, Window **parent, HWND *owner) {
+    *owner = nullptr;
+    if (style & WS_CHILD) {
+        *parent = WindowOf(parentHandle);
+        return *parent && !(*parent)->destroying;
+    }
+    *parent = DesktopRecord();
+    if (parentHandle) {
+        Window *o = WindowTopLevelOf(WindowOf(parentHandle));
+        if (!o) return false;
+        *owner = o->handle;
+    }
+    return true;
+}
+
+Window *WindowRecordNew(WindowClass *cls, DWORD exStyle, const char *windowName, DWORD style,
+                        Window *parent, HWND owner, HINSTANCE instance) {
     Window *w = new Window();
     w->cls = cls;
     cls->windows++;
@@ -205,12 +207,18 @@ HWND CreateWindowEx(DWORD exStyle, const char *className, const char *windowName
     w->extra.assign((size_t)cls->wndExtra, 0);
     w->erasePending = false;
     w->mdiChild = parent->mdi != nullptr;
+    return w;
+}
 
-    bool topLevel = parent == desktop;
-    bool isMain = topLevel && IsOverlapped(style) && !owner && !WindowMainWindow();
+// A top-level window clips its siblings, has a caption when overlapped, and
+// takes the class menu when none is given; CW_USEDEFAULT places and sizes it.
+// A child's menu argument is its id, and defaults mean the parent's origin
+// and no size.
+void CreationPlace(Window *w, bool topLevel, HMENU menuOrId, int x, int y, int width, int height) {
+    WindowClass *cls = w->cls;
     if (topLevel) {
         w->style |= WS_CLIPSIBLINGS;
-        if (IsOverlapped(style)) w->style |= WS_CAPTION;
+        if (IsOverlapped(w->style)) w->style |= WS_CAPTION;
         w->menu = menuOrId;
         if (!w->menu && (cls->menuId || !cls->menuName.empty()) && ClassMenuLoader()) {
             const char *name =
@@ -229,13 +237,11 @@ HWND CreateWindowEx(DWORD exStyle, const char *className, const char *windowName
     if (y == CW_USEDEFAULT) y = 0;
     if (height == CW_USEDEFAULT) height = 0;
     w->rect = RECT{x, y, x + std::max(0, width), y + std::max(0, height)};
+}
 
-    HWND h = HandleAdd(w);
-    if (!h) {
-        cls->windows--;
-        delete w;
-        return nullptr;
-    }
+// Links the record into the window tree: the main window fills the screen
+// and titles the OS window, and a class with its own DC gets it now.
+void CreationLink(Window *w, HWND h, bool topLevel, bool isMain) {
     if (isMain) {
         g_mainWindow = h;
         w->rect = RECT{0, 0, ScreenSurface()->width, ScreenSurface()->height};
@@ -245,10 +251,97 @@ HWND CreateWindowEx(DWORD exStyle, const char *className, const char *windowName
     // z-order is tab order); a new top-level window comes to the front.
     WindowLinkZ(w, topLevel ? HWND_TOP : HWND_BOTTOM);
     NcLayout(w);
-    if (cls->style & CS_OWNDC) {
+    if (w->cls->style & CS_OWNDC) {
         w->ownDc = DcCreateOnSurface(ScreenSurface(), POINT{0, 0}, nullptr);
         if (w->ownDc) DcSetWindow(w->ownDc, h);
     }
+}
+
+// WM_NCCREATE and WM_CREATE; the record, or null when either refused the
+// window (it is destroyed then) or the procedure destroyed it.
+Window *CreationMessagesSend(HWND h, const CREATESTRUCT &cs) {
+    if (!SendMessage(h, WM_NCCREATE, 0, (LPARAM)&cs)) {
+        DestroyWindow(h);
+        return nullptr;
+    }
+    if (!WindowOf(h)) return nullptr;
+    if (SendMessage(h, WM_CREATE, 0, (LPARAM)&cs) == -1) {
+        DestroyWindow(h);
+        return nullptr;
+    }
+    Window *w = WindowOf(h);
+    if (!w || w->destroying || w->destroyPending) return nullptr;
+    w->created = true;
+    return w;
+}
+
+// WS_MINIMIZE and WS_MAXIMIZE at creation: the restore rectangle is the one
+// asked for; a minimised window lies 160 pixels wide at the parent's bottom
+// left, a maximised one fills the parent's client area (the screen at the
+// top level) with its frame outside.
+void CreationMinMaxApply(Window *w, DWORD style, bool topLevel, Window *parent) {
+    w->restoreRect = w->rect;
+    RECT r = w->rect;
+    if (style & WS_MINIMIZE) {
+        w->minimized = true;
+        w->style |= WS_MINIMIZE;
+        int cy = GetSystemMetrics(SM_CYCAPTION) + 2 * GetSystemMetrics(SM_CYFRAME);
+        r = RECT{0, 0, 160, cy};
+        if (Window *p = WindowOf(w->parent)) {
+            RECT pc = p->client;
+            int ph = pc.bottom - pc.top;
+            OffsetRect(&r, 0, ph - cy);
+        }
+    } else {
+        w->maximized = true;
+        w->style |= WS_MAXIMIZE;
+        RECT area = topLevel ? RECT{0, 0, ScreenSurface()->width, ScreenSurface()->height}
+                             : RECT{0, 0, parent->client.right - parent->client.left,
+                                    parent->client.bottom - parent->client.top};
+        r = area;
+        AdjustWindowRectEx(&r, w->style, FALSE, w->exStyle);
+    }
+    w->rect = r;
+    NcLayout(w);
+}
+
+// The first WM_SIZE and WM_MOVE, then showing it when WS_VISIBLE was asked
+// for; the handle, or null when the window went meanwhile.
+HWND CreationFinish(HWND h, DWORD style) {
+    WindowSendSize(WindowOf(h));
+    if (!WindowOf(h) || WindowOf(h)->destroyPending) return nullptr;
+    WindowSendMove(WindowOf(h));
+    if (!WindowOf(h) || WindowOf(h)->destroyPending) return nullptr;
+    if (style & WS_VISIBLE) {
+        ShowWindow(h, (style & WS_CHILD) ? SW_SHOWNA : SW_SHOW);
+        if (!WindowOf(h)) return nullptr;
+    }
+    return h;
+}
+
+}  // namespace
+
+HWND CreateWindowEx(DWORD exStyle, const char *className, const char *windowName, DWORD style,
+                    int x, int y, int width, int height, HWND parentHandle, HMENU menuOrId,
+                    HINSTANCE instance, void *param) {
+    WindowClass *cls = ClassFind(className);
+    if (!cls) return nullptr;
+    Window *parent;
+    HWND owner;
+    if (!CreationParentFind(style, parentHandle, &parent, &owner)) return nullptr;
+
+    Window *w = WindowRecordNew(cls, exStyle, windowName, style, parent, owner, instance);
+    const bool topLevel = parent == DesktopRecord();
+    const bool isMain = topLevel && IsOverlapped(style) && !owner && !WindowMainWindow();
+    CreationPlace(w, topLevel, menuOrId, x, y, width, height);
+
+    HWND h = HandleAdd(w);
+    if (!h) {
+        cls->windows--;
+        delete w;
+        return nullptr;
+    }
+    CreationLink(w, h, topLevel, isMain);
 
     CREATESTRUCT cs = {};
     cs.lpCreateParams = param;
@@ -263,54 +356,12 @@ HWND CreateWindowEx(DWORD exStyle, const char *className, const char *windowName
     cs.lpszName = windowName;
     cs.lpszClass = className;
     cs.dwExStyle = exStyle;
+    w = CreationMessagesSend(h, cs);
+    if (!w) return nullptr;
 
-    if (!SendMessage(h, WM_NCCREATE, 0, (LPARAM)&cs)) {
-        DestroyWindow(h);
-        return nullptr;
-    }
-    if (!WindowOf(h)) return nullptr;
-    if (SendMessage(h, WM_CREATE, 0, (LPARAM)&cs) == -1) {
-        DestroyWindow(h);
-        return nullptr;
-    }
-    w = WindowOf(h);
-    if (!w || w->destroying || w->destroyPending) return nullptr;
-    w->created = true;
-
-    if (!isMain && (style & (WS_MAXIMIZE | WS_MINIMIZE))) {
-        w->restoreRect = w->rect;
-        RECT r = w->rect;
-        if (style & WS_MINIMIZE) {
-            w->minimized = true;
-            w->style |= WS_MINIMIZE;
-            int cy = GetSystemMetrics(SM_CYCAPTION) + 2 * GetSystemMetrics(SM_CYFRAME);
-            r = RECT{0, 0, 160, cy};
-            if (Window *p = WindowOf(w->parent)) {
-                RECT pc = p->client;
-                int ph = pc.bottom - pc.top;
-                OffsetRect(&r, 0, ph - cy);
-            }
-        } else {
-            w->maximized = true;
-            w->style |= WS_MAXIMIZE;
-            RECT area = topLevel ? RECT{0, 0, ScreenSurface()->width, ScreenSurface()->height}
-                                 : RECT{0, 0, parent->client.right - parent->client.left,
-                                        parent->client.bottom - parent->client.top};
-            r = area;
-            AdjustWindowRectEx(&r, w->style, FALSE, w->exStyle);
-        }
-        w->rect = r;
-        NcLayout(w);
-    }
-    WindowSendSize(w);
-    if (!WindowOf(h) || WindowOf(h)->destroyPending) return nullptr;
-    WindowSendMove(WindowOf(h));
-    if (!WindowOf(h) || WindowOf(h)->destroyPending) return nullptr;
-    if (style & WS_VISIBLE) {
-        ShowWindow(h, (style & WS_CHILD) ? SW_SHOWNA : SW_SHOW);
-        if (!WindowOf(h)) return nullptr;
-    }
-    return h;
+    if (!isMain && (style & (WS_MAXIMIZE | WS_MINIMIZE)))
+        CreationMinMaxApply(w, style, topLevel, parent);
+    return CreationFinish(h, style);
 }
 
 void WindowSystemReset() {
