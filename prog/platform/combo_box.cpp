@@ -134,15 +134,28 @@ RECT ListScreenRect(HWND popup) {
 
 // Runs the dropped list until the user chooses or leaves it; answers the
 // chosen item, or -1.
-int RunDropDown(HWND hwnd, ComboState *st) {
+// The dropped list while it is open: its popup, its geometry in rows of
+// itemHeight pixels, and how the modal loop stands.
+struct DropDown {
+    HWND Popup = nullptr;
+    int Count = 0, Rows = 0, ItemHeight = 0;
+    bool Scroll = false;
+    bool Running = true;
+    int Chosen = -1;
+};
+
+// Opens the list below the face (above it when the screen ends below),
+// owned by the combo box's top-level window, with the mouse captured by the
+// combo box. False when the popup cannot be made.
+bool DropDownOpen(HWND hwnd, ComboState *st, DropDown *d) {
     RECT face;
     GetWindowRect(hwnd, &face);
-    int n = (int)st->items.size();
-    int rows = VisibleRows(st);
-    int h = ItemHeight(st);
-    bool scroll = n > rows;
-    DWORD style = WS_POPUP | WS_BORDER | (scroll ? WS_VSCROLL : 0);
-    RECT want = {0, 0, face.right - face.left, rows * h};
+    d->Count = (int)st->items.size();
+    d->Rows = VisibleRows(st);
+    d->ItemHeight = ItemHeight(st);
+    d->Scroll = d->Count > d->Rows;
+    DWORD style = WS_POPUP | WS_BORDER | (d->Scroll ? WS_VSCROLL : 0);
+    RECT want = {0, 0, face.right - face.left, d->Rows * d->ItemHeight};
     AdjustWindowRectEx(&want, style, FALSE, WS_EX_TOPMOST);
     int width = face.right - face.left, height = want.bottom - want.top;
     int y = face.bottom;
@@ -157,13 +170,14 @@ int RunDropDown(HWND hwnd, ComboState *st) {
                                 face.left, y, width, height, owner, nullptr, nullptr, ps);
     if (!popup) {
         delete ps;
-        return -1;
+        return false;
     }
+    d->Popup = popup;
     st->popup = popup;
     st->dropped = true;
     st->closeRequested = false;
-    if (scroll) {
-        SetScrollRange(popup, SB_VERT, 0, n - rows, FALSE);
+    if (d->Scroll) {
+        SetScrollRange(popup, SB_VERT, 0, d->Count - d->Rows, FALSE);
         SetScrollPos(popup, SB_VERT, st->top, FALSE);
     }
     ShowWindow(popup, SW_SHOWNOACTIVATE);
@@ -171,78 +185,94 @@ int RunDropDown(HWND hwnd, ComboState *st) {
     UpdateWindow(popup);
     UpdateWindow(hwnd);
     SetCapture(hwnd);
-    int chosen = -1;
-    bool running = true;
-    bool pressedInFace = true;  // the press that opened the list is still held
-    MSG msg;
-    while (running && IsWindow(hwnd) && IsWindow(popup) && !st->closeRequested) {
-        if (!TrackNextMessage(&msg)) break;
-        if (!IsWindow(hwnd)) break;
-        st = ControlStateOf<ComboState>(hwnd);
-        if (GetCapture() != hwnd && msg.message != WM_PAINT) {
-            // Someone took the mouse away (a box opened): leave the list.
-            running = false;
-            break;
+    return true;
+}
+
+// A press or a release: on the list it picks (a release chooses), on the
+// list's scroll bar it scrolls, elsewhere a press closes the list.
+void DropDownMouse(HWND hwnd, ComboState *st, DropDown *d, const MSG &msg, const RECT &list) {
+    auto row = [&] { return st->top + (msg.pt.y - list.top) / d->ItemHeight; };
+    switch (msg.message) {
+    case WM_MOUSEMOVE:
+    case WM_NCMOUSEMOVE:
+        if (PtInRect(&list, msg.pt)) SetHot(st, row());
+        break;
+    case WM_LBUTTONDOWN:
+    case WM_NCLBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+        RECT popupRect;
+        GetWindowRect(d->Popup, &popupRect);
+        if (PtInRect(&list, msg.pt)) {
+            SetHot(st, row());
+        } else if (PtInRect(&popupRect, msg.pt) && d->Scroll) {
+            RECT barRect;
+            WindowScrollBarRect(d->Popup, SB_VERT, &barRect);
+            OffsetRect(&barRect, popupRect.left, popupRect.top);
+            ScrollTrack(d->Popup, d->Popup, nullptr, SB_VERT, barRect, true, msg.pt);
+            if (IsWindow(hwnd)) SetCapture(hwnd);
+        } else {
+            d->Running = false;  // a press outside the list closes it
         }
-        RECT list = ListScreenRect(popup);
+        break;
+    }
+    case WM_LBUTTONUP:
+    case WM_NCLBUTTONUP:
+        // A release outside the list keeps it open.
+        if (PtInRect(&list, msg.pt)) {
+            d->Chosen = row();
+            d->Running = false;
+        }
+        break;
+    }
+}
+
+// Arrows, pages, Home and End move the highlight; Enter chooses it; Esc,
+// F4, Tab and Alt+Up close the list.
+void DropDownKey(ComboState *st, DropDown *d, const MSG &msg) {
+    switch (msg.wParam) {
+    case VK_UP:
+        if (msg.message == WM_SYSKEYDOWN)
+            d->Running = false;
+        else
+            SetHot(st, st->hot - 1);
+        break;
+    case VK_DOWN: SetHot(st, st->hot + 1); break;
+    case VK_PRIOR: SetHot(st, st->hot - (d->Rows - 1)); break;
+    case VK_NEXT: SetHot(st, st->hot + (d->Rows - 1)); break;
+    case VK_HOME: SetHot(st, 0); break;
+    case VK_END: SetHot(st, d->Count - 1); break;
+    case VK_RETURN:
+        d->Chosen = st->hot;
+        d->Running = false;
+        break;
+    case VK_ESCAPE:
+    case VK_F4:
+    case VK_TAB: d->Running = false; break;
+    default: break;
+    }
+}
+
+// The list's modal loop: every message goes through here until the list
+// closes, the combo box goes, or something else takes the mouse.
+void DropDownTrack(HWND hwnd, DropDown *d) {
+    MSG msg;
+    while (d->Running && IsWindow(hwnd) && IsWindow(d->Popup)) {
+        ComboState *st = ControlStateOf<ComboState>(hwnd);
+        if (st->closeRequested || !TrackNextMessage(&msg) || !IsWindow(hwnd)) break;
+        st = ControlStateOf<ComboState>(hwnd);
+        // Someone took the mouse away (a box opened): leave the list.
+        if (GetCapture() != hwnd && msg.message != WM_PAINT) break;
+        RECT list = ListScreenRect(d->Popup);
         switch (msg.message) {
         case WM_MOUSEMOVE:
         case WM_NCMOUSEMOVE:
-            if (PtInRect(&list, msg.pt)) SetHot(st, st->top + (msg.pt.y - list.top) / h);
-            break;
         case WM_LBUTTONDOWN:
         case WM_NCLBUTTONDOWN:
-        case WM_LBUTTONDBLCLK: {
-            RECT popupRect;
-            GetWindowRect(popup, &popupRect);
-            if (PtInRect(&list, msg.pt)) {
-                SetHot(st, st->top + (msg.pt.y - list.top) / h);
-            } else if (PtInRect(&popupRect, msg.pt) && scroll) {
-                RECT barRect;
-                WindowScrollBarRect(popup, SB_VERT, &barRect);
-                OffsetRect(&barRect, popupRect.left, popupRect.top);
-                ScrollTrack(popup, popup, nullptr, SB_VERT, barRect, true, msg.pt);
-                if (IsWindow(hwnd)) SetCapture(hwnd);
-            } else {
-                running = false;  // a press outside the list closes it
-            }
-            pressedInFace = false;
-            break;
-        }
+        case WM_LBUTTONDBLCLK:
         case WM_LBUTTONUP:
-        case WM_NCLBUTTONUP:
-            if (PtInRect(&list, msg.pt)) {
-                chosen = st->top + (msg.pt.y - list.top) / h;
-                running = false;
-            } else if (!pressedInFace) {
-                // A release outside after a press inside the list keeps it open.
-            }
-            pressedInFace = false;
-            break;
+        case WM_NCLBUTTONUP: DropDownMouse(hwnd, st, d, msg, list); break;
         case WM_KEYDOWN:
-        case WM_SYSKEYDOWN:
-            switch (msg.wParam) {
-            case VK_UP:
-                if (msg.message == WM_SYSKEYDOWN)
-                    running = false;
-                else
-                    SetHot(st, st->hot - 1);
-                break;
-            case VK_DOWN: SetHot(st, st->hot + 1); break;
-            case VK_PRIOR: SetHot(st, st->hot - (rows - 1)); break;
-            case VK_NEXT: SetHot(st, st->hot + (rows - 1)); break;
-            case VK_HOME: SetHot(st, 0); break;
-            case VK_END: SetHot(st, n - 1); break;
-            case VK_RETURN:
-                chosen = st->hot;
-                running = false;
-                break;
-            case VK_ESCAPE:
-            case VK_F4:
-            case VK_TAB: running = false; break;
-            default: break;
-            }
-            break;
+        case WM_SYSKEYDOWN: DropDownKey(st, d, msg); break;
         case WM_CHAR:
         case WM_SYSCHAR:
         case WM_KEYUP:
@@ -252,16 +282,21 @@ int RunDropDown(HWND hwnd, ComboState *st) {
         default: DispatchMessage(&msg); break;
         }
     }
+}
+
+int RunDropDown(HWND hwnd, ComboState *st) {
+    DropDown d;
+    if (!DropDownOpen(hwnd, st, &d)) return -1;
+    DropDownTrack(hwnd, &d);
     if (IsWindow(hwnd) && GetCapture() == hwnd) ReleaseCapture();
-    if (IsWindow(popup)) DestroyWindow(popup);
+    if (IsWindow(d.Popup)) DestroyWindow(d.Popup);
     st = ControlStateOf<ComboState>(hwnd);
     if (!st) return -1;
     st->popup = nullptr;
     st->dropped = false;
     st->hot = -1;
     InvalidateRect(hwnd, nullptr, FALSE);
-    if (chosen >= n) chosen = -1;
-    return chosen;
+    return d.Chosen < d.Count ? d.Chosen : -1;
 }
 
 void DropDown(HWND hwnd, ComboState *st) {
