@@ -49,8 +49,9 @@ inline void DialogScriptIdle() {
     // Nothing left to do: whatever loop is waiting would wait for ever.
     s.stuck = true;
     if (++s.idleAfterEnd > 50) std::abort();
-    HWND active = GetActiveWindow();
-    if (active) EndDialog(active, -2);
+    // The topmost dialog ends, whether or not it has the keyboard.
+    for (HWND h = GetWindow(GetDesktopWindow(), GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT))
+        if (IsWindowVisible(h) && EndDialog(h, -2)) break;
     BackendEvent ev;
     ev.type = BackendEventKeyDown;
     ev.vk = VK_ESCAPE;
