@@ -39,7 +39,10 @@ inline void DialogScriptIdle() {
     if (++s.idleAfterEnd > 50) std::abort();
     // The topmost dialog ends, whether or not it has the keyboard.
     for (HWND h = GetWindow(GetDesktopWindow(), GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT))
-        if (IsWindowVisible(h) && EndDialog(h, -2)) break;
+        if (IsWindowVisible(h) && EndDialog(h, -2)) {
+            PostMessage(h, WM_NULL, 0, 0);  // wakes the loop waiting for a message
+            break;
+        }
     BackendEvent ev;
     ev.type = BackendEventKeyDown;
     ev.vk = VK_ESCAPE;
