@@ -9,6 +9,8 @@
 #include "frame_fixture.h"
 #include "platform/backend.h"
 #include "platform/menus.h"
+#include "platform/window_internal.h"
+#include "support/input_script.h"
 #include "ui/status_bar.h"
 
 namespace {
@@ -183,6 +185,41 @@ TEST_F(StatusBarTest, MenuHelpFollowsTheSelection) {
         SendMessage(FrameWindow, WM_MENUSELECT, c.wParam, c.lParam);
         EXPECT_EQ(Shown(), c.text);
     }
+}
+
+// The pane as the user walks the menu with the keyboard: the help of what is
+// highlighted, the bar's popup once Escape has closed that popup, and
+// nothing once the menu has gone.
+TEST_F(StatusBarTest, MenuHelpFollowsTheKeyboardOutOfTheMenu) {
+    struct Step {
+        UINT vk;
+        unsigned modifiers;
+        const char *then;
+    } const steps[] = {
+        {'F', BACKEND_MOD_ALT, "Open a volume dataset"},
+        {VK_ESCAPE, 0, "File menu"},
+        {VK_ESCAPE, 0, ""},
+    };
+    std::vector<std::string> shown;
+    Steps() = DialogScript{};
+    WindowSetIdleHook(DialogScriptIdle);
+    StatusSetMessage("before", 0);
+    window_test::InjectKey(steps[0].vk, steps[0].modifiers);
+    for (size_t i = 1; i < std::size(steps); i++)
+        Steps().steps.push_back([&shown, &steps, i] {
+            shown.push_back(Shown());
+            window_test::InjectKey(steps[i].vk, steps[i].modifiers);
+        });
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&m);
+        DispatchMessage(&m);
+    }
+    shown.push_back(Shown());
+    WindowSetIdleHook(nullptr);
+    EXPECT_FALSE(Steps().stuck) << "the menu outlived its keys";
+    ASSERT_EQ(shown.size(), std::size(steps));
+    for (size_t i = 0; i < std::size(steps); i++) EXPECT_EQ(shown[i], steps[i].then) << i;
 }
 
 TEST_F(StatusBarTest, UnknownPopupKeepsTheLastHelpText) {
