@@ -11,6 +11,7 @@
 #include "platform/backend.h"
 #include "platform/dialogs.h"
 #include "platform/user.h"
+#include "support/window_test_support.h"
 
 struct DialogScript {
     std::deque<std::function<void()>> steps;
@@ -43,38 +44,7 @@ inline void DialogScriptIdle() {
             PostMessage(h, WM_NULL, 0, 0);  // wakes the loop waiting for a message
             break;
         }
-    BackendEvent ev;
-    ev.type = BackendEventKeyDown;
-    ev.vk = VK_ESCAPE;
-    BackendInjectEvent(ev);
-    ev.type = BackendEventKeyUp;
-    BackendInjectEvent(ev);
+    window_test::InjectKey(VK_ESCAPE);
 }
-
-namespace window_test {
-
-// A key pressed and released with modifiers held (BACKEND_MOD_*).
-inline void InjectKey(UINT vk, unsigned modifiers = 0) {
-    BackendEvent ev;
-    ev.modifiers = modifiers;
-    if (modifiers & BACKEND_MOD_ALT) {
-        ev.type = BackendEventKeyDown;
-        ev.vk = VK_MENU;
-        BackendInjectEvent(ev);
-    }
-    ev.type = BackendEventKeyDown;
-    ev.vk = vk;
-    BackendInjectEvent(ev);
-    ev.type = BackendEventKeyUp;
-    BackendInjectEvent(ev);
-    if (modifiers & BACKEND_MOD_ALT) {
-        ev.type = BackendEventKeyUp;
-        ev.vk = VK_MENU;
-        ev.modifiers = 0;
-        BackendInjectEvent(ev);
-    }
-}
-
-}  // namespace window_test
 
 #endif
