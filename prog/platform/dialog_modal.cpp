@@ -13,8 +13,8 @@ void EnableAgain(DialogState *st) {
 
 bool CanTakeKeyboard(HWND h) { return h && IsWindowVisible(h) && IsWindowEnabled(h); }
 
-// A box owned by the frame may have been raised from a dialog over it: the
-// dialog, not the frame, had the keyboard and takes it back.
+// A box may have been raised from a dialog over its owner: the dialog, not
+// the owner, had the keyboard and takes it back.
 void GiveKeyboardBack(KeyboardPlace before, HWND owner) {
     HWND active = CanTakeKeyboard(before.active) ? before.active : owner;
     if (!active || !IsWindowVisible(active)) return;

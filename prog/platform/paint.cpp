@@ -138,10 +138,6 @@ void PaletteChanged(HWND realising) {
         if (WindowOf(h)) SendMessage(h, WM_PALETTECHANGED, (WPARAM)realising, 0);
 }
 
-}  // namespace
-
-namespace {
-
 // The part of the screen where w shows, with its children's part when
 // withChildren is set, in screen coordinates.
 Region ShownRegion(const Window *w, bool clientOnly, bool withChildren) {
