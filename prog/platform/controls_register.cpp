@@ -32,7 +32,10 @@ void ControlsRegisterClasses() {
     RegisterOne("COMBOBOX", ComboBoxProc, 0, IDC_ARROW, -1, CONTROL_EXTRA_BYTES);
     RegisterOne(COMBO_LIST_CLASS, ComboListProc, 0, IDC_ARROW, -1, CONTROL_EXTRA_BYTES);
     RegisterOne("SCROLLBAR", ScrollBarProc, 0, IDC_ARROW, -1, CONTROL_EXTRA_BYTES);
-    RegisterOne(DIALOG_CLASS, DialogClassProc, 0, IDC_ARROW, COLOR_BTNFACE, DLGWINDOWEXTRA);
+    // A double click in a dialog's body reaches its procedure as one, for
+    // the dialogs that take it as OK.
+    RegisterOne(DIALOG_CLASS, DialogClassProc, CS_DBLCLKS, IDC_ARROW, COLOR_BTNFACE,
+                DLGWINDOWEXTRA);
 }
 
 void ControlNotify(HWND control, int code) {

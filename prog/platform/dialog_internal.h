@@ -36,10 +36,24 @@ void DialogStateDrop(HWND dialog);
 // (nothing is left behind).
 HWND DialogCreate(HINSTANCE instance, const DialogTemplate *tpl, HWND owner, DLGPROC proc,
                   LPARAM param, bool modal);
+// Where the keyboard is: the active window and the focus within it. Taken
+// before a modal dialog or box is made, and given back when it ends.
+struct KeyboardPlace {
+    HWND active;
+    HWND focus;
+};
+KeyboardPlace KeyboardPlaceNow();
+// What a modal dialog or box owned by `top` disables while it runs: `top`,
+// and the window that had the keyboard when it is another one (a dialog over
+// the owner that raised it), so that this one waits too.
+std::vector<HWND> OwnerModalWindows(HWND top, KeyboardPlace before);
+
 // Runs the modal loop of a dialog made by DialogCreate: disables the given
 // windows (those still enabled), shows the dialog, dispatches until
-// EndDialog, then destroys it and answers its result.
-INT_PTR DialogRunModal(HWND dialog, const std::vector<HWND> &toDisable);
+// EndDialog, then destroys it, gives the keyboard back to `before` (to the
+// first window of toDisable when that window can no longer take it) and
+// answers its result.
+INT_PTR DialogRunModal(HWND dialog, const std::vector<HWND> &toDisable, KeyboardPlace before);
 
 // Gives the focus to a control the way keyboard navigation does: a box
 // that allows it has its whole text selected, and a push button taking the

@@ -11,9 +11,33 @@ void EnableAgain(DialogState *st) {
     st->disabled.clear();
 }
 
+bool CanTakeKeyboard(HWND h) { return h && IsWindowVisible(h) && IsWindowEnabled(h); }
+
+// A box may have been raised from a dialog over its owner: the dialog, not
+// the owner, had the keyboard and takes it back.
+void GiveKeyboardBack(KeyboardPlace before, HWND owner) {
+    HWND active = CanTakeKeyboard(before.active) ? before.active : owner;
+    if (!active || !IsWindowVisible(active)) return;
+    SetActiveWindow(active);
+    HWND focus = before.focus;
+    if (active == before.active && CanTakeKeyboard(focus) &&
+        (focus == active || IsChild(active, focus)) && GetFocus() != focus)
+        SetFocus(focus);
+}
+
 }  // namespace
 
-INT_PTR DialogRunModal(HWND dialog, const std::vector<HWND> &toDisable) {
+KeyboardPlace KeyboardPlaceNow() { return KeyboardPlace{GetActiveWindow(), GetFocus()}; }
+
+std::vector<HWND> OwnerModalWindows(HWND top, KeyboardPlace before) {
+    std::vector<HWND> windows;
+    if (!top) return windows;
+    windows.push_back(top);
+    if (before.active && before.active != top) windows.push_back(before.active);
+    return windows;
+}
+
+INT_PTR DialogRunModal(HWND dialog, const std::vector<HWND> &toDisable, KeyboardPlace before) {
     DialogState *st = DialogStateOf(dialog);
     if (!st) return -1;
     HWND activateAfter = toDisable.empty() ? nullptr : toDisable.front();
@@ -55,19 +79,17 @@ INT_PTR DialogRunModal(HWND dialog, const std::vector<HWND> &toDisable) {
     }
     WindowModalLeave();
     if (IsWindow(dialog)) DestroyWindow(dialog);
-    if (activateAfter && IsWindow(activateAfter) && IsWindowVisible(activateAfter))
-        SetActiveWindow(activateAfter);
+    GiveKeyboardBack(before, activateAfter);
     return result;
 }
 
 INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const DialogTemplate *tpl, HWND owner,
                                DLGPROC proc, LPARAM param) {
     HWND top = owner ? WindowTopLevelHandle(owner) : nullptr;
+    KeyboardPlace before = KeyboardPlaceNow();
     HWND dialog = DialogCreate(instance, tpl, top, proc, param, true);
     if (!dialog) return -1;
-    std::vector<HWND> disable;
-    if (top) disable.push_back(top);
-    return DialogRunModal(dialog, disable);
+    return DialogRunModal(dialog, OwnerModalWindows(top, before), before);
 }
 
 INT_PTR DialogBoxParam(HINSTANCE instance, const char *templateName, HWND owner, DLGPROC proc,

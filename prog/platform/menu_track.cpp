@@ -256,14 +256,13 @@ void Key(Session *s, UINT vk) {
     bool onBar = s->bar && deepest == 0;
     switch (vk) {
     case VK_ESCAPE:
-        if (deepest == 0 || (s->bar && deepest == 1)) {
-            if (s->bar && deepest == 1) {
-                CloseFrom(s, 1);  // back to the bar, still selected
-            } else {
-                s->done = true;
-            }
+        if (deepest == 0) {
+            s->done = true;
         } else {
+            // Back to the item that opened the popup, still selected: the
+            // owner hears that it is the selection again.
             CloseFrom(s, deepest);
+            SendSelect(s, s->levels[deepest - 1]);
         }
         return;
     case VK_MENU:

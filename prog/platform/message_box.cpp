@@ -253,6 +253,7 @@ int MessageBox(HWND owner, const char *text, const char *caption, UINT type) {
     tpl.cx = 100;
     tpl.cy = 40;
     tpl.caption = title;
+    KeyboardPlace before = KeyboardPlaceNow();
     HWND box = DialogCreate(nullptr, &tpl, top, BoxProc, (LPARAM)&layout, true);
     if (!box) return 0;
     std::vector<HWND> disable;
@@ -261,12 +262,12 @@ int MessageBox(HWND owner, const char *text, const char *caption, UINT type) {
         // The owner goes first: it is the one activated when the box ends.
         if (top) disable.insert(disable.begin(), top);
     } else {
-        disable.push_back(top);
+        disable = OwnerModalWindows(top, before);
     }
     std::vector<HWND> others;
     for (HWND h : disable)
         if (h != box) others.push_back(h);
-    INT_PTR r = DialogRunModal(box, others);
+    INT_PTR r = DialogRunModal(box, others, before);
     return r < 0 ? 0 : (int)r;
 }
 

@@ -138,9 +138,9 @@ void PaletteChanged(HWND realising) {
         if (WindowOf(h)) SendMessage(h, WM_PALETTECHANGED, (WPARAM)realising, 0);
 }
 
-}  // namespace
-
-Region WindowVisibleRegion(const Window *w, bool clientOnly) {
+// The part of the screen where w shows, with its children's part when
+// withChildren is set, in screen coordinates.
+Region ShownRegion(const Window *w, bool clientOnly, bool withChildren) {
     if (!WindowVisibleChain(w)) return Region();
     Window *desktop = DesktopRecord();
     Region vis = RectRegion(clientOnly ? ClientScreenRect(w) : WindowScreenRect(w));
@@ -157,7 +157,7 @@ Region WindowVisibleRegion(const Window *w, bool clientOnly) {
         }
         if (RegionIsEmpty(vis)) return vis;
     }
-    if (w->style & WS_CLIPCHILDREN) {
+    if (!withChildren && (w->style & WS_CLIPCHILDREN)) {
         for (HWND c : w->children) {
             const Window *cw = WindowOf(c);
             if (cw && (cw->style & WS_VISIBLE))
@@ -166,6 +166,14 @@ Region WindowVisibleRegion(const Window *w, bool clientOnly) {
     }
     return vis;
 }
+
+}  // namespace
+
+Region WindowVisibleRegion(const Window *w, bool clientOnly) {
+    return ShownRegion(w, clientOnly, false);
+}
+
+Region WindowCoveredRegion(const Window *w) { return ShownRegion(w, false, true); }
 
 void ScreenInvalidate(const Region &screenArea) {
     if (RegionIsEmpty(screenArea)) return;

@@ -90,7 +90,7 @@ void DestroyNow(Window *w) {
 
     if (w->style & WS_VISIBLE) {
         bool shown = WindowVisibleChain(w);
-        Region area = shown ? WindowVisibleRegion(w, false) : Region();
+        Region area = shown ? WindowCoveredRegion(w) : Region();
         w->style &= ~WS_VISIBLE;
         if (shown) ScreenInvalidate(area);
     }

@@ -24,7 +24,7 @@ bool SameSize(const RECT &a, const RECT &b) {
 
 void PlaceAndRepaint(Window *w, const RECT &r) {
     bool shown = WindowVisibleChain(w);
-    Region before = shown ? WindowVisibleRegion(w, false) : Region();
+    Region before = shown ? WindowCoveredRegion(w) : Region();
     w->rect = r;
     NcLayout(w);
     if (shown) {
@@ -291,7 +291,7 @@ void WindowHide(Window *w) {
     SendMessage(h, WM_SHOWWINDOW, FALSE, 0);
     if (!(w = WindowOf(h)) || !(w->style & WS_VISIBLE)) return;
     bool shown = WindowVisibleChain(w);
-    Region before = shown ? WindowVisibleRegion(w, false) : Region();
+    Region before = shown ? WindowCoveredRegion(w) : Region();
     w->style &= ~WS_VISIBLE;
     if (shown) ScreenInvalidate(before);
     CaptureWindowGone(w);

@@ -136,6 +136,9 @@ HMENU (*ClassMenuLoader())(HINSTANCE, const char *);
 
 // ---- painting (paint.cpp)
 Region WindowVisibleRegion(const Window *w, bool clientOnly);  // screen coordinates
+// What w and its children hide of the windows below: the area exposed when
+// w goes, hides or moves, whether or not w clips its children.
+Region WindowCoveredRegion(const Window *w);
 // Invalidates what lies under a screen area: client parts and frames of
 // every window there, and the desktop.
 void ScreenInvalidate(const Region &screenArea);

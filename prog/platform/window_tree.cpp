@@ -161,7 +161,7 @@ HWND SetParent(HWND child, HWND newParent) {
         return nullptr;
     HWND old = w->parent;
     bool visible = WindowVisibleChain(w);
-    Region before = visible ? WindowVisibleRegion(w, false) : Region();
+    Region before = visible ? WindowCoveredRegion(w) : Region();
     WindowUnlink(w);
     w->parent = p->handle;
     WindowLinkZ(w, HWND_TOP);

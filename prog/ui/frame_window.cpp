@@ -192,6 +192,21 @@ void DuplicateView(View *view) {
                   (LPARAM)view);
 }
 
+// A close request that comes while the exit question is up (a second signal,
+// the window system's close button) is the one being asked about.
+bool g_askingToExit = false;
+
+void FrameOnClose(HWND frame) {
+    if (g_askingToExit) return;
+    if (CurrentView) {
+        g_askingToExit = true;
+        bool yes = AskYesNo(frame, kExitQuestion);
+        g_askingToExit = false;
+        if (!yes) return;
+    }
+    DestroyWindow(frame);
+}
+
 void CloseAllCommand(HWND frame, View *view) {
     if (view && !AskYesNo(frame, kCloseAllQuestion)) return;
     VolumeCloseAll();
@@ -341,10 +356,7 @@ LRESULT FrameWndProc(HWND frame, UINT msg, WPARAM wParam, LPARAM lParam) {
         StatusBarDestroy();
         PostQuitMessage(0);
         return 0;
-    case WM_CLOSE:
-        if (CurrentView && !AskYesNo(frame, kExitQuestion)) return 0;
-        DestroyWindow(frame);
-        return 0;
+    case WM_CLOSE: FrameOnClose(frame); return 0;
     case WM_COMMAND:
         FrameOnCommand(frame, LOWORD(wParam), (HWND)lParam, HIWORD(wParam));
         return DefFrameProc(frame, MdiClient, msg, wParam, lParam);

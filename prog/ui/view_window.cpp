@@ -147,11 +147,12 @@ void ViewOnPaint(HWND window) {
         FillRect(dc, &edge, (HBRUSH)GetStockObject(BLACK_BRUSH));
         IntersectClipRect(dc, VIEW_TOOL_STRIP_WIDTH, 0, 32767, 32767);
         // A background view must not take the display palette from the
-        // view in front.
-        bool background = view != CurrentView;
-        if (background) PaletteFreeze();
+        // view in front. A freeze that was set before (a dialog showing
+        // colours of its own) is not this paint's to lift.
+        bool freezeHere = view != CurrentView && !PaletteFrozen;
+        if (freezeHere) PaletteFreeze();
         ViewPaint(dc, view);
-        if (background) PaletteUnfreeze();
+        if (freezeHere) PaletteUnfreeze();
     }
     EndPaint(window, &ps);
 }

@@ -194,12 +194,7 @@ protected:
         Pump();
     }
     static void Key(UINT vk) {
-        BackendEvent ev;
-        ev.type = BackendEventKeyDown;
-        ev.vk = vk;
-        BackendInjectEvent(ev);
-        ev.type = BackendEventKeyUp;
-        BackendInjectEvent(ev);
+        window_test::InjectKey(vk);
         Pump();
     }
 

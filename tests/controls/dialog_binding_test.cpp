@@ -98,12 +98,7 @@ protected:
     HWND Item(int id) { return GetDlgItem(dialog, id); }
     // A modeless dialog's keys go through IsDialogMessage in the loop.
     void PressKey(UINT vk) {
-        BackendEvent ev;
-        ev.type = BackendEventKeyDown;
-        ev.vk = vk;
-        BackendInjectEvent(ev);
-        ev.type = BackendEventKeyUp;
-        BackendInjectEvent(ev);
+        window_test::InjectKey(vk);
         MSG m;
         while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
             if (IsDialogMessage(dialog, &m)) continue;

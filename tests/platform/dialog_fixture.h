@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,42 +21,8 @@
 #include "platform/screen.h"
 #include "platform/user.h"
 #include "platform/window_internal.h"
+#include "support/input_script.h"
 #include "support/window_test_support.h"
-
-struct DialogScript {
-    std::deque<std::function<void()>> steps;
-    int idleAfterEnd = 0;
-    bool stuck = false;
-    DWORD now = 5000;
-};
-
-inline DialogScript &Steps() {
-    static DialogScript s;
-    return s;
-}
-
-inline DWORD DialogScriptClock() { return Steps().now; }
-
-inline void DialogScriptIdle() {
-    DialogScript &s = Steps();
-    if (!s.steps.empty()) {
-        std::function<void()> step = std::move(s.steps.front());
-        s.steps.pop_front();
-        step();
-        return;
-    }
-    // Nothing left to do: whatever loop is waiting would wait for ever.
-    s.stuck = true;
-    if (++s.idleAfterEnd > 50) std::abort();
-    HWND active = GetActiveWindow();
-    if (active) EndDialog(active, -2);
-    BackendEvent ev;
-    ev.type = BackendEventKeyDown;
-    ev.vk = VK_ESCAPE;
-    BackendInjectEvent(ev);
-    ev.type = BackendEventKeyUp;
-    BackendInjectEvent(ev);
-}
 
 class DialogTest : public ::testing::Test {
 protected:
@@ -110,26 +75,7 @@ protected:
         Inject(BackendEventMouseMove, x, y, 0, buttons);
     }
     // A key pressed and released with modifiers held (BACKEND_MOD_*).
-    static void Key(UINT vk, unsigned modifiers = 0) {
-        BackendEvent ev;
-        ev.modifiers = modifiers;
-        if (modifiers & BACKEND_MOD_ALT) {
-            ev.type = BackendEventKeyDown;
-            ev.vk = VK_MENU;
-            BackendInjectEvent(ev);
-        }
-        ev.type = BackendEventKeyDown;
-        ev.vk = vk;
-        BackendInjectEvent(ev);
-        ev.type = BackendEventKeyUp;
-        BackendInjectEvent(ev);
-        if (modifiers & BACKEND_MOD_ALT) {
-            ev.type = BackendEventKeyUp;
-            ev.vk = VK_MENU;
-            ev.modifiers = 0;
-            BackendInjectEvent(ev);
-        }
-    }
+    static void Key(UINT vk, unsigned modifiers = 0) { window_test::InjectKey(vk, modifiers); }
     static void Type(const char *text) {
         BackendEvent ev;
         ev.type = BackendEventText;

@@ -150,6 +150,70 @@ TEST_F(LiveBoxes, ABoxFromADialogDisablesTheDialog) {
     EXPECT_TRUE(IsWindowEnabled(owner));
 }
 
+// A dialog over `owner` raises a modal window of its own from a button; when
+// that ends, the dialog has the keyboard again, whoever owned the window.
+TEST_F(LiveBoxes, TheKeyboardGoesBackToTheDialogThatRaisedABox) {
+    enum Raised { BoxOfTheOwner, BoxOfTheDialog, DialogOfTheOwner };
+    struct Case {
+        const char *what;
+        Raised raised;
+    } const cases[] = {
+        {"a box owned by the dialog's owner", BoxOfTheOwner},
+        {"a box owned by the dialog", BoxOfTheDialog},
+        {"a dialog owned by the dialog's owner", DialogOfTheOwner},
+    };
+    TemplateBuilder outer(160, 60);
+    outer.Add("EDIT", "", 100, WS_TABSTOP | WS_BORDER, 10, 10, 80, 12);
+    outer.Add("BUTTON", "Raise", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 10, 40, 40, 14);
+    static TemplateBuilder inner(100, 40);
+    inner.Add("BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 10, 20, 40, 14);
+    static Raised raised;
+    static HWND owningWindow;
+    auto innerProc = [](HWND dlg, UINT msg, WPARAM wParam, LPARAM) -> INT_PTR {
+        if (msg == WM_COMMAND && LOWORD(wParam) == IDOK) EndDialog(dlg, IDOK);
+        return msg == WM_INITDIALOG;
+    };
+    static DLGPROC innerDialog = innerProc;
+    auto outerProc = [](HWND dlg, UINT msg, WPARAM wParam, LPARAM) -> INT_PTR {
+        if (msg == WM_INITDIALOG) return TRUE;
+        if (msg == WM_COMMAND && LOWORD(wParam) == IDCANCEL) EndDialog(dlg, IDCANCEL);
+        if (msg != WM_COMMAND || LOWORD(wParam) != IDOK) return FALSE;
+        if (raised == DialogOfTheOwner)
+            DialogBoxIndirectParam(nullptr, inner.Get(), owningWindow, innerDialog, 0);
+        else
+            MessageBox(raised == BoxOfTheOwner ? owningWindow : dlg, "Raised.", "Inner", MB_OK);
+        return TRUE;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        raised = c.raised;
+        owningWindow = owner;
+        HWND dialog = nullptr, edit = nullptr, activeAfter = nullptr, focusAfter = nullptr;
+        bool dialogWaited = false;
+        Then([&] {
+            dialog = GetActiveWindow();
+            edit = GetDlgItem(dialog, 100);
+            Key(VK_RETURN);
+        });
+        Then([&] {
+            dialogWaited = !IsWindowEnabled(dialog);
+            Key(VK_RETURN);
+        });
+        Then([&] {
+            activeAfter = GetActiveWindow();
+            focusAfter = GetFocus();
+            Key(VK_ESCAPE);
+        });
+        EXPECT_EQ(DialogBoxIndirectParam(nullptr, outer.Get(), owner, outerProc, 0), IDCANCEL);
+        EXPECT_TRUE(dialogWaited) << "the dialog takes no input while the window over it runs";
+        EXPECT_EQ(activeAfter, dialog);
+        EXPECT_EQ(focusAfter, edit);
+        EXPECT_EQ(GetActiveWindow(), owner);
+        EXPECT_TRUE(IsWindowEnabled(owner));
+        Steps().steps.clear();
+    }
+}
+
 TEST_F(LiveBoxes, TheBoxLooksRightAtBothDepths) {
     for (int bits : {24, 8}) {
         WindowSystemReset();

@@ -44,6 +44,28 @@ inline void InjectMouse(BackendEventType type, int x, int y, unsigned button, un
     BackendInjectEvent(ev);
 }
 
+// A key pressed and released with modifiers held (BACKEND_MOD_*).
+inline void InjectKey(UINT vk, unsigned modifiers = 0) {
+    BackendEvent ev;
+    ev.modifiers = modifiers;
+    if (modifiers & BACKEND_MOD_ALT) {
+        ev.type = BackendEventKeyDown;
+        ev.vk = VK_MENU;
+        BackendInjectEvent(ev);
+    }
+    ev.type = BackendEventKeyDown;
+    ev.vk = vk;
+    BackendInjectEvent(ev);
+    ev.type = BackendEventKeyUp;
+    BackendInjectEvent(ev);
+    if (modifiers & BACKEND_MOD_ALT) {
+        ev.type = BackendEventKeyUp;
+        ev.vk = VK_MENU;
+        ev.modifiers = 0;
+        BackendInjectEvent(ev);
+    }
+}
+
 // After a failure: the screen as /tmp/tesmar-<suite>-<test>.png, composed
 // first when windows are on it.
 inline void SaveScreenOfFailedTest(bool compose) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "core/busy.h"
 #include "core/render_time_text.h"
@@ -9,6 +11,9 @@
 #include "frame_fixture.h"
 #include "platform/backend.h"
 #include "platform/menus.h"
+#include "platform/window_internal.h"
+#include "support/input_script.h"
+#include "support/window_test_support.h"
 #include "ui/status_bar.h"
 
 namespace {
@@ -182,6 +187,57 @@ TEST_F(StatusBarTest, MenuHelpFollowsTheSelection) {
         StatusSetMessage("stale", 0);
         SendMessage(FrameWindow, WM_MENUSELECT, c.wParam, c.lParam);
         EXPECT_EQ(Shown(), c.text);
+    }
+}
+
+// The pane as the user leaves the menu with Escape, after opening File with
+// the keyboard or the mouse: the help of what is highlighted, the bar's
+// popup once Escape has closed that popup, and nothing once the menu has
+// gone.
+TEST_F(StatusBarTest, MenuHelpFollowsEscapeOutOfTheMenu) {
+    RECT bar, frame;
+    WindowMenuBarRect(FrameWindow, &bar);
+    GetWindowRect(FrameWindow, &frame);
+    OffsetRect(&bar, frame.left, frame.top);
+    // "File" is the bar's first item; "Open" the first line below it.
+    POINT file = {bar.left + 12, (bar.top + bar.bottom) / 2};
+    POINT open = {bar.left + 30, bar.bottom + 10};
+    struct Route {
+        const char *what;
+        std::function<void()> openFile;
+    } const routes[] = {
+        {"Alt+F", [] { window_test::InjectKey('F', BACKEND_MOD_ALT); }},
+        {"a click on File, then the pointer on Open",
+         [&] {
+             window_test::InjectMouse(BackendEventMouseMove, file.x, file.y, 0, 0);
+             window_test::InjectMouse(BackendEventMouseDown, file.x, file.y, BACKEND_BUTTON_LEFT,
+                                      BACKEND_BUTTON_LEFT);
+             window_test::InjectMouse(BackendEventMouseUp, file.x, file.y, BACKEND_BUTTON_LEFT, 0);
+             Steps().steps.push_front(
+                 [&] { window_test::InjectMouse(BackendEventMouseMove, open.x, open.y, 0, 0); });
+         }},
+    };
+    for (const Route &r : routes) {
+        SCOPED_TRACE(r.what);
+        std::vector<std::string> shown;
+        Steps() = DialogScript{};
+        WindowSetIdleHook(DialogScriptIdle);
+        StatusSetMessage("before", 0);
+        for (int i = 0; i < 2; i++)
+            Steps().steps.push_back([&shown] {
+                shown.push_back(Shown());
+                window_test::InjectKey(VK_ESCAPE);
+            });
+        r.openFile();
+        MSG m;
+        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&m);
+            DispatchMessage(&m);
+        }
+        shown.push_back(Shown());
+        WindowSetIdleHook(nullptr);
+        EXPECT_FALSE(Steps().stuck) << "the menu outlived its keys";
+        EXPECT_EQ(shown, (std::vector<std::string>{"Open a volume dataset", "File menu", ""}));
     }
 }
 

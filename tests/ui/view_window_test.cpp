@@ -262,6 +262,29 @@ TEST_F(ViewWindowTest, OnlyTheCurrentViewsWindowRenders) {
     EXPECT_EQ(renders, before);
 }
 
+TEST_F(ViewWindowTest, PaintingAViewKeepsTheFreezeItFound) {
+    HWND first = OpenSmall();
+    Command(IDM_DUPLICATE_VIEW);
+    HWND second = ActiveViewWindow;
+    ASSERT_NE(first, second);
+    struct Case {
+        bool background, frozen;
+    } const cases[] = {{true, false}, {true, true}, {false, false}, {false, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "background " << c.background << " frozen " << c.frozen);
+        HWND w = c.background ? first : second;
+        Pump();
+        if (c.frozen)
+            PaletteFreeze();
+        else
+            PaletteUnfreeze();
+        InvalidateRect(w, nullptr, TRUE);
+        UpdateWindow(w);
+        EXPECT_EQ(PaletteFrozen != 0, c.frozen);
+    }
+    PaletteUnfreeze();
+}
+
 TEST_F(ViewWindowTest, ActivationFollowsTheActiveChild) {
     HWND first = OpenSmall("one.vol");
     View *firstView = CurrentView;
