@@ -2,6 +2,7 @@
 #include "ui/status_bar.h"
 #include "ui/view_window.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "controls/control_library.h"
@@ -99,9 +100,15 @@ std::string StartupCommandLine(int argc, char **argv) {
     return line;
 }
 
-int HandOffToRunningCopy(const char *commandLine) {
-    const char *text = SkipWhite(commandLine ? commandLine : "");
-    return HandOffSend(FRAME_CLASS, text) ? 1 : 0;
+int HandOffToRunningCopy(const char *commandLine, int *exitCode) {
+    std::vector<std::string> unknown;
+    std::string text = HandOffText(commandLine, &unknown);
+    if (!HandOffSend(FRAME_CLASS, text)) return 0;
+    // The running copy never sees these names: only here can they be told.
+    for (const std::string &word : unknown)
+        std::fprintf(stderr, "tesmar: there is no file named \"%s\"\n", word.c_str());
+    if (exitCode) *exitCode = unknown.empty() ? 0 : 1;
+    return 1;
 }
 
 int DisplayCheckCaps(int planes, int bitsPerPixel, int rasterCaps) {
@@ -145,14 +152,44 @@ std::vector<std::string> CommandLineWords(const char *text) {
     return words;
 }
 
+std::string ExistingFilePath(const std::string &name) {
+    char full[1024];
+    DWORD n = SearchPath(nullptr, name.c_str(), nullptr, sizeof full, full, nullptr);
+    if (n == 0 || n >= sizeof full) return "";
+    if (GetFileAttributes(full) & FILE_ATTRIBUTE_DIRECTORY) return "";
+    return full;
+}
+
 int OpenCommandLine(HWND frame, const char *text) {
     int opened = 0;
     for (const std::string &word : CommandLineWords(text)) {
-        char full[1024];
-        DWORD n = SearchPath(nullptr, word.c_str(), nullptr, sizeof full, full, nullptr);
-        if (n == 0 || n >= sizeof full) continue;
-        if (GetFileAttributes(full) & FILE_ATTRIBUTE_DIRECTORY) continue;
-        if (OpenVolumeFile(frame, full)) opened++;
+        std::string full = ExistingFilePath(word);
+        if (!full.empty() && OpenVolumeFile(frame, full.c_str())) opened++;
+    }
+    return opened;
+}
+
+std::string HandOffText(const char *commandLine, std::vector<std::string> *unknown) {
+    std::string text;
+    for (const std::string &word : CommandLineWords(commandLine)) {
+        std::string full = ExistingFilePath(word);
+        if (full.empty()) {
+            if (unknown) unknown->push_back(word);
+            continue;
+        }
+        text += full;
+        text += '\n';
+    }
+    return text;
+}
+
+int OpenHandedOffFiles(HWND frame, const std::string &text) {
+    int opened = 0;
+    for (size_t at = 0, end; at < text.size(); at = end + 1) {
+        end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string full = ExistingFilePath(text.substr(at, end - at));
+        if (!full.empty() && OpenVolumeFile(frame, full.c_str())) opened++;
     }
     return opened;
 }
@@ -171,7 +208,7 @@ LRESULT HandOffReceive(HWND frame, WPARAM ticket) {
     if (IsIconic(frame)) ShowWindow(frame, SW_RESTORE);
     BringWindowToTop(front);
     SetForegroundWindow(front);
-    if (hasLine) OpenCommandLine(frame, line.c_str());
+    if (hasLine) OpenHandedOffFiles(frame, line);
     return 1;
 }
 
@@ -193,7 +230,8 @@ int TesmarMain(int argc, char **argv) {
     AppInstance = reinterpret_cast<HINSTANCE>(&g_instanceToken);
     std::string commandLine = StartupCommandLine(argc, argv);
 
-    if (HandOffToRunningCopy(commandLine.c_str())) return 0;
+    int handOffCode = 0;
+    if (HandOffToRunningCopy(commandLine.c_str(), &handOffCode)) return handOffCode;
     if (!DisplayCheck()) return 0;
 
     SplashShow();

@@ -189,6 +189,58 @@ TEST_F(StartupTest, SecondCopyHandsItsCommandLineToTheRunningOne) {
     EXPECT_EQ(std::string(pick), a);
 }
 
+// The second copy runs in a folder of its own, whose name holds a blank,
+// and names its file relative to it; it also names a file that is not
+// there, which lies beside the running copy under that name.
+TEST_F(StartupTest, SecondCopyHandsOverNamesOfItsOwnFolder) {
+    std::string folder = root + "/my data";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    std::string mine = WriteVol("mine.vol", 2, 2, 2);
+    ASSERT_EQ(rename(mine.c_str(), (folder + "/mine.vol").c_str()), 0);
+    WriteVol("absent.vol", 3, 3, 3);
+    char here[1024];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    ASSERT_EQ(chdir((root + "/data").c_str()), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (chdir(folder.c_str()) != 0) _exit(4);
+        int taken = 0, code = -1;
+        for (int i = 0; i < 100 && !taken; i++) {
+            usleep(50 * 1000);
+            taken = HandOffToRunningCopy("mine.vol absent.vol", &code);
+        }
+        _exit(taken ? code : 3);
+    }
+    g_wantVolumes = 1;
+    g_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    g_seen = Seen();
+    EXPECT_EQ(RunMain({}, [] { return WaitForVolumes() && LookAndQuit(); }), 0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(chdir(here), 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << "a name was not handed over";
+    EXPECT_EQ(g_seen.volumes, 1) << "the running copy's absent.vol is not the one named";
+    EXPECT_EQ(g_seen.firstName, "mine.vol");
+    char pick[600];
+    GetPrivateProfileString("Tesmar", "Pick1", "", pick, sizeof pick, "tesmar.ini");
+    EXPECT_EQ(std::string(pick), folder + "/mine.vol");
+}
+
+TEST_F(StartupTest, HandOffTextNamesEachExistingFileInFull) {
+    std::string a = WriteVol("a.vol", 2, 2, 2);
+    char here[1024];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    ASSERT_EQ(chdir((root + "/data").c_str()), 0);
+    std::vector<std::string> unknown;
+    std::string text = HandOffText(("  a.vol  none.vol " + a + " .").c_str(), &unknown);
+    EXPECT_EQ(chdir(here), 0);
+    EXPECT_EQ(text, a + "\n" + a + "\n");
+    EXPECT_EQ(unknown, (Words{"none.vol", "."})) << "a folder is no file";
+    EXPECT_EQ(HandOffText("   ", &unknown), "");
+}
+
 }  // namespace
 
 namespace {
