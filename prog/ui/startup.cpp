@@ -75,10 +75,12 @@ void UnregisterClasses() {
     UnregisterClass(FRAME_CLASS, AppInstance);
 }
 
-void ReleaseStartup() {
+// The settings are read as the frame is made: a start that never made it
+// must not write its empty recent files over the saved list.
+void ReleaseStartup(bool settingsRead) {
     HandOffStop();
     PaletteRelease();
-    MruWrite();
+    if (settingsRead) MruWrite();
     if (FrameAccelerators) DestroyAcceleratorTable(FrameAccelerators);
     FrameAccelerators = nullptr;
     UnregisterClasses();
@@ -246,7 +248,7 @@ int TesmarMain(int argc, char **argv) {
     if (!FrameWindowCreate(AppInstance)) {
         ErrorBox("Tesmar could not create its main window and cannot start.", nullptr);
         SplashClose();
-        ReleaseStartup();
+        ReleaseStartup(false);
         return 1;
     }
     ShowWindow(FrameWindow, SW_SHOWNORMAL);
@@ -260,6 +262,6 @@ int TesmarMain(int argc, char **argv) {
 
     int code = RunMessageLoop();
     SplashClose();
-    ReleaseStartup();
+    ReleaseStartup(true);
     return code;
 }

@@ -247,6 +247,48 @@ namespace {
 
 LRESULT SquatterProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
 
+LRESULT FillerProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
+
+// Windows until the window system has room for no more, so that the frame
+// cannot be made.
+void FillTheWindowTable() {
+    WNDCLASS wc;
+    memset(&wc, 0, sizeof wc);
+    wc.lpfnWndProc = FillerProc;
+    wc.lpszClassName = "StartupTestFiller";
+    RegisterClass(&wc);
+    HWND parent = CreateWindow(wc.lpszClassName, "", WS_OVERLAPPED, 0, 0, 8, 8, nullptr, nullptr,
+                               nullptr, nullptr);
+    while (parent && CreateWindow(wc.lpszClassName, "", WS_CHILD, 0, 0, 1, 1, parent, nullptr,
+                                  nullptr, nullptr)) {
+    }
+}
+
+TEST_F(StartupTest, AStartWithoutAFrameLeavesTheSavedRecentFiles) {
+    WriteIni("[Tesmar]\nPick1=/d/kept.vol\nPick2=/d/also.vol\n");
+    // In a child, which need not take its thousands of windows down again.
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        FillTheWindowTable();
+        MessageBoxHistoryClear();
+        int code = RunMain({}, LookAndQuit);
+        bool said = !MessageBoxHistory().empty() &&
+                    MessageBoxHistory().back().text ==
+                        "Tesmar could not create its main window and cannot start.";
+        _exit(code == 1 && said ? 0 : 3);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the start did not fail as it should";
+    char pick[600];
+    GetPrivateProfileString("Tesmar", "Pick1", "", pick, sizeof pick, "tesmar.ini");
+    EXPECT_STREQ(pick, "/d/kept.vol");
+    GetPrivateProfileString("Tesmar", "Pick2", "", pick, sizeof pick, "tesmar.ini");
+    EXPECT_STREQ(pick, "/d/also.vol");
+}
+
 TEST_F(StartupTest, AFrameClassThatCannotBeRegisteredEndsWithAMessage) {
     WNDCLASS wc;
     memset(&wc, 0, sizeof wc);
