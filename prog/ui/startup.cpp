@@ -15,6 +15,7 @@
 #include "platform/handoff.h"
 #include "platform/menus.h"
 #include "platform/resources.h"
+#include "platform/session_end.h"
 #include "res/tesmar_resources.h"
 #include "ui/frame_window.h"
 #include "ui/open_dispatch.h"
@@ -78,6 +79,7 @@ void UnregisterClasses() {
 // The settings are read as the frame is made: a start that never made it
 // must not write its empty recent files over the saved list.
 void ReleaseStartup(bool settingsRead) {
+    SessionEndUnwatch();
     HandOffStop();
     PaletteRelease();
     if (settingsRead) MruWrite();
@@ -214,6 +216,11 @@ LRESULT HandOffReceive(HWND frame, WPARAM ticket) {
     return 1;
 }
 
+void SaveAtSessionEnd() {
+    HandOffStop();
+    MruWrite();
+}
+
 void PumpMessage(MSG *msg) {
     if (msg->hwnd && msg->hwnd == MdiClient &&
         (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN))
@@ -257,6 +264,7 @@ int TesmarMain(int argc, char **argv) {
     // finds them registered already, which is harmless.
     CC_Init(AppInstance);
     HandOffListen(FrameWindow, WM_HANDOFF);
+    SessionEndWatch();
 
     OpenCommandLine(FrameWindow, commandLine.c_str());
 

@@ -50,6 +50,11 @@ int OpenHandedOffFiles(HWND frame, const std::string &text);
 // open dialog) forward and opens the files of the ticket's text.
 LRESULT HandOffReceive(HWND frame, WPARAM ticket);
 
+// The frame's part of the session's end (WM_ENDSESSION): what the shut-down
+// would write is written now, since the process ends without one; the
+// hand-off socket goes with it.
+void SaveAtSessionEnd();
+
 // Translates and dispatches one message with the program's accelerators.
 void PumpMessage(MSG *msg);
 
