@@ -38,15 +38,8 @@ Volume *ImportTemplateFileRead(const char *path) {
     ImportTemplate t;
     ImportTemplateInit(&t);
     ImportTemplateRead(&t, path);
-    if (!ImportTemplateValid(&t)) {
-        ReadFailure failure;
-        failure.Kind = ReadFailureNotVolume;
-        failure.Path = path;
-        failure.Nx = t.Nx;
-        failure.Ny = t.Ny;
-        failure.Nz = t.Nz;
-        ReadFailureNote(failure);
-    }
+    if (!ImportTemplateValid(&t))
+        ReadFailureNote({ReadFailureNotVolume, path, 0, t.Nx, t.Ny, t.Nz});
     Volume *v = ImportReadVolume(&t);
     std::free(t.Name);
     return v;

@@ -15,13 +15,7 @@ OwnedFile FileOpenToRead(const char *path) {
         f.reset();
         error = EISDIR;
     }
-    if (!f) {
-        ReadFailure failure;
-        failure.Kind = ReadFailureOpen;
-        failure.Path = path;
-        failure.Error = error;
-        ReadFailureNote(failure);
-    }
+    if (!f) ReadFailureNote({ReadFailureOpen, path, error});
     return f;
 }
 

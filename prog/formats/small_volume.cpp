@@ -26,17 +26,6 @@ bool ReadWordDim(std::FILE *f, int *dim) {
     return true;
 }
 
-void NoteFailure(ReadFailureKind kind, const char *path, int nx, int ny, int nz, int64_t held) {
-    ReadFailure failure;
-    failure.Kind = kind;
-    failure.Path = path;
-    failure.Nx = nx;
-    failure.Ny = ny;
-    failure.Nz = nz;
-    failure.Held = held;
-    ReadFailureNote(failure);
-}
-
 // The steps both readers share once the header's reader is chosen. The
 // dimensions are checked against what a volume may hold and against the
 // file's length before the voxels are allocated, so that a file that is no
@@ -47,17 +36,17 @@ Volume *SmallVolumeRead(const char *path, int headerBytes, bool (*readDim)(std::
     if (!f) return nullptr;
     int nx, ny, nz;
     if (!readDim(f.get(), &nx) || !readDim(f.get(), &ny) || !readDim(f.get(), &nz)) {
-        NoteFailure(ReadFailureHeader, path, 0, 0, 0, 0);
+        ReadFailureNote({ReadFailureHeader, path});
         return nullptr;
     }
     int64_t count = VolumeVoxelCount(nx, ny, nz);
     if (count == 0) {
-        NoteFailure(ReadFailureNotVolume, path, nx, ny, nz, 0);
+        ReadFailureNote({ReadFailureNotVolume, path, 0, nx, ny, nz});
         return nullptr;
     }
     int64_t size = FileSize(f.get());
     if (size >= 0 && size - headerBytes < count) {
-        NoteFailure(ReadFailureShort, path, nx, ny, nz, size - headerBytes);
+        ReadFailureNote({ReadFailureShort, path, 0, nx, ny, nz, size - headerBytes});
         return nullptr;
     }
     Volume *v = VolumeCreate(nx, ny, nz, path);
@@ -65,7 +54,7 @@ Volume *SmallVolumeRead(const char *path, int headerBytes, bool (*readDim)(std::
     size_t got = std::fread(v->Voxels, 1, static_cast<size_t>(count), f.get());
     if (got != static_cast<size_t>(count)) {
         VolumeClose(v);
-        NoteFailure(ReadFailureShort, path, nx, ny, nz, static_cast<int64_t>(got));
+        ReadFailureNote({ReadFailureShort, path, 0, nx, ny, nz, static_cast<int64_t>(got)});
         return nullptr;
     }
     return v;
