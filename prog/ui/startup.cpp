@@ -164,13 +164,17 @@ std::string ExistingFilePath(const std::string &name) {
     return full;
 }
 
-int OpenCommandLine(HWND frame, const char *text) {
+int OpenExistingFiles(HWND frame, const std::vector<std::string> &names) {
     int opened = 0;
-    for (const std::string &word : CommandLineWords(text)) {
-        std::string full = ExistingFilePath(word);
+    for (const std::string &name : names) {
+        std::string full = ExistingFilePath(name);
         if (!full.empty() && OpenVolumeFile(frame, full.c_str())) opened++;
     }
     return opened;
+}
+
+int OpenCommandLine(HWND frame, const char *text) {
+    return OpenExistingFiles(frame, CommandLineWords(text));
 }
 
 std::string HandOffText(const char *commandLine, std::vector<std::string> *unknown) {
@@ -187,15 +191,14 @@ std::string HandOffText(const char *commandLine, std::vector<std::string> *unkno
     return text;
 }
 
-int OpenHandedOffFiles(HWND frame, const std::string &text) {
-    int opened = 0;
+std::vector<std::string> HandOffNames(const std::string &text) {
+    std::vector<std::string> names;
     for (size_t at = 0, end; at < text.size(); at = end + 1) {
         end = text.find('\n', at);
         if (end == std::string::npos) end = text.size();
-        std::string full = ExistingFilePath(text.substr(at, end - at));
-        if (!full.empty() && OpenVolumeFile(frame, full.c_str())) opened++;
+        if (end > at) names.push_back(text.substr(at, end - at));
     }
-    return opened;
+    return names;
 }
 
 LRESULT HandOffReceive(HWND frame, WPARAM ticket) {
@@ -212,7 +215,7 @@ LRESULT HandOffReceive(HWND frame, WPARAM ticket) {
     if (IsIconic(frame)) ShowWindow(frame, SW_RESTORE);
     BringWindowToTop(front);
     SetForegroundWindow(front);
-    if (hasLine) OpenHandedOffFiles(frame, line);
+    if (hasLine) OpenExistingFiles(frame, HandOffNames(line));
     return 1;
 }
 

@@ -34,7 +34,9 @@ std::vector<std::string> CommandLineWords(const char *text);
 // The full path of a name that names an existing file (not a folder),
 // searched in the current folder first, then the program's; "" for none.
 std::string ExistingFilePath(const std::string &name);
-// Opens every word that names an existing file; answers how many opened.
+// Opens every name that names an existing file; answers how many opened.
+int OpenExistingFiles(HWND frame, const std::vector<std::string> &names);
+// OpenExistingFiles on the words of the text.
 int OpenCommandLine(HWND frame, const char *text);
 
 // What a second copy hands over: each word of its command line that names
@@ -42,9 +44,8 @@ int OpenCommandLine(HWND frame, const char *text);
 // folder is not this one's, one a line, since a full path may hold blanks.
 // Words that name no file are left out and listed in *unknown.
 std::string HandOffText(const char *commandLine, std::vector<std::string> *unknown);
-// Opens each line of a hand-off text that names an existing file; answers
-// how many opened.
-int OpenHandedOffFiles(HWND frame, const std::string &text);
+// The names of a hand-off text, as HandOffText wrote them.
+std::vector<std::string> HandOffNames(const std::string &text);
 
 // The frame's handling of the hand-off message: brings the frame (or its
 // open dialog) forward and opens the files of the ticket's text.

@@ -236,7 +236,7 @@ TEST_F(StartupTest, HandOffTextNamesEachExistingFileInFull) {
     std::vector<std::string> unknown;
     std::string text = HandOffText(("  a.vol  none.vol " + a + " .").c_str(), &unknown);
     EXPECT_EQ(chdir(here), 0);
-    EXPECT_EQ(text, a + "\n" + a + "\n");
+    EXPECT_EQ(HandOffNames(text), (Words{a, a}));
     EXPECT_EQ(unknown, (Words{"none.vol", "."})) << "a folder is no file";
     EXPECT_EQ(HandOffText("   ", &unknown), "");
 }
