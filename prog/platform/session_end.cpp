@@ -11,10 +11,13 @@
 namespace {
 
 const int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
+constexpr int kSignalCount = sizeof kSignals / sizeof kSignals[0];
 
 // The signal that came and was not yet taken; 0 for none.
 volatile sig_atomic_t g_pending = 0;
 bool g_watched = false;
+// The actions found at the watch, put back by the unwatch.
+struct sigaction g_before[kSignalCount];
 
 void OnSignal(int sig) {
     if (g_pending) {
@@ -25,24 +28,27 @@ void OnSignal(int sig) {
     g_pending = sig;
 }
 
-void SetAction(void (*handler)(int)) {
-    struct sigaction action = {};
-    action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (int sig : kSignals) sigaction(sig, &action, nullptr);
-}
-
 }  // namespace
 
 void SessionEndWatch() {
+    if (g_watched) return;
     g_pending = 0;
-    SetAction(OnSignal);
+    struct sigaction action = {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int i = 0; i < kSignalCount; i++) {
+        sigaction(kSignals[i], nullptr, &g_before[i]);
+        // A signal ignored from the start (the program run with nohup, or in
+        // the background of a script) stays ignored.
+        if (g_before[i].sa_handler != SIG_IGN) sigaction(kSignals[i], &action, nullptr);
+    }
     g_watched = true;
 }
 
 void SessionEndUnwatch() {
-    SetAction(SIG_DFL);
+    if (!g_watched) return;
+    for (int i = 0; i < kSignalCount; i++) sigaction(kSignals[i], &g_before[i], nullptr);
     g_watched = false;
     g_pending = 0;
 }

@@ -11,8 +11,8 @@
 #define TESMAR_PLATFORM_SESSION_END_H
 
 // Takes the three signals from the default action (which ends the program
-// without saving anything). Before this, or after the unwatch, they act as
-// they would for any program.
+// without saving anything); one that is ignored already stays ignored.
+// Before this, or after the unwatch, they act as they did before.
 void SessionEndWatch();
 void SessionEndUnwatch();
 
