@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -189,6 +190,19 @@ TEST_F(StartupTest, SecondCopyHandsItsCommandLineToTheRunningOne) {
     EXPECT_EQ(std::string(pick), a);
 }
 
+// The current folder for a while, put back after (even when it has been
+// removed meanwhile, as a test before may have done).
+struct InFolder {
+    int before;
+    explicit InFolder(const std::string &path) : before(open(".", O_RDONLY | O_DIRECTORY)) {
+        EXPECT_EQ(chdir(path.c_str()), 0) << path;
+    }
+    ~InFolder() {
+        EXPECT_EQ(fchdir(before), 0);
+        close(before);
+    }
+};
+
 // The second copy runs in a folder of its own, whose name holds a blank,
 // and names its file relative to it; it also names a file that is not
 // there, which lies beside the running copy under that name.
@@ -198,9 +212,7 @@ TEST_F(StartupTest, SecondCopyHandsOverNamesOfItsOwnFolder) {
     std::string mine = WriteVol("mine.vol", 2, 2, 2);
     ASSERT_EQ(rename(mine.c_str(), (folder + "/mine.vol").c_str()), 0);
     WriteVol("absent.vol", 3, 3, 3);
-    char here[1024];
-    ASSERT_NE(getcwd(here, sizeof here), nullptr);
-    ASSERT_EQ(chdir((root + "/data").c_str()), 0);
+    InFolder running(root + "/data");
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -218,7 +230,6 @@ TEST_F(StartupTest, SecondCopyHandsOverNamesOfItsOwnFolder) {
     EXPECT_EQ(RunMain({}, [] { return WaitForVolumes() && LookAndQuit(); }), 0);
     int status = 0;
     waitpid(child, &status, 0);
-    EXPECT_EQ(chdir(here), 0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1) << "a name was not handed over";
     EXPECT_EQ(g_seen.volumes, 1) << "the running copy's absent.vol is not the one named";
@@ -230,12 +241,12 @@ TEST_F(StartupTest, SecondCopyHandsOverNamesOfItsOwnFolder) {
 
 TEST_F(StartupTest, HandOffTextNamesEachExistingFileInFull) {
     std::string a = WriteVol("a.vol", 2, 2, 2);
-    char here[1024];
-    ASSERT_NE(getcwd(here, sizeof here), nullptr);
-    ASSERT_EQ(chdir((root + "/data").c_str()), 0);
     std::vector<std::string> unknown;
-    std::string text = HandOffText(("  a.vol  none.vol " + a + " .").c_str(), &unknown);
-    EXPECT_EQ(chdir(here), 0);
+    std::string text;
+    {
+        InFolder data(root + "/data");
+        text = HandOffText(("  a.vol  none.vol " + a + " .").c_str(), &unknown);
+    }
     EXPECT_EQ(HandOffNames(text), (Words{a, a}));
     EXPECT_EQ(unknown, (Words{"none.vol", "."})) << "a folder is no file";
     EXPECT_EQ(HandOffText("   ", &unknown), "");
