@@ -59,13 +59,6 @@ struct VxlDirectory {
     float DataMin = 0.0f, DataMax = 0.0f;
 };
 
-int64_t FileSize(std::FILE *f) {
-    if (std::fseek(f, 0, SEEK_END) != 0) return -1;
-    long size = std::ftell(f);
-    if (std::fseek(f, 0, SEEK_SET) != 0) return -1;
-    return size;
-}
-
 bool VxlReadMagic(std::FILE *f, uint32_t *directoryOffset) {
     char magic[8];
     if (std::fread(magic, 1, 8, f) != 8) return false;

@@ -18,6 +18,7 @@
 #include "formats/import_template_info.h"
 #include "formats/netcdf_read.h"
 #include "formats/raw_import.h"
+#include "formats/read_failure.h"
 #include "formats/small_volume.h"
 #include "formats/small_volume_info.h"
 #include "formats/targa_write.h"
@@ -37,6 +38,8 @@ Volume *ImportTemplateFileRead(const char *path) {
     ImportTemplate t;
     ImportTemplateInit(&t);
     ImportTemplateRead(&t, path);
+    if (!ImportTemplateValid(&t))
+        ReadFailureNote({ReadFailureNotVolume, path, 0, t.Nx, t.Ny, t.Nz});
     Volume *v = ImportReadVolume(&t);
     std::free(t.Name);
     return v;

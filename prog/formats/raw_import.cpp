@@ -89,6 +89,9 @@ int ImportReadStackSlice(unsigned char *buffer, const char *path, ImportTemplate
 
 Volume *ImportReadVolume(const ImportTemplate *t) {
     if (!ImportTemplateValid(t)) return nullptr;
+    // A data file that cannot be opened is noted as such for the opener to
+    // say, rather than shown as dimensions that do not fit the file.
+    if (t->Name && !FileOpenToRead(t->Name)) return nullptr;
     Volume *v = VolumeCreate(t->Nx, t->Ny, t->Nz, t->Name);
     if (!v) return nullptr;
     v->DataMin = t->Min;

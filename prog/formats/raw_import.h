@@ -30,9 +30,10 @@ int ImportTemplateValid(const ImportTemplate *t);
 int ImportTypeSize(int type);
 
 // A new Volume at the head of VolumeList, or none. An invalid template gives
-// none without a message; a file that is short or unreadable gives one
-// warning, a Stop from the status bar none without one. VolumeList is left
-// as it was on every failure.
+// none without a message; a data file that cannot be opened none without
+// one, noted as a read failure (read_failure.h); a file that is short or
+// cannot be read as described gives one warning, a Stop from the status bar
+// none without one. VolumeList is left as it was on every failure.
 Volume *ImportReadVolume(const ImportTemplate *t);
 
 // 1 when layer k (0-based) was read and mapped into buffer (Nx*Ny bytes),

@@ -6,6 +6,7 @@
 
 #include "core/error_box.h"
 #include "formats/owned_file.h"
+#include "formats/read_failure.h"
 #include "platform/le_bytes.h"
 #include "scene/volume_list.h"
 
@@ -25,18 +26,35 @@ bool ReadWordDim(std::FILE *f, int *dim) {
     return true;
 }
 
-// The steps both readers share once the header's reader is chosen.
-Volume *SmallVolumeRead(const char *path, bool (*readDim)(std::FILE *, int *)) {
+// The steps both readers share once the header's reader is chosen. The
+// dimensions are checked against what a volume may hold and against the
+// file's length before the voxels are allocated, so that a file that is no
+// volume, or a short one, never asks for memory it would not fill.
+Volume *SmallVolumeRead(const char *path, int headerBytes, bool (*readDim)(std::FILE *, int *)) {
     if (!path) return nullptr;
-    OwnedFile f(std::fopen(path, "rb"));
+    OwnedFile f = FileOpenToRead(path);
     if (!f) return nullptr;
     int nx, ny, nz;
-    if (!readDim(f.get(), &nx) || !readDim(f.get(), &ny) || !readDim(f.get(), &nz)) return nullptr;
+    if (!readDim(f.get(), &nx) || !readDim(f.get(), &ny) || !readDim(f.get(), &nz)) {
+        ReadFailureNote({ReadFailureHeader, path});
+        return nullptr;
+    }
+    int64_t count = VolumeVoxelCount(nx, ny, nz);
+    if (count == 0) {
+        ReadFailureNote({ReadFailureNotVolume, path, 0, nx, ny, nz});
+        return nullptr;
+    }
+    int64_t size = FileSize(f.get());
+    if (size >= 0 && size - headerBytes < count) {
+        ReadFailureNote({ReadFailureShort, path, 0, nx, ny, nz, size - headerBytes});
+        return nullptr;
+    }
     Volume *v = VolumeCreate(nx, ny, nz, path);
     if (!v) return nullptr;
-    size_t count = static_cast<size_t>(VolumeVoxelCount(nx, ny, nz));
-    if (std::fread(v->Voxels, 1, count, f.get()) != count) {
+    size_t got = std::fread(v->Voxels, 1, static_cast<size_t>(count), f.get());
+    if (got != static_cast<size_t>(count)) {
         VolumeClose(v);
+        ReadFailureNote({ReadFailureShort, path, 0, nx, ny, nz, static_cast<int64_t>(got)});
         return nullptr;
     }
     return v;
@@ -44,9 +62,9 @@ Volume *SmallVolumeRead(const char *path, bool (*readDim)(std::FILE *, int *)) {
 
 }  // namespace
 
-Volume *AvsVolumeRead(const char *path) { return SmallVolumeRead(path, ReadByteDim); }
+Volume *AvsVolumeRead(const char *path) { return SmallVolumeRead(path, 3, ReadByteDim); }
 
-Volume *VolVolumeRead(const char *path) { return SmallVolumeRead(path, ReadWordDim); }
+Volume *VolVolumeRead(const char *path) { return SmallVolumeRead(path, 6, ReadWordDim); }
 
 int RawVolumeWrite(const Volume *v, const char *path) {
     int64_t count = v && v->Voxels ? VolumeVoxelCount(v->Nx, v->Ny, v->Nz) : 0;

@@ -9,10 +9,12 @@
 
 #include "volume.h"
 
-// A new Volume at the head of VolumeList, or none. An unopenable file, or one
-// shorter than its dimensions say, gives none without a message; dimensions
-// that cannot be allocated give VolumeCreate's message. Bytes after the
-// voxels are ignored.
+// A new Volume at the head of VolumeList, or none. A file that cannot be
+// opened, one that ends inside its header or before the voxels its
+// dimensions need, and one whose dimensions describe no volume (a zero, or
+// more voxels than a volume may hold) give none without a message, noted as
+// a read failure (read_failure.h); memory that cannot be had gives
+// VolumeCreate's message. Bytes after the voxels are ignored.
 Volume *AvsVolumeRead(const char *path);
 Volume *VolVolumeRead(const char *path);
 

@@ -218,6 +218,8 @@ bool SdlStart() {
     SdlState &st = State();
     // The window's close button is the program's to answer, not a quit.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // The signals that end a session are the program's own (session_end.h).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
     st.window = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                  kDefaultWidth, kDefaultHeight, SDL_WINDOW_RESIZABLE);

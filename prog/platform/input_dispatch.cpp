@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/backend.h"
+#include "platform/session_end.h"
 #include "platform/window_record.h"
 
 namespace {
@@ -291,8 +292,8 @@ void InputConvert(const BackendEvent &ev) {
     case BackendEventKeyUp: KeyEvent(ev); break;
     case BackendEventText: TextEvent(ev); break;
     case BackendEventResize: WindowMainFillScreen(); break;
-    case BackendEventClose:
-    case BackendEventQuit: CloseRequest(); break;
+    case BackendEventClose: CloseRequest(); break;
+    case BackendEventQuit: SessionEnd();
     case BackendEventDropFiles: {
         POINT pt = {ev.x, ev.y};
         HWND target = WindowFromPoint(pt);
@@ -307,6 +308,7 @@ void InputPump() {
     static bool pumping = false;
     if (pumping) return;  // a hit test or activation sent from here polls again
     pumping = true;
+    SessionEndTakeSignal();
     BackendInit();
     BackendEvent ev;
     while (BackendPollEvent(&ev)) QueueAddRaw(ev);

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/backend.h"
+#include "platform/session_end.h"
 #include "platform/window_record.h"
 
 namespace {
@@ -133,9 +134,11 @@ bool PeekCore(MSG *out, HWND filter, UINT minMsg, UINT maxMsg, bool remove) {
 
 void WaitForSomething() {
     int timeout = TimerMsUntilNext();
-    // With an idle hook (work arriving from outside, such as a hand-off from
-    // another copy) the loop looks round at least ten times a second.
-    if (g_idleHook && (timeout < 0 || timeout > 100)) timeout = 100;
+    // With work arriving from outside (a hand-off from another copy through
+    // the idle hook, a signal that ends the session) the loop looks round at
+    // least ten times a second.
+    bool outside = g_idleHook || SessionEndWatched();
+    if (outside && (timeout < 0 || timeout > 100)) timeout = 100;
     if (BackendName()[0] == 'h') {
         // Nothing outside can wake a headless loop; sleep a little so that
         // a timer on the real clock comes due without spinning hard.

@@ -385,6 +385,9 @@ LRESULT FrameWndProc(HWND frame, UINT msg, WPARAM wParam, LPARAM lParam) {
         return DefFrameProc(frame, MdiClient, msg, wParam, lParam);
     }
     case WM_HANDOFF: return HandOffReceive(frame, wParam);
+    case WM_ENDSESSION:
+        if (wParam) SaveAtSessionEnd();
+        return 0;
     default: return DefFrameProc(frame, MdiClient, msg, wParam, lParam);
     }
 }

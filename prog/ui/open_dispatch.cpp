@@ -9,7 +9,9 @@
 #include "formats/dataset_dialogs.h"
 #include "formats/file_kinds.h"
 #include "formats/image_stack.h"
+#include "formats/owned_file.h"
 #include "formats/raw_import.h"
+#include "formats/read_failure.h"
 #include "platform/commdlg.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -21,6 +23,8 @@
 #include "volume.h"
 
 namespace {
+
+const char kOpenCaption[] = "File Open";
 
 // The file list's entry that is selected, as a path in the dialog's folder;
 // "" without a selection.
@@ -45,12 +49,7 @@ void InfoDialog(HWND owner, int templateId, DLGPROC proc, const char *name) {
         ErrorBox("Could not create dialog box", "Open Volume Info");
 }
 
-}  // namespace
-
-Volume *OpenReadVolume(HWND, const char *path) {
-    // The readers ask through these dialogs whenever a file holds several
-    // volumes; tests of a reader alone install their own choosers.
-    DatasetDialogsInstall();
+Volume *ReadByKind(const char *path) {
     const FileKindRow *row = FileKindRowOfName(path);
     if (row && row->Read) return row->Read(path);
     // A kind without a reader of its own (.cdf and .gif among them) or an
@@ -65,6 +64,24 @@ Volume *OpenReadVolume(HWND, const char *path) {
     Volume *v = nullptr;
     if (ImportDescribe(&t)) v = ImportReadVolume(&t);
     std::free(t.Name);
+    return v;
+}
+
+}  // namespace
+
+Volume *OpenReadVolume(HWND, const char *path) {
+    // The readers ask through these dialogs whenever a file holds several
+    // volumes; tests of a reader alone install their own choosers.
+    DatasetDialogsInstall();
+    ReadFailureClear();
+    // A file that cannot be opened is said so before any reader (or the
+    // Import Data dialog) is asked to make sense of it.
+    Volume *v = FileOpenToRead(path) ? ReadByKind(path) : nullptr;
+    // Readers with messages of their own leave no note, so the failure is
+    // said once.
+    const ReadFailure &failure = ReadFailureLast();
+    if (!v && failure.Kind != ReadFailureNone)
+        ErrorBox(ReadFailureText(failure).c_str(), kOpenCaption);
     return v;
 }
 

@@ -10,13 +10,15 @@
 
 struct Volume;
 
-// Non-zero when a volume was read and a view window made for it. A reader
-// that fails shows its own message; then nothing changes.
+// Non-zero when a volume was read and a view window made for it. A failed
+// read says why once, naming the file (the reader's own message, or what
+// the reader noted: the file could not be opened, is too short, or does not
+// describe a volume); then nothing changes.
 int OpenVolumeFile(HWND frame, const char *path);
 inline int OpenFile(const char *path) { return OpenVolumeFile(FrameWindow, path); }
 
-// The reader step alone: the volume read from path, or none (the reader has
-// shown why).
+// The reader step alone: the volume read from path, or none (why has been
+// shown).
 Volume *OpenReadVolume(HWND frame, const char *path);
 
 // The Info button of the Open dialog: the information dialog for the file's

@@ -2,6 +2,7 @@
 #include "ui/status_bar.h"
 #include "ui/view_window.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "controls/control_library.h"
@@ -14,6 +15,7 @@
 #include "platform/handoff.h"
 #include "platform/menus.h"
 #include "platform/resources.h"
+#include "platform/session_end.h"
 #include "res/tesmar_resources.h"
 #include "ui/frame_window.h"
 #include "ui/open_dispatch.h"
@@ -74,10 +76,13 @@ void UnregisterClasses() {
     UnregisterClass(FRAME_CLASS, AppInstance);
 }
 
-void ReleaseStartup() {
+// The settings are read as the frame is made: a start that never made it
+// must not write its empty recent files over the saved list.
+void ReleaseStartup(bool settingsRead) {
+    SessionEndUnwatch();
     HandOffStop();
     PaletteRelease();
-    MruWrite();
+    if (settingsRead) MruWrite();
     if (FrameAccelerators) DestroyAcceleratorTable(FrameAccelerators);
     FrameAccelerators = nullptr;
     UnregisterClasses();
@@ -99,9 +104,15 @@ std::string StartupCommandLine(int argc, char **argv) {
     return line;
 }
 
-int HandOffToRunningCopy(const char *commandLine) {
-    const char *text = SkipWhite(commandLine ? commandLine : "");
-    return HandOffSend(FRAME_CLASS, text) ? 1 : 0;
+int HandOffToRunningCopy(const char *commandLine, int *exitCode) {
+    std::vector<std::string> unknown;
+    std::string text = HandOffText(commandLine, &unknown);
+    if (!HandOffSend(FRAME_CLASS, text)) return 0;
+    // The running copy never sees these names: only here can they be told.
+    for (const std::string &word : unknown)
+        std::fprintf(stderr, "tesmar: there is no file named \"%s\"\n", word.c_str());
+    if (exitCode) *exitCode = unknown.empty() ? 0 : 1;
+    return 1;
 }
 
 int DisplayCheckCaps(int planes, int bitsPerPixel, int rasterCaps) {
@@ -145,16 +156,49 @@ std::vector<std::string> CommandLineWords(const char *text) {
     return words;
 }
 
-int OpenCommandLine(HWND frame, const char *text) {
+std::string ExistingFilePath(const std::string &name) {
+    char full[1024];
+    DWORD n = SearchPath(nullptr, name.c_str(), nullptr, sizeof full, full, nullptr);
+    if (n == 0 || n >= sizeof full) return "";
+    if (GetFileAttributes(full) & FILE_ATTRIBUTE_DIRECTORY) return "";
+    return full;
+}
+
+int OpenExistingFiles(HWND frame, const std::vector<std::string> &names) {
     int opened = 0;
-    for (const std::string &word : CommandLineWords(text)) {
-        char full[1024];
-        DWORD n = SearchPath(nullptr, word.c_str(), nullptr, sizeof full, full, nullptr);
-        if (n == 0 || n >= sizeof full) continue;
-        if (GetFileAttributes(full) & FILE_ATTRIBUTE_DIRECTORY) continue;
-        if (OpenVolumeFile(frame, full)) opened++;
+    for (const std::string &name : names) {
+        std::string full = ExistingFilePath(name);
+        if (!full.empty() && OpenVolumeFile(frame, full.c_str())) opened++;
     }
     return opened;
+}
+
+int OpenCommandLine(HWND frame, const char *text) {
+    return OpenExistingFiles(frame, CommandLineWords(text));
+}
+
+std::string HandOffText(const char *commandLine, std::vector<std::string> *unknown) {
+    std::string text;
+    for (const std::string &word : CommandLineWords(commandLine)) {
+        std::string full = ExistingFilePath(word);
+        if (full.empty()) {
+            if (unknown) unknown->push_back(word);
+            continue;
+        }
+        text += full;
+        text += '\n';
+    }
+    return text;
+}
+
+std::vector<std::string> HandOffNames(const std::string &text) {
+    std::vector<std::string> names;
+    for (size_t at = 0, end; at < text.size(); at = end + 1) {
+        end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        if (end > at) names.push_back(text.substr(at, end - at));
+    }
+    return names;
 }
 
 LRESULT HandOffReceive(HWND frame, WPARAM ticket) {
@@ -171,8 +215,13 @@ LRESULT HandOffReceive(HWND frame, WPARAM ticket) {
     if (IsIconic(frame)) ShowWindow(frame, SW_RESTORE);
     BringWindowToTop(front);
     SetForegroundWindow(front);
-    if (hasLine) OpenCommandLine(frame, line.c_str());
+    if (hasLine) OpenExistingFiles(frame, HandOffNames(line));
     return 1;
+}
+
+void SaveAtSessionEnd() {
+    HandOffStop();
+    MruWrite();
 }
 
 void PumpMessage(MSG *msg) {
@@ -193,7 +242,8 @@ int TesmarMain(int argc, char **argv) {
     AppInstance = reinterpret_cast<HINSTANCE>(&g_instanceToken);
     std::string commandLine = StartupCommandLine(argc, argv);
 
-    if (HandOffToRunningCopy(commandLine.c_str())) return 0;
+    int handOffCode = 0;
+    if (HandOffToRunningCopy(commandLine.c_str(), &handOffCode)) return handOffCode;
     if (!DisplayCheck()) return 0;
 
     SplashShow();
@@ -208,7 +258,7 @@ int TesmarMain(int argc, char **argv) {
     if (!FrameWindowCreate(AppInstance)) {
         ErrorBox("Tesmar could not create its main window and cannot start.", nullptr);
         SplashClose();
-        ReleaseStartup();
+        ReleaseStartup(false);
         return 1;
     }
     ShowWindow(FrameWindow, SW_SHOWNORMAL);
@@ -217,11 +267,12 @@ int TesmarMain(int argc, char **argv) {
     // finds them registered already, which is harmless.
     CC_Init(AppInstance);
     HandOffListen(FrameWindow, WM_HANDOFF);
+    SessionEndWatch();
 
     OpenCommandLine(FrameWindow, commandLine.c_str());
 
     int code = RunMessageLoop();
     SplashClose();
-    ReleaseStartup();
+    ReleaseStartup(true);
     return code;
 }

@@ -17,7 +17,10 @@ int TesmarMain(int argc, char **argv);
 std::string StartupCommandLine(int argc, char **argv);
 
 // 1 when a running copy took the command line (this copy ends), else 0.
-int HandOffToRunningCopy(const char *commandLine);
+// What is handed over is HandOffText's; the words that name no file are
+// said on stderr, and *exitCode (when given) is 1 when there were any, else
+// 0: a copy that only hands over does not claim to have opened them.
+int HandOffToRunningCopy(const char *commandLine, int *exitCode = nullptr);
 
 // Whether a display of planes x bits colour depth with these raster
 // capabilities is usable; 0 after its message otherwise.
@@ -28,12 +31,30 @@ int DisplayCheck();
 // (blank, tab, line feed, vertical tab, form feed, carriage return). There
 // is no quoting.
 std::vector<std::string> CommandLineWords(const char *text);
-// Opens every word that names an existing file; answers how many opened.
+// The full path of a name that names an existing file (not a folder),
+// searched in the current folder first, then the program's; "" for none.
+std::string ExistingFilePath(const std::string &name);
+// Opens every name that names an existing file; answers how many opened.
+int OpenExistingFiles(HWND frame, const std::vector<std::string> &names);
+// OpenExistingFiles on the words of the text.
 int OpenCommandLine(HWND frame, const char *text);
 
+// What a second copy hands over: each word of its command line that names
+// an existing file as its full path, since the running copy's current
+// folder is not this one's, one a line, since a full path may hold blanks.
+// Words that name no file are left out and listed in *unknown.
+std::string HandOffText(const char *commandLine, std::vector<std::string> *unknown);
+// The names of a hand-off text, as HandOffText wrote them.
+std::vector<std::string> HandOffNames(const std::string &text);
+
 // The frame's handling of the hand-off message: brings the frame (or its
-// open dialog) forward and opens the files of the ticket's command line.
+// open dialog) forward and opens the files of the ticket's text.
 LRESULT HandOffReceive(HWND frame, WPARAM ticket);
+
+// The frame's part of the session's end (WM_ENDSESSION): what the shut-down
+// would write is written now, since the process ends without one; the
+// hand-off socket goes with it.
+void SaveAtSessionEnd();
 
 // Translates and dispatches one message with the program's accelerators.
 void PumpMessage(MSG *msg);

@@ -10,6 +10,7 @@
 #include "core/busy.h"
 #include "fixture_files.h"
 #include "formats/raw_import.h"
+#include "formats/read_failure.h"
 #include "globals.h"
 #include "outcome_checks.h"
 #include "platform/message_box.h"
@@ -226,7 +227,8 @@ TEST_F(RawImportTest, FailuresLeaveTheListAsItWas) {
          {ReadError}},
         {"offset past the end", Bytes(4, 1), 2, 2, 1, ImportByte, 10, false, {ReadError}},
         {"negative offset", Bytes(4, 1), 2, 2, 1, ImportByte, -4, false, {ReadError}},
-        {"missing file", Bytes(), 2, 2, 1, ImportByte, 0, true, {ReadError}},
+        // Noted for the opener to say instead (checked below).
+        {"missing file", Bytes(), 2, 2, 1, ImportByte, 0, true, {}},
         {"invalid dimensions", Bytes(4, 1), 2, 0, 1, ImportByte, 0, false, {}},
         {"unknown type", Bytes(4, 1), 2, 2, 1, 9, 0, false, {ReadError}},
     };
@@ -235,8 +237,11 @@ TEST_F(RawImportTest, FailuresLeaveTheListAsItWas) {
         ImportTemplate *t = Template("bad.raw", c.data, c.nx, c.ny, c.nz, c.type);
         t->Offset = c.offset;
         if (c.missingFile) std::remove(t->Name);
+        ReadFailureClear();
         EXPECT_EQ(ImportReadVolume(t), nullptr) << c.name;
         EXPECT_EQ(MessageTexts(), c.messages) << c.name;
+        EXPECT_EQ(ReadFailureLast().Kind, c.missingFile ? ReadFailureOpen : ReadFailureNone)
+            << c.name;
         if (!c.messages.empty()) {
             EXPECT_EQ(MessageBoxHistory()[0].type & MB_ICONMASK, MB_ICONWARNING) << c.name;
         }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/read_failure.h"
 #include "formats/small_volume.h"
 #include "globals.h"
 #include "platform/message_box.h"
@@ -78,7 +80,8 @@ struct ReadCase {
     Volume *(*Read)(const char *);
     Bytes File;
     bool Loads;
-    int Nx, Ny, Nz;  // when it loads
+    int Nx, Ny, Nz;                          // when it loads
+    ReadFailureKind Note = ReadFailureNone;  // when it does not
 };
 
 std::vector<ReadCase> ReadCases() {
@@ -90,10 +93,11 @@ std::vector<ReadCase> ReadCases() {
         {"avs largest dims", "big.avs", AvsVolumeRead,
          WithVoxels(AvsHeader(255, 255, 2), 255 * 255 * 2), true, 255, 255, 2},
         {"avs one byte short", "s.avs", AvsVolumeRead, WithVoxels(AvsHeader(3, 4, 5), 59), false, 0,
-         0, 0},
-        {"avs header only", "h.avs", AvsVolumeRead, AvsHeader(1, 1, 1), false, 0, 0, 0},
-        {"avs short header", "sh.avs", AvsVolumeRead, {4, 4}, false, 0, 0, 0},
-        {"avs empty", "e.avs", AvsVolumeRead, {}, false, 0, 0, 0},
+         0, 0, ReadFailureShort},
+        {"avs header only", "h.avs", AvsVolumeRead, AvsHeader(1, 1, 1), false, 0, 0, 0,
+         ReadFailureShort},
+        {"avs short header", "sh.avs", AvsVolumeRead, {4, 4}, false, 0, 0, 0, ReadFailureHeader},
+        {"avs empty", "e.avs", AvsVolumeRead, {}, false, 0, 0, 0, ReadFailureHeader},
         {"vol exact length", "Head.VOL", VolVolumeRead, WithVoxels(VolHeader(3, 4, 5), 60), true, 3,
          4, 5},
         {"vol trailing bytes", "t.vol", VolVolumeRead, WithVoxels(VolHeader(2, 2, 2), 9), true, 2,
@@ -103,10 +107,18 @@ std::vector<ReadCase> ReadCases() {
         {"vol high byte counts unsigned", "u.vol", VolVolumeRead,
          WithVoxels(VolHeader(40000, 1, 1), 40000), true, 40000, 1, 1},
         {"vol one byte short", "s.vol", VolVolumeRead, WithVoxels(VolHeader(3, 4, 5), 59), false, 0,
-         0, 0},
-        {"vol header cut in a word", "sh.vol", VolVolumeRead, {2, 0, 2, 0, 2}, false, 0, 0, 0},
+         0, 0, ReadFailureShort},
+        {"vol header cut in a word",
+         "sh.vol",
+         VolVolumeRead,
+         {2, 0, 2, 0, 2},
+         false,
+         0,
+         0,
+         0,
+         ReadFailureHeader},
         {"vol short by a whole layer", "l.vol", VolVolumeRead, WithVoxels(VolHeader(4, 4, 4), 48),
-         false, 0, 0, 0},
+         false, 0, 0, 0, ReadFailureShort},
     };
 }
 
@@ -117,11 +129,14 @@ TEST_F(SmallVolumeTest, ReadsExactlyWhatTheHeaderSays) {
         ASSERT_NE(older, nullptr);
         std::string path = Write(c.Name, c.File);
         MessageBoxHistoryClear();
+        ReadFailureClear();
 
         Volume *v = c.Read(path.c_str());
         EXPECT_TRUE(MessageBoxHistory().empty()) << "readers show no message of their own";
+        EXPECT_EQ(ReadFailureLast().Kind, c.Note) << "but note why they gave none";
         if (!c.Loads) {
             EXPECT_EQ(v, nullptr);
+            EXPECT_EQ(ReadFailureLast().Path, path);
             EXPECT_EQ(VolumeList, older) << "a failed read leaves the list as it was";
             EXPECT_EQ(older->Prev, nullptr);
             VolumeClose(older);
@@ -174,26 +189,44 @@ std::vector<RefusedCase> RefusedCases() {
     };
 }
 
-TEST_F(SmallVolumeTest, RefusesDimensionsThatCannotBeAllocated) {
+// Such a header is no volume's: it asks for no memory, so a text file
+// named .vol is not taken for an allocation that failed.
+TEST_F(SmallVolumeTest, RefusesDimensionsThatDescribeNoVolume) {
     for (const RefusedCase &c : RefusedCases()) {
         SCOPED_TRACE(c.What);
         MessageBoxHistoryClear();
+        ReadFailureClear();
         std::string path = Write(c.Name, c.File);
         EXPECT_EQ(c.Read(path.c_str()), nullptr);
-        ASSERT_EQ(MessageBoxHistory().size(), 1u);
-        EXPECT_EQ(MessageBoxHistory()[0].text, "Volume data allocation failed.");
-        EXPECT_EQ(MessageBoxHistory()[0].caption, "Error");
+        EXPECT_TRUE(MessageBoxHistory().empty());
+        EXPECT_EQ(ReadFailureLast().Kind, ReadFailureNotVolume);
+        EXPECT_EQ(ReadFailureLast().Path, path);
         EXPECT_EQ(VolumeList, nullptr);
     }
 }
 
 TEST_F(SmallVolumeTest, MissingFileOrPathGivesNoneQuietly) {
     std::string missing = Dir + "/missing.vol";
-    EXPECT_EQ(VolVolumeRead(missing.c_str()), nullptr);
-    EXPECT_EQ(AvsVolumeRead(missing.c_str()), nullptr);
+    struct Case {
+        const char *What;
+        Volume *(*Read)(const char *);
+        std::string Path;
+        int Error;
+    } cases[] = {
+        {"vol missing", VolVolumeRead, missing, ENOENT},
+        {"avs missing", AvsVolumeRead, missing, ENOENT},
+        {"a folder is no volume", VolVolumeRead, Dir, EISDIR},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.What);
+        ReadFailureClear();
+        EXPECT_EQ(c.Read(c.Path.c_str()), nullptr);
+        EXPECT_EQ(ReadFailureLast().Kind, ReadFailureOpen);
+        EXPECT_EQ(ReadFailureLast().Error, c.Error);
+        EXPECT_EQ(ReadFailureLast().Path, c.Path);
+    }
     EXPECT_EQ(VolVolumeRead(nullptr), nullptr);
     EXPECT_EQ(AvsVolumeRead(nullptr), nullptr);
-    EXPECT_EQ(VolVolumeRead(Dir.c_str()), nullptr) << "a folder is no volume";
     EXPECT_TRUE(MessageBoxHistory().empty());
     EXPECT_EQ(VolumeList, nullptr);
 }

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -189,11 +190,115 @@ TEST_F(StartupTest, SecondCopyHandsItsCommandLineToTheRunningOne) {
     EXPECT_EQ(std::string(pick), a);
 }
 
+// The current folder for a while, put back after (even when it has been
+// removed meanwhile, as a test before may have done).
+struct InFolder {
+    int before;
+    explicit InFolder(const std::string &path) : before(open(".", O_RDONLY | O_DIRECTORY)) {
+        EXPECT_EQ(chdir(path.c_str()), 0) << path;
+    }
+    ~InFolder() {
+        EXPECT_EQ(fchdir(before), 0);
+        close(before);
+    }
+};
+
+// The second copy runs in a folder of its own, whose name holds a blank,
+// and names its file relative to it; it also names a file that is not
+// there, which lies beside the running copy under that name.
+TEST_F(StartupTest, SecondCopyHandsOverNamesOfItsOwnFolder) {
+    std::string folder = root + "/my data";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    std::string mine = WriteVol("mine.vol", 2, 2, 2);
+    ASSERT_EQ(rename(mine.c_str(), (folder + "/mine.vol").c_str()), 0);
+    WriteVol("absent.vol", 3, 3, 3);
+    InFolder running(root + "/data");
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (chdir(folder.c_str()) != 0) _exit(4);
+        int taken = 0, code = -1;
+        for (int i = 0; i < 100 && !taken; i++) {
+            usleep(50 * 1000);
+            taken = HandOffToRunningCopy("mine.vol absent.vol", &code);
+        }
+        _exit(taken ? code : 3);
+    }
+    g_wantVolumes = 1;
+    g_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    g_seen = Seen();
+    EXPECT_EQ(RunMain({}, [] { return WaitForVolumes() && LookAndQuit(); }), 0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << "a name was not handed over";
+    EXPECT_EQ(g_seen.volumes, 1) << "the running copy's absent.vol is not the one named";
+    EXPECT_EQ(g_seen.firstName, "mine.vol");
+    char pick[600];
+    GetPrivateProfileString("Tesmar", "Pick1", "", pick, sizeof pick, "tesmar.ini");
+    EXPECT_EQ(std::string(pick), folder + "/mine.vol");
+}
+
+TEST_F(StartupTest, HandOffTextNamesEachExistingFileInFull) {
+    std::string a = WriteVol("a.vol", 2, 2, 2);
+    std::vector<std::string> unknown;
+    std::string text;
+    {
+        InFolder data(root + "/data");
+        text = HandOffText(("  a.vol  none.vol " + a + " .").c_str(), &unknown);
+    }
+    EXPECT_EQ(HandOffNames(text), (Words{a, a}));
+    EXPECT_EQ(unknown, (Words{"none.vol", "."})) << "a folder is no file";
+    EXPECT_EQ(HandOffText("   ", &unknown), "");
+}
+
 }  // namespace
 
 namespace {
 
 LRESULT SquatterProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
+
+LRESULT FillerProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
+
+// Windows until the window system has room for no more, so that the frame
+// cannot be made.
+void FillTheWindowTable() {
+    WNDCLASS wc;
+    memset(&wc, 0, sizeof wc);
+    wc.lpfnWndProc = FillerProc;
+    wc.lpszClassName = "StartupTestFiller";
+    RegisterClass(&wc);
+    HWND parent = CreateWindow(wc.lpszClassName, "", WS_OVERLAPPED, 0, 0, 8, 8, nullptr, nullptr,
+                               nullptr, nullptr);
+    while (parent && CreateWindow(wc.lpszClassName, "", WS_CHILD, 0, 0, 1, 1, parent, nullptr,
+                                  nullptr, nullptr)) {
+    }
+}
+
+TEST_F(StartupTest, AStartWithoutAFrameLeavesTheSavedRecentFiles) {
+    WriteIni("[Tesmar]\nPick1=/d/kept.vol\nPick2=/d/also.vol\n");
+    // In a child, which need not take its thousands of windows down again.
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        FillTheWindowTable();
+        MessageBoxHistoryClear();
+        int code = RunMain({}, LookAndQuit);
+        bool said = !MessageBoxHistory().empty() &&
+                    MessageBoxHistory().back().text ==
+                        "Tesmar could not create its main window and cannot start.";
+        _exit(code == 1 && said ? 0 : 3);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the start did not fail as it should";
+    char pick[600];
+    GetPrivateProfileString("Tesmar", "Pick1", "", pick, sizeof pick, "tesmar.ini");
+    EXPECT_STREQ(pick, "/d/kept.vol");
+    GetPrivateProfileString("Tesmar", "Pick2", "", pick, sizeof pick, "tesmar.ini");
+    EXPECT_STREQ(pick, "/d/also.vol");
+}
 
 TEST_F(StartupTest, AFrameClassThatCannotBeRegisteredEndsWithAMessage) {
     WNDCLASS wc;
