@@ -17,7 +17,6 @@
 #include "platform/dialogs.h"
 #include "platform/message_box.h"
 #include "platform/resources.h"
-#include "render/render_entry.h"
 #include "scene/color_tables.h"
 #include "scene/remembered_dirs.h"
 #include "scene/view_file_read.h"

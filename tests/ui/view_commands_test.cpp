@@ -162,7 +162,8 @@ TEST_F(ViewCommandsTest, ModeButtonsRenderOnlyWhenTheImageChanges) {
         if (c.isosurfaces) *v->Isosurfaces = {0.5f, 1.0f, 2, 0};
         v->RenderModes = c.modes;
         v->AutoRender = c.autoRender;
-        v->EmptyArray = (int32_t *)std::malloc(16);
+        ViewRenderOrBlink(w, 0);  // builds the render caches
+        ASSERT_NE(v->EmptyArray, nullptr);
         int before = renders;
         Send(w, c.button);
         EXPECT_EQ(renders - before, c.renders);
@@ -193,7 +194,9 @@ TEST_F(ViewCommandsTest, ABuiltInColourTableLeavesTheOpacities) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.table);
         v->AutoRender = c.autoRender;
-        v->EmptyArray = (int32_t *)std::malloc(16);
+        ViewRenderOrBlink(w, 0);  // builds the render caches
+        const int32_t *caches = v->EmptyArray;
+        ASSERT_NE(caches, nullptr);
         int before = renders;
         Send(w, IDM_COLORTABLE_FIRST + c.table);
         float r[256], g[256], b[256];
@@ -202,7 +205,7 @@ TEST_F(ViewCommandsTest, ABuiltInColourTableLeavesTheOpacities) {
         EXPECT_EQ(std::memcmp(v->GreenTable, g, sizeof g), 0);
         EXPECT_EQ(std::memcmp(v->BlueTable, b, sizeof b), 0);
         for (int i = 0; i < 256; i++) ASSERT_EQ(v->AlphaTable[i], (float)i / 512.0f) << i;
-        EXPECT_NE(v->EmptyArray, nullptr) << "the opacities, and so the caches, are as before";
+        EXPECT_EQ(v->EmptyArray, caches) << "the opacities, and so the caches, are as before";
         EXPECT_EQ(renders - before, c.renders);
         Pump();
     }
