@@ -9,18 +9,12 @@
 #include <set>
 #include <string>
 
+#include "program_on_display.h"
 #include "support/display_session.h"
 
 namespace {
 
 using namespace display_session;
-
-void WriteText(const std::string &path, const std::string &text) {
-    FILE *f = std::fopen(path.c_str(), "w");
-    ASSERT_NE(f, nullptr) << path;
-    std::fputs(text.c_str(), f);
-    std::fclose(f);
-}
 
 // What a program prints, read back whole.
 std::string Output(const std::vector<std::string> &args) {
@@ -39,37 +33,14 @@ std::string Output(const std::vector<std::string> &args) {
     return text;
 }
 
-struct SaveImageOnADisplay : ::testing::Test {
-    std::string xvfb, xdotool, import, convert, identify;
-    std::string root, shots, name;
-    pid_t server = -1, app = -1;
-
+struct SaveImageOnADisplay : ::testing::Test, ProgramOnDisplay {
+    std::string identify;
     void SetUp() override {
-        xvfb = FindProgram("Xvfb");
-        xdotool = FindProgram("xdotool");
-        import = FindProgram("import");
-        convert = FindProgram("convert");
         identify = FindProgram("identify");
-        if (xvfb.empty() || xdotool.empty() || import.empty() || convert.empty() ||
-            identify.empty())
+        if (identify.empty() || !Prepare("save_image_display_out"))
             GTEST_SKIP() << "Xvfb, xdotool or ImageMagick is not installed";
-        char tmpl[] = "/tmp/tesmar-save-image-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root = tmpl;
-        // The screenshots stay in the build folder for a person to look at.
-        shots = std::string(TESMAR_BINARY_DIR) + "/save_image_display_out";
-        RunToEnd({"/bin/rm", "-rf", shots}, {});
-        RunToEnd({"/bin/mkdir", "-p", shots}, {});
     }
-    void TearDown() override {
-        Stop(app);
-        Stop(server);
-        if (!root.empty()) RunToEnd({"/bin/rm", "-rf", root}, {});
-    }
-    bool Shot(const std::string &label, Image *img) {
-        return Screenshot(import, convert, name, shots + "/" + label + ".png", img);
-    }
-    bool Xdo(const std::vector<std::string> &args) { return XdoTool(xdotool, name, args); }
+    void TearDown() override { End(); }
 };
 
 // The warning icon of a message box is drawn in pure yellow, which nothing
@@ -77,30 +48,9 @@ struct SaveImageOnADisplay : ::testing::Test {
 bool WarningShown(const Image &img) { return FindColour(img, 0xFFFF00).count > 100; }
 
 TEST_F(SaveImageOnADisplay, ANameNeedsAnImageExtensionAndTheSavedFileIsTheView) {
-    std::string program = std::string(TESMAR_BINARY_DIR) + "/tesmar";
-    std::string sample = std::string(TESMAR_SOURCE_DIR) + "/data/sample.vol";
-    ASSERT_TRUE(Executable(program.c_str())) << program;
-    std::string config = root + "/config", runtime = root + "/runtime", views = root + "/views",
-                images = root + "/images";
-    RunToEnd({"/bin/mkdir", "-p", config + "/tesmar", runtime, views, images}, {});
-    RunToEnd({"/bin/chmod", "700", runtime}, {});
-    WriteText(config + "/tesmar/tesmar.ini",
-              "[Tesmar]\nViewDir=" + views + "\nImageDir=" + images + "\n");
-    WriteText(views + "/default.tvw", "AutoRender On\n");
-
-    int display = FreeDisplayNumber();
-    ASSERT_GE(display, 0) << "no free display number";
-    name = ":" + std::to_string(display);
-    server = Spawn({xvfb, name, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {}, "");
-    ASSERT_TRUE(
-        WaitFor([&] { return Exists("/tmp/.X11-unix/X" + std::to_string(display)); }, 10000))
-        << "the X server did not start";
-    app = Spawn({program, sample},
-                {"DISPLAY=" + name, "TESMAR_BACKEND=sdl", "SDL_AUDIODRIVER=dummy",
-                 "XDG_CONFIG_HOME=" + config, "XDG_RUNTIME_DIR=" + runtime},
-                "");
-    std::printf("screenshots: %s\n", shots.c_str());
-    std::fflush(stdout);
+    std::string images = root + "/images";
+    RunToEnd({"/bin/mkdir", "-p", images}, {});
+    ASSERT_NO_FATAL_FAILURE(Start("ImageDir=" + images + "\n"));
 
     // The first render is up: the view's navy caption, many colours below.
     Image img;
