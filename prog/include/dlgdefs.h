@@ -135,6 +135,12 @@
 /* The Open dialog's Info button. */
 #define IDC_OPEN_INFO 2300
 
+/* Save Image: the platform's Save dialog with two check boxes below
+ * "&Read Only". */
+#define DLG_SAVE_IMAGE 75
+#define IDC_SAVE_COMPRESS 514
+#define IDC_SAVE_EIGHT_BIT 612
+
 #include "dlgdefs_view.h"
 
 #endif

@@ -57,7 +57,8 @@ struct OPENFILENAME {
 // to the hook when the selection of the file list or the file type combo
 // changes: wParam the control's id, lParam MAKELPARAM(index, CD_LBSELCHANGE).
 // The name message goes to the hook with the filled OPENFILENAME as lParam
-// just before a name is accepted; a non-zero answer refuses the name and
+// before a name is accepted, and before the Save dialog asks whether an
+// existing file may be replaced; a non-zero answer refuses the name and
 // keeps the dialog open.
 #define LBSELCHSTRING "commdlg_LBSelChangedNotify"
 #define FILEOKSTRING "commdlg_FileNameOK"

@@ -268,19 +268,21 @@ void TryAccept(HWND dlg, FileDialog *d) {
         Warn(dlg, path + "\nThe file does not exist.\nCheck the name and try again.");
         return;
     }
-    if (d->save && (ofn->Flags & OFN_OVERWRITEPROMPT) && exists) {
-        std::string caption;
-        std::string q = path + " already exists.\nDo you want to replace it?";
-        if (MessageBox(dlg, q.c_str(), Caption(dlg, &caption), MB_YESNO | MB_ICONWARNING) != IDYES)
-            return;
-    }
     if (!FillResult(dlg, d, path)) {
         g_lastError = FNERR_BUFFERTOOSMALL;
         d->failed = true;
         EndDialog(dlg, 0);
         return;
     }
+    // The program's check comes before the question, so a name it refuses
+    // is never offered for replacing.
     if (CallHook(dlg, d, d->nameOkMessage, 0, (LPARAM)ofn)) return;
+    if (d->save && (ofn->Flags & OFN_OVERWRITEPROMPT) && exists) {
+        std::string caption;
+        std::string q = path + " already exists.\nDo you want to replace it?";
+        if (MessageBox(dlg, q.c_str(), Caption(dlg, &caption), MB_YESNO | MB_ICONWARNING) != IDYES)
+            return;
+    }
     if (!(ofn->Flags & OFN_NOCHANGEDIR)) {
         if (chdir(FolderOf(path).c_str()) != 0) {
             // The name stands; only the current folder stays where it was.

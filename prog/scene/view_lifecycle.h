@@ -26,7 +26,7 @@ void ViewDestroy(View *view);
 // A new image area of width x height window pixels and a new Pixmap for it.
 // The rendered image is the area divided by PixmapBlockSize, at least 1 x 1
 // even for a minimised window. 1, or 0 after "Couldn't allocate view." with
-// the view left without a Pixmap.
+// the view unchanged: its old Pixmap, sizes and scales.
 int ViewResize(View *view, int width, int height);
 
 #endif

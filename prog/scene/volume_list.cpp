@@ -161,6 +161,18 @@ void VolumeClose(Volume *v) {
         SendMessage(MdiClient, WM_MDIREFRESHMENU, 0, 0);
         DrawMenuBar(FrameWindow);
     }
+    // A window whose procedure is running (Close from its own command) is
+    // destroyed only once that returns: its view is still listed here and
+    // must not reach the freed volume then.
+    for (View *view = v->Views; view;) {
+        View *next = view->Next;
+        view->Next = view->Prev = nullptr;
+        view->Volume = nullptr;
+        view->HasVolume = 0;
+        view = next;
+    }
+    v->Views = nullptr;
+    v->ViewCount = 0;
     VolumeFree(v);
 }
 

@@ -34,7 +34,9 @@ void VolumeListAdd(Volume *v);
 void VolumeFree(Volume *v);
 
 // Unlinks the volume, clears CurrentVolume when it was that one, closes its
-// view windows and frees it. None is ignored.
+// view windows and frees it. A window the window system destroys later (its
+// procedure is running) keeps a view of no volume until then. None is
+// ignored.
 void VolumeClose(Volume *v);
 void VolumeCloseAll();
 

@@ -8,11 +8,8 @@ const CommandRow *CommandRowFind(const CommandRow *rows, size_t count, int id) {
     return nullptr;
 }
 
-bool CommandRowEnabled(const CommandRow *row) {
-    if (!row) return false;
-    switch (row->EnabledWhen) {
-    case EnabledAlways: return true;
-    case EnabledWithView: return CurrentView != nullptr;
-    }
-    return false;
-}
+bool EnabledAlways() { return true; }
+
+bool EnabledWithView() { return CurrentView != nullptr; }
+
+bool CommandRowEnabled(const CommandRow *row) { return row && row->EnabledWhen(); }

@@ -11,18 +11,17 @@
 
 struct View;
 
-// When the menu item of a command is enabled.
-enum CommandEnabledWhen {
-    EnabledAlways,
-    EnabledWithView,  // only while CurrentView exists
-};
+// When the menu item of a command is enabled: the two answers most rows
+// give. A row with a condition of its own brings its own predicate.
+bool EnabledAlways();
+bool EnabledWithView();  // only while CurrentView exists
 
 struct CommandRow {
     int First, Last;  // the ids covered, both included
     // window: the window the command reached; view: CurrentView, null
     // when there is none.
     void (*Run)(HWND window, View *view, int id);
-    CommandEnabledWhen EnabledWhen;
+    bool (*EnabledWhen)();
 };
 
 // The row of rows[0..count) that covers id, or null.

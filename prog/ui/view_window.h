@@ -64,8 +64,8 @@ int ViewRenderOrBlink(HWND window, int blink);
 void ToolButtonDraw(HWND window, View *view, int pressed);
 
 // The commands that reach a view window (menu, accelerators, tool strip):
-// the row of the window's table for the id runs on CurrentView, and
-// nothing happens without a view or a row. Answers 0.
+// the row of the window's table for the id runs on CurrentView while its
+// menu item would be enabled; nothing happens otherwise. Answers 0.
 int ViewOnCommand(HWND window, int id);
 // The view window's row for a command, or null.
 const CommandRow *ViewCommandFind(int id);

@@ -1,36 +1,57 @@
-// The view window's commands: Render, Auto Render, the render time, Set
-// View Position and the tool strip. The frame greys the menu items of
-// every other command it forwards.
+// The view window's commands: the menu's and accelerators' view commands,
+// the built-in colour tables and the tool strip. The frame greys the menu
+// items of every command it forwards that has no row here.
 #include <cstdlib>
 #include <iterator>
+#include <utility>
 
 #include "core/error_box.h"
 #include "dlgdefs.h"
+#include "file_kind.h"
+#include "formats/file_kinds.h"
+#include "formats/hdf_volume_write.h"
+#include "formats/image_export.h"
+#include "formats/small_volume.h"
 #include "globals.h"
+#include "imaging/color_reduce.h"
 #include "platform/dialogs.h"
+#include "platform/message_box.h"
 #include "platform/resources.h"
-#include "render/render_entry.h"
+#include "scene/color_tables.h"
+#include "scene/remembered_dirs.h"
+#include "scene/view_file_read.h"
+#include "scene/view_file_write.h"
+#include "scene/view_lifecycle.h"
+#include "scene/volume_list.h"
 #include "ui/command_table.h"
+#include "ui/file_name_dialog.h"
 #include "ui/mouse_manipulation.h"
+#include "ui/save_image_dialog.h"
 #include "ui/status_bar.h"
 #include "ui/view_position_dialog.h"
 #include "ui/view_window.h"
 #include "view.h"
+#include "volume.h"
 
 namespace {
 
-// A changed view is rendered at once with Auto Render; otherwise its image
-// area is only repainted and the new settings wait for the next Render.
+const char kCloseQuestion[] = "This will close all views of the current volume, and remove the "
+                              "volume from memory.  Is that what you want to do?";
+
+// A change that the next render shows: rendered at once with Auto Render,
+// otherwise left for the user's Render.
 void RenderIfAuto(HWND window, View *view) {
-    if (view->AutoRender) {
-        ViewRenderOrBlink(window, 0);
-        return;
-    }
+    if (view->AutoRender) ViewRenderOrBlink(window, 0);
+}
+
+// The image area is painted again from the Pixmap as it is; without
+// erasing, so it does not flash black first.
+void Invalidate(HWND window) {
     if (!window || !IsWindow(window)) return;
     RECT area;
     GetClientRect(window, &area);
     area.left = VIEW_TOOL_STRIP_WIDTH;
-    if (area.right > area.left) InvalidateRect(window, &area, TRUE);
+    if (area.right > area.left) InvalidateRect(window, &area, FALSE);
 }
 
 // The undo slot takes the position before the dialog, so Undo after OK
@@ -45,6 +66,98 @@ void SetViewPosition(HWND window, View *view, int) {
     }
     if (r != 0) RenderIfAuto(window, view);
 }
+
+void Undo(HWND window, View *view, int) {
+    std::swap(view->Transform, view->UndoTransform);
+    if (view->AutoRender)
+        ViewRenderOrBlink(window, 0);
+    else
+        Invalidate(window);
+}
+
+// Only the colours change: the opacities, and with them the render
+// caches, stay as they are.
+void ChooseColorTable(HWND window, View *view, int id) {
+    ColorTablesLoad(id, view->RedTable, view->GreenTable, view->BlueTable);
+    RenderIfAuto(window, view);
+}
+
+void SaveData(HWND window, View *view, int) {
+    char path[512];
+    OPENFILENAME ofn = FileNameRequest(window, FilterSaveData, 1, VolumeDirGet(), "Save Data As",
+                                       path, sizeof path);
+    ofn.lpstrDefExt = "HDF";
+    ofn.Flags |= OFN_OVERWRITEPROMPT;
+    if (!GetSaveFileName(&ofn)) return;
+    switch (FileKindFromName(path)) {
+    case FileKindHdf: HdfSaveVolume(view->Volume, path); break;
+    case FileKindRaw: RawVolumeWrite(view->Volume, path); break;
+    default: ErrorBox("Unrecognized file type", "Error"); break;
+    }
+}
+
+// Runs inside the procedure of a window it destroys: the window system
+// destroys it once the procedure returns, so after VolumeClose neither the
+// view nor its window is touched again.
+void CloseVolume(HWND window, View *view, int) {
+    Volume *volume = CurrentVolume ? CurrentVolume : view->Volume;
+    if (!volume) return;
+    if (MessageBox(window, kCloseQuestion, "File Close", MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    Volume *neighbour = volume->Next ? volume->Next : volume->Prev;
+    VolumeClose(volume);
+    if (neighbour && neighbour->Views && IsWindow(neighbour->Views->Window))
+        SendMessage(MdiClient, WM_MDIACTIVATE, (WPARAM)neighbour->Views->Window, 0);
+}
+
+void SaveImage(HWND window, View *, int) {
+    char path[512];
+    if (!SaveImageNameAsk(window, "Save Image", true, path, sizeof path)) return;
+    if (ImageFileSave(path, (SaveFlags & kSaveCompress) ? 1 : 0,
+                      (SaveFlags & kSaveEightBit) ? 1 : 0))
+        StatusSetText(IDS_IMAGE_SAVED, 1);
+}
+
+void SaveView(HWND window, View *view, int) {
+    if (!CurrentVolume) return;
+    char path[512];
+    OPENFILENAME ofn =
+        FileNameRequest(window, FilterView, 1, ViewDirGet(), "Save View", path, sizeof path);
+    ofn.lpstrDefExt = "TVW";
+    ofn.Flags |= OFN_OVERWRITEPROMPT;
+    if (!GetSaveFileName(&ofn)) return;
+    if (ViewFileWrite(path, view) != 0) ErrorBox("Couldn't write view file.", nullptr);
+}
+
+// A saved view may bring another window size or pixel scale: the image is
+// made anew for them before the render. When that fails the view keeps its
+// old image at its old scale.
+void ResizeIfPending(View *view, int32_t oldBlockSize) {
+    if (!(view->RenderFlags & ResizePending)) return;
+    view->RenderFlags &= ~ResizePending;
+    if (!ViewResize(view, view->WindowWidth, view->WindowHeight))
+        view->PixmapBlockSize = oldBlockSize;
+}
+
+// Renders whatever the read did: what it read before a bad entry stays.
+void ReadView(HWND window, View *view, int) {
+    char path[512];
+    OPENFILENAME ofn =
+        FileNameRequest(window, FilterView, 1, ViewDirGet(), "Read View", path, sizeof path);
+    ofn.lpstrDefExt = "TVW";
+    ofn.Flags |= OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST;
+    if (!GetOpenFileName(&ofn)) return;
+    int32_t blockSize = view->PixmapBlockSize;
+    if (ViewFileRead(path, view) != 0) ErrorBox("Couldn't read view file.", nullptr);
+    ViewDirSet(path, 1);
+    ResizeIfPending(view, blockSize);
+    Invalidate(window);
+    UpdateWindow(window);
+    ViewRenderOrBlink(window, 0);
+}
+
+// Merging needs only loaded volumes, not the view the command reached.
+bool PalettesMergeable() { return PaletteCanMerge() != 0; }
 
 void SelectTool(HWND window, View *view, int tool) {
     ToolButtonDraw(window, view, 0);
@@ -70,13 +183,14 @@ void ToggleAutoRender(HWND window, View *view, int) {
     if (view->AutoRender) ViewRenderOrBlink(window, 0);
 }
 
-// The volume bit changes the image only while planes or isosurfaces are on
-// show: without them the volume is shown whatever the bit says.
+// A mode button renders only when the flip changes what is shown. The
+// volume bit does so only while planes or isosurfaces are on show: without
+// them the volume is shown whatever the bit says.
 void ToggleVolumeMode(HWND window, View *view, int id) {
     ToggleMode(window, view, id, VolumeMode);
-    if (view->AutoRender && (((view->RenderModes & IsosurfaceMode) && view->IsosurfaceCount > 0) ||
-                             ((view->RenderModes & SliceMode) && view->SectionPlaneCount > 0)))
-        ViewRenderOrBlink(window, 0);
+    if (((view->RenderModes & IsosurfaceMode) && view->IsosurfaceCount > 0) ||
+        ((view->RenderModes & SliceMode) && view->SectionPlaneCount > 0))
+        RenderIfAuto(window, view);
 }
 
 void TogglePlanesMode(HWND window, View *view, int id) {
@@ -89,8 +203,22 @@ void ToggleIsosurfacesMode(HWND window, View *view, int id) {
     if (view->IsosurfaceCount > 0) RenderIfAuto(window, view);
 }
 
-// Every row needs a view: ViewOnCommand runs them on CurrentView only.
+// A row runs only while its menu item would be enabled; every row but
+// Merge Palettes therefore has CurrentView.
 const CommandRow kViewCommands[] = {
+    {IDM_COLORTABLE_FIRST, IDM_COLORTABLE_FIRST + COLOR_TABLE_COUNT - 1, ChooseColorTable,
+     EnabledWithView},
+    {IDM_SAVE_DATA_AS, IDM_SAVE_DATA_AS, SaveData, EnabledWithView},
+    {IDM_CLOSE, IDM_CLOSE, CloseVolume, EnabledWithView},
+    {IDM_SAVE_IMAGE, IDM_SAVE_IMAGE, SaveImage, EnabledWithView},
+    {IDM_SAVE_VIEW, IDM_SAVE_VIEW, SaveView, EnabledWithView},
+    {IDM_READ_VIEW, IDM_READ_VIEW, ReadView, EnabledWithView},
+    {IDM_MERGE_PALETTES, IDM_MERGE_PALETTES,
+     [](HWND, View *, int) {
+         if (VolumeList) PaletteMerge(VolumeList);
+     },
+     PalettesMergeable},
+    {IDM_UNDO, IDM_UNDO, Undo, EnabledWithView},
     {IDM_RENDER, IDM_RENDER, [](HWND window, View *, int) { ViewRenderOrBlink(window, 0); },
      EnabledWithView},
     {IDM_AUTO_RENDER, IDM_AUTO_RENDER, ToggleAutoRender, EnabledWithView},
@@ -119,8 +247,7 @@ const CommandRow *ViewCommandFind(int id) {
 bool ViewCommandEnabled(int id) { return CommandRowEnabled(ViewCommandFind(id)); }
 
 int ViewOnCommand(HWND window, int id) {
-    View *view = CurrentView;
-    if (!view) return 0;
-    if (const CommandRow *row = ViewCommandFind(id)) row->Run(window, view, id);
+    const CommandRow *row = ViewCommandFind(id);
+    if (row && CommandRowEnabled(row)) row->Run(window, CurrentView, id);
     return 0;
 }

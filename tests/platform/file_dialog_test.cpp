@@ -200,6 +200,36 @@ TEST_F(FileDialogTest, OverwriteQuestionAndDefaultExtension) {
     EXPECT_EQ(boxes[0].type & MB_TYPEMASK, MB_YESNO);
 }
 
+// The program's check of a name comes before the overwrite question, so an
+// existing file whose name the program refuses is never offered for
+// replacing; an accepted existing one still is.
+TEST_F(FileDialogTest, ARefusedNameIsNeverOfferedForReplacing) {
+    std::vector<std::string> offered;
+    g_hook = [&](HWND dlg, UINT msg, WPARAM, LPARAM lp) -> UINT_PTR {
+        if (msg == WM_INITDIALOG) {
+            TypeNameAndPressOk(dlg, "notes.txt");
+            return 1;
+        }
+        if (msg != nameOk) return 0;
+        std::string name = ((OPENFILENAME *)lp)->lpstrFile;
+        offered.push_back(name);
+        EXPECT_TRUE(MessageBoxHistory().empty()) << "asked before the program's check";
+        if (name == tmp / "notes.txt") {
+            TypeNameAndPressOk(dlg, "a.hdf");
+            return 1;
+        }
+        return 0;
+    };
+    MessageBoxSetAnswer(IDYES);
+    ofn.Flags |= OFN_OVERWRITEPROMPT;
+    ASSERT_TRUE(GetSaveFileName(&ofn));
+    EXPECT_EQ(offered, (std::vector<std::string>{tmp / "notes.txt", tmp / "a.hdf"}));
+    const auto &boxes = MessageBoxHistory();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, tmp / "a.hdf" + " already exists.\nDo you want to replace it?");
+    EXPECT_STREQ(file, (tmp / "a.hdf").c_str());
+}
+
 TEST_F(FileDialogTest, ErrorsAreReportedNotShown) {
     struct Case {
         const char *what;

@@ -336,20 +336,31 @@ TEST_F(ViewLife, ResizeSetsImageAndScale) {
     ViewDestroy(view);
 }
 
-TEST_F(ViewLife, ResizeFailureLeavesNoPixmap) {
+TEST_F(ViewLife, ResizeFailureKeepsTheOldImageAndScale) {
     Volume *volume = MakeVolume(8, 8, 8);
     View *view = ViewCreate(volume, nullptr);
     ASSERT_NE(view, nullptr);
+    ASSERT_EQ(ViewResize(view, 80, 60), 1);
     view->RenderFlags = 0;
+    Pixmap *before = view->Pixmap;
+    const View kept = *view;
     ViewAllocFailCountdown = 1;
+    view->PixmapBlockSize = 4;
     EXPECT_EQ(ViewResize(view, 100, 100), 0);
-    EXPECT_EQ(view->Pixmap, nullptr);
-    EXPECT_EQ(view->RenderFlags, ImageInvalid);
+    EXPECT_EQ(view->Pixmap, before);
+    EXPECT_EQ(view->Pixmap->Width, 80);
+    EXPECT_EQ(view->WindowWidth, kept.WindowWidth);
+    EXPECT_EQ(view->WindowHeight, kept.WindowHeight);
+    EXPECT_EQ(view->ImageWidth, kept.ImageWidth);
+    EXPECT_EQ(view->ImageHeight, kept.ImageHeight);
+    EXPECT_EQ(view->PixelsPerUnit, kept.PixelsPerUnit);
+    EXPECT_EQ(view->ImageUnitsPerPixel, kept.ImageUnitsPerPixel);
+    EXPECT_EQ(view->RenderFlags, 0u) << "the old image is still a finished one";
     EXPECT_EQ(Messages(), std::vector<std::string>{"Couldn't allocate view."});
-    // A later resize recovers the view.
+    // The next resize takes the new scale.
     EXPECT_EQ(ViewResize(view, 64, 32), 1);
     ASSERT_NE(view->Pixmap, nullptr);
-    EXPECT_EQ(view->Pixmap->Width, 64);
+    EXPECT_EQ(view->Pixmap->Width, 16);
     ViewDestroy(view);
 }
 

@@ -14,18 +14,12 @@
 #include <set>
 #include <string>
 
+#include "program_on_display.h"
 #include "support/display_session.h"
 
 namespace {
 
 using namespace display_session;
-
-void WriteText(const std::string &path, const std::string &text) {
-    FILE *f = std::fopen(path.c_str(), "w");
-    ASSERT_NE(f, nullptr) << path;
-    std::fputs(text.c_str(), f);
-    std::fclose(f);
-}
 
 // Where the view's image lies on the screen: right of the 29-pixel tool
 // strip under the active view's navy caption, as wide as the caption less
@@ -79,35 +73,13 @@ SolidCount CountSolid(const Image &img, int left, int top, int right, int bottom
     return c;
 }
 
-struct MouseDragOnADisplay : ::testing::TestWithParam<BoxStyle> {
-    std::string xvfb, xdotool, import, convert;
-    std::string root, shots, name;
-    pid_t server = -1, app = -1;
-
+struct MouseDragOnADisplay : ::testing::TestWithParam<BoxStyle>, ProgramOnDisplay {
     void SetUp() override {
-        xvfb = FindProgram("Xvfb");
-        xdotool = FindProgram("xdotool");
-        import = FindProgram("import");
-        convert = FindProgram("convert");
-        if (xvfb.empty() || xdotool.empty() || import.empty() || convert.empty())
+        if (!Prepare("mouse_drag_display_out/" + std::string(GetParam().name)))
             GTEST_SKIP() << "Xvfb, xdotool or ImageMagick is not installed";
-        char tmpl[] = "/tmp/tesmar-drag-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root = tmpl;
-        // The screenshots stay in the build folder for a person to look at.
-        shots = std::string(TESMAR_BINARY_DIR) + "/mouse_drag_display_out/" + GetParam().name;
-        RunToEnd({"/bin/rm", "-rf", shots}, {});
-        RunToEnd({"/bin/mkdir", "-p", shots}, {});
     }
-    void TearDown() override {
-        Stop(app);
-        Stop(server);
-        if (!root.empty()) RunToEnd({"/bin/rm", "-rf", root}, {});
-    }
+    void TearDown() override { End(); }
 
-    bool Shot(const std::string &label, Image *img) {
-        return Screenshot(import, convert, name, shots + "/" + label + ".png", img);
-    }
     // Screenshots until two in a row are the same: the screen has settled.
     bool ShotSettled(const std::string &label, Image *img) {
         Image next;
@@ -121,37 +93,11 @@ struct MouseDragOnADisplay : ::testing::TestWithParam<BoxStyle> {
             },
             10000);
     }
-    bool Xdo(const std::vector<std::string> &args) { return XdoTool(xdotool, name, args); }
 };
 
 TEST_P(MouseDragOnADisplay, RotateDragShowsTheBoxAndRendersOnRelease) {
     const BoxStyle &style = GetParam();
-    std::string program = std::string(TESMAR_BINARY_DIR) + "/tesmar";
-    std::string sample = std::string(TESMAR_SOURCE_DIR) + "/data/sample.vol";
-    ASSERT_TRUE(Executable(program.c_str())) << program;
-
-    // Settings and the hand-off socket in folders of the test's own, so a
-    // copy the user runs is neither reached nor changed.
-    std::string config = root + "/config", runtime = root + "/runtime", views = root + "/views";
-    RunToEnd({"/bin/mkdir", "-p", config + "/tesmar", runtime, views}, {});
-    RunToEnd({"/bin/chmod", "700", runtime}, {});
-    WriteText(config + "/tesmar/tesmar.ini", "[Tesmar]\nViewDir=" + views + "\n" + style.settings);
-    // Every new view applies the default view, so this one renders by
-    // itself after a drag.
-    WriteText(views + "/default.tvw", "AutoRender On\n");
-
-    int display = FreeDisplayNumber();
-    ASSERT_GE(display, 0) << "no free display number";
-    name = ":" + std::to_string(display);
-    server = Spawn({xvfb, name, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {}, "");
-    ASSERT_TRUE(
-        WaitFor([&] { return Exists("/tmp/.X11-unix/X" + std::to_string(display)); }, 10000))
-        << "the X server did not start";
-    app = Spawn({program, sample},
-                {"DISPLAY=" + name, "TESMAR_BACKEND=sdl", "SDL_AUDIODRIVER=dummy",
-                 "XDG_CONFIG_HOME=" + config, "XDG_RUNTIME_DIR=" + runtime},
-                "");
-    std::printf("screenshots: %s\n", shots.c_str());
+    ASSERT_NO_FATAL_FAILURE(Start(style.settings));
 
     // The first render: the splash is gone (its white panel), the view's
     // navy caption is up and its image holds many colours.
