@@ -56,7 +56,7 @@ struct FixedAxisWalk {
         constexpr int32_t lastIndexDrop = OverVoxels ? 0 : 1;
         for (int i = 0; i < 3; i++) {
             int32_t d = ray->DirFx[i], o = ray->OriginFx[i], tp = ray->TPerVoxelFx[i];
-            int32_t high = OverVoxels ? FixAdd(c->CropHigh[i], FixOne) : c->CropHigh[i];
+            int32_t high = OverVoxels ? FixAdd(c->CropHigh[i], kFixOne) : c->CropHigh[i];
             tpv[i] = FixAbs(tp);
             int32_t outI;
             if (d > 2) {
@@ -71,9 +71,9 @@ struct FixedAxisWalk {
                 s[i] = 0;
                 k[i] = o >> 16;
                 if (k[i] < c->CropMin[i] || k[i] > c->CropMax[i] - lastIndexDrop) inside = false;
-                tIn[i] = FixMinusInfinity;
-                outI = FixInfinity;
-                last[i] = next[i] = ParallelCrossing;
+                tIn[i] = kFixMinusInfinity;
+                outI = kFixInfinity;
+                last[i] = next[i] = kParallelCrossing;
             }
             if (i == 0) {
                 t = tIn[0];
@@ -91,7 +91,7 @@ struct FixedAxisWalk {
     // The cut-out's share of [t, tOut]; the lit walks also learn the cut
     // face they enter through. False when nothing is left to walk.
     template <bool Lit> bool ClipToCutout(int32_t normal[3], int *face) {
-        if (!(c->Flags & CutoutFlagBit)) return true;
+        if (!(c->Flags & kCutoutFlagBit)) return true;
         if constexpr (Lit)
             restart = ClipCutoutFixedNormal(normal, face, &restartT, &t, &tOut, c, ray);
         else
@@ -124,7 +124,7 @@ struct FixedAxisWalk {
         int32_t b[3], count[3];
         for (int i = 0; i < 3; i++) {
             if (s[i] == 0) {
-                b[i] = FixInfinity;
+                b[i] = kFixInfinity;
                 count[i] = 0;
                 continue;
             }

@@ -94,7 +94,7 @@ CellOutcome CrossLevels(FloatWalk &w, const IsoScan &scan, CellShades *shades, i
     for (int n = 0; n < scan.count; n++) {
         int j = up ? n : scan.count - 1 - n;
         const IsosurfaceLevel &level = scan.levels[j];
-        float L = level.Value * IsoByteScale;
+        float L = level.Value * kIsoByteScale;
         if (!((fu <= L && L <= fw) || (fw <= L && L <= fu))) continue;
         float tj = wv == u ? t0 : t0 + (L - fu) * (t1 - t0) * k;
         if (tj > w.tOut) {
@@ -154,9 +154,9 @@ bool IsoScanSetup(IsoScan *scan, const FloatRenderContext *c, bool single, bool 
     scan->count = view->IsosurfaceCount;
     scan->single = single;
     scan->variableOpacity = variableOpacity;
-    scan->l0 = FloatToInt32Sat(scan->levels[0].Value * IsoByteScale);
-    scan->l1 = FloatToInt32Sat(scan->levels[scan->count - 1].Value * IsoByteScale);
-    scan->L = scan->levels[0].Value * IsoByteScale;
+    scan->l0 = FloatToInt32Sat(scan->levels[0].Value * kIsoByteScale);
+    scan->l1 = FloatToInt32Sat(scan->levels[scan->count - 1].Value * kIsoByteScale);
+    scan->L = scan->levels[0].Value * kIsoByteScale;
     scan->b = FloatToInt32Sat(scan->L);
     scan->op = LevelOpacity(scan->levels[0], LevelByte(scan->L), *scan, c);
     return true;

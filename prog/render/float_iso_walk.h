@@ -13,7 +13,7 @@ struct IsosurfaceLevel;
 
 // A level's byte value is Value x this, a float left untruncated: just
 // below 256 (bits 0x437FFFBE), so that a level of 1.0 stays within byte 255.
-constexpr float IsoByteScale = 255.99899291992188f;
+constexpr float kIsoByteScale = 255.99899291992188f;
 
 struct IsoScan {
     const IsosurfaceLevel *levels;  // sorted by ascending Value

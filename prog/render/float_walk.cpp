@@ -16,7 +16,7 @@ int32_t Trunc(float v) { return FloatToInt32Sat(v); }
 // Quarter values index the 1024-entry tables; only a broken ray gets
 // outside 0..1023, and it must not read beyond them.
 int32_t Quarter(float value) {
-    return std::clamp(Trunc(4.0f * value), 0, PreintegratedTableSize - 1);
+    return std::clamp(Trunc(4.0f * value), 0, kPreintegratedTableSize - 1);
 }
 
 float Lerp(float a, float b, float f) { return a + (b - a) * f; }
@@ -41,7 +41,7 @@ void FloatWalk::Start(float startOpacity) {
     cutFace = false;
     cutNormal[0] = cutNormal[1] = cutNormal[2] = 0.0f;
     planes = false;
-    V = FarParameter;
+    V = kFarParameter;
     K = 0;
 }
 
@@ -58,12 +58,12 @@ bool FloatWalk::ClipToCropBox(int secondary) {
             if (o < 0.0f) index -= 1;
             if (index < c->CropMin[a] || index >= c->CropMax[a]) inside = false;
             k[a] = index;
-            entryT[a] = -FarParameter;
-            exitT[a] = FarParameter;
+            entryT[a] = -kFarParameter;
+            exitT[a] = kFarParameter;
             s[a] = 0;
             fixedPos[a] = o - static_cast<float>(index);
             p[a] = 0.0f;
-            last[a] = next[a] = FarParameter;
+            last[a] = next[a] = kFarParameter;
         } else {
             bool up = d >= 1e-7;
             s[a] = up ? 1 : -1;
@@ -187,15 +187,15 @@ float FloatWalk::EntryShade() const {
 
 void FloatWalk::SetupPlanes() {
     planes = (c->Mode & SliceMode) != 0;
-    V = FarParameter;
+    V = kFarParameter;
     K = 0;
-    for (int l = 0; l < SliceListCount; l++) {
+    for (int l = 0; l < kSliceListCount; l++) {
         listActive[l] = false;
         NextIndex[l] = -1;
         NextT[l] = tOut + 1.0f;
     }
     if (!planes) return;
-    for (int l = 3; l < SliceListCount; l++) {
+    for (int l = 3; l < kSliceListCount; l++) {
         SliceList &list = c->SliceLists[l];
         if (shadow || (c->Flags & PerspectiveFlag)) {
             float v = Dot(list.Normal, ray->Advance);
@@ -225,7 +225,7 @@ void FloatWalk::SetupPlanes() {
         R[l] = ray->TPerVoxel[l];
     }
     bool any = false;
-    for (int l = 0; l < SliceListCount; l++) {
+    for (int l = 0; l < kSliceListCount; l++) {
         if (!listActive[l]) continue;
         const SliceList &list = c->SliceLists[l];
         if (R[l] > 0.0f) {
@@ -261,7 +261,7 @@ void FloatWalk::SetupPlanes() {
 void FloatWalk::ChooseNextPlane() {
     bool any = false;
     V = tOut + 1.0f;
-    for (int l = 0; l < SliceListCount; l++) {
+    for (int l = 0; l < kSliceListCount; l++) {
         if (!listActive[l]) continue;
         if (!any || NextT[l] < V) {
             V = NextT[l];
@@ -332,8 +332,8 @@ bool FloatWalk::ValueAtPlaneHit(int *vi) const {
 void FloatWalk::SetupIsosurfaces() {
     const View *view = c->View;
     if (view->IsosurfaceCount > 0 && (c->Mode & IsosurfaceMode)) {
-        L0 = Trunc(view->Isosurfaces[0].Value * IsoQuarterScale);
-        L1 = Trunc(view->Isosurfaces[view->IsosurfaceCount - 1].Value * IsoQuarterScale);
+        L0 = Trunc(view->Isosurfaces[0].Value * kIsoQuarterScale);
+        L1 = Trunc(view->Isosurfaces[view->IsosurfaceCount - 1].Value * kIsoQuarterScale);
     } else {
         L0 = L1 = 4096;
     }
@@ -355,7 +355,7 @@ bool FloatWalk::BlockWalk(int *lastAxis) {
     int32_t count[3];
     for (int a = 0; a < 3; a++) {
         if (s[a] == 0) {
-            b[a] = FarParameter;
+            b[a] = kFarParameter;
             count[a] = 0;
             continue;
         }
@@ -468,7 +468,7 @@ struct MixedLevels {
     int count;  // 0 when the scene shows none
 };
 
-int32_t LevelQuarter(const IsosurfaceLevel &level) { return Trunc(level.Value * IsoQuarterScale); }
+int32_t LevelQuarter(const IsosurfaceLevel &level) { return Trunc(level.Value * kIsoQuarterScale); }
 
 // One cell of the mixed walk: what it may show and where along the ray.
 struct MixedCell {
@@ -555,16 +555,16 @@ inline void SeekLevel(MixedCell *cell, const MixedLevels &levels, int from) {
         }
     }
     cell->tLevel = cell->level >= 0
-                       ? cell->t0 + (levels.levels[cell->level].Value * IsoQuarterScale -
+                       ? cell->t0 + (levels.levels[cell->level].Value * kIsoQuarterScale -
                                      static_cast<float>(u)) *
                                         cell->slope
-                       : FarParameter;
+                       : kFarParameter;
 }
 
 void SeekFirstLevel(MixedCell *cell, const MixedLevels &levels) {
     cell->slope = 0.0f;
     cell->level = -1;
-    cell->tLevel = FarParameter;
+    cell->tLevel = kFarParameter;
     if (!cell->iso) return;
     cell->slope = (cell->t1 - cell->t0) / static_cast<float>(cell->w - cell->u);
     SeekLevel(cell, levels, cell->w > cell->u ? 0 : levels.count - 1);
@@ -576,8 +576,8 @@ enum CellEvent { NoEvent, PlaneEvent, LevelEvent };
 // tie with an isosurface.
 CellEvent NextEvent(const FloatWalk &walk, const MixedCell &cell, float *te) {
     bool level = cell.iso && cell.level >= 0;
-    float tPlane = cell.plane ? walk.V : FarParameter;
-    float tLevel = level ? cell.tLevel : FarParameter;
+    float tPlane = cell.plane ? walk.V : kFarParameter;
+    float tLevel = level ? cell.tLevel : kFarParameter;
     if (cell.plane && tPlane <= tLevel && tPlane < cell.t1) {
         *te = tPlane;
         return PlaneEvent;

@@ -12,9 +12,9 @@
 
 // trunc(v x this) is an isosurface level's quarter value: just below 1024
 // (bits 0x447FFFBE), so that a level of 1.0 still indexes the tables.
-constexpr float IsoQuarterScale = 1023.9959716796875f;
+constexpr float kIsoQuarterScale = 1023.9959716796875f;
 // A plane-list parameter that no cell reaches and a parallel axis' face.
-constexpr float FarParameter = 1e10f;
+constexpr float kFarParameter = 1e10f;
 
 // The axis of the least of three parameters: z only when strictly least,
 // else x when strictly less than y, else y.
@@ -58,9 +58,9 @@ struct FloatWalk {
 
     // Section-plane walk.
     bool planes;
-    float O[SliceListCount], R[SliceListCount], NextT[SliceListCount];
-    int NextIndex[SliceListCount];
-    bool listActive[SliceListCount];
+    float O[kSliceListCount], R[kSliceListCount], NextT[kSliceListCount];
+    int NextIndex[kSliceListCount];
+    bool listActive[kSliceListCount];
     float V;
     int K;
 

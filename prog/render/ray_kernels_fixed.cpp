@@ -70,7 +70,7 @@ template <bool Lit> struct NearestWalkFixed : FixedAxisWalk {
 
     int32_t Shade() const {
         if constexpr (Lit) return ShadeVoxelFixed(address, c, k[0], k[1], k[2], depth);
-        return FixOne;
+        return kFixOne;
     }
 
     void Run(int secondary) {
@@ -86,12 +86,12 @@ template <bool Lit> struct NearestWalkFixed : FixedAxisWalk {
         int32_t alpha = c->Alpha[v];
         int32_t S = c->SurfaceScale;
         if (S != 0 || alpha > 0) {
-            A = FixAdd(S, FixMul(FixOne - S, alpha));
+            A = FixAdd(S, FixMul(kFixOne - S, alpha));
             int32_t w = A;
             if constexpr (Lit)
                 w = FixMul(A, std::max(EntryLight(entryAxis, face, normal), c->Ambient));
             for (int ch = 0; ch < 3; ch++) colour[ch] = FixMul(w, K[ch][v]);
-            if (A >= FixOne) {
+            if (A >= kFixOne) {
                 opaque = true;
                 return;
             }
@@ -104,11 +104,11 @@ template <bool Lit> struct NearestWalkFixed : FixedAxisWalk {
                 int32_t tExit = std::min(next[0], std::min(next[1], next[2]));
                 int32_t a = FixMul(FixSub(tExit, t), alpha);
                 int32_t shade = Shade();
-                if (static_cast<int64_t>(A) + a >= FixOne) {
+                if (static_cast<int64_t>(A) + a >= kFixOne) {
                     for (int ch = 0; ch < 3; ch++)
                         colour[ch] = FixAdd(
-                            colour[ch], FixMul(WeightByShade<Lit>(FixOne - A, shade), K[ch][v]));
-                    A = FixOne;
+                            colour[ch], FixMul(WeightByShade<Lit>(kFixOne - A, shade), K[ch][v]));
+                    A = kFixOne;
                     opaque = true;
                     return;
                 }
@@ -124,7 +124,7 @@ template <bool Lit> struct NearestWalkFixed : FixedAxisWalk {
 template <typename Walk>
 uint32_t FinishRay(Walk &walk, const FixedRay *ray, FixedRenderContext *c, int depth,
                    FixedRayKernel self) {
-    if (!walk.opaque && walk.A < FixOne)
+    if (!walk.opaque && walk.A < kFixOne)
         RayTailFixed(ray, c, depth, self, walk.restart, walk.restartT, walk.A, walk.colour);
     return RayPackFixed(walk.colour);
 }

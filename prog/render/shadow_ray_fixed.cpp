@@ -17,8 +17,8 @@ int32_t ShadowRayAtDepth(const FixedRay *input, FixedRenderContext *c, int32_t o
     TrilinearWalkFixed<WalkMode::Shadow> walk(&ray, c, depth);
     // The ray starts at the wall point: a negative entry is clamped to 0.
     walk.Run(1, opacity);
-    if (walk.A >= FixOne) return FixOne;
-    if (!walk.restart || depth + 1 >= MaxRestartDepth) return walk.A;
+    if (walk.A >= kFixOne) return kFixOne;
+    if (!walk.restart || depth + 1 >= kMaxRestartDepth) return walk.A;
     FixedRay behind = ray;
     for (int i = 0; i < 3; i++)
         behind.OriginFx[i] = FixAdd(behind.OriginFx[i], FixMul(walk.restartT, behind.AdvanceFx[i]));

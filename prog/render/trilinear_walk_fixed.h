@@ -17,19 +17,19 @@
 
 enum class WalkMode { Unlit, Lit, Shadow };
 
-constexpr int PrefetchCells = 16;
+constexpr int kPrefetchCells = 16;
 
 // k is the last plane crossed on each axis and address the voxel index of
 // the cell's corner 0.
 template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
-    static constexpr bool Lit = M == WalkMode::Lit;
-    static constexpr bool Shadow = M == WalkMode::Shadow;
+    static constexpr bool kLit = M == WalkMode::Lit;
+    static constexpr bool kShadow = M == WalkMode::Shadow;
 
     int32_t adv[3];  // magnitudes of the ray's in-cell advance per unit of t
     int32_t parallelFraction[3];
     int32_t corner[3];     // address offset of a cell's far corner on each axis
     int32_t cornerOff[8];  // address offsets of the eight corners, x slowest
-    int32_t prefetchOff;   // address offset of the cell about PrefetchCells ahead
+    int32_t prefetchOff;   // address offset of the cell about kPrefetchCells ahead
     int32_t cell[2][2][2];
 
     int32_t qIn, qOut;
@@ -168,12 +168,12 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
         }
         for (int i = 0; i < 3; i++)
             if (s[i] != 0) next[i] = FixAddSat(last[i], tpv[i]);
-        if constexpr (Lit) {
-            static const char *const messages[3] = {"x out of range", "y out of range",
-                                                    "z out of range"};
+        if constexpr (kLit) {
+            static const char *const kMessages[3] = {"x out of range", "y out of range",
+                                                     "z out of range"};
             for (int i = 0; i < 3; i++) {
                 if (k[i] < c->CropMin[i] || k[i] > c->CropMax[i]) {
-                    KernelCheckReport(c, messages[i]);
+                    KernelCheckReport(c, kMessages[i]);
                     k[i] = std::clamp(k[i], c->CropMin[i], c->CropMax[i]);
                 }
             }
@@ -197,7 +197,7 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
         int64_t advSum = static_cast<int64_t>(adv[0]) + adv[1] + adv[2];
         prefetchOff = 0;
         for (int i = 0; i < 3 && advSum > 0; i++)
-            prefetchOff += static_cast<int32_t>(PrefetchCells * adv[i] / advSum) * stepOff[i];
+            prefetchOff += static_cast<int32_t>(kPrefetchCells * adv[i] / advSum) * stepOff[i];
         address = k[0] + c->Nx * (k[1] + c->Ny * k[2]);
         return true;
     }
@@ -240,7 +240,7 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
     // fraction q of the following quarter step.
     void CompositeSaturating(int32_t a, int32_t r, int32_t rho, int32_t hInS, int32_t hOutS) {
         const int32_t *T0 = c->Tables[OpacityIntegral];
-        int32_t need = FixOne - A;
+        int32_t need = kFixOne - A;
         int32_t lo = qIn, hi = qOut;
         int32_t aLo = 0, aHi = a;
         int32_t mid = (lo + hi) >> 1;
@@ -261,12 +261,12 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
         int32_t e = qIn < qOut ? 1 : -1;
         int32_t p = hi - e;
         int32_t beta, sigma;
-        if constexpr (Lit) {
+        if constexpr (kLit) {
             int32_t phi = ((hi - qIn) * r) >> 2;
             sigma = FixMul(FixMul(hOutS - hInS, phi), r);
             beta = hInS - ((qIn * sigma) >> 2);
         } else {
-            beta = FixOne;
+            beta = kFixOne;
             sigma = 0;
         }
         if (aHi == aLo) aHi += 1;
@@ -277,13 +277,13 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
             const int32_t *Mt = c->Tables[RedMoment + ch];
             int32_t part = FixMul(beta, I[p] - I[qIn]);
             part = FixAdd(part, FixMul(FixMul(qf, beta), I[hi] - I[p]));
-            if constexpr (Lit) {
+            if constexpr (kLit) {
                 part = FixAdd(part, FixMul(sigma, Mt[p] - Mt[qIn]));
                 part = FixAdd(part, FixMul(FixMul(sigma, qf), Mt[hi] - Mt[p]));
             }
             colour[ch] = FixAdd(colour[ch], FixMul(rho, part));
         }
-        A = FixOne;
+        A = kFixOne;
     }
 
     // Composites a visible cell: its entry and exit values, the segment's
@@ -313,10 +313,10 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
             rho = FixMul(L, r);
             a = FixMul(rho, T0[qOut] - T0[qIn]);
         }
-        if constexpr (Shadow) {
+        if constexpr (kShadow) {
             A = FixAdd(A, a);
-            if (A > FixOne) {
-                A = FixOne;
+            if (A > kFixOne) {
+                A = kFixOne;
                 return true;
             }
             return false;
@@ -325,8 +325,8 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
             shadeStale = true;
             return false;
         }
-        int32_t h = FixOne;
-        if constexpr (Lit) {
+        int32_t h = kFixOne;
+        if constexpr (kLit) {
             int entryFace = t == last[0] ? 0 : t == last[1] ? 1 : 2;
             if (shadeStale) hIn = FaceShade(entryFace, 0, t);
             hOut = FaceShade(exitFace, 1, tExit);
@@ -335,21 +335,21 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
         const int32_t *K[3] = {c->Red, c->Green, c->Blue};
         int64_t total = static_cast<int64_t>(A) + a;
         if (qIn == qOut) {
-            if constexpr (Lit) h = (hIn + hOut) >> 1;
-            if (total > FixOne) {
+            if constexpr (kLit) h = (hIn + hOut) >> 1;
+            if (total > kFixOne) {
                 for (int ch = 0; ch < 3; ch++)
                     colour[ch] =
-                        FixAdd(colour[ch], FixMul(WeightByShade<Lit>(FixOne - A, h), K[ch][idx]));
-                A = FixOne;
+                        FixAdd(colour[ch], FixMul(WeightByShade<kLit>(kFixOne - A, h), K[ch][idx]));
+                A = kFixOne;
                 return true;
             }
             A += a;
             for (int ch = 0; ch < 3; ch++)
-                colour[ch] = FixAdd(colour[ch], FixMul(WeightByShade<Lit>(a, h), K[ch][idx]));
+                colour[ch] = FixAdd(colour[ch], FixMul(WeightByShade<kLit>(a, h), K[ch][idx]));
             return false;
         }
-        if (total < FixOne) {
-            if constexpr (Lit) {
+        if (total < kFixOne) {
+            if constexpr (kLit) {
                 int32_t sigma = FixMul(hOut - hIn, r);
                 int32_t beta = hIn - ((qIn * sigma) >> 2);
                 for (int ch = 0; ch < 3; ch++) {
@@ -377,12 +377,12 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
         if (!ClipToCells(secondary)) return;
         int32_t normal[3] = {0, 0, 0};
         int face = 0;
-        if (!ClipToCutout<Lit>(normal, &face)) return;
+        if (!ClipToCutout<kLit>(normal, &face)) return;
         int entryAxis = EntryAxis();
         if (!PlaceEntryCell(entryAxis)) return;
 
         int32_t d = 0;
-        if constexpr (Lit) d = EntryLight(entryAxis, face, normal);
+        if constexpr (kLit) d = EntryLight(entryAxis, face, normal);
 
         ReadCorners();
         int32_t f[3] = {Fraction(0, t), Fraction(1, t), Fraction(2, t)};
@@ -390,34 +390,34 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
         qIn = v >> 14;
         int32_t alpha = EntryOpacity(c->Alpha, v);
         int32_t S = c->SurfaceScale;
-        if constexpr (Shadow) {
+        if constexpr (kShadow) {
             if (S != 0 || alpha != 0) {
-                int32_t e = FixAdd(S, FixMul(FixOne - S, alpha));
-                A = FixAdd(A, FixMul(FixOne - A, e));
-                if (A >= FixOne) {
-                    A = FixOne;
+                int32_t e = FixAdd(S, FixMul(kFixOne - S, alpha));
+                A = FixAdd(A, FixMul(kFixOne - A, e));
+                if (A >= kFixOne) {
+                    A = kFixOne;
                     opaque = true;
                     return;
                 }
             }
         } else if (S != 0 || alpha > 0) {
-            A = FixAdd(S, FixMul(FixOne - S, alpha));
+            A = FixAdd(S, FixMul(kFixOne - S, alpha));
             int32_t w = A;
-            if constexpr (Lit) w = FixMul(A, std::max(d, c->Ambient));
+            if constexpr (kLit) w = FixMul(A, std::max(d, c->Ambient));
             int32_t index = qIn >> 2;
             colour[0] = FixMul(w, c->Red[index]);
             colour[1] = FixMul(w, c->Green[index]);
             colour[2] = FixMul(w, c->Blue[index]);
-            if (A >= FixOne) {
+            if (A >= kFixOne) {
                 opaque = true;
                 return;
             }
         }
-        if constexpr (Lit) {
-            static const char *const messages[3] = {"NextX < t", "NextY < t", "NextZ < t"};
+        if constexpr (kLit) {
+            static const char *const kMessages[3] = {"NextX < t", "NextY < t", "NextZ < t"};
             for (int i = 0; i < 3; i++) {
                 if (s[i] != 0 && next[i] < t) {
-                    KernelCheckReport(c, messages[i]);
+                    KernelCheckReport(c, kMessages[i]);
                     last[i] = next[i];
                     next[i] = FixAddSat(next[i], tpv[i]);
                 }

@@ -106,7 +106,7 @@ void Walls(View *v) {
     for (float &w : v->WallPlanes) w = 6.0f;
 }
 
-const GoldenCase GoldenCases[] = {
+const GoldenCase kGoldenCases[] = {
     {"nearest_unlit", 40, 40, 40, [](View *v) { v->Lighting = 0; }},
     {"trilinear_unlit", 40, 40, 40,
      [](View *v) {
@@ -325,7 +325,7 @@ TEST_P(GoldenTest, SameBytesOnEveryRun) {
     EXPECT_EQ(RenderCase(GetParam()), RenderCase(GetParam()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Renders, GoldenTest, ::testing::ValuesIn(GoldenCases),
+INSTANTIATE_TEST_SUITE_P(Renders, GoldenTest, ::testing::ValuesIn(kGoldenCases),
                          [](const ::testing::TestParamInfo<GoldenCase> &info) {
                              return std::string(info.param.name);
                          });
