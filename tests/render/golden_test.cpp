@@ -280,12 +280,12 @@ std::string GoldenPath(const char *name) {
 class GoldenTest : public ::testing::TestWithParam<GoldenCase> {
 protected:
     void SetUp() override {
-        savedGamma_ = GammaGet();
+        SavedGamma = GammaGet();
         GammaSet(1.0f);
         BusyReset();
     }
-    void TearDown() override { GammaSet(savedGamma_); }
-    float savedGamma_ = 2.0f;
+    void TearDown() override { GammaSet(SavedGamma); }
+    float SavedGamma = 2.0f;
 };
 
 std::vector<uint8_t> RenderCase(const GoldenCase &c) {
