@@ -16,18 +16,18 @@ struct IsosurfaceLevel;
 constexpr float kIsoByteScale = 255.99899291992188f;
 
 struct IsoScan {
-    const IsosurfaceLevel *levels;  // sorted by ascending Value
-    int count;
-    // Every level with face values truncated to bytes, or only levels[0]
+    const IsosurfaceLevel *Levels;  // sorted by ascending Value
+    int Count;
+    // Every level with face values truncated to bytes, or only Levels[0]
     // with the faces as interpolated and one byte test per cell.
-    bool single;
+    bool Single;
     // A level's VariableOpacity takes its opacity from the alpha table.
-    bool variableOpacity;
-    int32_t l0, l1;  // byte values of the lowest and the highest level
+    bool VariableOpacity;
+    int32_t LowByte, HighByte;  // byte values of the lowest and the highest level
     // The single level: its value, byte and opacity.
-    float L;
-    int32_t b;
-    float op;
+    float Value;
+    int32_t Byte;
+    float Opacity;
 };
 
 // False when the view has no isosurfaces.
@@ -36,7 +36,7 @@ bool IsoScanSetup(IsoScan *scan, const FloatRenderContext *context, bool single,
 
 // The walk after the entry skin, from the entry cell: the block walk over
 // clear VoxelMask blocks and the cell walk with its crossings and planes.
-// The result is left in the walk (A, colour; done once A reached 1).
+// The result is left in the walk (Opacity, Colour; Done once Opacity reached 1).
 void WalkIsoCells(FloatWalk &w, const IsoScan &scan);
 
 #endif
