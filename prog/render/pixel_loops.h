@@ -16,29 +16,33 @@
 
 // Origins of the fixed-point driver: 16.16, added with wrap-around.
 struct FixPoint {
-    int32_t v[3];
+    int32_t Coords[3];
 };
 // Origins of the floating-point driver, and every ray direction.
 struct FloatPoint {
-    float v[3];
+    float Coords[3];
 };
 
 inline FixPoint operator+(FixPoint a, FixPoint b) {
-    return {{FixAdd(a.v[0], b.v[0]), FixAdd(a.v[1], b.v[1]), FixAdd(a.v[2], b.v[2])}};
+    return {{FixAdd(a.Coords[0], b.Coords[0]), FixAdd(a.Coords[1], b.Coords[1]),
+             FixAdd(a.Coords[2], b.Coords[2])}};
 }
-inline FixPoint PointHalf(FixPoint a) { return {{a.v[0] >> 1, a.v[1] >> 1, a.v[2] >> 1}}; }
+inline FixPoint PointHalf(FixPoint a) {
+    return {{a.Coords[0] >> 1, a.Coords[1] >> 1, a.Coords[2] >> 1}};
+}
 inline FixPoint PointTimes32(FixPoint a) {
-    return {{FixShiftLeft(a.v[0], 5), FixShiftLeft(a.v[1], 5), FixShiftLeft(a.v[2], 5)}};
+    return {
+        {FixShiftLeft(a.Coords[0], 5), FixShiftLeft(a.Coords[1], 5), FixShiftLeft(a.Coords[2], 5)}};
 }
 
 inline FloatPoint operator+(FloatPoint a, FloatPoint b) {
-    return {{a.v[0] + b.v[0], a.v[1] + b.v[1], a.v[2] + b.v[2]}};
+    return {{a.Coords[0] + b.Coords[0], a.Coords[1] + b.Coords[1], a.Coords[2] + b.Coords[2]}};
 }
 inline FloatPoint PointHalf(FloatPoint a) {
-    return {{a.v[0] * 0.5f, a.v[1] * 0.5f, a.v[2] * 0.5f}};
+    return {{a.Coords[0] * 0.5f, a.Coords[1] * 0.5f, a.Coords[2] * 0.5f}};
 }
 inline FloatPoint PointTimes32(FloatPoint a) {
-    return {{a.v[0] * 32.0f, a.v[1] * 32.0f, a.v[2] * 32.0f}};
+    return {{a.Coords[0] * 32.0f, a.Coords[1] * 32.0f, a.Coords[2] * 32.0f}};
 }
 
 // The steps from a pixel to the next one in its row and in its column.

@@ -83,7 +83,7 @@ struct FixedForm {
         return {{FloatToFix(v[0]), FloatToFix(v[1]), FloatToFix(v[2])}};
     }
     static void SetOrigin(FixedRay *ray, const FixPoint &origin) {
-        for (int i = 0; i < 3; i++) ray->OriginFx[i] = origin.v[i];
+        for (int i = 0; i < 3; i++) ray->OriginFx[i] = origin.Coords[i];
     }
     static bool Choose(const FixedRenderContext &context, const View *, Casting *casting) {
         casting->Kernel = FixedKernelFor(context.Flags);

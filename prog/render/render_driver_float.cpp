@@ -82,7 +82,7 @@ struct FloatForm {
     }
     static FloatPoint ToPoint(const float v[3]) { return {{v[0], v[1], v[2]}}; }
     static void SetOrigin(FloatRay *ray, const FloatPoint &origin) {
-        for (int i = 0; i < 3; i++) ray->Origin[i] = origin.v[i];
+        for (int i = 0; i < 3; i++) ray->Origin[i] = origin.Coords[i];
     }
     // The image keeps what it held while the kernel the scene needs, or the
     // code of its lists, is missing.
