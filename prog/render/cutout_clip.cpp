@@ -11,8 +11,8 @@ enum ClipOutcome { ClipNothing, ClipRestart, ClipStartMoved };
 // One form of the clip for both number forms; Traits gives the arithmetic.
 struct FixedTraits {
     typedef int32_t Value;
-    static constexpr Value Infinity = FixInfinity;
-    static constexpr Value MinusInfinity = FixMinusInfinity;
+    static constexpr Value kInfinity = kFixInfinity;
+    static constexpr Value kMinusInfinity = kFixMinusInfinity;
     static bool Parallel(const FixedRay *ray, int i) {
         return ray->DirFx[i] >= -2 && ray->DirFx[i] <= 2;
     }
@@ -26,8 +26,8 @@ struct FixedTraits {
 
 struct FloatTraits {
     typedef float Value;
-    static constexpr float Infinity = 1e9f;
-    static constexpr float MinusInfinity = -1e9f;
+    static constexpr float kInfinity = 1e9f;
+    static constexpr float kMinusInfinity = -1e9f;
     static bool Parallel(const FloatRay *ray, int i) {
         double d = ray->Dir[i];
         return -1e-7 < d && d < 1e-7;
@@ -37,7 +37,7 @@ struct FloatTraits {
     // A crossing beyond 1e9 counts as unbounded.
     static Value Crossing(const FloatRenderContext *c, const FloatRay *ray, int i) {
         float crossing = (c->CutCorner[i] - ray->Origin[i]) * ray->TPerVoxel[i];
-        return std::clamp(crossing, MinusInfinity, Infinity);
+        return std::clamp(crossing, kMinusInfinity, kInfinity);
     }
     static Value JustBefore(Value t) { return t - 1e-5f; }
 };
@@ -48,7 +48,7 @@ ClipOutcome ClipCutout(typename Traits::Value delta, typename Traits::Value norm
                        typename Traits::Value *tOut, const Context *context, const Ray *ray,
                        typename Traits::Value one) {
     typedef typename Traits::Value Value;
-    Value enter = Traits::MinusInfinity, exit = Traits::Infinity;
+    Value enter = Traits::kMinusInfinity, exit = Traits::kInfinity;
     Value crossing[3];
     bool crosses[3];
     for (int i = 0; i < 3; i++) {
@@ -69,9 +69,9 @@ ClipOutcome ClipCutout(typename Traits::Value delta, typename Traits::Value norm
             exit = std::min(exit, crossing[i]);
     }
     if (face) *face = 0;
-    if (exit == Traits::Infinity) {
+    if (exit == Traits::kInfinity) {
         // The region, once entered, is never left inside the volume.
-        if (enter != Traits::MinusInfinity && enter < *tOut) *tOut = enter;
+        if (enter != Traits::kMinusInfinity && enter < *tOut) *tOut = enter;
         return ClipNothing;
     }
     if (*t >= exit) return ClipNothing;
@@ -93,7 +93,7 @@ ClipOutcome ClipCutout(typename Traits::Value delta, typename Traits::Value norm
     Value oldOut = *tOut;
     *tOut = enter;
     if (exit < oldOut) {
-        Value inside = Traits::Infinity - delta < enter ? Traits::Infinity : enter + delta;
+        Value inside = Traits::kInfinity - delta < enter ? Traits::kInfinity : enter + delta;
         *restartT = std::min(inside, exit);
         return ClipRestart;
     }

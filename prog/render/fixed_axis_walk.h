@@ -16,36 +16,36 @@
 #include "render/shading.h"
 
 struct FixedAxisWalk {
-    const FixedRay *ray;
-    FixedRenderContext *c;
-    int depth;
+    const FixedRay *Ray;
+    FixedRenderContext *Context;
+    int Depth;
 
     // Per axis: step sign, index, parameters of the last and next plane
     // crossings, the magnitude of the ray's step per plane and the
     // parameter where the ray enters the axis' slab.
-    int s[3];
-    int32_t k[3], last[3], next[3], tpv[3], tIn[3];
-    int32_t stepOff[3];  // address change when k moves by s
-    int32_t address;
-    int32_t t, tOut;
+    int Step[3];
+    int32_t Index[3], Last[3], Next[3], TPerVoxel[3], EntryT[3];
+    int32_t StepOffset[3];  // address change when Index moves by Step
+    int32_t Address;
+    int32_t TNow, TOut;  // the parameter the walk has reached, and its end
 
     // Results: opacity and colour gathered, whether the ray became opaque
     // (no tail then), and the cut-out's restart.
-    int32_t A;
-    int32_t colour[3];
-    bool opaque;
-    int restart;
-    int32_t restartT;
+    int32_t Opacity;
+    int32_t Colour[3];
+    bool Opaque;
+    int Restart;
+    int32_t RestartT;
 
     FixedAxisWalk(const FixedRay *r, FixedRenderContext *context, int d)
-        : ray(r), c(context), depth(d) {}
+        : Ray(r), Context(context), Depth(d) {}
 
     void ResultsClear(int32_t startOpacity) {
-        A = startOpacity;
-        colour[0] = colour[1] = colour[2] = 0;
-        opaque = false;
-        restart = 0;
-        restartT = 0;
+        Opacity = startOpacity;
+        Colour[0] = Colour[1] = Colour[2] = 0;
+        Opaque = false;
+        Restart = 0;
+        RestartT = 0;
     }
 
     // The crop-box slabs; false when the ray misses. A walk over voxels
@@ -55,55 +55,58 @@ struct FixedAxisWalk {
         bool inside = true;
         constexpr int32_t lastIndexDrop = OverVoxels ? 0 : 1;
         for (int i = 0; i < 3; i++) {
-            int32_t d = ray->DirFx[i], o = ray->OriginFx[i], tp = ray->TPerVoxelFx[i];
-            int32_t high = OverVoxels ? FixAdd(c->CropHigh[i], FixOne) : c->CropHigh[i];
-            tpv[i] = FixAbs(tp);
+            int32_t d = Ray->DirFx[i], o = Ray->OriginFx[i], tp = Ray->TPerVoxelFx[i];
+            int32_t high =
+                OverVoxels ? FixAdd(Context->CropHigh[i], kFixOne) : Context->CropHigh[i];
+            TPerVoxel[i] = FixAbs(tp);
             int32_t outI;
             if (d > 2) {
-                s[i] = 1;
-                tIn[i] = FixMulSat(FixSub(c->CropLow[i], o), tp);
+                Step[i] = 1;
+                EntryT[i] = FixMulSat(FixSub(Context->CropLow[i], o), tp);
                 outI = FixMulSat(FixSub(high, o), tp);
             } else if (d < -2) {
-                s[i] = -1;
-                tIn[i] = FixMulSat(FixSub(high, o), tp);
-                outI = FixMulSat(FixSub(c->CropLow[i], o), tp);
+                Step[i] = -1;
+                EntryT[i] = FixMulSat(FixSub(high, o), tp);
+                outI = FixMulSat(FixSub(Context->CropLow[i], o), tp);
             } else {
-                s[i] = 0;
-                k[i] = o >> 16;
-                if (k[i] < c->CropMin[i] || k[i] > c->CropMax[i] - lastIndexDrop) inside = false;
-                tIn[i] = FixMinusInfinity;
-                outI = FixInfinity;
-                last[i] = next[i] = ParallelCrossing;
+                Step[i] = 0;
+                Index[i] = o >> 16;
+                if (Index[i] < Context->CropMin[i] ||
+                    Index[i] > Context->CropMax[i] - lastIndexDrop)
+                    inside = false;
+                EntryT[i] = kFixMinusInfinity;
+                outI = kFixInfinity;
+                Last[i] = Next[i] = kParallelCrossing;
             }
             if (i == 0) {
-                t = tIn[0];
-                tOut = outI;
+                TNow = EntryT[0];
+                TOut = outI;
             } else {
-                t = std::max(t, tIn[i]);
-                tOut = std::min(tOut, outI);
+                TNow = std::max(TNow, EntryT[i]);
+                TOut = std::min(TOut, outI);
             }
         }
-        if (!inside || t >= tOut) return false;
-        if (secondary && t < 0) t = 0;
+        if (!inside || TNow >= TOut) return false;
+        if (secondary && TNow < 0) TNow = 0;
         return true;
     }
 
-    // The cut-out's share of [t, tOut]; the lit walks also learn the cut
+    // The cut-out's share of [TNow, TOut]; the lit walks also learn the cut
     // face they enter through. False when nothing is left to walk.
     template <bool Lit> bool ClipToCutout(int32_t normal[3], int *face) {
-        if (!(c->Flags & CutoutFlagBit)) return true;
+        if (!(Context->Flags & kCutoutFlagBit)) return true;
         if constexpr (Lit)
-            restart = ClipCutoutFixedNormal(normal, face, &restartT, &t, &tOut, c, ray);
+            Restart = ClipCutoutFixedNormal(normal, face, &RestartT, &TNow, &TOut, Context, Ray);
         else
-            restart = ClipCutoutFixed(&restartT, &t, &tOut, c, ray);
-        return t < tOut;
+            Restart = ClipCutoutFixed(&RestartT, &TNow, &TOut, Context, Ray);
+        return TNow < TOut;
     }
 
     // The axis whose slab the ray enters the box through, -1 when it starts
     // inside or enters through the cut-out.
     int EntryAxis() const {
         for (int i = 0; i < 3; i++)
-            if (s[i] != 0 && t == tIn[i]) return i;
+            if (Step[i] != 0 && TNow == EntryT[i]) return i;
         return -1;
     }
 
@@ -111,9 +114,9 @@ struct FixedAxisWalk {
     // cut face, else a start inside the box, which only ambient light reaches.
     int32_t EntryLight(int entryAxis, int face, const int32_t normal[3]) const {
         if (entryAxis >= 0)
-            return ray->DirFx[entryAxis] < 0 ? c->LightDir[entryAxis]
-                                             : FixNeg(c->LightDir[entryAxis]);
-        return face ? DiffuseShadeFixed(normal, c) : c->Ambient;
+            return Ray->DirFx[entryAxis] < 0 ? Context->LightDir[entryAxis]
+                                             : FixNeg(Context->LightDir[entryAxis]);
+        return face ? DiffuseShadeFixed(normal, Context) : Context->Ambient;
     }
 
     // Crosses invisible blocks one boundary at a time and brings the other
@@ -123,42 +126,42 @@ struct FixedAxisWalk {
     template <typename Beyond> bool JumpBlocks(Beyond beyond) {
         int32_t b[3], count[3];
         for (int i = 0; i < 3; i++) {
-            if (s[i] == 0) {
-                b[i] = FixInfinity;
+            if (Step[i] == 0) {
+                b[i] = kFixInfinity;
                 count[i] = 0;
                 continue;
             }
-            count[i] = s[i] > 0 ? 4 - (k[i] & 3) : (k[i] & 3) + 1;
-            b[i] = FixAddSat64(last[i], static_cast<int64_t>(count[i]) * tpv[i]);
+            count[i] = Step[i] > 0 ? 4 - (Index[i] & 3) : (Index[i] & 3) + 1;
+            b[i] = FixAddSat64(Last[i], static_cast<int64_t>(count[i]) * TPerVoxel[i]);
         }
         for (;;) {
             int i = NextAxis(b);
-            if (s[i] == 0) return false;
-            k[i] += s[i] * count[i];
-            address += stepOff[i] * count[i];
-            if (beyond(i) || b[i] > tOut) return false;
-            t = b[i];
-            last[i] = b[i];
+            if (Step[i] == 0) return false;
+            Index[i] += Step[i] * count[i];
+            Address += StepOffset[i] * count[i];
+            if (beyond(i) || b[i] > TOut) return false;
+            TNow = b[i];
+            Last[i] = b[i];
             // An axis that jumped must not be stepped over the same planes
             // again when it is brought up to a later jump's t.
-            next[i] = FixAddSat(b[i], tpv[i]);
-            if (BlockVisible(c, k[0], k[1], k[2])) {
+            Next[i] = FixAddSat(b[i], TPerVoxel[i]);
+            if (BlockVisible(Context, Index[0], Index[1], Index[2])) {
                 for (int m = 0; m < 3; m++) {
-                    if (m == i || s[m] == 0) continue;
-                    while (next[m] < t) {
-                        k[m] += s[m];
-                        last[m] = next[m];
-                        next[m] = FixAddSat(next[m], tpv[m]);
-                        address += stepOff[m];
+                    if (m == i || Step[m] == 0) continue;
+                    while (Next[m] < TNow) {
+                        Index[m] += Step[m];
+                        Last[m] = Next[m];
+                        Next[m] = FixAddSat(Next[m], TPerVoxel[m]);
+                        Address += StepOffset[m];
                         if (beyond(m)) return false;
                     }
                 }
                 for (int m = 0; m < 3; m++)
-                    if (s[m] != 0) next[m] = FixAddSat(last[m], tpv[m]);
+                    if (Step[m] != 0) Next[m] = FixAddSat(Last[m], TPerVoxel[m]);
                 return true;
             }
             count[i] = 4;
-            b[i] = FixAddSat64(b[i], 4 * static_cast<int64_t>(tpv[i]));
+            b[i] = FixAddSat64(b[i], 4 * static_cast<int64_t>(TPerVoxel[i]));
         }
     }
 };

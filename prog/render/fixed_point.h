@@ -10,9 +10,9 @@
 
 #include "core/float_to_int.h"
 
-constexpr int32_t FixOne = 0x10000;
-constexpr int32_t FixMinusInfinity = INT32_MIN;  // 0x80000000
-constexpr int32_t FixInfinity = INT32_MAX;       // 0x7FFFFFFF
+constexpr int32_t kFixOne = 0x10000;
+constexpr int32_t kFixMinusInfinity = INT32_MIN;  // 0x80000000
+constexpr int32_t kFixInfinity = INT32_MAX;       // 0x7FFFFFFF
 
 inline int32_t FixWrap(int64_t value) {
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
@@ -41,8 +41,8 @@ inline int32_t FixMul(int32_t a, int32_t b) { return FixWrap((static_cast<int64_
 inline int32_t FixMulSat(int32_t a, int32_t b) {
     int64_t product = static_cast<int64_t>(a) * b;
     int64_t high = product >> 32;
-    if (high <= -16384) return FixMinusInfinity;
-    if (high >= 16384) return FixInfinity;
+    if (high <= -16384) return kFixMinusInfinity;
+    if (high >= 16384) return kFixInfinity;
     return FixWrap(product >> 16);
 }
 
@@ -50,8 +50,8 @@ inline int32_t FixMulSat(int32_t a, int32_t b) {
 // wrapping, so that a crossing far beyond the volume stays far beyond it.
 inline int32_t FixAddSat(int32_t a, int32_t b) {
     int64_t sum = static_cast<int64_t>(a) + b;
-    if (sum > INT32_MAX) return FixInfinity;
-    if (sum < INT32_MIN) return FixMinusInfinity;
+    if (sum > INT32_MAX) return kFixInfinity;
+    if (sum < INT32_MIN) return kFixMinusInfinity;
     return static_cast<int32_t>(sum);
 }
 

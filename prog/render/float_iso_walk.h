@@ -13,21 +13,21 @@ struct IsosurfaceLevel;
 
 // A level's byte value is Value x this, a float left untruncated: just
 // below 256 (bits 0x437FFFBE), so that a level of 1.0 stays within byte 255.
-constexpr float IsoByteScale = 255.99899291992188f;
+constexpr float kIsoByteScale = 255.99899291992188f;
 
 struct IsoScan {
-    const IsosurfaceLevel *levels;  // sorted by ascending Value
-    int count;
-    // Every level with face values truncated to bytes, or only levels[0]
+    const IsosurfaceLevel *Levels;  // sorted by ascending Value
+    int Count;
+    // Every level with face values truncated to bytes, or only Levels[0]
     // with the faces as interpolated and one byte test per cell.
-    bool single;
+    bool Single;
     // A level's VariableOpacity takes its opacity from the alpha table.
-    bool variableOpacity;
-    int32_t l0, l1;  // byte values of the lowest and the highest level
+    bool VariableOpacity;
+    int32_t LowByte, HighByte;  // byte values of the lowest and the highest level
     // The single level: its value, byte and opacity.
-    float L;
-    int32_t b;
-    float op;
+    float Value;
+    int32_t Byte;
+    float Opacity;
 };
 
 // False when the view has no isosurfaces.
@@ -36,7 +36,7 @@ bool IsoScanSetup(IsoScan *scan, const FloatRenderContext *context, bool single,
 
 // The walk after the entry skin, from the entry cell: the block walk over
 // clear VoxelMask blocks and the cell walk with its crossings and planes.
-// The result is left in the walk (A, colour; done once A reached 1).
+// The result is left in the walk (Opacity, Colour; Done once Opacity reached 1).
 void WalkIsoCells(FloatWalk &w, const IsoScan &scan);
 
 #endif

@@ -16,7 +16,7 @@ int32_t Trunc(float v) { return FloatToInt32Sat(v); }
 // Quarter values index the 1024-entry tables; only a broken ray gets
 // outside 0..1023, and it must not read beyond them.
 int32_t Quarter(float value) {
-    return std::clamp(Trunc(4.0f * value), 0, PreintegratedTableSize - 1);
+    return std::clamp(Trunc(4.0f * value), 0, kPreintegratedTableSize - 1);
 }
 
 float Lerp(float a, float b, float f) { return a + (b - a) * f; }
@@ -33,207 +33,210 @@ float Dot(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1]
 }  // namespace
 
 void FloatWalk::Start(float startOpacity) {
-    A = startOpacity;
-    colour[0] = colour[1] = colour[2] = 0.0f;
-    done = false;
-    restart = 0;
-    restartT = 0.0f;
-    cutFace = false;
-    cutNormal[0] = cutNormal[1] = cutNormal[2] = 0.0f;
-    planes = false;
-    V = FarParameter;
-    K = 0;
+    Opacity = startOpacity;
+    Colour[0] = Colour[1] = Colour[2] = 0.0f;
+    Done = false;
+    Restart = 0;
+    RestartT = 0.0f;
+    CutFace = false;
+    CutNormal[0] = CutNormal[1] = CutNormal[2] = 0.0f;
+    PlaneWalk = false;
+    NextPlaneT = kFarParameter;
+    NextPlaneList = 0;
 }
 
 bool FloatWalk::ClipToCropBox(int secondary) {
     bool inside = true;
     float exitT[3];
     for (int a = 0; a < 3; a++) {
-        double d = ray->Dir[a];
-        float tp = ray->TPerVoxel[a];
-        tpv[a] = std::fabs(tp);
+        double d = Ray->Dir[a];
+        float tp = Ray->TPerVoxel[a];
+        TPerVoxel[a] = std::fabs(tp);
         if (d > -1e-7 && d < 1e-7) {
-            float o = ray->Origin[a];
+            float o = Ray->Origin[a];
             int32_t index = Trunc(o);
             if (o < 0.0f) index -= 1;
-            if (index < c->CropMin[a] || index >= c->CropMax[a]) inside = false;
-            k[a] = index;
-            entryT[a] = -FarParameter;
-            exitT[a] = FarParameter;
-            s[a] = 0;
-            fixedPos[a] = o - static_cast<float>(index);
-            p[a] = 0.0f;
-            last[a] = next[a] = FarParameter;
+            if (index < Context->CropMin[a] || index >= Context->CropMax[a]) inside = false;
+            Index[a] = index;
+            EntryT[a] = -kFarParameter;
+            exitT[a] = kFarParameter;
+            Step[a] = 0;
+            FixedPosition[a] = o - static_cast<float>(index);
+            PositionRate[a] = 0.0f;
+            Last[a] = Next[a] = kFarParameter;
         } else {
             bool up = d >= 1e-7;
-            s[a] = up ? 1 : -1;
-            entryT[a] = ((up ? c->CropLow[a] : c->CropHigh[a]) - ray->Origin[a]) * tp;
-            exitT[a] = ((up ? c->CropHigh[a] : c->CropLow[a]) - ray->Origin[a]) * tp;
-            k[a] = up ? c->CropMin[a] : c->CropMax[a];
-            p[a] = std::fabs(ray->Advance[a]) - 1e-8f;
-            fixedPos[a] = 0.0f;
+            Step[a] = up ? 1 : -1;
+            EntryT[a] = ((up ? Context->CropLow[a] : Context->CropHigh[a]) - Ray->Origin[a]) * tp;
+            exitT[a] = ((up ? Context->CropHigh[a] : Context->CropLow[a]) - Ray->Origin[a]) * tp;
+            Index[a] = up ? Context->CropMin[a] : Context->CropMax[a];
+            PositionRate[a] = std::fabs(Ray->Advance[a]) - 1e-8f;
+            FixedPosition[a] = 0.0f;
         }
     }
-    tIn = std::max(entryT[0], std::max(entryT[1], entryT[2]));
-    tOut = std::min(exitT[0], std::min(exitT[1], exitT[2]));
-    if (entryT[1] >= entryT[0])
-        E = entryT[2] >= entryT[1] ? 2 : 1;
+    TIn = std::max(EntryT[0], std::max(EntryT[1], EntryT[2]));
+    TOut = std::min(exitT[0], std::min(exitT[1], exitT[2]));
+    if (EntryT[1] >= EntryT[0])
+        EntryAxis = EntryT[2] >= EntryT[1] ? 2 : 1;
     else
-        E = entryT[2] >= entryT[0] ? 2 : 0;
-    if (!inside || tIn >= tOut) return false;
-    if ((secondary || shadow) && tIn < 0.0f) {
-        if (tOut < 0.0f) return false;
-        tIn = 0.0f;
-        E = 3;
+        EntryAxis = EntryT[2] >= EntryT[0] ? 2 : 0;
+    if (!inside || TIn >= TOut) return false;
+    if ((secondary || Shadow) && TIn < 0.0f) {
+        if (TOut < 0.0f) return false;
+        TIn = 0.0f;
+        EntryAxis = 3;
     }
     return true;
 }
 
 bool FloatWalk::ClipCutout() {
-    if (!(c->Flags & CutoutFlag)) return true;
-    if (!shadow) return ClipCutoutNormal();
-    int r = ClipCutoutFloat(&restartT, &tIn, &tOut, c, ray);
+    if (!(Context->Flags & CutoutFlag)) return true;
+    if (!Shadow) return ClipCutoutNormal();
+    int r = ClipCutoutFloat(&RestartT, &TIn, &TOut, Context, Ray);
     if (r == 2)
-        E = 3;
+        EntryAxis = 3;
     else if (r == 1)
-        restart = 1;
-    return tIn < tOut;
+        Restart = 1;
+    return TIn < TOut;
 }
 
 bool FloatWalk::ClipCutoutNormal() {
-    if (!(c->Flags & CutoutFlag)) return true;
+    if (!(Context->Flags & CutoutFlag)) return true;
     int face = 0;
-    restart = ClipCutoutFloatNormal(cutNormal, &face, &restartT, &tIn, &tOut, c, ray);
+    Restart = ClipCutoutFloatNormal(CutNormal, &face, &RestartT, &TIn, &TOut, Context, Ray);
     if (face) {
-        E = 3;
-        cutFace = true;
+        EntryAxis = 3;
+        CutFace = true;
     }
-    return tIn < tOut;
+    return TIn < TOut;
 }
 
 bool FloatWalk::PlaceEntryCell(bool allAxes) {
     for (int a = 0; a < 3; a++) {
-        if (s[a] == 0) continue;
-        if (a == E && !allAxes) {
-            last[a] = tIn;
+        if (Step[a] == 0) continue;
+        if (a == EntryAxis && !allAxes) {
+            Last[a] = TIn;
         } else {
-            int32_t index = Trunc(tIn * ray->Advance[a] + ray->Origin[a]) + s[a];
+            int32_t index = Trunc(TIn * Ray->Advance[a] + Ray->Origin[a]) + Step[a];
             float f = static_cast<float>(index) * 1.0f;
-            f = (f - ray->Origin[a]) * ray->TPerVoxel[a];
+            f = (f - Ray->Origin[a]) * Ray->TPerVoxel[a];
             // The cell starts at the last face crossed in the walking direction.
-            for (int guard = 0; tIn < f && guard < 4; guard++) {
-                index -= s[a];
-                f -= tpv[a];
+            for (int guard = 0; TIn < f && guard < 4; guard++) {
+                index -= Step[a];
+                f -= TPerVoxel[a];
             }
-            k[a] = index;
-            last[a] = f;
+            Index[a] = index;
+            Last[a] = f;
         }
-        next[a] = last[a] + tpv[a];
+        Next[a] = Last[a] + TPerVoxel[a];
     }
     for (int a = 0; a < 3; a++)
-        if (s[a] >= 0 ? k[a] >= c->CropMax[a] : k[a] <= c->CropMin[a]) return false;
+        if (Step[a] >= 0 ? Index[a] >= Context->CropMax[a] : Index[a] <= Context->CropMin[a])
+            return false;
     // Rounding at the entry face can leave a cell one layer outside the box on
     // its near side (its reads stay within the guard bytes); only a broken
     // ray lands further out.
     for (int a = 0; a < 3; a++)
-        if (k[a] < c->CropMin[a] - 1 || k[a] > c->CropMax[a] + 1) return false;
-    stride[0] = 1;
-    stride[1] = c->Nx;
-    stride[2] = c->SliceSize;
-    address = k[0] + c->Nx * (k[1] + c->Ny * k[2]);
+        if (Index[a] < Context->CropMin[a] - 1 || Index[a] > Context->CropMax[a] + 1) return false;
+    Stride[0] = 1;
+    Stride[1] = Context->Nx;
+    Stride[2] = Context->SliceSize;
+    Address = Index[0] + Context->Nx * (Index[1] + Context->Ny * Index[2]);
     return true;
 }
 
 void FloatWalk::LoadCell() {
     int32_t step[3];
-    for (int a = 0; a < 3; a++) step[a] = (s[a] != 0 ? s[a] : 1) * stride[a];
-    const uint8_t *v = c->Voxels + address;
+    for (int a = 0; a < 3; a++) step[a] = (Step[a] != 0 ? Step[a] : 1) * Stride[a];
+    const uint8_t *v = Context->Voxels + Address;
     for (int i = 0; i < 8; i++)
-        cell[i] = v[(i & 1) * step[0] + ((i >> 1) & 1) * step[1] + ((i >> 2) & 1) * step[2]];
-    float lo = cell[0], hi = cell[0];
+        Corners[i] = v[(i & 1) * step[0] + ((i >> 1) & 1) * step[1] + ((i >> 2) & 1) * step[2]];
+    float lo = Corners[0], hi = Corners[0];
     for (int i = 1; i < 8; i++) {
-        lo = std::min(lo, cell[i]);
-        hi = std::max(hi, cell[i]);
+        lo = std::min(lo, Corners[i]);
+        hi = std::max(hi, Corners[i]);
     }
-    cMin = static_cast<int32_t>(lo);
-    cMax = static_cast<int32_t>(hi);
+    CellMin = static_cast<int32_t>(lo);
+    CellMax = static_cast<int32_t>(hi);
 }
 
 float FloatWalk::Trilinear(float t) const {
-    return Blend8(cell, Position(0, t), Position(1, t), Position(2, t));
+    return Blend8(Corners, Position(0, t), Position(1, t), Position(2, t));
 }
 
 float FloatWalk::FaceValue(int axis, int side, float t) const {
     float f[3] = {Position(0, t), Position(1, t), Position(2, t)};
     f[axis] = static_cast<float>(side);
-    return Blend8(cell, f[0], f[1], f[2]);
+    return Blend8(Corners, f[0], f[1], f[2]);
 }
 
 float FloatWalk::ShadeAt(float t) const {
-    return Blend8(shades, Position(0, t), Position(1, t), Position(2, t));
+    return Blend8(Shades, Position(0, t), Position(1, t), Position(2, t));
 }
 
 float FloatWalk::EntryShade() const {
-    if (!(c->Flags & LightingFlag)) return 1.0f;
+    if (!(Context->Flags & LightingFlag)) return 1.0f;
     float shade;
-    if (E < 3)
-        shade = ray->Dir[E] < 0 ? c->LightDir[E] : -c->LightDir[E];
-    else if (cutFace)
-        shade = DiffuseShadeFloat(cutNormal, c);
+    if (EntryAxis < 3)
+        shade =
+            Ray->Dir[EntryAxis] < 0 ? Context->LightDir[EntryAxis] : -Context->LightDir[EntryAxis];
+    else if (CutFace)
+        shade = DiffuseShadeFloat(CutNormal, Context);
     else
-        shade = c->Ambient;
-    return shade < c->Ambient ? c->Ambient : shade;
+        shade = Context->Ambient;
+    return shade < Context->Ambient ? Context->Ambient : shade;
 }
 
 void FloatWalk::SetupPlanes() {
-    planes = (c->Mode & SliceMode) != 0;
-    V = FarParameter;
-    K = 0;
-    for (int l = 0; l < SliceListCount; l++) {
-        listActive[l] = false;
+    PlaneWalk = (Context->Mode & SliceMode) != 0;
+    NextPlaneT = kFarParameter;
+    NextPlaneList = 0;
+    for (int l = 0; l < kSliceListCount; l++) {
+        ListActive[l] = false;
         NextIndex[l] = -1;
-        NextT[l] = tOut + 1.0f;
+        NextT[l] = TOut + 1.0f;
     }
-    if (!planes) return;
-    for (int l = 3; l < SliceListCount; l++) {
-        SliceList &list = c->SliceLists[l];
-        if (shadow || (c->Flags & PerspectiveFlag)) {
-            float v = Dot(list.Normal, ray->Advance);
+    if (!PlaneWalk) return;
+    for (int l = 3; l < kSliceListCount; l++) {
+        SliceList &list = Context->SliceLists[l];
+        if (Shadow || (Context->Flags & PerspectiveFlag)) {
+            float v = Dot(list.Normal, Ray->Advance);
             bool active = v != 0.0f && list.Count != 0;
             float inv = active ? 1.0f / v : 0.0f;
-            if (shadow) {
-                listActive[l] = active;
-                R[l] = inv;
+            if (Shadow) {
+                ListActive[l] = active;
+                ListRate[l] = inv;
             } else {
                 list.Active = active ? 1 : 0;
                 if (active) list.InvDot = inv;
             }
         }
-        if (!shadow) {
-            listActive[l] = list.Active != 0;
-            R[l] = list.InvDot;
+        if (!Shadow) {
+            ListActive[l] = list.Active != 0;
+            ListRate[l] = list.InvDot;
         }
-        if (listActive[l]) {
+        if (ListActive[l]) {
             float rel[3];
-            for (int a = 0; a < 3; a++) rel[a] = ray->Origin[a] - c->SliceCenter[a];
-            O[l] = Dot(rel, list.Normal);
+            for (int a = 0; a < 3; a++) rel[a] = Ray->Origin[a] - Context->SliceCenter[a];
+            ListOrigin[l] = Dot(rel, list.Normal);
         }
     }
     for (int l = 0; l < 3; l++) {
-        listActive[l] = c->SliceLists[l].Active != 0;
-        O[l] = ray->Origin[l];
-        R[l] = ray->TPerVoxel[l];
+        ListActive[l] = Context->SliceLists[l].Active != 0;
+        ListOrigin[l] = Ray->Origin[l];
+        ListRate[l] = Ray->TPerVoxel[l];
     }
     bool any = false;
-    for (int l = 0; l < SliceListCount; l++) {
-        if (!listActive[l]) continue;
-        const SliceList &list = c->SliceLists[l];
-        if (R[l] > 0.0f) {
+    for (int l = 0; l < kSliceListCount; l++) {
+        if (!ListActive[l]) continue;
+        const SliceList &list = Context->SliceLists[l];
+        if (ListRate[l] > 0.0f) {
             for (int n = 0; n < list.Count; n++) {
-                float t = (list.Entries[n].Position - O[l]) * R[l];
+                float t = (list.Entries[n].Position - ListOrigin[l]) * ListRate[l];
                 // A plane in the entry face may round to a little before tIn.
-                if (E != 3 && l == E && list.Entries[n].Position == 0.0f) t += 0.0001f * R[l];
-                if (t >= tIn) {
+                if (EntryAxis != 3 && l == EntryAxis && list.Entries[n].Position == 0.0f)
+                    t += 0.0001f * ListRate[l];
+                if (t >= TIn) {
                     NextT[l] = t;
                     NextIndex[l] = n;
                     break;
@@ -241,155 +244,163 @@ void FloatWalk::SetupPlanes() {
             }
         } else {
             for (int n = list.Count - 1; n >= 0; n--) {
-                float t = (list.Entries[n].Position - O[l]) * R[l];
-                if (t > tIn) {
+                float t = (list.Entries[n].Position - ListOrigin[l]) * ListRate[l];
+                if (t > TIn) {
                     NextT[l] = t;
                     NextIndex[l] = n;
                     break;
                 }
             }
         }
-        if (!any || NextT[l] < V) {
-            V = NextT[l];
-            K = l;
+        if (!any || NextT[l] < NextPlaneT) {
+            NextPlaneT = NextT[l];
+            NextPlaneList = l;
         }
         any = true;
     }
-    if (!any) V = tOut + 1.0f;
+    if (!any) NextPlaneT = TOut + 1.0f;
 }
 
 void FloatWalk::ChooseNextPlane() {
     bool any = false;
-    V = tOut + 1.0f;
-    for (int l = 0; l < SliceListCount; l++) {
-        if (!listActive[l]) continue;
-        if (!any || NextT[l] < V) {
-            V = NextT[l];
-            K = l;
+    NextPlaneT = TOut + 1.0f;
+    for (int l = 0; l < kSliceListCount; l++) {
+        if (!ListActive[l]) continue;
+        if (!any || NextT[l] < NextPlaneT) {
+            NextPlaneT = NextT[l];
+            NextPlaneList = l;
         }
         any = true;
     }
 }
 
 void FloatWalk::CompositePlane(int vi) {
-    const SliceList &list = c->SliceLists[K];
-    int n = NextIndex[K];
+    const SliceList &list = Context->SliceLists[NextPlaneList];
+    int n = NextIndex[NextPlaneList];
     if (n < 0) {  // an exhausted list lies beyond tOut; never composited
-        done = true;
+        Done = true;
         return;
     }
     const SliceEntry &e = list.Entries[n];
     vi = std::clamp(vi, 0, 255);
-    float op = e.VariableOpacity != 0 ? c->Alpha[vi] : e.Opacity;
-    float w = (1.0f - A) * op;
-    A += w;
-    if (!shadow) {
+    float op = e.VariableOpacity != 0 ? Context->Alpha[vi] : e.Opacity;
+    float w = (1.0f - Opacity) * op;
+    Opacity += w;
+    if (!Shadow) {
         float ws = w * list.Shade;
-        colour[0] += ws * c->Red[vi];
-        colour[1] += ws * c->Green[vi];
-        colour[2] += ws * c->Blue[vi];
+        Colour[0] += ws * Context->Red[vi];
+        Colour[1] += ws * Context->Green[vi];
+        Colour[2] += ws * Context->Blue[vi];
     }
-    if (A >= 1.0f) {
-        if (shadow) A = 1.0f;
-        done = true;
+    if (Opacity >= 1.0f) {
+        if (Shadow) Opacity = 1.0f;
+        Done = true;
         return;
     }
-    if (R[K] > 0.0f && n + 1 < list.Count)
-        NextIndex[K] = n + 1;
-    else if (R[K] <= 0.0f && n > 0)
-        NextIndex[K] = n - 1;
+    if (ListRate[NextPlaneList] > 0.0f && n + 1 < list.Count)
+        NextIndex[NextPlaneList] = n + 1;
+    else if (ListRate[NextPlaneList] <= 0.0f && n > 0)
+        NextIndex[NextPlaneList] = n - 1;
     else
-        NextIndex[K] = -1;
-    NextT[K] =
-        NextIndex[K] >= 0 ? (list.Entries[NextIndex[K]].Position - O[K]) * R[K] : tOut + 1.0f;
+        NextIndex[NextPlaneList] = -1;
+    NextT[NextPlaneList] =
+        NextIndex[NextPlaneList] >= 0
+            ? (list.Entries[NextIndex[NextPlaneList]].Position - ListOrigin[NextPlaneList]) *
+                  ListRate[NextPlaneList]
+            : TOut + 1.0f;
     ChooseNextPlane();
 }
 
 bool FloatWalk::ValueAtPlaneHit(int *vi) const {
-    const int32_t n[3] = {c->Nx, c->Ny, c->Nz};
+    const int32_t n[3] = {Context->Nx, Context->Ny, Context->Nz};
     int32_t voxel[3];
     float frac[3];
     for (int a = 0; a < 3; a++) {
-        float adv = s[a] == 0 ? 0.0f : ray->Advance[a];
-        float pos = ray->Origin[a] + V * adv;
+        float adv = Step[a] == 0 ? 0.0f : Ray->Advance[a];
+        float pos = Ray->Origin[a] + NextPlaneT * adv;
         if (!(pos >= -1.0f && pos < static_cast<float>(n[a]))) return false;
         voxel[a] = Trunc(pos);
         if (voxel[a] < 0 || voxel[a] >= n[a]) return false;
         frac[a] = pos - static_cast<float>(voxel[a]);
     }
-    int32_t base = voxel[0] + c->Nx * (voxel[1] + c->Ny * voxel[2]);
+    int32_t base = voxel[0] + Context->Nx * (voxel[1] + Context->Ny * voxel[2]);
     int32_t step[3];
     for (int a = 0; a < 3; a++)
-        step[a] = voxel[a] + 1 < n[a] ? (a == 0 ? 1 : a == 1 ? c->Nx : c->SliceSize) : 0;
+        step[a] = voxel[a] + 1 < n[a] ? (a == 0   ? 1
+                                         : a == 1 ? Context->Nx
+                                                  : Context->SliceSize)
+                                      : 0;
     float v[8];
     for (int i = 0; i < 8; i++)
-        v[i] = c->Voxels[base + (i & 1) * step[0] + ((i >> 1) & 1) * step[1] +
-                         ((i >> 2) & 1) * step[2]];
+        v[i] = Context->Voxels[base + (i & 1) * step[0] + ((i >> 1) & 1) * step[1] +
+                               ((i >> 2) & 1) * step[2]];
     *vi = Trunc(Blend8(v, frac[0], frac[1], frac[2]));
     return true;
 }
 
 void FloatWalk::SetupIsosurfaces() {
-    const View *view = c->View;
-    if (view->IsosurfaceCount > 0 && (c->Mode & IsosurfaceMode)) {
-        L0 = Trunc(view->Isosurfaces[0].Value * IsoQuarterScale);
-        L1 = Trunc(view->Isosurfaces[view->IsosurfaceCount - 1].Value * IsoQuarterScale);
+    const View *view = Context->View;
+    if (view->IsosurfaceCount > 0 && (Context->Mode & IsosurfaceMode)) {
+        LowQuarter = Trunc(view->Isosurfaces[0].Value * kIsoQuarterScale);
+        HighQuarter = Trunc(view->Isosurfaces[view->IsosurfaceCount - 1].Value * kIsoQuarterScale);
     } else {
-        L0 = L1 = 4096;
+        LowQuarter = HighQuarter = 4096;
     }
-    l0 = L0 >> 2;
-    l1 = L1 >> 2;
+    LowByte = LowQuarter >> 2;
+    HighByte = HighQuarter >> 2;
 }
 
 bool FloatWalk::BlockVisible() const {
-    int32_t bx = k[0] >> 2, by = k[1] >> 2, bz = k[2] >> 2;
-    if (!c->VoxelMask || bx < 0 || by < 0 || bz < 0 || bx >= c->BlocksX || by >= c->BlocksY ||
-        bz >= c->BlocksZ)
+    int32_t bx = Index[0] >> 2, by = Index[1] >> 2, bz = Index[2] >> 2;
+    if (!Context->VoxelMask || bx < 0 || by < 0 || bz < 0 || bx >= Context->BlocksX ||
+        by >= Context->BlocksY || bz >= Context->BlocksZ)
         return true;
-    int32_t block = (bz * c->BlocksY + by) * c->BlocksX + bx;
-    return (c->VoxelMask[block >> 5] >> (block & 31)) & 1u;
+    int32_t block = (bz * Context->BlocksY + by) * Context->BlocksX + bx;
+    return (Context->VoxelMask[block >> 5] >> (block & 31)) & 1u;
 }
 
 bool FloatWalk::BlockWalk(int *lastAxis) {
     float b[3];
     int32_t count[3];
     for (int a = 0; a < 3; a++) {
-        if (s[a] == 0) {
-            b[a] = FarParameter;
+        if (Step[a] == 0) {
+            b[a] = kFarParameter;
             count[a] = 0;
             continue;
         }
-        count[a] = s[a] > 0 ? 4 - (k[a] & 3) : (k[a] & 3) + 1;
-        b[a] = last[a] + static_cast<float>(count[a]) * tpv[a];
+        count[a] = Step[a] > 0 ? 4 - (Index[a] & 3) : (Index[a] & 3) + 1;
+        b[a] = Last[a] + static_cast<float>(count[a]) * TPerVoxel[a];
     }
     for (;;) {
         // Planes inside this empty block are drawn from eight voxels read on the spot.
-        while (planes && V < b[0] && V < b[1] && V < b[2]) {
-            if (V > tOut) return false;
+        while (PlaneWalk && NextPlaneT < b[0] && NextPlaneT < b[1] && NextPlaneT < b[2]) {
+            if (NextPlaneT > TOut) return false;
             int vi = 0;
             if (!ValueAtPlaneHit(&vi)) return false;
             CompositePlane(vi);
-            if (done) return false;
+            if (Done) return false;
         }
         int a = NearestAxis(b);
-        if (s[a] == 0) return false;
-        k[a] += s[a] * count[a];
-        address += s[a] * count[a] * stride[a];
-        bool inRange = s[a] > 0 ? k[a] < c->CropMax[a] : k[a] > c->CropMin[a];
-        if (!inRange || b[a] > tOut) return false;
+        if (Step[a] == 0) return false;
+        Index[a] += Step[a] * count[a];
+        Address += Step[a] * count[a] * Stride[a];
+        bool inRange =
+            Step[a] > 0 ? Index[a] < Context->CropMax[a] : Index[a] > Context->CropMin[a];
+        if (!inRange || b[a] > TOut) return false;
         float t = b[a];
-        last[a] = b[a];
-        next[a] = b[a] + tpv[a];
+        Last[a] = b[a];
+        Next[a] = b[a] + TPerVoxel[a];
         *lastAxis = a;
         if (BlockVisible()) {
             for (int j = 0; j < 3; j++) {
-                if (j == a || s[j] == 0) continue;
-                while (next[j] < t) {
-                    k[j] += s[j];
-                    last[j] = next[j];
-                    next[j] += tpv[j];
-                    address += s[j] * stride[j];
-                    bool ok = s[j] > 0 ? k[j] < c->CropMax[j] : k[j] > c->CropMin[j];
+                if (j == a || Step[j] == 0) continue;
+                while (Next[j] < t) {
+                    Index[j] += Step[j];
+                    Last[j] = Next[j];
+                    Next[j] += TPerVoxel[j];
+                    Address += Step[j] * Stride[j];
+                    bool ok = Step[j] > 0 ? Index[j] < Context->CropMax[j]
+                                          : Index[j] > Context->CropMin[j];
                     if (!ok) return false;
                 }
             }
@@ -397,38 +408,38 @@ bool FloatWalk::BlockWalk(int *lastAxis) {
             return true;
         }
         count[a] = 4;
-        b[a] += 4.0f * tpv[a];
+        b[a] += 4.0f * TPerVoxel[a];
     }
 }
 
 void FloatWalk::CompositeVolumeSegment(float a, int32_t us, int32_t q, int vi, float kq, float W,
                                        float sPrev, float sNow) {
-    const float *T0 = c->Tables[OpacityIntegral];
+    const float *T0 = Context->Tables[OpacityIntegral];
     if (q == us) {
         float sAvg = (sPrev + sNow) / 2.0f;
-        const float col[3] = {c->Red[vi], c->Green[vi], c->Blue[vi]};
-        if (A + a > 1.0f) {
-            for (int ch = 0; ch < 3; ch++) colour[ch] += (1.0f - A) * sAvg * col[ch];
-            A = 1.0f;
+        const float col[3] = {Context->Red[vi], Context->Green[vi], Context->Blue[vi]};
+        if (Opacity + a > 1.0f) {
+            for (int ch = 0; ch < 3; ch++) Colour[ch] += (1.0f - Opacity) * sAvg * col[ch];
+            Opacity = 1.0f;
         } else {
-            A += a;
-            for (int ch = 0; ch < 3; ch++) colour[ch] += a * sAvg * col[ch];
+            Opacity += a;
+            for (int ch = 0; ch < 3; ch++) Colour[ch] += a * sAvg * col[ch];
         }
         return;
     }
-    if (A + a < 1.0f) {
+    if (Opacity + a < 1.0f) {
         float g = (sNow - sPrev) * kq;
         float h = sPrev - static_cast<float>(us) * g / 4.0f;
         for (int ch = 0; ch < 3; ch++) {
-            const float *I = c->Tables[RedIntegral + ch];
-            const float *M = c->Tables[RedMoment + ch];
-            colour[ch] += W * (h * (I[q] - I[us]) + g * (M[q] - M[us]));
+            const float *I = Context->Tables[RedIntegral + ch];
+            const float *M = Context->Tables[RedMoment + ch];
+            Colour[ch] += W * (h * (I[q] - I[us]) + g * (M[q] - M[us]));
         }
-        A += a;
+        Opacity += a;
         return;
     }
-    // Saturation inside the segment: find the quarter step where A reaches 1.
-    float need = 1.0f - A;
+    // Saturation inside the segment: find the quarter step where Opacity reaches 1.
+    float need = 1.0f - Opacity;
     int32_t lo = us, hi = q;
     float aLo = 0.0f, aHi = a;
     int32_t m = (lo + hi) >> 1;
@@ -452,82 +463,86 @@ void FloatWalk::CompositeVolumeSegment(float a, int32_t us, int32_t q, int vi, f
     float g = static_cast<float>(hi - us) * kq * 0.25f * (sNow - sPrev) * kq;
     float h = sPrev - static_cast<float>(us) * g / 4.0f;
     for (int ch = 0; ch < 3; ch++) {
-        const float *I = c->Tables[RedIntegral + ch];
-        const float *M = c->Tables[RedMoment + ch];
-        colour[ch] += W * (h * ((I[n] - I[us]) + f * (I[hi] - I[n])) +
+        const float *I = Context->Tables[RedIntegral + ch];
+        const float *M = Context->Tables[RedMoment + ch];
+        Colour[ch] += W * (h * ((I[n] - I[us]) + f * (I[hi] - I[n])) +
                            g * ((M[n] - M[us]) + f * (M[hi] - M[n])));
     }
-    A = 1.0f;
+    Opacity = 1.0f;
 }
 
 namespace {
 
 // The isosurface levels the mixed walk shows, sorted by ascending Value.
 struct MixedLevels {
-    const IsosurfaceLevel *levels;
-    int count;  // 0 when the scene shows none
+    const IsosurfaceLevel *Levels;
+    int Count;  // 0 when the scene shows none
 };
 
-int32_t LevelQuarter(const IsosurfaceLevel &level) { return Trunc(level.Value * IsoQuarterScale); }
+int32_t LevelQuarter(const IsosurfaceLevel &level) { return Trunc(level.Value * kIsoQuarterScale); }
 
 // One cell of the mixed walk: what it may show and where along the ray.
 struct MixedCell {
-    float t0, t1;  // parameters at the entry and at the exit face
-    int entryFace, exitAxis;
-    bool vol;            // the volume has opacity in the cell
-    bool plane;          // the next section plane lies within the cell
-    bool iso;            // an isosurface level lies between the face values
-    int32_t u, w;        // quarter values at the entry and the exit face
-    bool computedExit;   // w holds the exit value, the next cell's u
-    float shade, sPrev;  // shade at the last event and at the one before
-    float slope;         // t per quarter value from u to w
-    int level;           // the next level crossed, -1 when none is left
-    float tLevel;        // its parameter
+    float TEntry, TExit;  // parameters at the entry and at the exit face
+    int EntryFace, ExitAxis;
+    bool HasVolume;                     // the volume has opacity in the cell
+    bool HasPlane;                      // the next section plane lies within the cell
+    bool HasLevel;                      // an isosurface level lies between the face values
+    int32_t EntryQuarter, ExitQuarter;  // quarter values at the entry and the exit face
+    bool ComputedExit;                  // ExitQuarter holds the exit value, the next cell's entry
+    float Shade, PrevShade;             // shade at the last event and at the one before
+    float Slope;                        // t per quarter value from entry to exit
+    int Level;                          // the next level crossed, -1 when none is left
+    float TLevel;                       // its parameter
 };
 
 // The cell's exit, and what the empty array, the plane walk and the levels'
-// range leave it to show. u comes from the previous cell's exit value when
+// range leave it to show. EntryQuarter comes from the previous cell's exit value when
 // that cell computed it.
 MixedCell ClassifyCell(const FloatWalk &walk, const CellEntry &entry, const MixedLevels &levels,
                        bool haveExit, int32_t wPrev) {
-    const FloatRenderContext *c = walk.c;
+    const FloatRenderContext *c = walk.Context;
     MixedCell cell;
-    cell.t0 = entry.t;
-    cell.entryFace = entry.face;
-    cell.exitAxis = walk.ExitAxis();
-    cell.t1 = walk.next[cell.exitAxis];
+    cell.TEntry = entry.TFace;
+    cell.EntryFace = entry.Face;
+    cell.ExitAxis = walk.ExitAxis();
+    cell.TExit = walk.Next[cell.ExitAxis];
     const int32_t *empty = c->EmptyArray;
-    cell.vol = (c->Mode & VolumeMode) && empty && walk.cMax >= empty[walk.cMin];
-    cell.plane = walk.planes && cell.t1 > walk.V;
-    cell.iso = levels.count > 0 && walk.cMin <= walk.l1 && walk.cMax >= walk.l0;
-    cell.u = cell.w = 0;
-    cell.computedExit = false;
-    if (cell.vol || cell.iso) {
+    cell.HasVolume = (c->Mode & VolumeMode) && empty && walk.CellMax >= empty[walk.CellMin];
+    cell.HasPlane = walk.PlaneWalk && cell.TExit > walk.NextPlaneT;
+    cell.HasLevel =
+        levels.Count > 0 && walk.CellMin <= walk.HighByte && walk.CellMax >= walk.LowByte;
+    cell.EntryQuarter = cell.ExitQuarter = 0;
+    cell.ComputedExit = false;
+    if (cell.HasVolume || cell.HasLevel) {
         const float *T0 = c->Tables[OpacityIntegral];
-        cell.u = haveExit ? wPrev : Quarter(walk.FaceValue(cell.entryFace, 0, cell.t0));
-        cell.w = Quarter(walk.FaceValue(cell.exitAxis, 1, cell.t1));
-        cell.computedExit = true;
-        int32_t u = cell.u, w = cell.w;
-        float a0 = u == w ? c->Alpha[std::clamp(u >> 2, walk.cMin, walk.cMax)] : T0[w] - T0[u];
-        if (a0 == 0.0f || cell.t1 == cell.t0) cell.vol = false;
-        if (u == w || walk.L1 < std::min(u, w) || std::max(u, w) < walk.L0) cell.iso = false;
+        cell.EntryQuarter =
+            haveExit ? wPrev : Quarter(walk.FaceValue(cell.EntryFace, 0, cell.TEntry));
+        cell.ExitQuarter = Quarter(walk.FaceValue(cell.ExitAxis, 1, cell.TExit));
+        cell.ComputedExit = true;
+        int32_t u = cell.EntryQuarter, w = cell.ExitQuarter;
+        float a0 =
+            u == w ? c->Alpha[std::clamp(u >> 2, walk.CellMin, walk.CellMax)] : T0[w] - T0[u];
+        if (a0 == 0.0f || cell.TExit == cell.TEntry) cell.HasVolume = false;
+        if (u == w || walk.HighQuarter < std::min(u, w) || std::max(u, w) < walk.LowQuarter)
+            cell.HasLevel = false;
     }
-    cell.shade = cell.sPrev = 1.0f;
+    cell.Shade = cell.PrevShade = 1.0f;
     return cell;
 }
 
 // The corner shades of a cell that shows the volume or an isosurface, and
 // the shade at its entry.
 void ShadeCell(FloatWalk &walk, MixedCell *cell, bool lit) {
-    if (!cell->vol && !cell->iso) return;
+    if (!cell->HasVolume && !cell->HasLevel) return;
     if (lit) {
-        const int *s = walk.s;
-        ShadeCellCornersFloat(walk.address, s[0] != 0 ? s[0] : 1, s[1] != 0 ? s[1] : 1,
-                              s[2] != 0 ? s[2] : 1, walk.c, walk.k[0], walk.k[1], walk.k[2],
-                              walk.depth, walk.shades);
-        cell->shade = walk.ShadeAt(cell->t0);
+        const int *s = walk.Step;
+        ShadeCellCornersFloat(walk.Address, s[0] != 0 ? s[0] : 1, s[1] != 0 ? s[1] : 1,
+                              s[2] != 0 ? s[2] : 1, walk.Context, walk.Index[0], walk.Index[1],
+                              walk.Index[2], walk.Depth, walk.Shades);
+        cell->Shade = walk.ShadeAt(cell->TEntry);
     } else {
-        for (float &h : walk.shades) h = 1.0f;
+        for (float &h : walk.Shades) h = 1.0f;
     }
 }
 
@@ -535,39 +550,40 @@ void ShadeCell(FloatWalk &walk, MixedCell *cell, bool lit) {
 // from u to w, whose quarter value the cell's face values enclose: [u, w)
 // rising, (w, u] falling. Sets the cell's level and its parameter.
 inline void SeekLevel(MixedCell *cell, const MixedLevels &levels, int from) {
-    int32_t u = cell->u, w = cell->w;
-    cell->level = -1;
+    int32_t u = cell->EntryQuarter, w = cell->ExitQuarter;
+    cell->Level = -1;
     if (w > u) {
-        for (int l = from; l < levels.count; l++) {
-            int32_t q = LevelQuarter(levels.levels[l]);
+        for (int l = from; l < levels.Count; l++) {
+            int32_t q = LevelQuarter(levels.Levels[l]);
             if (u <= q && q < w) {
-                cell->level = l;
+                cell->Level = l;
                 break;
             }
         }
     } else {
         for (int l = from; l >= 0; l--) {
-            int32_t q = LevelQuarter(levels.levels[l]);
+            int32_t q = LevelQuarter(levels.Levels[l]);
             if (w < q && q <= u) {
-                cell->level = l;
+                cell->Level = l;
                 break;
             }
         }
     }
-    cell->tLevel = cell->level >= 0
-                       ? cell->t0 + (levels.levels[cell->level].Value * IsoQuarterScale -
-                                     static_cast<float>(u)) *
-                                        cell->slope
-                       : FarParameter;
+    cell->TLevel = cell->Level >= 0
+                       ? cell->TEntry + (levels.Levels[cell->Level].Value * kIsoQuarterScale -
+                                         static_cast<float>(u)) *
+                                            cell->Slope
+                       : kFarParameter;
 }
 
 void SeekFirstLevel(MixedCell *cell, const MixedLevels &levels) {
-    cell->slope = 0.0f;
-    cell->level = -1;
-    cell->tLevel = FarParameter;
-    if (!cell->iso) return;
-    cell->slope = (cell->t1 - cell->t0) / static_cast<float>(cell->w - cell->u);
-    SeekLevel(cell, levels, cell->w > cell->u ? 0 : levels.count - 1);
+    cell->Slope = 0.0f;
+    cell->Level = -1;
+    cell->TLevel = kFarParameter;
+    if (!cell->HasLevel) return;
+    cell->Slope =
+        (cell->TExit - cell->TEntry) / static_cast<float>(cell->ExitQuarter - cell->EntryQuarter);
+    SeekLevel(cell, levels, cell->ExitQuarter > cell->EntryQuarter ? 0 : levels.Count - 1);
 }
 
 enum CellEvent { NoEvent, PlaneEvent, LevelEvent };
@@ -575,18 +591,18 @@ enum CellEvent { NoEvent, PlaneEvent, LevelEvent };
 // The next event before the cell's exit and its parameter; the plane wins a
 // tie with an isosurface.
 CellEvent NextEvent(const FloatWalk &walk, const MixedCell &cell, float *te) {
-    bool level = cell.iso && cell.level >= 0;
-    float tPlane = cell.plane ? walk.V : FarParameter;
-    float tLevel = level ? cell.tLevel : FarParameter;
-    if (cell.plane && tPlane <= tLevel && tPlane < cell.t1) {
+    bool level = cell.HasLevel && cell.Level >= 0;
+    float tPlane = cell.HasPlane ? walk.NextPlaneT : kFarParameter;
+    float tLevel = level ? cell.TLevel : kFarParameter;
+    if (cell.HasPlane && tPlane <= tLevel && tPlane < cell.TExit) {
         *te = tPlane;
         return PlaneEvent;
     }
-    if (level && tLevel < cell.t1) {
+    if (level && tLevel < cell.TExit) {
         *te = tLevel;
         return LevelEvent;
     }
-    *te = cell.t1;
+    *te = cell.TExit;
     return NoEvent;
 }
 
@@ -594,22 +610,22 @@ CellEvent NextEvent(const FloatWalk &walk, const MixedCell &cell, float *te) {
 // a, and for a segment across values the factors kq = 4 / (q - us) and
 // W = kq x its length that CompositeVolumeSegment reads.
 struct VolumeSpan {
-    float a, kq, W;
-    int vi;  // the value byte of a segment within one quarter value
+    float Opacity, PerQuarter, Weight;
+    int ValueByte;  // the value byte of a segment within one quarter value
 };
 
 VolumeSpan SpanOpacity(const FloatWalk &walk, float ts, float te, int32_t us, int32_t q) {
-    const FloatRenderContext *c = walk.c;
+    const FloatRenderContext *c = walk.Context;
     VolumeSpan span = {0.0f, 0.0f, 0.0f, 0};
     float dT = te - ts;
     if (q == us) {
-        span.vi = std::clamp(us >> 2, walk.cMin, walk.cMax);
-        span.a = c->Alpha[span.vi] * dT;
+        span.ValueByte = std::clamp(us >> 2, walk.CellMin, walk.CellMax);
+        span.Opacity = c->Alpha[span.ValueByte] * dT;
     } else {
         const float *T0 = c->Tables[OpacityIntegral];
-        span.kq = 4.0f / static_cast<float>(q - us);
-        span.W = span.kq * dT;
-        span.a = (T0[q] - T0[us]) * span.W;
+        span.PerQuarter = 4.0f / static_cast<float>(q - us);
+        span.Weight = span.PerQuarter * dT;
+        span.Opacity = (T0[q] - T0[us]) * span.Weight;
     }
     return span;
 }
@@ -617,18 +633,19 @@ VolumeSpan SpanOpacity(const FloatWalk &walk, float ts, float te, int32_t us, in
 // False when the span made the ray opaque. The shadow form adds opacity only.
 bool CompositeSpan(FloatWalk &walk, const MixedCell &cell, const VolumeSpan &span, int32_t us,
                    int32_t q) {
-    if (walk.shadow) {
-        walk.A += span.a;
-        if (walk.A > 1.0f) {
-            walk.A = 1.0f;
-            walk.done = true;
+    if (walk.Shadow) {
+        walk.Opacity += span.Opacity;
+        if (walk.Opacity > 1.0f) {
+            walk.Opacity = 1.0f;
+            walk.Done = true;
             return false;
         }
         return true;
     }
-    walk.CompositeVolumeSegment(span.a, us, q, span.vi, span.kq, span.W, cell.sPrev, cell.shade);
-    if (walk.A >= 1.0f) {
-        walk.done = true;
+    walk.CompositeVolumeSegment(span.Opacity, us, q, span.ValueByte, span.PerQuarter, span.Weight,
+                                cell.PrevShade, cell.Shade);
+    if (walk.Opacity >= 1.0f) {
+        walk.Done = true;
         return false;
     }
     return true;
@@ -638,54 +655,55 @@ bool CompositeSpan(FloatWalk &walk, const MixedCell &cell, const VolumeSpan &spa
 // the level after it with the same face values. False when the ray became
 // opaque.
 bool CompositeLevel(FloatWalk &walk, MixedCell *cell, const MixedLevels &levels) {
-    const FloatRenderContext *c = walk.c;
-    const IsosurfaceLevel &level = levels.levels[cell->level];
-    float wgt = (1.0f - walk.A) * level.Opacity;
-    walk.A += wgt;
-    if (walk.shadow) {
-        if (walk.A > 1.0f) {
-            walk.A = 1.0f;
-            walk.done = true;
+    const FloatRenderContext *c = walk.Context;
+    const IsosurfaceLevel &level = levels.Levels[cell->Level];
+    float wgt = (1.0f - walk.Opacity) * level.Opacity;
+    walk.Opacity += wgt;
+    if (walk.Shadow) {
+        if (walk.Opacity > 1.0f) {
+            walk.Opacity = 1.0f;
+            walk.Done = true;
             return false;
         }
     } else {
         int32_t byte = std::clamp(LevelQuarter(level) >> 2, 0, 255);
-        float ws = wgt * cell->shade;
-        walk.colour[0] += ws * c->Red[byte];
-        walk.colour[1] += ws * c->Green[byte];
-        walk.colour[2] += ws * c->Blue[byte];
-        if (walk.A >= 1.0f) {
-            walk.done = true;
+        float ws = wgt * cell->Shade;
+        walk.Colour[0] += ws * c->Red[byte];
+        walk.Colour[1] += ws * c->Green[byte];
+        walk.Colour[2] += ws * c->Blue[byte];
+        if (walk.Opacity >= 1.0f) {
+            walk.Done = true;
             return false;
         }
     }
-    SeekLevel(cell, levels, cell->w > cell->u ? cell->level + 1 : cell->level - 1);
+    SeekLevel(cell, levels,
+              cell->ExitQuarter > cell->EntryQuarter ? cell->Level + 1 : cell->Level - 1);
     return true;
 }
 
 // The cell's events in the order of t, each with the volume span before it,
 // up to the exit. False when the walk is over.
 bool CompositeCell(FloatWalk &walk, MixedCell *cell, const MixedLevels &levels, bool lit) {
-    float ts = cell->t0;
-    int32_t us = cell->u;
+    float ts = cell->TEntry;
+    int32_t us = cell->EntryQuarter;
     for (;;) {
         float te;
         CellEvent event = NextEvent(walk, *cell, &te);
         int32_t q = Quarter(walk.Trilinear(te));
         VolumeSpan span = {0.0f, 0.0f, 0.0f, 0};
-        if (cell->vol) span = SpanOpacity(walk, ts, te, us, q);
-        bool spanShows = cell->vol && span.a > 0.0f;
-        if (!walk.shadow && (spanShows || event == LevelEvent)) {
-            cell->sPrev = cell->shade;
-            cell->shade = lit ? walk.ShadeAt(te) : 1.0f;
+        if (cell->HasVolume) span = SpanOpacity(walk, ts, te, us, q);
+        bool spanShows = cell->HasVolume && span.Opacity > 0.0f;
+        if (!walk.Shadow && (spanShows || event == LevelEvent)) {
+            cell->PrevShade = cell->Shade;
+            cell->Shade = lit ? walk.ShadeAt(te) : 1.0f;
         }
         if (spanShows && !CompositeSpan(walk, *cell, span, us, q)) return false;
         if (event == LevelEvent) {
             if (!CompositeLevel(walk, cell, levels)) return false;
         } else if (event == PlaneEvent) {
             walk.CompositePlane(q >> 2);
-            if (walk.done) return false;
-            cell->plane = cell->t1 > walk.V;
+            if (walk.Done) return false;
+            cell->HasPlane = cell->TExit > walk.NextPlaneT;
         }
         ts = te;
         us = q;
@@ -696,10 +714,10 @@ bool CompositeCell(FloatWalk &walk, MixedCell *cell, const MixedLevels &levels, 
 }  // namespace
 
 void FloatWalk::WalkCells() {
-    const View *view = c->View;
+    const View *view = Context->View;
     MixedLevels levels = {view->Isosurfaces,
-                          (c->Mode & IsosurfaceMode) ? view->IsosurfaceCount : 0};
-    bool lit = !shadow && (c->Flags & LightingFlag) != 0;
+                          (Context->Mode & IsosurfaceMode) ? view->IsosurfaceCount : 0};
+    bool lit = !Shadow && (Context->Flags & LightingFlag) != 0;
     CellEntry entry;
     if (!EnterFirstCell(&entry)) return;
     bool haveExit = false;  // the previous cell computed its exit value
@@ -708,10 +726,11 @@ void FloatWalk::WalkCells() {
         MixedCell cell = ClassifyCell(*this, entry, levels, haveExit, wPrev);
         ShadeCell(*this, &cell, lit);
         SeekFirstLevel(&cell, levels);
-        if ((cell.vol || cell.plane || cell.iso) && !CompositeCell(*this, &cell, levels, lit))
+        if ((cell.HasVolume || cell.HasPlane || cell.HasLevel) &&
+            !CompositeCell(*this, &cell, levels, lit))
             return;
         if (!EnterNextCell(&entry)) return;
-        haveExit = cell.computedExit && !entry.jumped;
-        wPrev = cell.w;
+        haveExit = cell.ComputedExit && !entry.Jumped;
+        wPrev = cell.ExitQuarter;
     }
 }

@@ -12,9 +12,9 @@
 
 // trunc(v x this) is an isosurface level's quarter value: just below 1024
 // (bits 0x447FFFBE), so that a level of 1.0 still indexes the tables.
-constexpr float IsoQuarterScale = 1023.9959716796875f;
+constexpr float kIsoQuarterScale = 1023.9959716796875f;
 // A plane-list parameter that no cell reaches and a parallel axis' face.
-constexpr float FarParameter = 1e10f;
+constexpr float kFarParameter = 1e10f;
 
 // The axis of the least of three parameters: z only when strictly least,
 // else x when strictly less than y, else y.
@@ -27,70 +27,73 @@ inline int NearestAxis(const float v[3]) {
 // (2 for a start inside the box) and the parameter there. After a jump over
 // invisible blocks the previous cell's exit is not this cell's entry.
 struct CellEntry {
-    int face;
-    float t;
-    bool jumped;
+    int Face;
+    float TFace;
+    bool Jumped;
 };
 
 struct FloatWalk {
-    FloatRay *ray;
-    FloatRenderContext *c;
-    int depth;
-    bool shadow;  // opacity only: no colour, no shade
+    FloatRay *Ray;
+    FloatRenderContext *Context;
+    int Depth;
+    bool Shadow;  // opacity only: no colour, no shade
 
-    int s[3];                // step sign, 0 on a parallel axis
-    int32_t k[3];            // cell index: the last face crossed in the walking direction
-    float last[3], next[3];  // parameters of the last face crossed and of the next one
-    float tpv[3];            // |TPerVoxel|
-    float p[3];              // in-cell position per unit of t, kept just below the step
-    float fixedPos[3];       // in-cell position on a parallel axis
-    float entryT[3];
-    float tIn, tOut;
-    int E;         // entry axis, 3 for a cut face or a start inside the box
-    bool cutFace;  // E = 3 through a face of the cut-out
-    float cutNormal[3];
-    int restart;
-    float restartT;
+    int Step[3];             // step sign, 0 on a parallel axis
+    int32_t Index[3];        // cell index: the last face crossed in the walking direction
+    float Last[3], Next[3];  // parameters of the last face crossed and of the next one
+    float TPerVoxel[3];      // |TPerVoxel|
+    float PositionRate[3];   // in-cell position per unit of t, kept just below the step
+    float FixedPosition[3];  // in-cell position on a parallel axis
+    float EntryT[3];
+    float TIn, TOut;
+    int EntryAxis;  // entry axis, 3 for a cut face or a start inside the box
+    bool CutFace;   // EntryAxis 3 through a face of the cut-out
+    float CutNormal[3];
+    int Restart;
+    float RestartT;
 
-    float A;
-    float colour[3];
-    bool done;  // the walk ended (A reached 1 or nothing more can be met)
+    float Opacity;
+    float Colour[3];
+    bool Done;  // the walk ended (Opacity reached 1 or nothing more can be met)
 
-    // Section-plane walk.
-    bool planes;
-    float O[SliceListCount], R[SliceListCount], NextT[SliceListCount];
-    int NextIndex[SliceListCount];
-    bool listActive[SliceListCount];
-    float V;
-    int K;
+    // Section-plane walk. Per list: the ray origin along its axis or normal,
+    // t per unit along it, and the list's next plane.
+    bool PlaneWalk;
+    float ListOrigin[kSliceListCount], ListRate[kSliceListCount], NextT[kSliceListCount];
+    int NextIndex[kSliceListCount];
+    bool ListActive[kSliceListCount];
+    float NextPlaneT;   // the nearest of the lists' next planes
+    int NextPlaneList;  // the list it belongs to
 
-    // Isosurfaces: quarter values of the lowest and highest level.
-    int32_t L0, L1, l0, l1;
+    // Isosurfaces: quarter values and byte values of the lowest and highest level.
+    int32_t LowQuarter, HighQuarter, LowByte, HighByte;
 
     // The current cell.
-    int32_t address;
-    int32_t stride[3];
-    float cell[8];  // corner i: bit 0 x step, bit 1 y, bit 2 z
-    int32_t cMin, cMax;
-    float shades[8];
+    int32_t Address;
+    int32_t Stride[3];
+    float Corners[8];  // corner i: bit 0 x step, bit 1 y, bit 2 z
+    int32_t CellMin, CellMax;
+    float Shades[8];
 
     FloatWalk(FloatRay *r, FloatRenderContext *context, int d, bool shadowRay)
-        : ray(r), c(context), depth(d), shadow(shadowRay) {}
+        : Ray(r), Context(context), Depth(d), Shadow(shadowRay) {}
 
-    float Position(int a, float t) const { return s[a] == 0 ? fixedPos[a] : (t - last[a]) * p[a]; }
+    float Position(int a, float t) const {
+        return Step[a] == 0 ? FixedPosition[a] : (t - Last[a]) * PositionRate[a];
+    }
 
     // Opacity startOpacity, no colour, no restart, no plane walk.
     void Start(float startOpacity);
 
     // Clips the ray to the crop box; false when it misses. The shadow form starts
-    // every ray at t >= 0 and misses when tOut <= tIn.
+    // every ray at t >= 0 and misses when TOut <= TIn.
     bool ClipToCropBox(int secondary);
     // Clips away the cut-out; false when nothing of the box is left.
     // The shadow form moves a start inside the cut region without a face.
     bool ClipCutout();
     // The clip that names the cut face a moved start enters through.
     bool ClipCutoutNormal();
-    // The entry cell on the axes other than E (all three with E = 3, or
+    // The entry cell on the axes other than EntryAxis (all three with 3, or
     // when allAxes); false when the cell lies outside the crop range.
     bool PlaceEntryCell(bool allAxes);
     void LoadCell();
@@ -99,14 +102,14 @@ struct FloatWalk {
     float ShadeAt(float t) const;
     float EntryShade() const;
 
-    // The section-plane walk: the first plane of each list at or after tIn
+    // The section-plane walk: the first plane of each list at or after TIn
     // (the shadow form judges the oblique lists on its own ray).
     void SetupPlanes();
     void ChooseNextPlane();
-    // Composites the plane hit V with value byte vi and moves on to the
-    // next plane; sets done when A reaches 1.
+    // Composites the plane hit NextPlaneT with value byte vi and moves on to
+    // the next plane; sets Done when Opacity reaches 1.
     void CompositePlane(int vi);
-    // The value byte at the plane hit V, from the voxel there and its +1
+    // The value byte at the plane hit NextPlaneT, from the voxel there and its +1
     // neighbours; false when the hit lies outside the volume.
     bool ValueAtPlaneHit(int *vi) const;
 
@@ -114,10 +117,10 @@ struct FloatWalk {
     // The axis of the face through which the ray leaves the current cell
     // (its ties go otherwise than those of the step to the next cell).
     int ExitAxis() const {
-        int axis = next[2] <= next[0] ? 2 : 0;
-        return next[1] < next[axis] ? 1 : axis;
+        int axis = Next[2] <= Next[0] ? 2 : 0;
+        return Next[1] < Next[axis] ? 1 : axis;
     }
-    // The first cell from tIn on that a visible block holds, loaded; false
+    // The first cell from TIn on that a visible block holds, loaded; false
     // when the walk is over before it.
     bool EnterFirstCell(CellEntry *entry);
     // The next cell along the ray, past invisible blocks, loaded; false when
@@ -137,35 +140,35 @@ struct FloatWalk {
 };
 
 inline bool FloatWalk::EnterFirstCell(CellEntry *entry) {
-    int face = E < 3 ? E : 2;
+    int face = EntryAxis < 3 ? EntryAxis : 2;
     if (BlockVisible()) {
         LoadCell();
-        *entry = {face, tIn, false};
+        *entry = {face, TIn, false};
         return true;
     }
     if (!BlockWalk(&face)) return false;
-    *entry = {face, last[face], false};
+    *entry = {face, Last[face], false};
     return true;
 }
 
 inline bool FloatWalk::EnterNextCell(CellEntry *entry) {
-    int a = NearestAxis(next);
-    if (s[a] == 0) return false;
-    k[a] += s[a];
-    bool inRange = s[a] > 0 ? k[a] < c->CropMax[a] : k[a] > c->CropMin[a];
-    if (!inRange || next[a] > tOut) return false;
-    last[a] = next[a];
-    next[a] += tpv[a];
-    address += s[a] * stride[a];
-    bool newBlock = s[a] > 0 ? (k[a] & 3) == 0 : (k[a] & 3) == 3;
+    int a = NearestAxis(Next);
+    if (Step[a] == 0) return false;
+    Index[a] += Step[a];
+    bool inRange = Step[a] > 0 ? Index[a] < Context->CropMax[a] : Index[a] > Context->CropMin[a];
+    if (!inRange || Next[a] > TOut) return false;
+    Last[a] = Next[a];
+    Next[a] += TPerVoxel[a];
+    Address += Step[a] * Stride[a];
+    bool newBlock = Step[a] > 0 ? (Index[a] & 3) == 0 : (Index[a] & 3) == 3;
     if (newBlock && !BlockVisible()) {
         // The walk's own copy of the face keeps the entry out of memory.
         int face = a;
         if (!BlockWalk(&face)) return false;
-        *entry = {face, last[face], true};
+        *entry = {face, Last[face], true};
     } else {
         LoadCell();
-        *entry = {a, last[a], false};
+        *entry = {a, Last[a], false};
     }
     return true;
 }

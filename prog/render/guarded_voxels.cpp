@@ -12,14 +12,14 @@ int64_t GuardedVoxels::GuardBytes(int32_t nx, int32_t ny) {
 }
 
 GuardedVoxels::GuardedVoxels(const Volume *volume)
-    : block_(nullptr), start_(volume->Voxels), guard_(0) {
+    : Block(nullptr), Voxels(volume->Voxels), GuardLength(0) {
     int64_t count = static_cast<int64_t>(volume->Nx) * volume->Ny * volume->Nz;
     int64_t guard = GuardBytes(volume->Nx, volume->Ny);
-    block_ = static_cast<uint8_t *>(std::calloc(static_cast<size_t>(count + 2 * guard), 1));
-    if (!block_) return;
-    std::memcpy(block_ + guard, volume->Voxels, static_cast<size_t>(count));
-    start_ = block_ + guard;
-    guard_ = guard;
+    Block = static_cast<uint8_t *>(std::calloc(static_cast<size_t>(count + 2 * guard), 1));
+    if (!Block) return;
+    std::memcpy(Block + guard, volume->Voxels, static_cast<size_t>(count));
+    Voxels = Block + guard;
+    GuardLength = guard;
 }
 
-GuardedVoxels::~GuardedVoxels() { std::free(block_); }
+GuardedVoxels::~GuardedVoxels() { std::free(Block); }

@@ -17,16 +17,16 @@ public:
     GuardedVoxels &operator=(const GuardedVoxels &) = delete;
 
     // Voxel 0. When the copy cannot be made this is the volume's own buffer.
-    const uint8_t *Start() const { return start_; }
+    const uint8_t *Start() const { return Voxels; }
     // Bytes readable before voxel 0 and after the last voxel.
-    int64_t Guard() const { return guard_; }
+    int64_t Guard() const { return GuardLength; }
 
     static int64_t GuardBytes(int32_t nx, int32_t ny);
 
 private:
-    uint8_t *block_;
-    const uint8_t *start_;
-    int64_t guard_;
+    uint8_t *Block;
+    const uint8_t *Voxels;
+    int64_t GuardLength;
 };
 
 #endif

@@ -9,11 +9,11 @@
 #include "render/render_context.h"
 #include "view.h"
 
-constexpr uint32_t CutoutFlagBit = CutoutFlag;
+constexpr uint32_t kCutoutFlagBit = CutoutFlag;
 
 // last and next of a parallel axis: 16384.0, above every crossing of the
 // other axes inside the volume, so such an axis is never chosen there.
-constexpr int32_t ParallelCrossing = 0x40000000;
+constexpr int32_t kParallelCrossing = 0x40000000;
 
 inline int32_t FixAddSat64(int32_t a, int64_t b) {
     int64_t sum = a + b;
@@ -67,7 +67,7 @@ template <bool Lit> inline int32_t WeightByShade(int32_t weight, int32_t shade) 
 
 inline int32_t TrilinearValue(const int32_t cell[2][2][2], const int32_t f[3]) {
     int32_t fx = f[0], fy = f[1], fz = f[2];
-    int32_t gx = FixOne - fx, gy = FixOne - fy;
+    int32_t gx = kFixOne - fx, gy = kFixOne - fy;
     int32_t e00 = FixMul(gy, cell[1][0][0] * fx + cell[0][0][0] * gx);
     int32_t e10 = FixMul(fy, cell[1][1][0] * fx + cell[0][1][0] * gx);
     int32_t e01 = FixMul(gy, cell[0][0][1] * gx + cell[1][0][1] * fx);

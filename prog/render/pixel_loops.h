@@ -16,29 +16,33 @@
 
 // Origins of the fixed-point driver: 16.16, added with wrap-around.
 struct FixPoint {
-    int32_t v[3];
+    int32_t Coords[3];
 };
 // Origins of the floating-point driver, and every ray direction.
 struct FloatPoint {
-    float v[3];
+    float Coords[3];
 };
 
 inline FixPoint operator+(FixPoint a, FixPoint b) {
-    return {{FixAdd(a.v[0], b.v[0]), FixAdd(a.v[1], b.v[1]), FixAdd(a.v[2], b.v[2])}};
+    return {{FixAdd(a.Coords[0], b.Coords[0]), FixAdd(a.Coords[1], b.Coords[1]),
+             FixAdd(a.Coords[2], b.Coords[2])}};
 }
-inline FixPoint PointHalf(FixPoint a) { return {{a.v[0] >> 1, a.v[1] >> 1, a.v[2] >> 1}}; }
+inline FixPoint PointHalf(FixPoint a) {
+    return {{a.Coords[0] >> 1, a.Coords[1] >> 1, a.Coords[2] >> 1}};
+}
 inline FixPoint PointTimes32(FixPoint a) {
-    return {{FixShiftLeft(a.v[0], 5), FixShiftLeft(a.v[1], 5), FixShiftLeft(a.v[2], 5)}};
+    return {
+        {FixShiftLeft(a.Coords[0], 5), FixShiftLeft(a.Coords[1], 5), FixShiftLeft(a.Coords[2], 5)}};
 }
 
 inline FloatPoint operator+(FloatPoint a, FloatPoint b) {
-    return {{a.v[0] + b.v[0], a.v[1] + b.v[1], a.v[2] + b.v[2]}};
+    return {{a.Coords[0] + b.Coords[0], a.Coords[1] + b.Coords[1], a.Coords[2] + b.Coords[2]}};
 }
 inline FloatPoint PointHalf(FloatPoint a) {
-    return {{a.v[0] * 0.5f, a.v[1] * 0.5f, a.v[2] * 0.5f}};
+    return {{a.Coords[0] * 0.5f, a.Coords[1] * 0.5f, a.Coords[2] * 0.5f}};
 }
 inline FloatPoint PointTimes32(FloatPoint a) {
-    return {{a.v[0] * 32.0f, a.v[1] * 32.0f, a.v[2] * 32.0f}};
+    return {{a.Coords[0] * 32.0f, a.Coords[1] * 32.0f, a.Coords[2] * 32.0f}};
 }
 
 // The steps from a pixel to the next one in its row and in its column.
@@ -64,51 +68,51 @@ public:
 
     PixelLoops(Sampler &sampler, const LoopSteps<Point> &steps, const int gamma[256], HDC dc,
                View *view, RenderProgress *progress)
-        : sampler_(sampler), steps_(steps), gamma_(gamma), dc_(dc), view_(view),
-          progress_(progress) {
-        width_ = view->ImageWidth;
-        height_ = view->ImageHeight;
-        bits_ = PixmapBits(view->Pixmap);
-        stride_ = (static_cast<int64_t>(width_) * 3 + 3) & ~int64_t(3);
+        : PixelSampler(sampler), Steps(steps), Gamma(gamma), Dc(dc), TargetView(view),
+          Progress(progress) {
+        Width = view->ImageWidth;
+        Height = view->ImageHeight;
+        Bits = PixmapBits(view->Pixmap);
+        Stride = (static_cast<int64_t>(Width) * 3 + 3) & ~int64_t(3);
     }
 
     // False after a Stop.
     bool Run() {
-        uint32_t flags = view_->RenderFlags;
+        uint32_t flags = TargetView->RenderFlags;
         if (flags & RefineFlag) return Refine((flags & OverSampleFlag) != 0);
         if (flags & OverSampleFlag) return OverSample();
         return Plain();
     }
 
 private:
-    BYTE *Pixel(int x, int y) { return bits_ + stride_ * y + 3 * static_cast<int64_t>(x); }
+    BYTE *Pixel(int x, int y) { return Bits + Stride * y + 3 * static_cast<int64_t>(x); }
 
     void Store(BYTE *p, uint32_t colour) {
-        p[0] = static_cast<BYTE>(gamma_[(colour >> 16) & 255]);
-        p[1] = static_cast<BYTE>(gamma_[(colour >> 8) & 255]);
-        p[2] = static_cast<BYTE>(gamma_[colour & 255]);
+        p[0] = static_cast<BYTE>(Gamma[(colour >> 16) & 255]);
+        p[1] = static_cast<BYTE>(Gamma[(colour >> 8) & 255]);
+        p[2] = static_cast<BYTE>(Gamma[colour & 255]);
     }
 
     void AddGamma(int sum[3], uint32_t colour) {
-        sum[0] += gamma_[(colour >> 16) & 255];
-        sum[1] += gamma_[(colour >> 8) & 255];
-        sum[2] += gamma_[colour & 255];
+        sum[0] += Gamma[(colour >> 16) & 255];
+        sum[1] += Gamma[(colour >> 8) & 255];
+        sum[2] += Gamma[colour & 255];
     }
 
     // Visits every pixel, row by row, with the origin and direction of its
     // corner ray; each visit casts `samples` rays. False after a Stop.
     template <typename Visit>
     bool EachPixel(const PixelSteps<Point> &step, int samples, Visit visit) {
-        Point rowOrigin = steps_.Origin;
-        FloatPoint rowDir = steps_.Dir;
-        for (int y = 0; y < height_; y++) {
+        Point rowOrigin = Steps.Origin;
+        FloatPoint rowDir = Steps.Dir;
+        for (int y = 0; y < Height; y++) {
             Point origin = rowOrigin;
             FloatPoint dir = rowDir;
             BYTE *p = Pixel(0, y);
-            for (int x = 0; x < width_; x++, p += 3) {
+            for (int x = 0; x < Width; x++, p += 3) {
                 visit(p, origin, dir);
-                progress_->Samples += samples;
-                if (!ProgressCheck(progress_, dc_, view_)) return false;
+                Progress->Samples += samples;
+                if (!ProgressCheck(Progress, Dc, TargetView)) return false;
                 origin = origin + step.Column;
                 dir = dir + step.DirColumn;
             }
@@ -119,7 +123,7 @@ private:
     }
 
     PixelSteps<Point> PixelStep() const {
-        return {steps_.Column, steps_.Row, steps_.DirColumn, steps_.DirRow};
+        return {Steps.Column, Steps.Row, Steps.DirColumn, Steps.DirRow};
     }
 
     // The three samples of a pixel besides its corner, at (1/2, 0),
@@ -129,16 +133,16 @@ private:
                            const PixelSteps<Point> &half) {
         Point right = origin + half.Column;
         FloatPoint rightDir = dir + half.DirColumn;
-        AddGamma(sum, sampler_.Sample(right, rightDir));
-        AddGamma(sum, sampler_.Sample(right + half.Row, rightDir + half.DirRow));
-        AddGamma(sum, sampler_.Sample(origin + half.Row, dir + half.DirRow));
+        AddGamma(sum, PixelSampler.Sample(right, rightDir));
+        AddGamma(sum, PixelSampler.Sample(right + half.Row, rightDir + half.DirRow));
+        AddGamma(sum, PixelSampler.Sample(origin + half.Row, dir + half.DirRow));
         for (int ch = 0; ch < 3; ch++) p[ch] = static_cast<BYTE>(sum[ch] >> 2);
     }
 
     bool Plain() {
         return EachPixel(PixelStep(), 1,
                          [this](BYTE *p, const Point &origin, const FloatPoint &dir) {
-                             Store(p, sampler_.Sample(origin, dir));
+                             Store(p, PixelSampler.Sample(origin, dir));
                          });
     }
 
@@ -148,53 +152,53 @@ private:
         return EachPixel(PixelStep(), 4,
                          [this, &half](BYTE *p, const Point &origin, const FloatPoint &dir) {
                              int sum[3] = {0, 0, 0};
-                             AddGamma(sum, sampler_.Sample(origin, dir));
+                             AddGamma(sum, PixelSampler.Sample(origin, dir));
                              SubSamplesAverage(p, sum, origin, dir, half);
                          });
     }
 
     void Fill(int left, int top, int right, int bottom, uint32_t colour) {
         RECT r = {left, top, right, bottom};
-        PixmapFillRect(view_->Pixmap, &r, colour & 0xFFFFFF);
+        PixmapFillRect(TargetView->Pixmap, &r, colour & 0xFFFFFF);
     }
 
     // Coarse blocks first: passes with block sizes 32, 16, 8, 4, 2 sample the
     // block corners that no earlier pass sampled and fill their squares.
     bool Refine(bool overSample) {
-        Point colR = PointTimes32(steps_.Column), rowR = PointTimes32(steps_.Row);
-        FloatPoint dColR = PointTimes32(steps_.DirColumn), dRowR = PointTimes32(steps_.DirRow);
+        Point colR = PointTimes32(Steps.Column), rowR = PointTimes32(Steps.Row);
+        FloatPoint dColR = PointTimes32(Steps.DirColumn), dRowR = PointTimes32(Steps.DirRow);
         bool first = true;
         for (int R = 32; R >= 2; R /= 2) {
             int S = R / 2;
             Point colS = PointHalf(colR), rowS = PointHalf(rowR);
             FloatPoint dColS = PointHalf(dColR), dRowS = PointHalf(dRowR);
-            Point rowOrigin = steps_.Origin;
-            FloatPoint rowDir = steps_.Dir;
-            for (int y = 0; y < height_; y += R) {
+            Point rowOrigin = Steps.Origin;
+            FloatPoint rowDir = Steps.Dir;
+            for (int y = 0; y < Height; y += R) {
                 Point block = rowOrigin;
                 FloatPoint blockDir = rowDir;
-                for (int x = 0; x < width_; x += R) {
-                    bool right = x + S < width_, below = y + S < height_;
+                for (int x = 0; x < Width; x += R) {
+                    bool right = x + S < Width, below = y + S < Height;
                     if (first) {
-                        Fill(x, y, x + S, y + S, sampler_.Sample(block, blockDir));
-                        progress_->Samples += 1;
+                        Fill(x, y, x + S, y + S, PixelSampler.Sample(block, blockDir));
+                        Progress->Samples += 1;
                     }
                     if (right) {
                         Fill(x + S, y, x + R, y + S,
-                             sampler_.Sample(block + colS, blockDir + dColS));
-                        progress_->Samples += 1;
+                             PixelSampler.Sample(block + colS, blockDir + dColS));
+                        Progress->Samples += 1;
                     }
                     if (below) {
                         Fill(x, y + S, x + S, y + R,
-                             sampler_.Sample(block + rowS, blockDir + dRowS));
-                        progress_->Samples += 1;
+                             PixelSampler.Sample(block + rowS, blockDir + dRowS));
+                        Progress->Samples += 1;
                     }
                     if (right && below) {
                         Fill(x + S, y + S, x + R, y + R,
-                             sampler_.Sample(block + colS + rowS, blockDir + dColS + dRowS));
-                        progress_->Samples += 1;
+                             PixelSampler.Sample(block + colS + rowS, blockDir + dColS + dRowS));
+                        Progress->Samples += 1;
                     }
-                    if (!ProgressCheck(progress_, dc_, view_)) return false;
+                    if (!ProgressCheck(Progress, Dc, TargetView)) return false;
                     block = block + colR;
                     blockDir = blockDir + dColR;
                 }
@@ -202,7 +206,7 @@ private:
                 rowDir = rowDir + dRowR;
             }
             first = false;
-            if (!ProgressPassEnd(progress_, dc_, view_)) return false;
+            if (!ProgressPassEnd(Progress, Dc, TargetView)) return false;
             colR = colS;
             rowR = rowS;
             dColR = dColS;
@@ -220,15 +224,15 @@ private:
                          });
     }
 
-    Sampler &sampler_;
-    LoopSteps<Point> steps_;
-    const int *gamma_;
-    HDC dc_;
-    View *view_;
-    RenderProgress *progress_;
-    int width_, height_;
-    BYTE *bits_;
-    int64_t stride_;
+    Sampler &PixelSampler;
+    LoopSteps<Point> Steps;
+    const int *Gamma;
+    HDC Dc;
+    View *TargetView;
+    RenderProgress *Progress;
+    int Width, Height;
+    BYTE *Bits;
+    int64_t Stride;
 };
 
 #endif

@@ -49,25 +49,26 @@ void AxisIntervals(const FloatRay *ray, const View *view, const float lo[3], con
 }
 
 struct ProbeCell {
-    const uint8_t *voxels;
-    int32_t n[3];
-    int cell[3];
-    int step[3];
-    float tk[3];
-    float tcell[3];
+    const uint8_t *Voxels;
+    int32_t Dims[3];
+    int Index[3];     // the current cell
+    int Step[3];      // +1 or -1
+    float TEntry[3];  // parameter of the last cell face crossed on each axis
+    float TPerCell[3];
 
     bool InRange(int k) const {
-        return step[k] > 0 ? cell[k] >= 0 && cell[k] <= n[k] - 2
-                           : cell[k] >= 1 && cell[k] <= n[k] - 1;
+        return Step[k] > 0 ? Index[k] >= 0 && Index[k] <= Dims[k] - 2
+                           : Index[k] >= 1 && Index[k] <= Dims[k] - 1;
     }
 
     float Voxel(int dx, int dy, int dz) const {
-        int x = cell[0] + dx * step[0], y = cell[1] + dy * step[1], z = cell[2] + dz * step[2];
-        return voxels[x + static_cast<int64_t>(n[0]) * (y + static_cast<int64_t>(n[1]) * z)];
+        int x = Index[0] + dx * Step[0], y = Index[1] + dy * Step[1], z = Index[2] + dz * Step[2];
+        return Voxels[x + static_cast<int64_t>(Dims[0]) * (y + static_cast<int64_t>(Dims[1]) * z)];
     }
 
     float ValueAt(float t) const {
-        float fx = (t - tk[0]) / tcell[0], fy = (t - tk[1]) / tcell[1], fz = (t - tk[2]) / tcell[2];
+        float fx = (t - TEntry[0]) / TPerCell[0], fy = (t - TEntry[1]) / TPerCell[1],
+              fz = (t - TEntry[2]) / TPerCell[2];
         float s000 = Voxel(0, 0, 0), s100 = Voxel(1, 0, 0), s010 = Voxel(0, 1, 0),
               s110 = Voxel(1, 1, 0);
         float s001 = Voxel(0, 0, 1), s101 = Voxel(1, 0, 1), s011 = Voxel(0, 1, 1),
@@ -188,28 +189,28 @@ void ProbeRayWalk(const FloatRay *ray, View *view) {
     ProbeRayIntervals(view, ray);
 
     ProbeCell p;
-    p.voxels = volume->Voxels;
-    p.n[0] = volume->Nx;
-    p.n[1] = volume->Ny;
-    p.n[2] = volume->Nz;
+    p.Voxels = volume->Voxels;
+    p.Dims[0] = volume->Nx;
+    p.Dims[1] = volume->Ny;
+    p.Dims[2] = volume->Nz;
     for (int k = 0; k < 3; k++) {
-        p.cell[k] = axes[k].FirstCell;
-        p.step[k] = axes[k].Step;
-        p.tk[k] = axes[k].Entry;
-        p.tcell[k] = axes[k].TPerCell;
-        if (p.tk[k] < tEnter) {
-            int32_t skip = FloatToInt32Sat((tEnter - p.tk[k]) / p.tcell[k]);
-            p.cell[k] += skip * p.step[k];
-            p.tk[k] += static_cast<float>(skip) * p.tcell[k];
+        p.Index[k] = axes[k].FirstCell;
+        p.Step[k] = axes[k].Step;
+        p.TEntry[k] = axes[k].Entry;
+        p.TPerCell[k] = axes[k].TPerCell;
+        if (p.TEntry[k] < tEnter) {
+            int32_t skip = FloatToInt32Sat((tEnter - p.TEntry[k]) / p.TPerCell[k]);
+            p.Index[k] += skip * p.Step[k];
+            p.TEntry[k] += static_cast<float>(skip) * p.TPerCell[k];
         }
     }
     for (int k = 0; k < 3; k++)
         if (!p.InRange(k)) return;
-    if (!p.voxels) return;
+    if (!p.Voxels) return;
     ProbeSampleAppend(view, tEnter, p.ValueAt(tEnter));
     for (;;) {
         float crossing[3];
-        for (int k = 0; k < 3; k++) crossing[k] = p.tk[k] + p.tcell[k];
+        for (int k = 0; k < 3; k++) crossing[k] = p.TEntry[k] + p.TPerCell[k];
         float t = std::min(crossing[0], std::min(crossing[1], crossing[2]));
         ProbeSampleAppend(view, t, p.ValueAt(t));
         int k;
@@ -217,8 +218,8 @@ void ProbeRayWalk(const FloatRay *ray, View *view) {
             k = 2;
         else
             k = crossing[0] < crossing[1] ? 0 : 1;
-        p.cell[k] += p.step[k];
-        p.tk[k] = crossing[k];
+        p.Index[k] += p.Step[k];
+        p.TEntry[k] = crossing[k];
         if (!p.InRange(k) || crossing[k] > tExit) return;
     }
 }

@@ -13,39 +13,41 @@ void KernelCheckReport(FixedRenderContext *context, const char *message) {
 
 namespace {
 
-// The voxel-by-voxel walk of the nearest-voxel kernels. Indices are voxel
-// indices k: on an axis with s = -1 the voxel behind plane p is p - 1.
+// The voxel-by-voxel walk of the nearest-voxel kernels. Index holds voxel
+// indices: on an axis with Step -1 the voxel behind plane p is p - 1.
 template <bool Lit> struct NearestWalkFixed : FixedAxisWalk {
     NearestWalkFixed(const FixedRay *r, FixedRenderContext *context, int d)
         : FixedAxisWalk(r, context, d) {}
 
     bool Passed(int i) const {
-        if (s[i] > 0) return k[i] > c->CropMax[i];
-        if (s[i] < 0) return k[i] < c->CropMin[i];
+        if (Step[i] > 0) return Index[i] > Context->CropMax[i];
+        if (Step[i] < 0) return Index[i] < Context->CropMin[i];
         return false;
     }
 
     bool PlaceEntryVoxel(int entryAxis) {
         for (int i = 0; i < 3; i++) {
-            if (s[i] == 0) continue;
+            if (Step[i] == 0) continue;
             int32_t p;
             if (i == entryAxis) {
-                p = s[i] > 0 ? c->CropMin[i] : c->CropMax[i] + 1;
-                last[i] = t;
+                p = Step[i] > 0 ? Context->CropMin[i] : Context->CropMax[i] + 1;
+                Last[i] = TNow;
             } else {
-                PlaceAxis(ray, i, s[i], t, tpv[i], &p, &last[i]);
+                PlaceAxis(Ray, i, Step[i], TNow, TPerVoxel[i], &p, &Last[i]);
             }
-            k[i] = s[i] < 0 ? p - 1 : p;
-            next[i] = FixAddSat(last[i], tpv[i]);
+            Index[i] = Step[i] < 0 ? p - 1 : p;
+            Next[i] = FixAddSat(Last[i], TPerVoxel[i]);
         }
         for (int i = 0; i < 3; i++) {
-            if (entryAxis < 0 && (k[i] < c->CropMin[i] || k[i] > c->CropMax[i])) return false;
+            if (entryAxis < 0 && (Index[i] < Context->CropMin[i] || Index[i] > Context->CropMax[i]))
+                return false;
             // Further out only a numerically broken ray lands.
-            if (k[i] < c->CropMin[i] - 1 || k[i] > c->CropMax[i] + 1) return false;
+            if (Index[i] < Context->CropMin[i] - 1 || Index[i] > Context->CropMax[i] + 1)
+                return false;
         }
-        const int32_t stride[3] = {1, c->Nx, c->SliceSize};
-        for (int i = 0; i < 3; i++) stepOff[i] = s[i] * stride[i];
-        address = k[0] + c->Nx * (k[1] + c->Ny * k[2]);
+        const int32_t stride[3] = {1, Context->Nx, Context->SliceSize};
+        for (int i = 0; i < 3; i++) StepOffset[i] = Step[i] * stride[i];
+        Address = Index[0] + Context->Nx * (Index[1] + Context->Ny * Index[2]);
         return true;
     }
 
@@ -54,23 +56,24 @@ template <bool Lit> struct NearestWalkFixed : FixedAxisWalk {
     }
 
     bool Advance() {
-        int i = NextAxis(next);
-        if (s[i] == 0) return false;
-        k[i] += s[i];
+        int i = NextAxis(Next);
+        if (Step[i] == 0) return false;
+        Index[i] += Step[i];
         if (Passed(i)) return false;
-        last[i] = next[i];
-        if (tOut < last[i]) return false;
-        t = last[i];
-        address += stepOff[i];
-        next[i] = FixAddSat(next[i], tpv[i]);
-        bool newBlock = s[i] > 0 ? (k[i] & 3) == 0 : (k[i] & 3) == 3;
-        if (newBlock && !BlockVisible(c, k[0], k[1], k[2])) return JumpBlocks();
+        Last[i] = Next[i];
+        if (TOut < Last[i]) return false;
+        TNow = Last[i];
+        Address += StepOffset[i];
+        Next[i] = FixAddSat(Next[i], TPerVoxel[i]);
+        bool newBlock = Step[i] > 0 ? (Index[i] & 3) == 0 : (Index[i] & 3) == 3;
+        if (newBlock && !BlockVisible(Context, Index[0], Index[1], Index[2])) return JumpBlocks();
         return true;
     }
 
     int32_t Shade() const {
-        if constexpr (Lit) return ShadeVoxelFixed(address, c, k[0], k[1], k[2], depth);
-        return FixOne;
+        if constexpr (Lit)
+            return ShadeVoxelFixed(Address, Context, Index[0], Index[1], Index[2], Depth);
+        return kFixOne;
     }
 
     void Run(int secondary) {
@@ -81,40 +84,42 @@ template <bool Lit> struct NearestWalkFixed : FixedAxisWalk {
         if (!ClipToCutout<Lit>(normal, &face)) return;
         int entryAxis = EntryAxis();
         if (!PlaceEntryVoxel(entryAxis)) return;
-        const int32_t *K[3] = {c->Red, c->Green, c->Blue};
-        int32_t v = c->Voxels[address];
-        int32_t alpha = c->Alpha[v];
-        int32_t S = c->SurfaceScale;
+        const int32_t *K[3] = {Context->Red, Context->Green, Context->Blue};
+        int32_t v = Context->Voxels[Address];
+        int32_t alpha = Context->Alpha[v];
+        int32_t S = Context->SurfaceScale;
         if (S != 0 || alpha > 0) {
-            A = FixAdd(S, FixMul(FixOne - S, alpha));
-            int32_t w = A;
+            Opacity = FixAdd(S, FixMul(kFixOne - S, alpha));
+            int32_t w = Opacity;
             if constexpr (Lit)
-                w = FixMul(A, std::max(EntryLight(entryAxis, face, normal), c->Ambient));
-            for (int ch = 0; ch < 3; ch++) colour[ch] = FixMul(w, K[ch][v]);
-            if (A >= FixOne) {
-                opaque = true;
+                w = FixMul(Opacity,
+                           std::max(EntryLight(entryAxis, face, normal), Context->Ambient));
+            for (int ch = 0; ch < 3; ch++) Colour[ch] = FixMul(w, K[ch][v]);
+            if (Opacity >= kFixOne) {
+                Opaque = true;
                 return;
             }
         }
-        if (!BlockVisible(c, k[0], k[1], k[2]) && !JumpBlocks()) return;
+        if (!BlockVisible(Context, Index[0], Index[1], Index[2]) && !JumpBlocks()) return;
         for (;;) {
-            v = c->Voxels[address];
-            alpha = c->Alpha[v];
+            v = Context->Voxels[Address];
+            alpha = Context->Alpha[v];
             if (alpha > 0) {
-                int32_t tExit = std::min(next[0], std::min(next[1], next[2]));
-                int32_t a = FixMul(FixSub(tExit, t), alpha);
+                int32_t tExit = std::min(Next[0], std::min(Next[1], Next[2]));
+                int32_t a = FixMul(FixSub(tExit, TNow), alpha);
                 int32_t shade = Shade();
-                if (static_cast<int64_t>(A) + a >= FixOne) {
+                if (static_cast<int64_t>(Opacity) + a >= kFixOne) {
                     for (int ch = 0; ch < 3; ch++)
-                        colour[ch] = FixAdd(
-                            colour[ch], FixMul(WeightByShade<Lit>(FixOne - A, shade), K[ch][v]));
-                    A = FixOne;
-                    opaque = true;
+                        Colour[ch] =
+                            FixAdd(Colour[ch],
+                                   FixMul(WeightByShade<Lit>(kFixOne - Opacity, shade), K[ch][v]));
+                    Opacity = kFixOne;
+                    Opaque = true;
                     return;
                 }
-                A += a;
+                Opacity += a;
                 for (int ch = 0; ch < 3; ch++)
-                    colour[ch] = FixAdd(colour[ch], FixMul(WeightByShade<Lit>(a, shade), K[ch][v]));
+                    Colour[ch] = FixAdd(Colour[ch], FixMul(WeightByShade<Lit>(a, shade), K[ch][v]));
             }
             if (!Advance()) return;
         }
@@ -124,9 +129,9 @@ template <bool Lit> struct NearestWalkFixed : FixedAxisWalk {
 template <typename Walk>
 uint32_t FinishRay(Walk &walk, const FixedRay *ray, FixedRenderContext *c, int depth,
                    FixedRayKernel self) {
-    if (!walk.opaque && walk.A < FixOne)
-        RayTailFixed(ray, c, depth, self, walk.restart, walk.restartT, walk.A, walk.colour);
-    return RayPackFixed(walk.colour);
+    if (!walk.Opaque && walk.Opacity < kFixOne)
+        RayTailFixed(ray, c, depth, self, walk.Restart, walk.RestartT, walk.Opacity, walk.Colour);
+    return RayPackFixed(walk.Colour);
 }
 
 }  // namespace

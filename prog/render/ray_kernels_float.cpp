@@ -7,14 +7,14 @@
 
 namespace {
 
-// The value byte at tIn for the mixed kernel's entry surface and its
+// The value byte at TIn for the mixed kernel's entry surface and its
 // opacity, linear in the alpha table; the colour is taken at the byte.
 void EntryValue(const FloatWalk &w, int *vi, float *alpha) {
-    float v = w.Trilinear(w.tIn);
+    float v = w.Trilinear(w.TIn);
     int32_t b = FloatToInt32Sat(4.0f * v) >> 2;
     if (b < 0) b = 0;
     if (b > 255) b = 255;
-    const float *a = w.c->Alpha;
+    const float *a = w.Context->Alpha;
     *vi = b;
     *alpha = b >= 255 ? a[b] : a[b] + (a[b + 1] - a[b]) * (v - static_cast<float>(b));
 }
@@ -23,24 +23,24 @@ void EntryValue(const FloatWalk &w, int *vi, float *alpha) {
 // cells; the result is left in w.
 void MixedWalk(FloatWalk &w, int secondary) {
     if (!w.ClipToCropBox(secondary) || !w.ClipCutout() || !w.PlaceEntryCell(false)) return;
-    FloatRenderContext *c = w.c;
+    FloatRenderContext *c = w.Context;
     w.LoadCell();
     int vi = 0;
     float alpha = 0.0f;
     EntryValue(w, &vi, &alpha);
     if (c->SurfaceScale > 0.0f || alpha > 0.0f) {
-        if (w.shadow) {
-            w.A = w.A + (1.0f - w.A) * c->SurfaceScale;
-            w.A = w.A + (1.0f - w.A) * alpha;
+        if (w.Shadow) {
+            w.Opacity = w.Opacity + (1.0f - w.Opacity) * c->SurfaceScale;
+            w.Opacity = w.Opacity + (1.0f - w.Opacity) * alpha;
         } else {
-            w.A = c->SurfaceScale + (1.0f - c->SurfaceScale) * alpha;
+            w.Opacity = c->SurfaceScale + (1.0f - c->SurfaceScale) * alpha;
             float shade = w.EntryShade();
-            w.colour[0] = w.A * shade * c->Red[vi];
-            w.colour[1] = w.A * shade * c->Green[vi];
-            w.colour[2] = w.A * shade * c->Blue[vi];
+            w.Colour[0] = w.Opacity * shade * c->Red[vi];
+            w.Colour[1] = w.Opacity * shade * c->Green[vi];
+            w.Colour[2] = w.Opacity * shade * c->Blue[vi];
         }
-        if (w.A >= 1.0f) {
-            w.done = true;
+        if (w.Opacity >= 1.0f) {
+            w.Done = true;
             return;
         }
     }
@@ -55,40 +55,40 @@ float ShadowMixed(FloatRay *ray, FloatRenderContext *c, float incoming, int dept
     w.Start(incoming);
     MixedWalk(w, 1);
     return ShadowRestartFloat(
-        w.A, w.restart, w.restartT, ray, depth,
+        w.Opacity, w.Restart, w.RestartT, ray, depth,
         [&](FloatRay *behind, float A) { return ShadowMixed(behind, c, A, depth + 1); });
 }
 
 void SlicesWalk(FloatWalk &w, int secondary) {
-    FloatRenderContext *c = w.c;
+    FloatRenderContext *c = w.Context;
     if (c->View->SectionPlaneCount == 0 || !w.ClipToCropBox(secondary) || !w.ClipCutout()) return;
     if (c->SurfaceScale > 0.0f) {
-        if (w.shadow) {
-            w.A = w.A + (1.0f - w.A) * c->SurfaceScale;
+        if (w.Shadow) {
+            w.Opacity = w.Opacity + (1.0f - w.Opacity) * c->SurfaceScale;
         } else {
             if (!w.PlaceEntryCell(true)) return;
             w.LoadCell();
-            float v = w.Trilinear(w.tIn);
+            float v = w.Trilinear(w.TIn);
             int32_t vi = FloatToInt32Sat(v);
             vi = vi < 0 ? 0 : vi > 255 ? 255 : vi;
             const float *tables[3] = {c->Red, c->Green, c->Blue};
             float shade = w.EntryShade();
-            w.A = c->SurfaceScale;
+            w.Opacity = c->SurfaceScale;
             for (int ch = 0; ch < 3; ch++) {
                 const float *T = tables[ch];
                 float col =
                     vi < 255 ? T[vi] + (T[vi + 1] - T[vi]) * (v - static_cast<float>(vi)) : T[vi];
-                w.colour[ch] = w.A * shade * col;
+                w.Colour[ch] = w.Opacity * shade * col;
             }
         }
-        if (w.A >= 1.0f) {
-            if (w.shadow) w.A = 1.0f;
-            w.done = true;
+        if (w.Opacity >= 1.0f) {
+            if (w.Shadow) w.Opacity = 1.0f;
+            w.Done = true;
             return;
         }
     }
     w.SetupPlanes();
-    while (!w.done && w.V <= w.tOut) {
+    while (!w.Done && w.NextPlaneT <= w.TOut) {
         int vi = 0;
         if (!w.ValueAtPlaneHit(&vi)) return;
         w.CompositePlane(vi);
@@ -106,7 +106,7 @@ float ShadowSlices(const FloatRay *given, FloatRenderContext *c, float incoming,
     w.Start(incoming);
     SlicesWalk(w, 1);
     return ShadowRestartFloat(
-        w.A, w.restart, w.restartT, &ray, depth,
+        w.Opacity, w.Restart, w.RestartT, &ray, depth,
         [&](FloatRay *behind, float A) { return ShadowSlices(behind, c, A, depth + 1); });
 }
 
@@ -117,8 +117,9 @@ uint32_t CastWalk(FloatRay *ray, FloatRenderContext *c, int secondary, int depth
     FloatWalk w(ray, c, depth, false);
     w.Start(0.0f);
     walk(w, secondary);
-    if (w.A < 1.0f) RayTailFloat(ray, c, depth, self, shadow, w.restart, w.restartT, w.A, w.colour);
-    return RayPackFloat(w.colour);
+    if (w.Opacity < 1.0f)
+        RayTailFloat(ray, c, depth, self, shadow, w.Restart, w.RestartT, w.Opacity, w.Colour);
+    return RayPackFloat(w.Colour);
 }
 
 }  // namespace

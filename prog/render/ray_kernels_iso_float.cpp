@@ -24,26 +24,26 @@ bool ClipShadowCutout(FloatWalk &w, IsoKind kind) {
 // Clip, cut-out, entry cell and skin, then the cell walk; the result is
 // left in w.
 void IsoWalk(FloatWalk &w, int secondary, IsoKind kind, const IsoScan &scan) {
-    FloatRenderContext *c = w.c;
+    FloatRenderContext *c = w.Context;
     if (!w.ClipToCropBox(secondary)) return;
-    if (!(w.shadow ? ClipShadowCutout(w, kind) : w.ClipCutout())) return;
+    if (!(w.Shadow ? ClipShadowCutout(w, kind) : w.ClipCutout())) return;
     if (!w.PlaceEntryCell(false)) return;
     w.LoadCell();
     if (c->SurfaceScale > 0.0f) {
-        if (w.shadow) {
-            w.A = w.A + (1.0f - w.A) * c->SurfaceScale;
+        if (w.Shadow) {
+            w.Opacity = w.Opacity + (1.0f - w.Opacity) * c->SurfaceScale;
         } else {
             // The skin's colour only: no opacity of the data value enters.
-            int32_t vi = std::clamp(FloatToInt32Sat(w.Trilinear(w.tIn)), 0, 255);
+            int32_t vi = std::clamp(FloatToInt32Sat(w.Trilinear(w.TIn)), 0, 255);
             float shade = w.EntryShade();
-            w.A = c->SurfaceScale;
-            w.colour[0] = c->SurfaceScale * shade * c->Red[vi];
-            w.colour[1] = c->SurfaceScale * shade * c->Green[vi];
-            w.colour[2] = c->SurfaceScale * shade * c->Blue[vi];
+            w.Opacity = c->SurfaceScale;
+            w.Colour[0] = c->SurfaceScale * shade * c->Red[vi];
+            w.Colour[1] = c->SurfaceScale * shade * c->Green[vi];
+            w.Colour[2] = c->SurfaceScale * shade * c->Blue[vi];
         }
-        if (w.A >= 1.0f) {
-            w.A = 1.0f;
-            w.done = true;
+        if (w.Opacity >= 1.0f) {
+            w.Opacity = 1.0f;
+            w.Done = true;
             return;
         }
     }
@@ -59,8 +59,9 @@ uint32_t CastIso(FloatRay *ray, FloatRenderContext *c, int secondary, int depth,
     // A view without isosurfaces shows walls and background only.
     if (IsoScanSetup(&scan, c, kind == OneIsosurface, kind != SlicesIso))
         IsoWalk(w, secondary, kind, scan);
-    if (w.A < 1.0f) RayTailFloat(ray, c, depth, self, shadow, w.restart, w.restartT, w.A, w.colour);
-    return RayPackFloat(w.colour);
+    if (w.Opacity < 1.0f)
+        RayTailFloat(ray, c, depth, self, shadow, w.Restart, w.RestartT, w.Opacity, w.Colour);
+    return RayPackFloat(w.Colour);
 }
 
 // The shadow of every level with its own Opacity and truncated face
@@ -73,7 +74,7 @@ float ShadowIso(FloatRay *ray, FloatRenderContext *c, float incoming, int depth,
     w.Start(incoming);
     IsoWalk(w, 1, kind, scan);
     return ShadowRestartFloat(
-        w.A, w.restart, w.restartT, ray, depth,
+        w.Opacity, w.Restart, w.RestartT, ray, depth,
         [&](FloatRay *behind, float A) { return ShadowIso(behind, c, A, depth + 1, kind); });
 }
 

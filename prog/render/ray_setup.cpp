@@ -33,7 +33,7 @@ void SetupRayFixed(FixedRenderContext *context, FixedRay *ray) {
         ray->AdvanceFx[i] = FixMul(ray->DirFx[i], context->InvSpacing[i]);
         if (WithinThreshold(d, parallel[i])) {
             ray->InvDir[i] = 1e10f;
-            ray->InvDirFx[i] = d < 0 ? FixMinusInfinity : FixInfinity;
+            ray->InvDirFx[i] = d < 0 ? kFixMinusInfinity : kFixInfinity;
             ray->TPerVoxelFx[i] = ray->InvDirFx[i];
         } else {
             double quotient = 1.0 / static_cast<double>(d);

@@ -39,7 +39,7 @@ void WallBackgroundStepFixed(const FixedRay *ray, FixedRenderContext *c, int dep
     if (!(c->Flags & WallsFlag)) {
         if (!background) return;
         if (A != 0) {
-            AddWeighted(colour, FixOne - A, c->BackgroundColor);
+            AddWeighted(colour, kFixOne - A, c->BackgroundColor);
         } else {
             for (int ch = 0; ch < 3; ch++) colour[ch] = c->BackgroundColor[ch];
         }
@@ -48,7 +48,7 @@ void WallBackgroundStepFixed(const FixedRay *ray, FixedRenderContext *c, int dep
     int32_t t = 0, shade = 0;
     FixedRay reflected = *ray;
     int hit = WallTracerFixed ? WallTracerFixed(&t, c, ray, &shade, &reflected) : 0;
-    int32_t share = FixOne - A;
+    int32_t share = kFixOne - A;
     if (hit & 2) {
         if (c->WallOpacity > 0) {
             FixedRay shadow = {};
@@ -59,26 +59,26 @@ void WallBackgroundStepFixed(const FixedRay *ray, FixedRenderContext *c, int dep
             }
             int32_t S = ShadowRayFixed(&shadow, c, 0);
             int32_t lit = FixAdd(shade, FixMul(FixSub(c->Ambient, shade), S));
-            int32_t w = FixMul(FixOne - A, FixMul(c->WallOpacity, lit));
+            int32_t w = FixMul(kFixOne - A, FixMul(c->WallOpacity, lit));
             AddWeighted(colour, w, c->WallColor);
         }
-        if (c->WallReflectance > 0 && depth < MaxReflectionDepth) {
+        if (c->WallReflectance > 0 && depth < kMaxReflectionDepth) {
             uint32_t p = kernel(&reflected, c, 1, depth + 1);
-            AddPacked(colour, FixMul(c->WallReflectance, FixOne - A), p);
+            AddPacked(colour, FixMul(c->WallReflectance, kFixOne - A), p);
         }
         int32_t walls = c->WallOpacity + c->WallReflectance;
-        share = background && walls < FixOne ? FixMul(FixOne - walls, FixOne - A) : 0;
+        share = background && walls < kFixOne ? FixMul(kFixOne - walls, kFixOne - A) : 0;
     }
     if (background && share != 0) AddWeighted(colour, share, c->BackgroundColor);
 }
 
 void RayTailFixed(const FixedRay *ray, FixedRenderContext *c, int depth, FixedRayKernel kernel,
                   int restart, int32_t restartT, int32_t A, int32_t colour[3]) {
-    if (restart && depth < MaxRestartDepth) {
+    if (restart && depth < kMaxRestartDepth) {
         FixedRay behind = *ray;
         for (int i = 0; i < 3; i++)
             behind.OriginFx[i] = FixAdd(behind.OriginFx[i], FixMul(restartT, behind.AdvanceFx[i]));
-        AddPacked(colour, FixOne - A, kernel(&behind, c, 1, depth + 1));
+        AddPacked(colour, kFixOne - A, kernel(&behind, c, 1, depth + 1));
         return;
     }
     WallBackgroundStepFixed(ray, c, depth, kernel, A, colour);

@@ -10,10 +10,10 @@
 // Restarts behind the cut-out are traced by the kernel calling itself; a
 // ray that would nest deeper than this ends with the wall and background
 // step instead. A convex cut region needs one restart per ray.
-constexpr int MaxRestartDepth = 64;
+constexpr int kMaxRestartDepth = 64;
 
 // Reflected rays are traced up to this recursion depth.
-constexpr int MaxReflectionDepth = 4;
+constexpr int kMaxReflectionDepth = 4;
 
 // The wall tracer: 0 no wall, 1 a wall that is not shown, 3 a shown wall;
 // with 1 and 3 it writes the hit parameter, the wall's 16.16 light factor and

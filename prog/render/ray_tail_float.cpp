@@ -9,7 +9,7 @@ namespace {
 
 void AddPacked(float colour[3], float weight, uint32_t packed) {
     for (int ch = 0; ch < 3; ch++)
-        colour[ch] += weight * (static_cast<float>((packed >> (8 * ch)) & 255u) * UnpackScale);
+        colour[ch] += weight * (static_cast<float>((packed >> (8 * ch)) & 255u) * kUnpackScale);
 }
 
 }  // namespace
@@ -60,7 +60,7 @@ void WallBackgroundStepFloat(const FloatRay *ray, FloatRenderContext *c, int dep
             float w = (1.0f - A) * c->WallOpacity * lit;
             for (int ch = 0; ch < 3; ch++) colour[ch] += w * c->WallColor[ch];
         }
-        if (c->WallReflectance > 0.0f && depth < MaxReflectionDepth) {
+        if (c->WallReflectance > 0.0f && depth < kMaxReflectionDepth) {
             uint32_t p = kernel(&reflected, c, 1, depth + 1);
             AddPacked(colour, c->WallReflectance * (1.0f - A), p);
         }
@@ -88,7 +88,7 @@ FloatRay RayBehindCutoutFloat(const FloatRay *ray, float restartT) {
 void RayTailFloat(const FloatRay *ray, FloatRenderContext *c, int depth, FloatRayKernel kernel,
                   FloatShadowRayKernel shadow, int restart, float restartT, float A,
                   float colour[3]) {
-    if (restart && depth < MaxRestartDepth) {
+    if (restart && depth < kMaxRestartDepth) {
         FloatRay behind = RayBehindCutoutFloat(ray, restartT);
         AddPacked(colour, 1.0f - A, kernel(&behind, c, 1, depth + 1));
         return;

@@ -25,13 +25,13 @@ template <typename WalkBehind>
 float ShadowRestartFloat(float A, int restart, float restartT, const FloatRay *ray, int depth,
                          WalkBehind walkBehind) {
     if (A >= 1.0f) return 1.0f;
-    if (!restart || depth >= MaxRestartDepth) return A;
+    if (!restart || depth >= kMaxRestartDepth) return A;
     FloatRay behind = RayBehindCutoutFloat(ray, restartT);
     return walkBehind(&behind, A);
 }
 
 // A packed channel back to 0..1: x (1/255), bit pattern 0x3B808081.
-constexpr float UnpackScale = 1.0f / 255.0f;
+constexpr float kUnpackScale = 1.0f / 255.0f;
 // 0 below 0, 255 above 1, else trunc(channel x 255.99) (0x437FFD71).
 uint32_t RayPackFloat(const float colour[3]);
 

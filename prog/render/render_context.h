@@ -21,8 +21,8 @@ enum PreintegratedTableIndex {
     GreenMoment = 5,
     BlueMoment = 6,
 };
-constexpr int PreintegratedTableCount = 7;
-constexpr int PreintegratedTableSize = 1024;
+constexpr int kPreintegratedTableCount = 7;
+constexpr int kPreintegratedTableSize = 1024;
 
 // Colour fractions are x 65535.99 (1.0 becomes 65535); opacities, ambient
 // share, surface scale, light and spacing are x 65536.
@@ -50,7 +50,7 @@ struct FixedRenderContext {
     int32_t SurfaceScale;
     int32_t CutCorner[3];
     int32_t CutSide[3];  // 0 Low, 1 High
-    const int32_t *Tables[PreintegratedTableCount];
+    const int32_t *Tables[kPreintegratedTableCount];
     int32_t WallHigh[3], WallLow[3];
     int32_t WallOpacity, WallReflectance;
 
@@ -88,11 +88,11 @@ struct FloatRenderContext {
     float SurfaceScale;
     float CutCorner[3];
     int32_t CutSide[3];
-    const float *Tables[PreintegratedTableCount];
+    const float *Tables[kPreintegratedTableCount];
     float WallHigh[3], WallLow[3];
     float WallOpacity, WallReflectance;
     // Indexed by SectionPlane Kind; made and freed once per render.
-    SliceList SliceLists[SliceListCount];
+    SliceList SliceLists[kSliceListCount];
     float SliceCenter[3];  // the volume's centre in voxels, from which oblique planes are measured
 
     const int32_t *EmptyArray;
@@ -110,7 +110,7 @@ typedef uint32_t (*FloatRayKernel)(FloatRay *ray, FloatRenderContext *context, i
                                    int depth);
 
 // The tables the last fixed-point and floating-point renders built.
-extern int32_t PreintegratedTablesFixed[PreintegratedTableCount][PreintegratedTableSize];
-extern float PreintegratedTablesFloat[PreintegratedTableCount][PreintegratedTableSize];
+extern int32_t PreintegratedTablesFixed[kPreintegratedTableCount][kPreintegratedTableSize];
+extern float PreintegratedTablesFloat[kPreintegratedTableCount][kPreintegratedTableSize];
 
 #endif

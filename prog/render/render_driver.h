@@ -69,24 +69,24 @@ void ContextFillCommon(Context *c, View *view, const uint8_t *voxels, Ray *ray) 
 // direction, ray set-up and wall edges; then the kernel.
 template <typename Form> struct FormSampler {
     typedef typename Form::Point Point;
-    typename Form::Context *context;
-    typename Form::Ray *ray;
-    typename Form::Kernel kernel;
-    bool perspective;
-    bool walls;
-    float pixelsPerUnit;
-    const RenderGeometry *geometry;
+    typename Form::Context *Context;
+    typename Form::Ray *Ray;
+    typename Form::Kernel Kernel;
+    bool Perspective;
+    bool Walls;
+    float PixelsPerUnit;
+    const RenderGeometry *Geometry;
 
     uint32_t Sample(const Point &origin, const FloatPoint &dir) {
-        Form::SetOrigin(ray, origin);
-        if (perspective) {
-            for (int i = 0; i < 3; i++) ray->Dir[i] = dir.v[i];
-            Form::SetupRay(context, ray);
-            if (walls && WallEdgeSetup)
-                WallEdgeSetup(ray->Dir, ray->InvDir, pixelsPerUnit, geometry->Scale,
-                              geometry->Inverse);
+        Form::SetOrigin(Ray, origin);
+        if (Perspective) {
+            for (int i = 0; i < 3; i++) Ray->Dir[i] = dir.Coords[i];
+            Form::SetupRay(Context, Ray);
+            if (Walls && WallEdgeSetup)
+                WallEdgeSetup(Ray->Dir, Ray->InvDir, PixelsPerUnit, Geometry->Scale,
+                              Geometry->Inverse);
         }
-        return kernel(ray, context, 0, 0);
+        return Kernel(Ray, Context, 0, 0);
     }
 };
 

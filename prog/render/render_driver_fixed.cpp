@@ -44,7 +44,7 @@ void ContextFill(FixedRenderContext *c, View *view, const uint8_t *voxels, Fixed
     }
     c->SurfaceScale = FloatToFix(view->SurfaceScale);
     for (int i = 0; i < 3; i++) c->CutCorner[i] = FixShiftLeft(view->SlicePlanes[i], 16);
-    for (int t = 0; t < PreintegratedTableCount; t++) c->Tables[t] = PreintegratedTablesFixed[t];
+    for (int t = 0; t < kPreintegratedTableCount; t++) c->Tables[t] = PreintegratedTablesFixed[t];
     for (int i = 0; i < 3; i++) {
         c->WallHigh[i] = FloatToFix(static_cast<float>(view->CropMax[i]) + view->WallPlanes[i]);
         c->WallLow[i] = FloatToFix(static_cast<float>(view->CropMin[i]) - view->WallPlanes[i]);
@@ -58,7 +58,7 @@ void LightFill(FixedRenderContext *c, View *view) {
     XformRotateVector(light, view->Light, &view->Transform);
     for (int i = 0; i < 3; i++) {
         c->LightDir[i] = FloatToFix(light[i]);
-        c->InvLightDir[i] = light[i] == 0.0f ? FixInfinity : FloatToInt32Sat(65536.0f / light[i]);
+        c->InvLightDir[i] = light[i] == 0.0f ? kFixInfinity : FloatToInt32Sat(65536.0f / light[i]);
     }
 }
 
@@ -83,7 +83,7 @@ struct FixedForm {
         return {{FloatToFix(v[0]), FloatToFix(v[1]), FloatToFix(v[2])}};
     }
     static void SetOrigin(FixedRay *ray, const FixPoint &origin) {
-        for (int i = 0; i < 3; i++) ray->OriginFx[i] = origin.v[i];
+        for (int i = 0; i < 3; i++) ray->OriginFx[i] = origin.Coords[i];
     }
     static bool Choose(const FixedRenderContext &context, const View *, Casting *casting) {
         casting->Kernel = FixedKernelFor(context.Flags);

@@ -40,7 +40,7 @@ void FloatContextFill(FloatRenderContext *c, View *view, const uint8_t *voxels, 
     }
     c->SurfaceScale = view->SurfaceScale;
     for (int i = 0; i < 3; i++) c->CutCorner[i] = static_cast<float>(view->SlicePlanes[i]);
-    for (int t = 0; t < PreintegratedTableCount; t++) c->Tables[t] = PreintegratedTablesFloat[t];
+    for (int t = 0; t < kPreintegratedTableCount; t++) c->Tables[t] = PreintegratedTablesFloat[t];
     for (int i = 0; i < 3; i++) {
         c->WallHigh[i] = static_cast<float>(view->CropMax[i]) + view->WallPlanes[i];
         c->WallLow[i] = static_cast<float>(view->CropMin[i]) - view->WallPlanes[i];
@@ -82,7 +82,7 @@ struct FloatForm {
     }
     static FloatPoint ToPoint(const float v[3]) { return {{v[0], v[1], v[2]}}; }
     static void SetOrigin(FloatRay *ray, const FloatPoint &origin) {
-        for (int i = 0; i < 3; i++) ray->Origin[i] = origin.v[i];
+        for (int i = 0; i < 3; i++) ray->Origin[i] = origin.Coords[i];
     }
     // The image keeps what it held while the kernel the scene needs, or the
     // code of its lists, is missing.

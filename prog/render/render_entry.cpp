@@ -22,7 +22,7 @@ uint32_t SteadyTicks() {
 // Axis planes lying on the volume's low face would vanish behind the volume
 // they are drawn with; they are moved in a little for the render and put
 // back exactly as they were afterwards.
-constexpr float RaisedPlaneOffset = 0.003f;
+constexpr float kRaisedPlaneOffset = 0.003f;
 
 struct RaisedPlane {
     int Index;
@@ -54,9 +54,9 @@ std::vector<RaisedPlane> RaiseLowAxisPlanes(View *view, uint32_t modes) {
     if (!(modes & SliceMode) || modes == SliceMode || !view->SectionPlanes) return raised;
     for (int i = 0; i < view->SectionPlaneCount; i++) {
         SectionPlane &plane = view->SectionPlanes[i];
-        if (plane.Kind < PlaneKindUser1 && plane.Offset < RaisedPlaneOffset) {
+        if (plane.Kind < PlaneKindUser1 && plane.Offset < kRaisedPlaneOffset) {
             raised.push_back({i, plane.Offset});
-            plane.Offset = RaisedPlaneOffset;
+            plane.Offset = kRaisedPlaneOffset;
         }
     }
     return raised;

@@ -10,8 +10,8 @@
 #include "view.h"
 #include "volume.h"
 
-int32_t PreintegratedTablesFixed[PreintegratedTableCount][PreintegratedTableSize];
-float PreintegratedTablesFloat[PreintegratedTableCount][PreintegratedTableSize];
+int32_t PreintegratedTablesFixed[kPreintegratedTableCount][kPreintegratedTableSize];
+float PreintegratedTablesFloat[kPreintegratedTableCount][kPreintegratedTableSize];
 
 int32_t CropIntervals(const View *view, int axis) {
     int32_t n = view->CropMax[axis] - view->CropMin[axis];
@@ -71,7 +71,7 @@ template <typename Store> void PreintegrateTables(const View *view, Store store)
     for (int ch = 0; ch < 3; ch++) cPrev[ch] = aPrev * C[ch][0];
     float SA = 0.0f, S[3] = {0.0f, 0.0f, 0.0f}, Mo[3] = {0.0f, 0.0f, 0.0f};
     store(0, SA, S, Mo);
-    for (int k = 1; k < PreintegratedTableSize; k++) {
+    for (int k = 1; k < kPreintegratedTableSize; k++) {
         if (k < 1020) {
             int j = k >> 2;
             float f = static_cast<float>(k & 3) * 0.25f;

@@ -5,7 +5,7 @@
 
 #include "render/fixed_point.h"
 
-ShadeCacheEntry ShadeCache[ShadeCacheSize];
+ShadeCacheEntry ShadeCache[kShadeCacheSize];
 int32_t RecipTable[1024];
 int32_t InvSqrtTable[65536];
 

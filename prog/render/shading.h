@@ -14,8 +14,8 @@ struct ShadeCacheEntry {
     uint16_t Shade;    // 16-bit fraction, 0xFFFF is about 1.0
 };
 
-constexpr int ShadeCacheSize = 4096;
-extern ShadeCacheEntry ShadeCache[ShadeCacheSize];
+constexpr int kShadeCacheSize = 4096;
+extern ShadeCacheEntry ShadeCache[kShadeCacheSize];
 // 4 / i in 16.16: the reciprocal of a difference of quarter indices.
 extern int32_t RecipTable[1024];
 // 1 / sqrt(i) in 16.16.

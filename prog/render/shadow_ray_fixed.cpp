@@ -17,12 +17,12 @@ int32_t ShadowRayAtDepth(const FixedRay *input, FixedRenderContext *c, int32_t o
     TrilinearWalkFixed<WalkMode::Shadow> walk(&ray, c, depth);
     // The ray starts at the wall point: a negative entry is clamped to 0.
     walk.Run(1, opacity);
-    if (walk.A >= FixOne) return FixOne;
-    if (!walk.restart || depth + 1 >= MaxRestartDepth) return walk.A;
+    if (walk.Opacity >= kFixOne) return kFixOne;
+    if (!walk.Restart || depth + 1 >= kMaxRestartDepth) return walk.Opacity;
     FixedRay behind = ray;
     for (int i = 0; i < 3; i++)
-        behind.OriginFx[i] = FixAdd(behind.OriginFx[i], FixMul(walk.restartT, behind.AdvanceFx[i]));
-    return ShadowRayAtDepth(&behind, c, walk.A, depth + 1);
+        behind.OriginFx[i] = FixAdd(behind.OriginFx[i], FixMul(walk.RestartT, behind.AdvanceFx[i]));
+    return ShadowRayAtDepth(&behind, c, walk.Opacity, depth + 1);
 }
 
 }  // namespace

@@ -22,6 +22,6 @@ struct SliceList {
     float InvDot;     // oblique families only: 1 / (Normal . Advance), while Active
 };
 
-constexpr int SliceListCount = 6;
+constexpr int kSliceListCount = 6;
 
 #endif

@@ -37,7 +37,7 @@ int PrepareSliceLists(FloatRenderContext *c, FloatRay *ray) {
     for (SliceList &list : c->SliceLists) list = SliceList{};
     for (int i = 0; i < view->SectionPlaneCount; i++) {
         int kind = view->SectionPlanes[i].Kind;
-        if (kind >= 0 && kind < SliceListCount) c->SliceLists[kind].Count++;
+        if (kind >= 0 && kind < kSliceListCount) c->SliceLists[kind].Count++;
     }
     for (SliceList &list : c->SliceLists) {
         if (list.Count == 0) continue;
@@ -60,11 +60,11 @@ int PrepareSliceLists(FloatRenderContext *c, FloatRay *ray) {
     }
     float m = std::fmin(c->SliceCenter[0], std::fmin(c->SliceCenter[1], c->SliceCenter[2]));
 
-    int filled[SliceListCount] = {};
+    int filled[kSliceListCount] = {};
     for (int i = 0; i < view->SectionPlaneCount; i++) {
         const SectionPlane &plane = view->SectionPlanes[i];
         int kind = plane.Kind;
-        if (kind < 0 || kind >= SliceListCount) continue;
+        if (kind < 0 || kind >= kSliceListCount) continue;
         SliceEntry &e = c->SliceLists[kind].Entries[filled[kind]++];
         e.Id = plane.Id;
         e.VariableOpacity = static_cast<int16_t>(plane.VariableOpacity & 0xFFFF);
@@ -78,7 +78,7 @@ int PrepareSliceLists(FloatRenderContext *c, FloatRay *ray) {
         list.Shade = ListShade(c->LightDir[k], c);
         list.Active = list.Count != 0 ? 1 : 0;
     }
-    for (int k = 3; k < SliceListCount; k++) {
+    for (int k = 3; k < kSliceListCount; k++) {
         SliceList &list = c->SliceLists[k];
         SortSliceList(&list);
         for (int a = 0; a < 3; a++) list.Normal[a] = view->UserSliceDirection[k - 3][a];

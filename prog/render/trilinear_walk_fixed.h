@@ -17,79 +17,79 @@
 
 enum class WalkMode { Unlit, Lit, Shadow };
 
-constexpr int PrefetchCells = 16;
+constexpr int kPrefetchCells = 16;
 
-// k is the last plane crossed on each axis and address the voxel index of
-// the cell's corner 0.
+// Index is the last plane crossed on each axis and Address the voxel index
+// of the cell's corner 0.
 template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
-    static constexpr bool Lit = M == WalkMode::Lit;
-    static constexpr bool Shadow = M == WalkMode::Shadow;
+    static constexpr bool kLit = M == WalkMode::Lit;
+    static constexpr bool kShadow = M == WalkMode::Shadow;
 
-    int32_t adv[3];  // magnitudes of the ray's in-cell advance per unit of t
-    int32_t parallelFraction[3];
-    int32_t corner[3];     // address offset of a cell's far corner on each axis
-    int32_t cornerOff[8];  // address offsets of the eight corners, x slowest
-    int32_t prefetchOff;   // address offset of the cell about PrefetchCells ahead
-    int32_t cell[2][2][2];
+    int32_t InCellAdvance[3];  // magnitudes of the ray's in-cell advance per unit of t
+    int32_t ParallelFraction[3];
+    int32_t CornerStep[3];    // address offset of a cell's far corner on each axis
+    int32_t CornerOffset[8];  // address offsets of the eight corners, x slowest
+    int32_t PrefetchOffset;   // address offset of the cell about kPrefetchCells ahead
+    int32_t Corners[2][2][2];
 
-    int32_t qIn, qOut;
-    int32_t hIn, hOut;
-    bool valueStale, shadeStale;
-    int32_t cMin, cMax;
+    int32_t QuarterIn, QuarterOut;
+    int32_t ShadeIn, ShadeOut;
+    bool ValueStale, ShadeStale;
+    int32_t CellMin, CellMax;
 
     TrilinearWalkFixed(const FixedRay *r, FixedRenderContext *context, int d)
         : FixedAxisWalk(r, context, d) {}
 
     bool InRange(int i) const {
-        if (s[i] > 0) return k[i] < c->CropMax[i];
-        if (s[i] < 0) return k[i] > c->CropMin[i];
+        if (Step[i] > 0) return Index[i] < Context->CropMax[i];
+        if (Step[i] < 0) return Index[i] > Context->CropMin[i];
         return true;
     }
 
     int32_t Fraction(int i, int32_t u) const {
-        if (s[i] == 0) return parallelFraction[i];
-        return FractionClamp(FixMul(FixSub(u, last[i]), adv[i]));
+        if (Step[i] == 0) return ParallelFraction[i];
+        return FractionClamp(FixMul(FixSub(u, Last[i]), InCellAdvance[i]));
     }
 
     void ReadCorners() {
-        const uint8_t *p = c->Voxels + address;
-        int32_t *out = &cell[0][0][0];
-        for (int i = 0; i < 8; i++) out[i] = p[cornerOff[i]];
+        const uint8_t *p = Context->Voxels + Address;
+        int32_t *out = &Corners[0][0][0];
+        for (int i = 0; i < 8; i++) out[i] = p[CornerOffset[i]];
     }
 
     // The walk is bound by memory latency: the rows of the cells some way
     // ahead along the ray are fetched while this one is composited.
     void PrefetchAhead() const {
-        const uint8_t *p = c->Voxels + address + prefetchOff;
+        const uint8_t *p = Context->Voxels + Address + PrefetchOffset;
         __builtin_prefetch(p);
-        __builtin_prefetch(p + corner[1]);
-        __builtin_prefetch(p + corner[2]);
-        __builtin_prefetch(p + corner[1] + corner[2]);
+        __builtin_prefetch(p + CornerStep[1]);
+        __builtin_prefetch(p + CornerStep[2]);
+        __builtin_prefetch(p + CornerStep[1] + CornerStep[2]);
     }
 
-    // Bilinear value (16.16) on the face of `axis` at side 0 (through k) or
-    // 1 (through k + s), with the fractions of the two free axes at u.
+    // Bilinear value (16.16) on the face of `axis` at side 0 (through Index)
+    // or 1 (through Index + Step), with the fractions of the two free axes at u.
     int32_t FaceValue(int axis, int side, int32_t u) const {
         int32_t c00, c10, c01, c11, f1, f2;
         if (axis == 0) {
-            c00 = cell[side][0][0];
-            c10 = cell[side][1][0];
-            c01 = cell[side][0][1];
-            c11 = cell[side][1][1];
+            c00 = Corners[side][0][0];
+            c10 = Corners[side][1][0];
+            c01 = Corners[side][0][1];
+            c11 = Corners[side][1][1];
             f1 = Fraction(1, u);
             f2 = Fraction(2, u);
         } else if (axis == 1) {
-            c00 = cell[0][side][0];
-            c10 = cell[1][side][0];
-            c01 = cell[0][side][1];
-            c11 = cell[1][side][1];
+            c00 = Corners[0][side][0];
+            c10 = Corners[1][side][0];
+            c01 = Corners[0][side][1];
+            c11 = Corners[1][side][1];
             f1 = Fraction(0, u);
             f2 = Fraction(2, u);
         } else {
-            c00 = cell[0][0][side];
-            c10 = cell[1][0][side];
-            c01 = cell[0][1][side];
-            c11 = cell[1][1][side];
+            c00 = Corners[0][0][side];
+            c10 = Corners[1][0][side];
+            c01 = Corners[0][1][side];
+            c11 = Corners[1][1][side];
             f1 = Fraction(0, u);
             f2 = Fraction(1, u);
         }
@@ -99,11 +99,11 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
     }
 
     int32_t CornerShade(int dx, int dy, int dz) const {
-        int32_t a = address + dx * corner[0] + dy * corner[1] + dz * corner[2];
-        int x = k[0] + dx * (s[0] != 0 ? s[0] : 1);
-        int y = k[1] + dy * (s[1] != 0 ? s[1] : 1);
-        int z = k[2] + dz * (s[2] != 0 ? s[2] : 1);
-        return ShadeVoxelFixed(a, c, x, y, z, depth);
+        int32_t a = Address + dx * CornerStep[0] + dy * CornerStep[1] + dz * CornerStep[2];
+        int x = Index[0] + dx * (Step[0] != 0 ? Step[0] : 1);
+        int y = Index[1] + dy * (Step[1] != 0 ? Step[1] : 1);
+        int z = Index[2] + dz * (Step[2] != 0 ? Step[2] : 1);
+        return ShadeVoxelFixed(a, Context, x, y, z, Depth);
     }
 
     int32_t FaceShade(int axis, int side, int32_t u) const {
@@ -138,13 +138,13 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
     // Clips the ray to the crop-box slabs. False when the ray misses.
     bool ClipToCells(int secondary) {
         for (int i = 0; i < 3; i++) {
-            int32_t a = FixAbs(ray->AdvanceFx[i]);
+            int32_t a = FixAbs(Ray->AdvanceFx[i]);
             // One unit less keeps a fraction computed within a cell below 1.0.
-            adv[i] = a != 0 ? a - 1 : 0;
+            InCellAdvance[i] = a != 0 ? a - 1 : 0;
         }
         if (!ClipToCropBox<false>(secondary)) return false;
         for (int i = 0; i < 3; i++)
-            if (s[i] == 0) parallelFraction[i] = ray->OriginFx[i] & 0xFFFF;
+            if (Step[i] == 0) ParallelFraction[i] = Ray->OriginFx[i] & 0xFFFF;
         return true;
     }
 
@@ -152,53 +152,57 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
     // sends the ray to its tail.
     bool PlaceEntryCell(int entryAxis) {
         for (int i = 0; i < 3; i++) {
-            if (s[i] == 0) continue;
+            if (Step[i] == 0) continue;
             if (i == entryAxis) {
-                k[i] = s[i] > 0 ? c->CropMin[i] : c->CropMax[i];
-                last[i] = t;
+                Index[i] = Step[i] > 0 ? Context->CropMin[i] : Context->CropMax[i];
+                Last[i] = TNow;
             } else {
-                PlaceAxis(ray, i, s[i], t, tpv[i], &k[i], &last[i]);
+                PlaceAxis(Ray, i, Step[i], TNow, TPerVoxel[i], &Index[i], &Last[i]);
             }
         }
         if (entryAxis < 0) {
             for (int i = 0; i < 3; i++) {
-                bool ok = s[i] >= 0 ? k[i] < c->CropMax[i] : k[i] > c->CropMin[i];
+                bool ok =
+                    Step[i] >= 0 ? Index[i] < Context->CropMax[i] : Index[i] > Context->CropMin[i];
                 if (!ok) return false;
             }
         }
         for (int i = 0; i < 3; i++)
-            if (s[i] != 0) next[i] = FixAddSat(last[i], tpv[i]);
-        if constexpr (Lit) {
-            static const char *const messages[3] = {"x out of range", "y out of range",
-                                                    "z out of range"};
+            if (Step[i] != 0) Next[i] = FixAddSat(Last[i], TPerVoxel[i]);
+        if constexpr (kLit) {
+            static const char *const kMessages[3] = {"x out of range", "y out of range",
+                                                     "z out of range"};
             for (int i = 0; i < 3; i++) {
-                if (k[i] < c->CropMin[i] || k[i] > c->CropMax[i]) {
-                    KernelCheckReport(c, messages[i]);
-                    k[i] = std::clamp(k[i], c->CropMin[i], c->CropMax[i]);
+                if (Index[i] < Context->CropMin[i] || Index[i] > Context->CropMax[i]) {
+                    KernelCheckReport(Context, kMessages[i]);
+                    Index[i] = std::clamp(Index[i], Context->CropMin[i], Context->CropMax[i]);
                 }
             }
         }
         // Only a numerically broken ray lands further out; its cell would
         // lie beyond the guard bytes.
         for (int i = 0; i < 3; i++)
-            if (k[i] < c->CropMin[i] - 1 || k[i] > c->CropMax[i] + 1) return false;
-        const int32_t stride[3] = {1, c->Nx, c->SliceSize};
+            if (Index[i] < Context->CropMin[i] - 1 || Index[i] > Context->CropMax[i] + 1)
+                return false;
+        const int32_t stride[3] = {1, Context->Nx, Context->SliceSize};
         for (int i = 0; i < 3; i++) {
-            corner[i] = s[i] != 0 ? s[i] * stride[i] : stride[i];
-            stepOff[i] = s[i] * stride[i];
+            CornerStep[i] = Step[i] != 0 ? Step[i] * stride[i] : stride[i];
+            StepOffset[i] = Step[i] * stride[i];
         }
         for (int dx = 0; dx < 2; dx++)
             for (int dy = 0; dy < 2; dy++)
                 for (int dz = 0; dz < 2; dz++)
-                    cornerOff[dx * 4 + dy * 2 + dz] =
-                        dx * corner[0] + dy * corner[1] + dz * corner[2];
+                    CornerOffset[dx * 4 + dy * 2 + dz] =
+                        dx * CornerStep[0] + dy * CornerStep[1] + dz * CornerStep[2];
         // Each cell step crosses one plane; over n steps axis i takes the
-        // share |adv_i| / sum |adv| of them.
-        int64_t advSum = static_cast<int64_t>(adv[0]) + adv[1] + adv[2];
-        prefetchOff = 0;
+        // share |InCellAdvance_i| / sum |InCellAdvance| of them.
+        int64_t advSum =
+            static_cast<int64_t>(InCellAdvance[0]) + InCellAdvance[1] + InCellAdvance[2];
+        PrefetchOffset = 0;
         for (int i = 0; i < 3 && advSum > 0; i++)
-            prefetchOff += static_cast<int32_t>(PrefetchCells * adv[i] / advSum) * stepOff[i];
-        address = k[0] + c->Nx * (k[1] + c->Ny * k[2]);
+            PrefetchOffset +=
+                static_cast<int32_t>(kPrefetchCells * InCellAdvance[i] / advSum) * StepOffset[i];
+        Address = Index[0] + Context->Nx * (Index[1] + Context->Ny * Index[2]);
         return true;
     }
 
@@ -207,31 +211,31 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
     bool JumpBlocks() {
         if (!FixedAxisWalk::JumpBlocks([this](int i) { return !InRange(i); })) return false;
         ReadCorners();
-        valueStale = shadeStale = true;
+        ValueStale = ShadeStale = true;
         return true;
     }
 
     // Steps into the next cell along the ray, over the invisible blocks
     // beyond a block boundary. False when the walk is over.
     bool Advance() {
-        int i = NextAxis(next);
-        if (s[i] == 0) return false;
-        k[i] += s[i];
+        int i = NextAxis(Next);
+        if (Step[i] == 0) return false;
+        Index[i] += Step[i];
         if (!InRange(i)) return false;
-        last[i] = next[i];
-        if (tOut < last[i]) return false;
-        t = last[i];
-        address += stepOff[i];
-        next[i] = FixAddSat(next[i], tpv[i]);
-        bool newBlock = s[i] > 0 ? (k[i] & 3) == 0 : (k[i] & 3) == 3;
-        if (newBlock && !BlockVisible(c, k[0], k[1], k[2])) {
-            valueStale = shadeStale = true;
+        Last[i] = Next[i];
+        if (TOut < Last[i]) return false;
+        TNow = Last[i];
+        Address += StepOffset[i];
+        Next[i] = FixAddSat(Next[i], TPerVoxel[i]);
+        bool newBlock = Step[i] > 0 ? (Index[i] & 3) == 0 : (Index[i] & 3) == 3;
+        if (newBlock && !BlockVisible(Context, Index[0], Index[1], Index[2])) {
+            ValueStale = ShadeStale = true;
             return JumpBlocks();
         }
         ReadCorners();
         PrefetchAhead();
-        if (!valueStale) qIn = qOut;
-        if (!shadeStale) hIn = hOut;
+        if (!ValueStale) QuarterIn = QuarterOut;
+        if (!ShadeStale) ShadeIn = ShadeOut;
         return true;
     }
 
@@ -239,14 +243,14 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
     // 1.0 is found by bisection; colour is integrated up to there plus the
     // fraction q of the following quarter step.
     void CompositeSaturating(int32_t a, int32_t r, int32_t rho, int32_t hInS, int32_t hOutS) {
-        const int32_t *T0 = c->Tables[OpacityIntegral];
-        int32_t need = FixOne - A;
-        int32_t lo = qIn, hi = qOut;
+        const int32_t *T0 = Context->Tables[OpacityIntegral];
+        int32_t need = kFixOne - Opacity;
+        int32_t lo = QuarterIn, hi = QuarterOut;
         int32_t aLo = 0, aHi = a;
         int32_t mid = (lo + hi) >> 1;
         if (mid != lo) {
             while (mid != hi) {
-                int32_t aMid = FixMul(rho, T0[mid] - T0[qIn]);
+                int32_t aMid = FixMul(rho, T0[mid] - T0[QuarterIn]);
                 if (aMid > need) {
                     hi = mid;
                     aHi = aMid;
@@ -258,32 +262,32 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
                 if (mid == lo) break;
             }
         }
-        int32_t e = qIn < qOut ? 1 : -1;
+        int32_t e = QuarterIn < QuarterOut ? 1 : -1;
         int32_t p = hi - e;
         int32_t beta, sigma;
-        if constexpr (Lit) {
-            int32_t phi = ((hi - qIn) * r) >> 2;
+        if constexpr (kLit) {
+            int32_t phi = ((hi - QuarterIn) * r) >> 2;
             sigma = FixMul(FixMul(hOutS - hInS, phi), r);
-            beta = hInS - ((qIn * sigma) >> 2);
+            beta = hInS - ((QuarterIn * sigma) >> 2);
         } else {
-            beta = FixOne;
+            beta = kFixOne;
             sigma = 0;
         }
         if (aHi == aLo) aHi += 1;
         uint32_t q = (static_cast<uint32_t>(need - aLo) << 16) / static_cast<uint32_t>(aHi - aLo);
         int32_t qf = static_cast<int32_t>(q);
         for (int ch = 0; ch < 3; ch++) {
-            const int32_t *I = c->Tables[RedIntegral + ch];
-            const int32_t *Mt = c->Tables[RedMoment + ch];
-            int32_t part = FixMul(beta, I[p] - I[qIn]);
+            const int32_t *I = Context->Tables[RedIntegral + ch];
+            const int32_t *Mt = Context->Tables[RedMoment + ch];
+            int32_t part = FixMul(beta, I[p] - I[QuarterIn]);
             part = FixAdd(part, FixMul(FixMul(qf, beta), I[hi] - I[p]));
-            if constexpr (Lit) {
-                part = FixAdd(part, FixMul(sigma, Mt[p] - Mt[qIn]));
+            if constexpr (kLit) {
+                part = FixAdd(part, FixMul(sigma, Mt[p] - Mt[QuarterIn]));
                 part = FixAdd(part, FixMul(FixMul(sigma, qf), Mt[hi] - Mt[p]));
             }
-            colour[ch] = FixAdd(colour[ch], FixMul(rho, part));
+            Colour[ch] = FixAdd(Colour[ch], FixMul(rho, part));
         }
-        A = FixOne;
+        Opacity = kFixOne;
     }
 
     // Composites a visible cell: its entry and exit values, the segment's
@@ -291,84 +295,84 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
     // inside the cell where the opacity reaches 1. True when the ray became
     // opaque.
     bool CompositeCell() {
-        int32_t tExit = std::min(next[0], std::min(next[1], next[2]));
-        int32_t L = FixSub(tExit, t);
-        if (valueStale) {
-            int entryFace = t == last[0] ? 0 : t == last[1] ? 1 : 2;
-            qIn = FaceValue(entryFace, 0, t) >> 14;
-            valueStale = false;
+        int32_t tExit = std::min(Next[0], std::min(Next[1], Next[2]));
+        int32_t L = FixSub(tExit, TNow);
+        if (ValueStale) {
+            int entryFace = TNow == Last[0] ? 0 : TNow == Last[1] ? 1 : 2;
+            QuarterIn = FaceValue(entryFace, 0, TNow) >> 14;
+            ValueStale = false;
         }
-        int exitFace = tExit == next[0] ? 0 : tExit == next[1] ? 1 : 2;
-        qOut = FaceValue(exitFace, 1, tExit) >> 14;
+        int exitFace = tExit == Next[0] ? 0 : tExit == Next[1] ? 1 : 2;
+        QuarterOut = FaceValue(exitFace, 1, tExit) >> 14;
 
         int32_t a, r = 0, rho = 0, idx = 0;
-        const int32_t *T0 = c->Tables[OpacityIntegral];
-        if (qIn == qOut) {
-            idx = std::clamp(qIn >> 2, cMin, cMax);
-            a = FixMul(L, c->Alpha[idx]);
+        const int32_t *T0 = Context->Tables[OpacityIntegral];
+        if (QuarterIn == QuarterOut) {
+            idx = std::clamp(QuarterIn >> 2, CellMin, CellMax);
+            a = FixMul(L, Context->Alpha[idx]);
         } else {
-            int32_t dq = qOut - qIn;
+            int32_t dq = QuarterOut - QuarterIn;
             r = RecipTable[dq < 0 ? -dq : dq];
             if (dq < 0) r = -r;
             rho = FixMul(L, r);
-            a = FixMul(rho, T0[qOut] - T0[qIn]);
+            a = FixMul(rho, T0[QuarterOut] - T0[QuarterIn]);
         }
-        if constexpr (Shadow) {
-            A = FixAdd(A, a);
-            if (A > FixOne) {
-                A = FixOne;
+        if constexpr (kShadow) {
+            Opacity = FixAdd(Opacity, a);
+            if (Opacity > kFixOne) {
+                Opacity = kFixOne;
                 return true;
             }
             return false;
         }
         if (a <= 0) {
-            shadeStale = true;
+            ShadeStale = true;
             return false;
         }
-        int32_t h = FixOne;
-        if constexpr (Lit) {
-            int entryFace = t == last[0] ? 0 : t == last[1] ? 1 : 2;
-            if (shadeStale) hIn = FaceShade(entryFace, 0, t);
-            hOut = FaceShade(exitFace, 1, tExit);
-            shadeStale = false;
+        int32_t h = kFixOne;
+        if constexpr (kLit) {
+            int entryFace = TNow == Last[0] ? 0 : TNow == Last[1] ? 1 : 2;
+            if (ShadeStale) ShadeIn = FaceShade(entryFace, 0, TNow);
+            ShadeOut = FaceShade(exitFace, 1, tExit);
+            ShadeStale = false;
         }
-        const int32_t *K[3] = {c->Red, c->Green, c->Blue};
-        int64_t total = static_cast<int64_t>(A) + a;
-        if (qIn == qOut) {
-            if constexpr (Lit) h = (hIn + hOut) >> 1;
-            if (total > FixOne) {
+        const int32_t *K[3] = {Context->Red, Context->Green, Context->Blue};
+        int64_t total = static_cast<int64_t>(Opacity) + a;
+        if (QuarterIn == QuarterOut) {
+            if constexpr (kLit) h = (ShadeIn + ShadeOut) >> 1;
+            if (total > kFixOne) {
                 for (int ch = 0; ch < 3; ch++)
-                    colour[ch] =
-                        FixAdd(colour[ch], FixMul(WeightByShade<Lit>(FixOne - A, h), K[ch][idx]));
-                A = FixOne;
+                    Colour[ch] = FixAdd(
+                        Colour[ch], FixMul(WeightByShade<kLit>(kFixOne - Opacity, h), K[ch][idx]));
+                Opacity = kFixOne;
                 return true;
             }
-            A += a;
+            Opacity += a;
             for (int ch = 0; ch < 3; ch++)
-                colour[ch] = FixAdd(colour[ch], FixMul(WeightByShade<Lit>(a, h), K[ch][idx]));
+                Colour[ch] = FixAdd(Colour[ch], FixMul(WeightByShade<kLit>(a, h), K[ch][idx]));
             return false;
         }
-        if (total < FixOne) {
-            if constexpr (Lit) {
-                int32_t sigma = FixMul(hOut - hIn, r);
-                int32_t beta = hIn - ((qIn * sigma) >> 2);
+        if (total < kFixOne) {
+            if constexpr (kLit) {
+                int32_t sigma = FixMul(ShadeOut - ShadeIn, r);
+                int32_t beta = ShadeIn - ((QuarterIn * sigma) >> 2);
                 for (int ch = 0; ch < 3; ch++) {
-                    const int32_t *I = c->Tables[RedIntegral + ch];
-                    const int32_t *Mt = c->Tables[RedMoment + ch];
-                    int32_t part =
-                        FixAdd(FixMul(beta, I[qOut] - I[qIn]), FixMul(sigma, Mt[qOut] - Mt[qIn]));
-                    colour[ch] = FixAdd(colour[ch], FixMul(rho, part));
+                    const int32_t *I = Context->Tables[RedIntegral + ch];
+                    const int32_t *Mt = Context->Tables[RedMoment + ch];
+                    int32_t part = FixAdd(FixMul(beta, I[QuarterOut] - I[QuarterIn]),
+                                          FixMul(sigma, Mt[QuarterOut] - Mt[QuarterIn]));
+                    Colour[ch] = FixAdd(Colour[ch], FixMul(rho, part));
                 }
             } else {
                 for (int ch = 0; ch < 3; ch++) {
-                    const int32_t *I = c->Tables[RedIntegral + ch];
-                    colour[ch] = FixAdd(colour[ch], FixMul(rho, I[qOut] - I[qIn]));
+                    const int32_t *I = Context->Tables[RedIntegral + ch];
+                    Colour[ch] = FixAdd(Colour[ch], FixMul(rho, I[QuarterOut] - I[QuarterIn]));
                 }
             }
-            A += a;
+            Opacity += a;
             return false;
         }
-        CompositeSaturating(a, r, rho, hIn, hOut);
+        CompositeSaturating(a, r, rho, ShadeIn, ShadeOut);
         return true;
     }
 
@@ -377,62 +381,62 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
         if (!ClipToCells(secondary)) return;
         int32_t normal[3] = {0, 0, 0};
         int face = 0;
-        if (!ClipToCutout<Lit>(normal, &face)) return;
+        if (!ClipToCutout<kLit>(normal, &face)) return;
         int entryAxis = EntryAxis();
         if (!PlaceEntryCell(entryAxis)) return;
 
         int32_t d = 0;
-        if constexpr (Lit) d = EntryLight(entryAxis, face, normal);
+        if constexpr (kLit) d = EntryLight(entryAxis, face, normal);
 
         ReadCorners();
-        int32_t f[3] = {Fraction(0, t), Fraction(1, t), Fraction(2, t)};
-        int32_t v = TrilinearValue(cell, f);
-        qIn = v >> 14;
-        int32_t alpha = EntryOpacity(c->Alpha, v);
-        int32_t S = c->SurfaceScale;
-        if constexpr (Shadow) {
+        int32_t f[3] = {Fraction(0, TNow), Fraction(1, TNow), Fraction(2, TNow)};
+        int32_t v = TrilinearValue(Corners, f);
+        QuarterIn = v >> 14;
+        int32_t alpha = EntryOpacity(Context->Alpha, v);
+        int32_t S = Context->SurfaceScale;
+        if constexpr (kShadow) {
             if (S != 0 || alpha != 0) {
-                int32_t e = FixAdd(S, FixMul(FixOne - S, alpha));
-                A = FixAdd(A, FixMul(FixOne - A, e));
-                if (A >= FixOne) {
-                    A = FixOne;
-                    opaque = true;
+                int32_t e = FixAdd(S, FixMul(kFixOne - S, alpha));
+                Opacity = FixAdd(Opacity, FixMul(kFixOne - Opacity, e));
+                if (Opacity >= kFixOne) {
+                    Opacity = kFixOne;
+                    Opaque = true;
                     return;
                 }
             }
         } else if (S != 0 || alpha > 0) {
-            A = FixAdd(S, FixMul(FixOne - S, alpha));
-            int32_t w = A;
-            if constexpr (Lit) w = FixMul(A, std::max(d, c->Ambient));
-            int32_t index = qIn >> 2;
-            colour[0] = FixMul(w, c->Red[index]);
-            colour[1] = FixMul(w, c->Green[index]);
-            colour[2] = FixMul(w, c->Blue[index]);
-            if (A >= FixOne) {
-                opaque = true;
+            Opacity = FixAdd(S, FixMul(kFixOne - S, alpha));
+            int32_t w = Opacity;
+            if constexpr (kLit) w = FixMul(Opacity, std::max(d, Context->Ambient));
+            int32_t index = QuarterIn >> 2;
+            Colour[0] = FixMul(w, Context->Red[index]);
+            Colour[1] = FixMul(w, Context->Green[index]);
+            Colour[2] = FixMul(w, Context->Blue[index]);
+            if (Opacity >= kFixOne) {
+                Opaque = true;
                 return;
             }
         }
-        if constexpr (Lit) {
-            static const char *const messages[3] = {"NextX < t", "NextY < t", "NextZ < t"};
+        if constexpr (kLit) {
+            static const char *const kMessages[3] = {"NextX < t", "NextY < t", "NextZ < t"};
             for (int i = 0; i < 3; i++) {
-                if (s[i] != 0 && next[i] < t) {
-                    KernelCheckReport(c, messages[i]);
-                    last[i] = next[i];
-                    next[i] = FixAddSat(next[i], tpv[i]);
+                if (Step[i] != 0 && Next[i] < TNow) {
+                    KernelCheckReport(Context, kMessages[i]);
+                    Last[i] = Next[i];
+                    Next[i] = FixAddSat(Next[i], TPerVoxel[i]);
                 }
             }
         }
-        valueStale = false;
-        shadeStale = true;
-        if (!BlockVisible(c, k[0], k[1], k[2]) && !JumpBlocks()) return;
-        const int32_t *empty = c->EmptyArray;
+        ValueStale = false;
+        ShadeStale = true;
+        if (!BlockVisible(Context, Index[0], Index[1], Index[2]) && !JumpBlocks()) return;
+        const int32_t *empty = Context->EmptyArray;
         for (;;) {
-            CellRange(cell, &cMin, &cMax);
-            if (cMax < empty[cMin]) {
-                valueStale = shadeStale = true;
+            CellRange(Corners, &CellMin, &CellMax);
+            if (CellMax < empty[CellMin]) {
+                ValueStale = ShadeStale = true;
             } else if (CompositeCell()) {
-                opaque = true;
+                Opaque = true;
                 return;
             }
             if (!Advance()) return;

@@ -61,7 +61,7 @@ int TraceWallFixed(int32_t *tHit, FixedRenderContext *c, const FixedRay *ray, in
         int32_t d = ray->DirFx[k];
         parallel[k] = d >= -2 && d <= 2;
         if (parallel[k]) {
-            tk[k] = FixInfinity;
+            tk[k] = kFixInfinity;
         } else {
             int32_t wall = d <= 0 ? c->WallLow[k] : c->WallHigh[k];
             tk[k] = FixMulSat(FixSub(wall, ray->OriginFx[k]), ray->TPerVoxelFx[k]);

@@ -5,14 +5,14 @@
 
 namespace {
 
-constexpr int32_t One = 0x10000;
+constexpr int32_t kOne = 0x10000;
 
 // A ray along +x from the origin with t measured in voxels (TPerVoxel 1.0);
 // its y and z lie at the given coordinates (parallel axes).
 FixedRay RayAlongX(float y, float z, float dirY = 0.0f) {
     FixedRay ray = {};
-    ray.DirFx[0] = One;
-    ray.TPerVoxelFx[0] = One;
+    ray.DirFx[0] = kOne;
+    ray.TPerVoxelFx[0] = kOne;
     ray.OriginFx[1] = FloatToFix(y);
     ray.OriginFx[2] = FloatToFix(z);
     if (dirY != 0.0f) {
@@ -35,16 +35,16 @@ struct ClipCase {
     int32_t normalX, normalY;
 };
 
-const ClipCase ClipCases[] = {
+const ClipCase kClipCases[] = {
     // x >= 4 with the ray inside on y and z: entered at 4, never left.
     {"enters and never leaves",
      {4, 0, 0},
      {1, 1, 1},
      RayAlongX(2, 2),
      0,
-     10 * One,
+     10 * kOne,
      0,
-     4 * One,
+     4 * kOne,
      0,
      0,
      0,
@@ -56,9 +56,9 @@ const ClipCase ClipCases[] = {
      {1, 1, 1},
      RayAlongX(2, 2),
      0,
-     10 * One,
+     10 * kOne,
      0,
-     10 * One,
+     10 * kOne,
      0,
      0,
      0,
@@ -69,10 +69,10 @@ const ClipCase ClipCases[] = {
      {4, 0, 0},
      {0, 1, 1},
      RayAlongX(2, 2),
-     One,
-     10 * One,
-     4 * One,
-     10 * One,
+     kOne,
+     10 * kOne,
+     4 * kOne,
+     10 * kOne,
      0,
      0,
      1,
@@ -84,9 +84,9 @@ const ClipCase ClipCases[] = {
      {1, 1, 1},
      RayAlongX(2, 2),
      0,
-     10 * One,
+     10 * kOne,
      0,
-     10 * One,
+     10 * kOne,
      0,
      0,
      0,
@@ -99,21 +99,21 @@ const ClipCase ClipCases[] = {
      {1, 0, 1},
      RayAlongX(2, 2, 0.5f),
      0,
-     10 * One,
+     10 * kOne,
      0,
-     4 * One,
+     4 * kOne,
      1,
-     4 * One + 1,
+     4 * kOne + 1,
      0,
      0,
      0},
 };
 
 TEST(CutoutClipTest, FixedFormsTable) {
-    for (const ClipCase &c : ClipCases) {
+    for (const ClipCase &c : kClipCases) {
         FixedRenderContext context = {};
         for (int i = 0; i < 3; i++) {
-            context.CutCorner[i] = c.corner[i] * One;
+            context.CutCorner[i] = c.corner[i] * kOne;
             context.CutSide[i] = c.side[i];
         }
         int32_t t = c.t, tOut = c.tOut, restartT = -7;

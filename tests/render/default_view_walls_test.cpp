@@ -20,7 +20,7 @@ struct DefaultViewCase {
     bool isosurface;  // sends the scene to the floating-point driver
 };
 
-const DefaultViewCase DefaultViewCases[] = {
+const DefaultViewCase kDefaultViewCases[] = {
     {"fixed-point driver", false},
     {"floating-point driver", true},
 };
@@ -39,7 +39,7 @@ std::vector<std::pair<int, int>> BlackPixels(const View *view) {
 }
 
 TEST(DefaultViewWalls, EveryRayOfAnEmptyCubeEndsOnAWall) {
-    for (const DefaultViewCase &tc : DefaultViewCases) {
+    for (const DefaultViewCase &tc : kDefaultViewCases) {
         BusyReset();
         // The cube of the sample volume: 128 voxels a side, here all 0.
         Volume *volume = FixtureVolume(128, 128, 128, [](int, int, int) { return 0; });

@@ -12,7 +12,7 @@ struct MulCase {
 };
 
 // Bits 16..47 of the product; saturation once the high word reaches +-16384.
-const MulCase MulCases[] = {
+const MulCase kMulCases[] = {
     {0x10000, 0x10000, 0x10000, 0x10000},
     {0x18000, 0x8000, 0xC000, 0xC000},
     {-0x10000, 0x8000, -0x8000, -0x8000},
@@ -30,7 +30,7 @@ const MulCase MulCases[] = {
 };
 
 TEST(FixedPointTest, MulKeepsBits16To47AndMulSatSaturates) {
-    for (const MulCase &c : MulCases) {
+    for (const MulCase &c : kMulCases) {
         EXPECT_EQ(FixMul(c.a, c.b), c.mul) << c.a << " * " << c.b;
         EXPECT_EQ(FixMulSat(c.a, c.b), c.mulSat) << c.a << " * " << c.b;
     }

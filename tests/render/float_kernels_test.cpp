@@ -223,13 +223,13 @@ struct Kernel {
     FloatRayKernel cast;
     uint32_t modes;
 };
-const Kernel PlaneKernels[] = {
+const Kernel kPlaneKernels[] = {
     {"slices", CastRaySlicesFloat, SliceMode},
     {"mixed", CastRayMixedFloat, VolumeMode | SliceMode},
 };
 
 TEST(FloatKernels, AxisParallelRaysMeetTheirPlane) {
-    for (const Kernel &k : PlaneKernels)
+    for (const Kernel &k : kPlaneKernels)
         for (int axis = 0; axis < 3; axis++)
             for (float sign : {1.0f, -1.0f}) {
                 Scene s(Uniform100, 0.0f);
@@ -246,7 +246,7 @@ TEST(FloatKernels, AxisParallelRaysMeetTheirPlane) {
 }
 
 TEST(FloatKernels, PlaneAtOffsetOneIsMetBeforeTheRayLeaves) {
-    for (const Kernel &k : PlaneKernels)
+    for (const Kernel &k : kPlaneKernels)
         for (float sign : {1.0f, -1.0f}) {
             Scene s(Uniform100, 0.0f);
             SetPlanes(s.view, {{1.0f, PlaneKindX, 0, 1.0f}});
@@ -257,7 +257,7 @@ TEST(FloatKernels, PlaneAtOffsetOneIsMetBeforeTheRayLeaves) {
 }
 
 TEST(FloatKernels, VariableOpacityPlaneFollowsTheAlphaTable) {
-    for (const Kernel &k : PlaneKernels)
+    for (const Kernel &k : kPlaneKernels)
         for (float alpha : {0.0f, 0.25f, 1.0f}) {
             Scene s(Uniform100, alpha);
             // The fixed opacity is ignored for a variable-opacity plane.
@@ -276,7 +276,7 @@ TEST(FloatKernels, VariableOpacityPlaneFollowsTheAlphaTable) {
 TEST(FloatKernels, PlanesAtOneParameterGoInListOrder) {
     // A ray along (1, 0, 1) crosses the x and z planes at one point; both
     // are opaque, so only the first composited shows, shaded by its list.
-    for (const Kernel &k : PlaneKernels)
+    for (const Kernel &k : kPlaneKernels)
         for (bool zFirstInView : {false, true}) {
             Scene s(Uniform100, 0.0f);
             s.view->Lighting = 1;
@@ -406,10 +406,10 @@ TEST(FloatKernels, ShadowRays) {
 
 TEST(FloatKernels, PackUsesTheStatedConstants) {
     uint32_t bits = 0;
-    float scale = UnpackScale;
+    float scale = kUnpackScale;
     std::memcpy(&bits, &scale, sizeof bits);
     EXPECT_EQ(bits, 0x3B808081u);
-    float q = IsoQuarterScale;
+    float q = kIsoQuarterScale;
     std::memcpy(&bits, &q, sizeof bits);
     EXPECT_EQ(bits, 0x447FFFBEu);
     const float colours[][3] = {{-0.1f, 1.0f, 1.01f}, {0.5f, 0.999f, 0.0f}, {NAN, 0.25f, 2.0f}};

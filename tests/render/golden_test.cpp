@@ -106,7 +106,7 @@ void Walls(View *v) {
     for (float &w : v->WallPlanes) w = 6.0f;
 }
 
-const GoldenCase GoldenCases[] = {
+const GoldenCase kGoldenCases[] = {
     {"nearest_unlit", 40, 40, 40, [](View *v) { v->Lighting = 0; }},
     {"trilinear_unlit", 40, 40, 40,
      [](View *v) {
@@ -280,12 +280,12 @@ std::string GoldenPath(const char *name) {
 class GoldenTest : public ::testing::TestWithParam<GoldenCase> {
 protected:
     void SetUp() override {
-        savedGamma_ = GammaGet();
+        SavedGamma = GammaGet();
         GammaSet(1.0f);
         BusyReset();
     }
-    void TearDown() override { GammaSet(savedGamma_); }
-    float savedGamma_ = 2.0f;
+    void TearDown() override { GammaSet(SavedGamma); }
+    float SavedGamma = 2.0f;
 };
 
 std::vector<uint8_t> RenderCase(const GoldenCase &c) {
@@ -325,7 +325,7 @@ TEST_P(GoldenTest, SameBytesOnEveryRun) {
     EXPECT_EQ(RenderCase(GetParam()), RenderCase(GetParam()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Renders, GoldenTest, ::testing::ValuesIn(GoldenCases),
+INSTANTIATE_TEST_SUITE_P(Renders, GoldenTest, ::testing::ValuesIn(kGoldenCases),
                          [](const ::testing::TestParamInfo<GoldenCase> &info) {
                              return std::string(info.param.name);
                          });

@@ -50,10 +50,10 @@ void SetZPlane(View *view, float offset, float opacity) {
 
 // The Value whose level lies exactly on the byte value `byte`.
 float ValueOnByte(int byte) {
-    float v = static_cast<float>(byte) / IsoByteScale;
-    for (int i = 0; i < 64 && v * IsoByteScale != static_cast<float>(byte); i++)
-        v = std::nextafter(v, v * IsoByteScale < static_cast<float>(byte) ? 2.0f : 0.0f);
-    EXPECT_EQ(v * IsoByteScale, static_cast<float>(byte));
+    float v = static_cast<float>(byte) / kIsoByteScale;
+    for (int i = 0; i < 64 && v * kIsoByteScale != static_cast<float>(byte); i++)
+        v = std::nextafter(v, v * kIsoByteScale < static_cast<float>(byte) ? 2.0f : 0.0f);
+    EXPECT_EQ(v * kIsoByteScale, static_cast<float>(byte));
     return v;
 }
 
@@ -123,14 +123,14 @@ struct Kernel {
     uint32_t modes;
     bool truncates;  // face values truncated to whole bytes
 };
-const Kernel IsoKernels[] = {
+const Kernel kIsoKernels[] = {
     {"one isosurface", CastRayOneIsosurfaceFloat, IsosurfaceMode, false},
     {"isosurfaces", CastRayIsosurfacesFloat, IsosurfaceMode, true},
     {"slices and isosurfaces", CastRaySlicesIsoFloat, SliceMode | IsosurfaceMode, true},
 };
 
-const float AlongZ[3] = {0, 0, 1}, AgainstZ[3] = {0, 0, -1};
-const float FromBelow[3] = {7.3f, 7.6f, -4}, FromAbove[3] = {7.3f, 7.6f, 20};
+const float kAlongZ[3] = {0, 0, 1}, kAgainstZ[3] = {0, 0, -1};
+const float kFromBelow[3] = {7.3f, 7.6f, -4}, kFromAbove[3] = {7.3f, 7.6f, 20};
 
 TEST(IsoKernels, CrossingsOfOneLevel) {
     struct Case {
@@ -154,7 +154,7 @@ TEST(IsoKernels, CrossingsOfOneLevel) {
          {0, 0, 0}},
         {"flat region inside the level's byte is not drawn",
          Flat128,
-         128.5f / IsoByteScale,
+         128.5f / kIsoByteScale,
          1.0f,
          false,
          {0, 0, 0}},
@@ -162,17 +162,17 @@ TEST(IsoKernels, CrossingsOfOneLevel) {
         {"level on a face value is drawn twice", RampZ, -32, 0.5f, false, Expected(0.75f, 32)},
         {"level on a face value is drawn twice going down", RampZ, -32, 0.5f, true,
          Expected(0.75f, 32)},
-        {"level between face values is drawn once", RampZ, 32.5f / IsoByteScale, 0.5f, false,
+        {"level between face values is drawn once", RampZ, 32.5f / kIsoByteScale, 0.5f, false,
          Expected(0.5f, 32)},
     };
-    for (const Kernel &k : IsoKernels)
+    for (const Kernel &k : kIsoKernels)
         for (const Case &tc : cases) {
             Scene s(tc.fill, 0.0f);
             SetLevels(s.view, {{tc.value < 0 ? ValueOnByte(static_cast<int>(-tc.value)) : tc.value,
                                 tc.opacity, 0}});
             s.Prepare(k.modes);
             uint32_t got =
-                s.Cast(k.cast, tc.down ? FromAbove : FromBelow, tc.down ? AgainstZ : AlongZ);
+                s.Cast(k.cast, tc.down ? kFromAbove : kFromBelow, tc.down ? kAgainstZ : kAlongZ);
             ExpectRgb(Unpack(got), tc.want, std::string(k.name) + ": " + tc.name);
         }
 }
@@ -183,7 +183,7 @@ TEST(IsoKernels, FlatRegionExactlyAtTheLevelIsDrawnAtEveryCellEntry) {
     // single-level kernel too (its parameter would be 0 / 0). Lit, the
     // crossing's shade is blended at that parameter; a flat region has no
     // gradient and is lit by the ambient share.
-    for (const Kernel &k : IsoKernels)
+    for (const Kernel &k : kIsoKernels)
         for (int lighting : {0, 1}) {
             Scene s(Flat128, 0.0f);
             s.view->Lighting = lighting;
@@ -192,7 +192,7 @@ TEST(IsoKernels, FlatRegionExactlyAtTheLevelIsDrawnAtEveryCellEntry) {
             s.view->CropMax[2] = 9;
             SetLevels(s.view, {{ValueOnByte(128), 0.5f, 0}});
             s.Prepare(k.modes);
-            Rgb got = Unpack(s.Cast(k.cast, FromBelow, AlongZ));
+            Rgb got = Unpack(s.Cast(k.cast, kFromBelow, kAlongZ));
             Rgb want = Expected(lighting ? 0.875f * 0.5f : 0.875f, 128);
             EXPECT_NEAR(got.r, want.r, 1) << k.name << " lighting " << lighting;
             EXPECT_NEAR(got.g, want.g, 1) << k.name << " lighting " << lighting;
@@ -210,14 +210,14 @@ TEST(IsoKernels, LevelsInOneCellGoInTheOrderTheRayMeetsThem) {
     };
     const Case cases[] = {{"ascending on the way up", false, red36, red44},
                           {"descending on the way down", true, red44, red36}};
-    for (const Kernel &k : IsoKernels) {
+    for (const Kernel &k : kIsoKernels) {
         if (!k.truncates) continue;  // the single-level kernel draws levels[0] alone
         for (const Case &tc : cases) {
             Scene s(RampZ, 0.0f);
-            SetLevels(s.view, {{36.5f / IsoByteScale, 0.5f, 0}, {44.5f / IsoByteScale, 0.5f, 0}});
+            SetLevels(s.view, {{36.5f / kIsoByteScale, 0.5f, 0}, {44.5f / kIsoByteScale, 0.5f, 0}});
             s.Prepare(k.modes);
             Rgb got = Unpack(
-                s.Cast(k.cast, tc.down ? FromAbove : FromBelow, tc.down ? AgainstZ : AlongZ));
+                s.Cast(k.cast, tc.down ? kFromAbove : kFromBelow, tc.down ? kAgainstZ : kAlongZ));
             EXPECT_EQ(got.r, Packed(0.5f * tc.first + 0.25f * tc.second))
                 << k.name << ": " << tc.name;
             EXPECT_EQ(got.g, Packed(0.375f)) << k.name << ": " << tc.name;
@@ -226,13 +226,13 @@ TEST(IsoKernels, LevelsInOneCellGoInTheOrderTheRayMeetsThem) {
 }
 
 TEST(IsoKernels, VariableOpacityIsTheAlphaTableAtTheLevelOnlyWithoutPlanes) {
-    for (const Kernel &k : IsoKernels)
+    for (const Kernel &k : kIsoKernels)
         for (float alpha : {0.0f, 0.25f, 1.0f}) {
             Scene s(RampZ, alpha);
             SetLevels(s.view, {{0.5f, 0.75f, 1}});
             s.Prepare(k.modes);
             float weight = k.modes & SliceMode ? 0.75f : alpha;
-            ExpectRgb(Unpack(s.Cast(k.cast, FromBelow, AlongZ)), Expected(weight, 127), k.name);
+            ExpectRgb(Unpack(s.Cast(k.cast, kFromBelow, kAlongZ)), Expected(weight, 127), k.name);
         }
 }
 
@@ -248,25 +248,25 @@ TEST(IsoKernels, SkinAloneWithSurfaceScaleOne) {
         {"lit obliquely", 1, {0.6f, 0, -0.8f}, 0.8f},
         {"lit from behind gets ambient", 1, {0, 0, 1}, 0.25f},
     };
-    for (const Kernel &k : IsoKernels)
+    for (const Kernel &k : kIsoKernels)
         for (const Case &tc : cases) {
             Scene s(Uniform100, 0.5f);
             s.view->SurfaceScale = 1.0f;
             s.view->Lighting = tc.lighting;
             s.view->Ambient = 0.25f;
             std::memcpy(s.view->Light, tc.light, sizeof tc.light);
-            SetLevels(s.view, {{100.5f / IsoByteScale, 1.0f,
+            SetLevels(s.view, {{100.5f / kIsoByteScale, 1.0f,
                                 0}});  // inside every cell's range, never crossed
             s.view->WallsActive = 1;   // no tail runs: the walls cannot show
             s.Prepare(k.modes);
-            ExpectRgb(Unpack(s.Cast(k.cast, FromBelow, AlongZ)), Expected(tc.shade, 100),
+            ExpectRgb(Unpack(s.Cast(k.cast, kFromBelow, kAlongZ)), Expected(tc.shade, 100),
                       std::string(k.name) + ": " + tc.name);
         }
 }
 
 TEST(IsoKernels, LevelOutsideEveryCellShowsSkinAndBackground) {
     const float background[3] = {0.2f, 0.4f, 0.6f};
-    for (const Kernel &k : IsoKernels)
+    for (const Kernel &k : kIsoKernels)
         for (float skin : {0.0f, 0.25f}) {
             Scene s(Uniform100, 1.0f);
             s.view->SurfaceScale = skin;
@@ -274,7 +274,7 @@ TEST(IsoKernels, LevelOutsideEveryCellShowsSkinAndBackground) {
             std::memcpy(s.view->BackgroundColor, background, sizeof background);
             SetLevels(s.view, {{0.9f, 1.0f, 0}});
             s.Prepare(k.modes);
-            Rgb got = Unpack(s.Cast(k.cast, FromBelow, AlongZ));
+            Rgb got = Unpack(s.Cast(k.cast, kFromBelow, kAlongZ));
             const float table[3] = {100 / 255.0f, 0.5f, 155 / 255.0f};
             Rgb want = {Packed(skin * 1.0f * table[0] + (1.0f - skin) * background[0]),
                         Packed(skin * 1.0f * table[1] + (1.0f - skin) * background[1]),
@@ -284,7 +284,7 @@ TEST(IsoKernels, LevelOutsideEveryCellShowsSkinAndBackground) {
 }
 
 TEST(IsoKernels, WithoutIsosurfacesOnlyTheBackgroundShows) {
-    for (const Kernel &k : IsoKernels) {
+    for (const Kernel &k : kIsoKernels) {
         Scene s(RampZ, 1.0f);
         s.view->SurfaceScale = 0.5f;
         s.view->BackgroundRGB = 0x0000FF;
@@ -292,7 +292,7 @@ TEST(IsoKernels, WithoutIsosurfacesOnlyTheBackgroundShows) {
         SetZPlane(s.view, 0.5f, 1.0f);  // not drawn either
         s.Prepare(k.modes);
         SetLevels(s.view, {});
-        ExpectRgb(Unpack(s.Cast(k.cast, FromBelow, AlongZ)), {255, 0, 0}, k.name);
+        ExpectRgb(Unpack(s.Cast(k.cast, kFromBelow, kAlongZ)), {255, 0, 0}, k.name);
     }
 }
 
@@ -314,7 +314,7 @@ TEST(IsoKernels, PlaneAndCrossingAtOneParameterTakeTheCrossingFirst) {
         SetZPlane(s.view, 0.5f, 1.0f);
         SetLevels(s.view, {{ValueOnByte(120), 0.5f, 0}});
         s.Prepare(SliceMode | IsosurfaceMode);
-        s.Aim(FromBelow, AlongZ);
+        s.Aim(kFromBelow, kAlongZ);
         SliceList &list = s.bench.context.SliceLists[PlaneKindZ];
         ASSERT_EQ(list.Count, 1);
         list.Entries[0].Position = tc.position;
@@ -331,7 +331,7 @@ TEST(IsoKernels, PlanesKeepTheirVariableOpacity) {
         s.view->SectionPlanes[0].VariableOpacity = 1;
         SetLevels(s.view, {{0.9f, 1.0f, 0}});
         s.Prepare(SliceMode | IsosurfaceMode);
-        ExpectRgb(Unpack(s.Cast(CastRaySlicesIsoFloat, FromBelow, AlongZ)), Expected(alpha, 100),
+        ExpectRgb(Unpack(s.Cast(CastRaySlicesIsoFloat, kFromBelow, kAlongZ)), Expected(alpha, 100),
                   "variable plane");
     }
 }
@@ -376,7 +376,7 @@ TEST(IsoKernels, ShadowRays) {
             }
             SetLevels(s.view, tc.levels);
             s.Prepare(sh.modes);
-            s.Aim(FromBelow, AlongZ);
+            s.Aim(kFromBelow, kAlongZ);
             // From a wall point below the volume toward the light, diagonally
             // through the octant when there is one.
             const float start[3] = {tc.cutout ? -2.0f : 7.3f, 10.6f, -6.0f};
@@ -404,10 +404,10 @@ TEST(IsoKernels, ShadowRays) {
 
 TEST(IsoKernels, ByteScaleHasItsBitPattern) {
     uint32_t bits = 0;
-    float scale = IsoByteScale;
+    float scale = kIsoByteScale;
     std::memcpy(&bits, &scale, sizeof bits);
     EXPECT_EQ(bits, 0x437FFFBEu);
-    EXPECT_EQ(static_cast<int>(1.0f * IsoByteScale), 255);
+    EXPECT_EQ(static_cast<int>(1.0f * kIsoByteScale), 255);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ struct KernelCase {
     int interpolate, lighting;
 };
 
-const KernelCase Kernels[] = {
+const KernelCase kKernels[] = {
     {"nearest", CastRayNearestFixed, 0, 0},
     {"nearest lit", CastRayNearestLitFixed, 0, 1},
     {"trilinear", CastRayTrilinearFixed, 1, 0},
@@ -62,20 +62,20 @@ protected:
     KernelBench bench;
 };
 
-const float AlongX[3] = {1, 0, 0};
+const float kAlongX[3] = {1, 0, 0};
 
 // Entry surface plus three (trilinear) or four shrunk (nearest) segments of
 // opacity 0.2: hand-computed sums of FixMul products, then the background's
 // share 1 - A on blue.
 TEST_F(KernelTest, UniformCellsCompositeFromThePlainTables) {
-    for (const KernelCase &k : {Kernels[0], Kernels[2]}) {
+    for (const KernelCase &k : {kKernels[0], kKernels[2]}) {
         Make(
             4, 4, 4, [](int, int, int) { return 100; }, k);
         view->BackgroundRGB = RGB(0, 0, 255);
         view->BackgroundColor[2] = 1.0f;
         Prepare();
         const float origin[3] = {-1.0f, 1.5f, 1.5f};
-        Rgb c = Unpack(Cast(k, origin, AlongX));
+        Rgb c = Unpack(Cast(k, origin, kAlongX));
         EXPECT_EQ(c.r, 204) << k.name;
         EXPECT_EQ(c.g, 102) << k.name;
         EXPECT_EQ(c.b, k.interpolate ? 51 : 51) << k.name;
@@ -87,7 +87,7 @@ TEST_F(KernelTest, UniformCellsCompositeFromThePlainTables) {
 // second cell crosses A = 1 at quarter index 510; colour up to there.
 TEST_F(KernelTest, SaturatingRampIntegratesUpToTheOpaquePoint) {
     Make(
-        3, 2, 2, [](int x, int, int) { return 64 * x; }, Kernels[2]);
+        3, 2, 2, [](int x, int, int) { return 64 * x; }, kKernels[2]);
     FixtureSetTables(view, [](int v, float *a, float *r, float *g, float *b) {
         *a = v >= 64 ? 1.0f : 0.0f;
         *r = 0.5f;
@@ -96,7 +96,7 @@ TEST_F(KernelTest, SaturatingRampIntegratesUpToTheOpaquePoint) {
     });
     Prepare();
     const float origin[3] = {-1.0f, 0.5f, 0.5f};
-    Rgb c = Unpack(Cast(Kernels[2], origin, AlongX));
+    Rgb c = Unpack(Cast(kKernels[2], origin, kAlongX));
     EXPECT_EQ(c.r, 128);  // (256 + 32512) >> 8
     EXPECT_EQ(c.g, 0);
 }
@@ -111,7 +111,7 @@ struct MissCase {
 TEST_F(KernelTest, MissesAndParallelRays) {
     const MissCase cases[] = {
         {10.0f, false, false}, {3.0f, false, true}, {2.5f, true, true}, {-0.5f, false, false}};
-    for (const KernelCase &k : Kernels) {
+    for (const KernelCase &k : kKernels) {
         for (const MissCase &m : cases) {
             Make(
                 4, 4, 4, [](int, int, int) { return 100; }, k);
@@ -121,7 +121,7 @@ TEST_F(KernelTest, MissesAndParallelRays) {
             view->BackgroundColor[2] = 0.6f;
             Prepare();
             const float origin[3] = {-1.0f, m.y, 1.5f};
-            Rgb c = Unpack(Cast(k, origin, AlongX));
+            Rgb c = Unpack(Cast(k, origin, kAlongX));
             bool hits = k.interpolate ? m.trilinearHits : m.nearestHits;
             if (!hits) {
                 EXPECT_EQ(c.r, 51) << k.name << " y " << m.y;
@@ -144,7 +144,7 @@ struct SurfaceCase {
 // light, Ambient) for the lit kernels, no tail.
 TEST_F(KernelTest, SurfaceScaleOneStopsAtTheEntrySurface) {
     const SurfaceCase cases[] = {{-0.6f, 153}, {0.6f, 102}};
-    for (const KernelCase &k : {Kernels[1], Kernels[3]}) {
+    for (const KernelCase &k : {kKernels[1], kKernels[3]}) {
         for (const SurfaceCase &s : cases) {
             Make(
                 4, 4, 4, [](int, int, int) { return 100; }, k);
@@ -156,7 +156,7 @@ TEST_F(KernelTest, SurfaceScaleOneStopsAtTheEntrySurface) {
             view->BackgroundColor[2] = 1.0f;
             Prepare();
             const float origin[3] = {-1.0f, 1.5f, 1.5f};
-            Rgb c = Unpack(Cast(k, origin, AlongX));
+            Rgb c = Unpack(Cast(k, origin, kAlongX));
             EXPECT_EQ(c.r, s.red) << k.name << " light " << s.lightX;
             EXPECT_EQ(c.b, 0) << k.name << " (no tail)";
             Free();
@@ -174,14 +174,14 @@ TEST_F(KernelTest, CutoutEntryAndExit) {
     } cases[] = {{0, 1, 204}, {1, 1, 127}, {1, 0, 127}};
     for (const CutCase &cut : cases) {
         Make(
-            8, 4, 4, [](int, int, int) { return 100; }, Kernels[2], 0.1f);
+            8, 4, 4, [](int, int, int) { return 100; }, kKernels[2], 0.1f);
         view->SliceValid = cut.active;
         view->SlicePlanes[0] = 3;
         view->SlicePlanes[1] = view->SlicePlanes[2] = 0;
         view->SliceDir[0] = cut.side;
         Prepare();
         const float origin[3] = {-1.0f, 1.5f, 1.5f};
-        Rgb c = Unpack(Cast(Kernels[2], origin, AlongX));
+        Rgb c = Unpack(Cast(kKernels[2], origin, kAlongX));
         EXPECT_EQ(c.r, cut.red) << cut.active << " " << cut.side;
         Free();
     }
@@ -195,7 +195,7 @@ TEST_F(KernelTest, CutoutRestartAddsTheVolumeBehind) {
     int red[3];
     for (int variant = 0; variant < 3; variant++) {
         Make(
-            16, 16, 4, [](int, int, int) { return 100; }, Kernels[2], 0.05f);
+            16, 16, 4, [](int, int, int) { return 100; }, kKernels[2], 0.05f);
         view->SliceValid = variant > 0;
         view->SlicePlanes[0] = 4;
         view->SlicePlanes[1] =
@@ -203,7 +203,7 @@ TEST_F(KernelTest, CutoutRestartAddsTheVolumeBehind) {
         view->SlicePlanes[2] = 0;
         view->SliceDir[1] = variant == 1 ? 0 : 1;
         Prepare();
-        red[variant] = Unpack(Cast(Kernels[2], origin, dir)).r;
+        red[variant] = Unpack(Cast(kKernels[2], origin, dir)).r;
         Free();
     }
     EXPECT_GT(red[0], red[1]);
@@ -218,7 +218,7 @@ TEST_F(KernelTest, BlockSkippingMatchesTheFullWalk) {
         int r2 = dx * dx + dy * dy + dz * dz;
         return r2 < 64 ? 250 - 3 * r2 : 0;
     };
-    for (const KernelCase &k : Kernels) {
+    for (const KernelCase &k : kKernels) {
         Make(28, 28, 24, ball, k);
         FixtureSetTables(view, [](int v, float *a, float *r, float *g, float *b) {
             *a = v < 20 ? 0.0f : 0.05f + v / 600.0f;
@@ -268,7 +268,7 @@ TEST_F(KernelTest, ShadowRayCases) {
     };
     for (const ShadowCase &c : cases) {
         Make(
-            8, 4, 4, [](int, int, int) { return 100; }, Kernels[2], c.alpha);
+            8, 4, 4, [](int, int, int) { return 100; }, kKernels[2], c.alpha);
         view->Interpolate = c.interpolate;
         view->SurfaceScale = c.surfaceScale;
         Prepare();
@@ -291,13 +291,13 @@ TEST_F(KernelTest, ShadowRayCases) {
 
 TEST_F(KernelTest, ShadowRayThroughACutout) {
     Make(
-        8, 4, 4, [](int, int, int) { return 100; }, Kernels[2], 0.1f);
+        8, 4, 4, [](int, int, int) { return 100; }, kKernels[2], 0.1f);
     view->SliceValid = 1;
     view->SlicePlanes[0] = 3;
     view->SlicePlanes[1] = view->SlicePlanes[2] = 0;
     Prepare();
     const float origin[3] = {-1.0f, 1.5f, 1.5f};
-    KernelBenchAim(&bench, origin, AlongX);
+    KernelBenchAim(&bench, origin, kAlongX);
     FixedRay ray = {};
     for (int i = 0; i < 3; i++) {
         ray.OriginFx[i] = bench.ray.OriginFx[i];
@@ -323,7 +323,7 @@ int FakeShownWall(int32_t *t, FixedRenderContext *, const FixedRay *ray, int32_t
 // (1 - WallOpacity - WallReflectance)(1 - A); reflections stop at depth 4.
 TEST_F(KernelTest, WallStepSharesAndReflectionDepth) {
     Make(
-        4, 4, 4, [](int, int, int) { return 0; }, Kernels[2], 0.0f);
+        4, 4, 4, [](int, int, int) { return 0; }, kKernels[2], 0.0f);
     view->WallsActive = 1;
     view->WallOpacity = 0.5f;
     view->WallReflectance = 0.0f;
@@ -333,17 +333,17 @@ TEST_F(KernelTest, WallStepSharesAndReflectionDepth) {
     Prepare();
     WallTracerFixed = FakeShownWall;
     const float origin[3] = {-1.0f, 10.0f, 1.5f};
-    Rgb c = Unpack(Cast(Kernels[2], origin, AlongX));
+    Rgb c = Unpack(Cast(kKernels[2], origin, kAlongX));
     EXPECT_EQ(c.r, 191);  // (16382 + 32768) >> 8
     EXPECT_EQ(c.g, 0);
 
     tracerCalls = 0;
     bench.context.WallReflectance = 0x4000;
-    Cast(Kernels[2], origin, AlongX);
+    Cast(kKernels[2], origin, kAlongX);
     EXPECT_EQ(tracerCalls, 5);  // depths 0 .. 4
 
     WallTracerFixed = TraceWallFixed;
-    c = Unpack(Cast(Kernels[2], origin, AlongX));
+    c = Unpack(Cast(kKernels[2], origin, kAlongX));
     EXPECT_EQ(c.r, 255);  // y = 10 lies beyond the walls' edges: the whole background
 }
 

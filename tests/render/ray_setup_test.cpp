@@ -14,7 +14,7 @@ struct DirectionCase {
     bool floatParallel[3];
 };
 
-const DirectionCase DirectionCases[] = {
+const DirectionCase kDirectionCases[] = {
     // Zero components count as >= 0.
     {"along -z",
      {0, 0, -1},
@@ -68,7 +68,7 @@ protected:
 };
 
 TEST_F(RaySetupTest, DirectionTable) {
-    for (const DirectionCase &c : DirectionCases) {
+    for (const DirectionCase &c : kDirectionCases) {
         FixedRay ray = {};
         for (int i = 0; i < 3; i++) ray.Dir[i] = c.dir[i];
         SetupRayFixed(&bench.context, &ray);

@@ -311,7 +311,7 @@ struct RecordingSampler {
     typedef FixPoint Point;
     std::vector<std::pair<int, int>> samples;
     uint32_t Sample(const FixPoint &origin, const FloatPoint &) {
-        samples.push_back({origin.v[0] >> 16, origin.v[1] >> 16});
+        samples.push_back({origin.Coords[0] >> 16, origin.Coords[1] >> 16});
         return 0x00FFFFFF;
     }
 };

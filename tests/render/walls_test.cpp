@@ -61,7 +61,7 @@ FixedRay FixedAim(const FloatRay &f) {
         r.InvDir[i] = f.InvDir[i];
         r.OriginFx[i] = FloatToFix(f.Origin[i]);
         r.DirFx[i] = FloatToFix(f.Dir[i]);
-        r.InvDirFx[i] = f.Dir[i] == 0.0f ? FixInfinity : FloatToFix(f.InvDir[i]);
+        r.InvDirFx[i] = f.Dir[i] == 0.0f ? kFixInfinity : FloatToFix(f.InvDir[i]);
         r.TPerVoxelFx[i] = r.InvDirFx[i];
         r.AdvanceFx[i] = r.DirFx[i];
     }
@@ -90,7 +90,7 @@ struct TraceCase {
     int floatAxis, fixedAxis;
 };
 
-const TraceCase TraceCases[] = {
+const TraceCase kTraceCases[] = {
     {"parallel ray ends on the far z wall", {3, 4, 5}, {0, 0, 1}, {0, 0, 1}, 3, 2, 2},
     {"beyond the wall's edge", {3, 40, 5}, {0, 0, 1}, {0, 0, 1}, 0, -1, -1},
     {"edge tie: z first in float, x first in fixed", {5, 3, 5}, {1, 0, 1}, {1, 0, 1}, 3, 2, 0},
@@ -100,7 +100,7 @@ const TraceCase TraceCases[] = {
 TEST(Walls, TracersFindTheExitWall) {
     const float identity[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
     const float scale[3] = {1, 1, 1};
-    for (const TraceCase &tc : TraceCases) {
+    for (const TraceCase &tc : kTraceCases) {
         FloatRay view = FloatAim(tc.origin, tc.viewDir);
         SetupWallEdges(view.Dir, view.InvDir, 1.0f, scale, identity);
         FloatRenderContext fc = FloatWalls();
@@ -174,7 +174,7 @@ struct EdgeCase {
     int axis;  // the wall the ray ends on
 };
 
-const EdgeCase FloatEdgeCases[] = {
+const EdgeCase kFloatEdgeCases[] = {
     // Every hit coordinate comes out at 9.99999905.
     {"edge point rounded just below a wall at 10", 10, 40, {19, 30, 19}, {-9, -14, -9}, 3, 2},
     {"hit at z 10.7 beside a wall at 10.5", 10.5f, 40.5f, {20, 20, 20}, {-9.5f, -5, -9.3f}, 3, 0},
@@ -193,7 +193,7 @@ TEST(Walls, FloatRayThroughAnEdgeEndsOnAWall) {
     view->Interpolate = 1;
     const float identity[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
     const float scale[3] = {1, 1, 1};
-    for (const EdgeCase &tc : FloatEdgeCases) {
+    for (const EdgeCase &tc : kFloatEdgeCases) {
         FloatRenderContext c = FloatWalls();
         c.View = view;
         for (int k = 0; k < 3; k++) {
