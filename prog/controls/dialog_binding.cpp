@@ -1,8 +1,11 @@
 #include "controls/dialog_binding.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "controls/control_library.h"
+#include "controls/float_edit.h"
+#include "controls/numeric_edit_children.h"
 #include "platform/resources.h"
 
 namespace {
@@ -68,6 +71,23 @@ int DlgIntGetValue(HWND dialog, int id) {
 }
 
 void DlgFltSetStep(HWND dialog, int id, float step) { CC_FltSetStep(GetDlgItem(dialog, id), step); }
+
+bool DlgGetItemFloat(HWND dialog, int id, float *value) {
+    HWND item = GetDlgItem(dialog, id);
+    char text[128] = "";
+    GetWindowText(item, text, sizeof text);
+    float scanned = 0.0f;
+    if (std::sscanf(text, "%f", &scanned) != 1) scanned = 0.0f;
+    if (!std::isfinite(scanned)) {
+        char name[64];
+        FieldName(id, "FltID_", name);
+        NumericEditErrorBox(item, FloatEditNotNumberText(name).c_str());
+        NumericEditReclaimFocus(item);
+        return false;
+    }
+    *value = scanned;
+    return true;
+}
 
 void DlgFltSetName(HWND control, int id) {
     char name[64];

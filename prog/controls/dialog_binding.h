@@ -17,6 +17,13 @@ void DlgIntSetValue(HWND dialog, int id, int value);
 float DlgFltGetValue(HWND dialog, int id);
 int DlgIntGetValue(HWND dialog, int id);
 void DlgFltSetStep(HWND dialog, int id, float step);
+// The first number of a plain edit item's text (up to 127 characters of it),
+// 0.0 when the text is empty or holds no number. Text whose number is not
+// finite ("inf", "nan", beyond the float range) is refused as a FloatEdit
+// field refuses an entry that is no number: the error box names the field,
+// the item gets the focus with its text selected, and false is answered
+// with *value unchanged.
+bool DlgGetItemFloat(HWND dialog, int id, float *value);
 // Names a control after the string-table entry numbered id, or "FltID_%04x"
 // / "IntID_%04x" when there is none.
 void DlgFltSetName(HWND control, int id);

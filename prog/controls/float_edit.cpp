@@ -116,4 +116,8 @@ FloatEditState *FloatEditStateOf(HWND control) {
     return NumericEditStateOf<FloatEditKind>(control);
 }
 
+std::string FloatEditNotNumberText(const std::string &name) {
+    return NumericEditNotNumberText<FloatEditKind>(name);
+}
+
 int FloatEditRegister() { return NumericEditRegister<FloatEditKind>(); }

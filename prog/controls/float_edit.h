@@ -4,6 +4,7 @@
 #define TESMAR_CONTROLS_FLOAT_EDIT_H
 
 #include <cstdint>
+#include <string>
 
 #include "controls/numeric_edit_children.h"
 
@@ -25,5 +26,8 @@ struct FloatEditState {
 
 // Null for a window of another class, or before the state is made.
 FloatEditState *FloatEditStateOf(HWND control);
+
+// The error a FloatEdit field named name gives for text that is no number.
+std::string FloatEditNotNumberText(const std::string &name);
 
 #endif

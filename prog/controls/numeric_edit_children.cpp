@@ -99,9 +99,9 @@ const char *TrimSpaces(char *text) {
     return s;
 }
 
-void NumericEditReclaimFocus(const NumericEditWindows &w) {
-    SendMessage(w.EditWindow, EM_SETSEL, 0, -1);
-    SetFocus(w.EditWindow);
+void NumericEditReclaimFocus(HWND edit) {
+    SendMessage(edit, EM_SETSEL, 0, -1);
+    SetFocus(edit);
 }
 
 void NumericEditNotifyChanged(HWND control) {

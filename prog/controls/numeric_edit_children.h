@@ -29,8 +29,8 @@ void NumericEditReadText(const NumericEditWindows &w, char *out);
 // Removes trailing spaces in place (never past the start) and answers the
 // text after the leading ones.
 const char *TrimSpaces(char *text);
-// Selects the whole edit text and gives the edit box the focus.
-void NumericEditReclaimFocus(const NumericEditWindows &w);
+// Selects the whole text of the edit box and gives it the focus.
+void NumericEditReclaimFocus(HWND edit);
 
 // Whether a window is of the named class (matched without regard to case).
 bool WindowIsOfClass(HWND hwnd, const char *className);

@@ -39,12 +39,16 @@ template <typename Kind> std::string NumericEditBlankText(const typename Kind::S
            Kind::Printed(st, st->Value) + ") has been substituted.";
 }
 
+template <typename Kind> std::string NumericEditNotNumberText(const std::string &name) {
+    return "Field '" + name + "' must contain " + Kind::MustContain + ".";
+}
+
 // The error box's text: the entry stays for the user to mend.
 template <typename Kind>
 std::string NumericEditErrorText(const typename Kind::State *st, int status) {
     std::string name = st->Name;
     switch (status) {
-    case CCE_NOTNUMBER: return "Field '" + name + "' must contain " + Kind::MustContain + ".";
+    case CCE_NOTNUMBER: return NumericEditNotNumberText<Kind>(name);
     case CCE_BELOWMIN:
     case CCE_ABOVEMAX:
         return "Value of field '" + name + "' must be between" + Kind::BetweenBreak +
@@ -99,7 +103,7 @@ LRESULT NumericEditGetValue(HWND hwnd, typename Kind::State *st, int *status,
     if (st->ErrorBoxes) {
         if (e.Status == CCE_BLANK) Kind::ShowValue(st);
         NumericEditErrorBox(hwnd, NumericEditErrorText<Kind>(st, e.Status).c_str());
-        NumericEditReclaimFocus(st->Children);
+        NumericEditReclaimFocus(st->Children.EditWindow);
         *value = e.Value;
         *status = e.Status;
         return -1;

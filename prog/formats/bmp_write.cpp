@@ -41,6 +41,18 @@ int64_t BmpImageBytes(int64_t rowBytes, int64_t height, int64_t extra) {
     return bytes;
 }
 
+// The rows of an image held bottom-up at stride bytes a row, each written as
+// its pixel bytes and then zeros up to the stride: the buffer's own padding
+// was never written, and the file must not carry whatever memory held.
+void BmpPutRows(LeWriter *w, const unsigned char *bits, int64_t pixelBytes, int64_t stride,
+                int64_t height) {
+    static const unsigned char kZeros[3] = {0, 0, 0};
+    for (int64_t y = 0; y < height && !w->Failed; ++y) {
+        LePutBytes(w, bits + y * stride, static_cast<size_t>(pixelBytes));
+        LePutBytes(w, kZeros, static_cast<size_t>(stride - pixelBytes));
+    }
+}
+
 }  // namespace
 
 int BmpWrite24(std::FILE *stream, Pixmap *pixmap) {
@@ -56,8 +68,9 @@ int BmpWrite24(std::FILE *stream, Pixmap *pixmap) {
     LeWriter w{stream, false};
     BmpPutFileHeader(&w, kHeadersBytes + static_cast<uint32_t>(imageBytes), kHeadersBytes);
     BmpPutInfoHeader(&w, header);
-    // The image's own rows are already bottom-up and padded as the file wants.
-    LePutBytes(&w, pixmap->Image->Bits, static_cast<size_t>(imageBytes));
+    // The image's own rows are already bottom-up at the stride the file wants.
+    BmpPutRows(&w, pixmap->Image->Bits, 3 * static_cast<int64_t>(pixmap->Width), stride,
+               pixmap->Height);
     return w.Failed ? 1 : 0;
 }
 
@@ -71,8 +84,8 @@ int BmpWrite8(std::FILE *stream, Pixmap *pixmap) {
     if (count < 0) count = 0;
     if (count > 256) count = 256;
     const uint32_t paletteBytes = 4 * static_cast<uint32_t>(count);
-    const int64_t imageBytes =
-        BmpImageBytes((width + 3) & ~int64_t(3), height, kHeadersBytes + paletteBytes);
+    const int64_t stride = (width + 3) & ~int64_t(3);
+    const int64_t imageBytes = BmpImageBytes(stride, height, kHeadersBytes + paletteBytes);
     if (imageBytes < 0) return 1;
     BITMAPINFOHEADER header = source;
     header.biSizeImage = static_cast<uint32_t>(imageBytes);
@@ -90,7 +103,7 @@ int BmpWrite8(std::FILE *stream, Pixmap *pixmap) {
         LePutU8(&w, colours[i] & 0xFF);
         LePutU8(&w, 0);
     }
-    LePutBytes(&w, pixmap->Display8->Bits, static_cast<size_t>(imageBytes));
+    BmpPutRows(&w, pixmap->Display8->Bits, width, stride, height);
     return w.Failed ? 1 : 0;
 }
 

@@ -68,14 +68,19 @@ KeywordEntry *ReadValue(std::FILE *f, ImportTemplate *t, int code) {
         return e->Code < KwFirstValue ? e : nullptr;
     }
     case KwName: {
-        if (TokenRead(f) == 0) return nullptr;
-        // The path keeps its case: look it up in a copy, since the lookup
-        // upper-cases in place.
-        std::string name = TokenText;
-        KeywordEntry *e = TokenKeyword();
-        // A template saved without a name has the next keyword here; taking
-        // it as the path would lose that line.
-        if (e && e->Code < KwFirstValue) return e;
+        // A path that holds blanks or the tokenizer's other separators is
+        // written in quotes; one without comes as a plain token.
+        std::string name;
+        const int kind = TokenReadText(f, &name);
+        if (kind == 0) return nullptr;
+        if (kind == 1) {
+            // The path keeps its case: the lookup upper-cases TokenText, not
+            // the copy in name.
+            KeywordEntry *e = TokenKeyword();
+            // A template saved without a name has the next keyword here;
+            // taking it as the path would lose that line.
+            if (e && e->Code < KwFirstValue) return e;
+        }
         char *copy = StrDup(name.c_str());
         std::free(t->Name);
         t->Name = copy;
@@ -117,7 +122,7 @@ int ImportTemplateWrite(const ImportTemplate *t, const char *path) {
     int type = t->Type >= ImportByte && t->Type <= ImportAscii ? t->Type : ImportByte;
     std::FILE *out = f.get();
     std::fprintf(out, "\n;\n; Tesmar Template File\n; Creation Date: %s\n;\n\n", date);
-    std::fprintf(out, "Name = %s\n", t->Name ? t->Name : "");
+    std::fprintf(out, "Name = %s\n", TokenQuote(t->Name ? t->Name : "").c_str());
     std::fprintf(out, "Nx = %d\nNy = %d\nNz = %d\n", t->Nx, t->Ny, t->Nz);
     std::fprintf(out, "Signed = %s\n", t->Signed ? "True" : "False");
     std::fprintf(out, "Min = %f\nMax = %f\n", static_cast<double>(t->Min),

@@ -1,6 +1,6 @@
-// Reduction of a 24-bit image to at most 236 palette entries: the standard
+// Reduction of a 24-bit image to at most 216 palette entries: the standard
 // 6 x 6 x 6 colour cube with ordered dither or error diffusion, and an
-// optimised palette of at most 234 colours built by an octree, mapped to the
+// optimised palette of at most 214 colours built by an octree, mapped to the
 // nearest colour or with error diffusion. The conversions write an 8-bit
 // DIB whose pixels are palette indexes.
 #ifndef TESMAR_IMAGING_COLOR_REDUCE_H
@@ -14,17 +14,26 @@
 struct Volume;
 
 // The display's palette when it shows the colour cube: entry 36i + 6j + k
-// is (51i, 51j, 51k), entries 216..235 white, all reserved for animation.
+// is (51i, 51j, 51k), reserved for animation; entries 216..235 hold the
+// steady colours, which are never animated. A render's palette takes the
+// animated part only, so that on a 256-colour display the program's own
+// pictures and controls, drawn with the static colours of the system and
+// these, look the same whatever palette a render animates in.
 // During an 8-bit export entries 216 and 217 may hold the two overlay
 // colours, and StandardExtraColors is then 2 (else 0).
 constexpr int kStandardPaletteSize = 236;
 constexpr int kCubeColors = 216;
+constexpr int kSteadyColorCount = kStandardPaletteSize - kCubeColors;
+// red | green << 8 | blue << 16
+extern const uint32_t kSteadyColors[kSteadyColorCount];
 extern PaletteLog StandardPalette;
 extern int32_t StandardExtraColors;
+// Steady colour i as a palette entry, not reserved for animation.
+PALETTEENTRY SteadyPaletteEntry(int i);
 
-// At most this many colours of the optimised palette, leaving room for the
-// two overlay colours of an export.
-constexpr int kOctTreeMaxColors = 234;
+// At most this many colours of the optimised palette: with the two overlay
+// colours of an export they fill the animated part of the display palette.
+constexpr int kOctTreeMaxColors = kCubeColors - 2;
 
 extern const int DitherMatrix[4][4];
 
@@ -54,7 +63,8 @@ void DibStepShrink(int src, int dst, int *sourceOf);
 // Converts Image into Display8 by the palette state's technique.
 void PixmapConvert8(Pixmap *pixmap);
 
-// Fills the given palette (StandardPalette at start) with the colour cube.
+// Fills the given palette (StandardPalette at start) with the colour cube
+// and the steady colours.
 void StandardPaletteInit(PaletteLog *palette);
 
 // Octree. Colours are red | green << 8 | blue << 16.
@@ -64,7 +74,8 @@ int PaletteInsertImage(Pixmap *pixmap, PaletteState *state);
 // emptied, when it cannot be built.
 int PaletteBuild(Pixmap *pixmap);
 void OctTreeReduce(PaletteState *state);
-// Reduces to at most 234 leaves and fills the palette; the entry count.
+// Reduces to at most kOctTreeMaxColors leaves and fills the palette; the
+// entry count.
 int OctTreeMakePalette(PaletteState *state);
 // The palette index of the nearest leaf and that leaf's colour; 0 and black
 // with no root.

@@ -42,7 +42,8 @@ void PaletteAddOverlayColors(PaletteState *state, uint32_t c1, uint32_t c2) {
         return;
     }
     PaletteLog &palette = state->Palette;
-    // Only a built palette has its colours counted, at most 234 of them.
+    // Only a built palette has its colours counted, at most
+    // kOctTreeMaxColors of them.
     if (!state->Built || palette.palNumEntries > 254) return;
     palette.palPalEntry[palette.palNumEntries] = EntryOf(c1);
     palette.palPalEntry[palette.palNumEntries + 1] = EntryOf(c2);
@@ -51,10 +52,10 @@ void PaletteAddOverlayColors(PaletteState *state, uint32_t c1, uint32_t c2) {
 
 void PaletteRemoveOverlayColors(PaletteState *state) {
     if (UsesStandard(state->Technique)) {
-        // The spare entries are white again, as the display palette shows
-        // them.
-        StandardPalette.palPalEntry[kCubeColors] = EntryOf(0xFFFFFF);
-        StandardPalette.palPalEntry[kCubeColors + 1] = EntryOf(0xFFFFFF);
+        // The entries hold their steady colours again, as the display
+        // palette shows them.
+        StandardPalette.palPalEntry[kCubeColors] = SteadyPaletteEntry(0);
+        StandardPalette.palPalEntry[kCubeColors + 1] = SteadyPaletteEntry(1);
         StandardExtraColors = 0;
         return;
     }

@@ -59,8 +59,8 @@ void PaletteMerge(Volume *volumes) {
         if (inserted) inserted = PaletteInsertImage(view->Pixmap, merged) != 0;
     });
     if (inserted) {
-        // Ends: more than 234 leaves cannot all sit at depth 2, so every
-        // reduction merges a deeper node.
+        // Ends: more than kOctTreeMaxColors leaves cannot all sit at depth 2
+        // (64 nodes), so every reduction merges a deeper node.
         while (merged->LeafCount > kOctTreeMaxColors) OctTreeReduce(merged);
         ForEachPixmapView(volumes, [&](View *view) {
             PaletteState *state = &view->Pixmap->Palette;

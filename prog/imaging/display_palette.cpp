@@ -47,7 +47,7 @@ void PaletteAnimate(HDC dc, Pixmap *pixmap) {
         state->Technique == TechniqueStandard || state->Technique == TechniqueStandardErrDiff;
     const PALETTEENTRY *entries =
         useStandard ? StandardPalette.palPalEntry : state->Palette.palPalEntry;
-    AnimatePalette(DisplayPalette, 0, kStandardPaletteSize, entries);
+    AnimatePalette(DisplayPalette, 0, kCubeColors, entries);
 }
 
 void PaletteFreeze() { PaletteFrozen = 1; }

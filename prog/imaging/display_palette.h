@@ -20,8 +20,9 @@ int PaletteInit(HDC dc);
 // palette back; the number of entries realised.
 int PaletteRealize(HDC dc);
 // Selects DisplayPalette into dc (it stays selected) and, unless frozen or
-// the Pixmap has no 8-bit copy, sets its 236 entries to the palette that
-// the Pixmap's 8-bit copy uses. The Pixmap may be none.
+// the Pixmap has no 8-bit copy, sets its animated entries (the first 216)
+// to the palette that the Pixmap's 8-bit copy uses; the steady entries keep
+// their colours. The Pixmap may be none.
 void PaletteAnimate(HDC dc, Pixmap *pixmap);
 void PaletteFreeze();
 void PaletteUnfreeze();

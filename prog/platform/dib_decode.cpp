@@ -40,7 +40,7 @@ struct ColourMapper {
         if (it != memo.end()) return it->second;
         uint32_t v = dc && dc->surface && dc->surface->bitsPerPixel == 8
                          ? DcDibColourToPixel(dc, c)
-                         : (uint32_t)ScreenNearestIndex(c);
+                         : (uint32_t)ScreenNearestSteadyIndex(c);
         memo.emplace(c, v);
         return v;
     }
@@ -192,7 +192,7 @@ uint32_t PixelConverter::Convert(uint32_t v) {
         COLORREF c = ScreenIndexColour((int)v);
         out = PackRgb(GetRValue(c), GetGValue(c), GetBValue(c));
     } else {
-        out = (uint32_t)ScreenNearestIndex(RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF));
+        out = (uint32_t)ScreenNearestSteadyIndex(RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF));
     }
     if (memoKeys.size() < 64) {
         memoKeys.push_back(v);

@@ -16,28 +16,6 @@ uint32_t PackRgb(COLORREF c) {
     return ((uint32_t)GetRValue(c) << 16) | ((uint32_t)GetGValue(c) << 8) | GetBValue(c);
 }
 
-long Distance(const PALETTEENTRY &e, COLORREF c) {
-    long dr = e.peRed - GetRValue(c), dg = e.peGreen - GetGValue(c), db = e.peBlue - GetBValue(c);
-    return dr * dr + dg * dg + db * db;
-}
-
-// Plain RGB colours on the 8-bit screen take the nearest static colour, so
-// that animating the free entries never recolours the program's own drawing.
-int NearestStaticIndex(COLORREF c) {
-    const PALETTEENTRY *sys = ScreenSystemPalette();
-    int best = 0;
-    long bestDistance = -1;
-    for (int i = 0; i < SYSPAL_SIZE; ++i) {
-        if (i == SYSPAL_STATIC_LOW) i = SYSPAL_STATIC_HIGH;
-        long d = Distance(sys[i], c);
-        if (bestDistance < 0 || d < bestDistance) {
-            bestDistance = d;
-            best = i;
-        }
-    }
-    return best;
-}
-
 PaletteRec *SelectedPalette(DcRec *dc) {
     PaletteRec *p = PaletteOf(dc->state.palette);
     return p ? p : PaletteOf(DefaultPalette());
@@ -57,7 +35,9 @@ uint32_t ColourToPixelFor(const Surface *s, COLORREF rgb) {
     rgb &= 0xFFFFFFu;
     switch (s->bitsPerPixel) {
     case 1: return MonoPixel(rgb);
-    case 8: return (uint32_t)NearestStaticIndex(rgb);
+    // Plain colours never take an animating entry, so that animating the
+    // palette never recolours the program's own drawing.
+    case 8: return (uint32_t)ScreenNearestSteadyIndex(rgb);
     default: return PackRgb(rgb);
     }
 }
@@ -105,19 +85,6 @@ uint32_t DcColourToPixel(DcRec *dc, COLORREF c) {
     return ColourToPixelFor(dc->surface, c);
 }
 
-uint32_t DcDibColourToPixel(DcRec *dc, COLORREF rgb) {
-    rgb &= 0xFFFFFFu;
-    if (dc->surface->bitsPerPixel != 8) return ColourToPixelFor(dc->surface, rgb);
-    const PALETTEENTRY *sys = ScreenSystemPalette();
-    int best = NearestStaticIndex(rgb);
-    long bestDistance = Distance(sys[best], rgb);
-    PaletteRec *p = SelectedPalette(dc);
-    for (size_t i = 0; i < p->entries.size() && bestDistance > 0; ++i) {
-        long d = Distance(p->entries[i], rgb);
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = (int)DcPaletteIndexPixel(dc, (int)i);
-        }
-    }
-    return (uint32_t)best;
-}
+// The colours of a true-colour picture are plain colours: an entry of the
+// selected palette that animates would recolour the picture.
+uint32_t DcDibColourToPixel(DcRec *dc, COLORREF rgb) { return ColourToPixelFor(dc->surface, rgb); }

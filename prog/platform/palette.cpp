@@ -23,7 +23,7 @@ void ReleaseSlots(PaletteRec *p) {
     for (int i = SYSPAL_STATIC_LOW; i < SYSPAL_STATIC_HIGH; ++i) {
         if (SlotOwner(i) != p) continue;
         SlotOwner(i) = nullptr;
-        ScreenSetSlotInUse(i, false);
+        ScreenSetSlotInUse(i, false, false);
     }
     p->realised = false;
     std::fill(p->systemIndex.begin(), p->systemIndex.end(), -1);
@@ -40,10 +40,12 @@ int FindFreeSlot() {
     return -1;
 }
 
+// An entry that does not animate may share a slot only with a colour that
+// does not animate either.
 int FindExact(const PALETTEENTRY &e) {
     const PALETTEENTRY *sys = ScreenSystemPalette();
     for (int i = 0; i < SYSPAL_SIZE; ++i) {
-        if (!ScreenSlotInUse(i)) continue;
+        if (!ScreenSlotInUse(i) || ScreenSlotAnimates(i)) continue;
         if (sys[i].peRed == e.peRed && sys[i].peGreen == e.peGreen && sys[i].peBlue == e.peBlue)
             return i;
     }
@@ -72,13 +74,15 @@ UINT MapPalette(PaletteRec *p, bool foreground) {
                 if (slot >= 0) {
                     PALETTEENTRY shown = e;
                     ScreenSetSystemPaletteEntries(slot, 1, &shown);
-                    ScreenSetSlotInUse(slot, true);
+                    ScreenSetSlotInUse(slot, true, (e.peFlags & PC_RESERVED) != 0);
                     SlotOwner(slot) = p;
                     index = slot;
                     ++taken;
                 }
             }
-            if (index < 0) index = ScreenNearestIndex(RGB(e.peRed, e.peGreen, e.peBlue));
+            if (index < 0)
+                index = own ? ScreenNearestIndex(RGB(e.peRed, e.peGreen, e.peBlue))
+                            : ScreenNearestSteadyIndex(RGB(e.peRed, e.peGreen, e.peBlue));
         }
         p->systemIndex[i] = index;
     }

@@ -27,6 +27,7 @@ struct ScreenState {
     int bits = 24;
     PALETTEENTRY system[SYSPAL_SIZE];
     bool used[SYSPAL_SIZE];
+    bool animates[SYSPAL_SIZE];
     void (*paletteHook)(HWND) = nullptr;
 };
 
@@ -39,6 +40,7 @@ void ResetSystemPalette(ScreenState &st) {
     for (int i = 0; i < SYSPAL_SIZE; ++i) {
         st.system[i] = PALETTEENTRY{0, 0, 0, 0};
         st.used[i] = false;
+        st.animates[i] = false;
     }
     for (int i = 0; i < SYSPAL_STATIC_LOW; ++i) st.system[i] = kStaticLow[i];
     for (int i = SYSPAL_STATIC_HIGH; i < SYSPAL_SIZE; ++i)
@@ -115,14 +117,18 @@ COLORREF ScreenIndexColour(int index) {
     return RGB(e.peRed, e.peGreen, e.peBlue);
 }
 
-int ScreenNearestIndex(COLORREF rgb) {
+namespace {
+
+// The nearest entry among the static ones and the slots in use, the
+// animating slots only when allowed.
+int NearestIndex(COLORREF rgb, bool animatingToo) {
     ScreenState &st = State();
     ScreenSurface();
     int r = GetRValue(rgb), g = GetGValue(rgb), b = GetBValue(rgb);
     int best = 0;
     long bestDistance = -1;
     for (int i = 0; i < SYSPAL_SIZE; ++i) {
-        if (!IsStaticIndex(i) && !st.used[i]) continue;
+        if (!IsStaticIndex(i) && (!st.used[i] || (st.animates[i] && !animatingToo))) continue;
         long dr = st.system[i].peRed - r, dg = st.system[i].peGreen - g,
              db = st.system[i].peBlue - b;
         long d = dr * dr + dg * dg + db * db;
@@ -135,14 +141,26 @@ int ScreenNearestIndex(COLORREF rgb) {
     return best;
 }
 
+}  // namespace
+
+int ScreenNearestIndex(COLORREF rgb) { return NearestIndex(rgb, true); }
+
+int ScreenNearestSteadyIndex(COLORREF rgb) { return NearestIndex(rgb, false); }
+
 bool ScreenSlotInUse(int index) {
     if (index < 0 || index >= SYSPAL_SIZE) return false;
     return IsStaticIndex(index) || State().used[index];
 }
 
-void ScreenSetSlotInUse(int index, bool used) {
+bool ScreenSlotAnimates(int index) {
+    if (index < 0 || index >= SYSPAL_SIZE || IsStaticIndex(index)) return false;
+    return State().used[index] && State().animates[index];
+}
+
+void ScreenSetSlotInUse(int index, bool used, bool animates) {
     if (index < 0 || index >= SYSPAL_SIZE || IsStaticIndex(index)) return;
     State().used[index] = used;
+    State().animates[index] = used && animates;
 }
 
 void ScreenPresent() {

@@ -34,9 +34,16 @@ COLORREF ScreenIndexColour(int index);
 // The nearest of the 256 system entries (ties to the lowest index); only
 // the static entries and the slots in use count.
 int ScreenNearestIndex(COLORREF rgb);
-// Whether a free system slot (10..245) holds a colour of a realised palette.
+// The same among the entries that keep their colour while palettes animate:
+// the static ones and the slots in use that do not animate. Plain colours
+// and the colours of pictures are drawn with these, so that no animation
+// recolours them.
+int ScreenNearestSteadyIndex(COLORREF rgb);
+// Whether a free system slot (10..245) holds a colour of a realised palette,
+// and whether that colour animates (it belongs to a reserved entry).
 bool ScreenSlotInUse(int index);
-void ScreenSetSlotInUse(int index, bool used);
+bool ScreenSlotAnimates(int index);
+void ScreenSetSlotInUse(int index, bool used, bool animates);
 
 // Hands the screen to the backend (converted through the system palette on
 // the 8-bit screen); the window manager calls it after composing.

@@ -17,11 +17,3 @@ void DlgSetItemFloat(HWND dialog, int id, float value, const char *format) {
     std::snprintf(text, sizeof text, format, static_cast<double>(value));
     SetWindowText(GetDlgItem(dialog, id), text);
 }
-
-float DlgGetItemFloat(HWND dialog, int id) {
-    char text[128] = "";
-    GetWindowText(GetDlgItem(dialog, id), text, sizeof text);
-    float value = 0.0f;
-    if (std::sscanf(text, "%f", &value) != 1) return 0.0f;
-    return value;
-}

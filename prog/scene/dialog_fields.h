@@ -12,8 +12,4 @@ void DlgEnableItem(HWND dialog, int id);
 // The item's text becomes value printed with format, cut at 63 characters.
 void DlgSetItemFloat(HWND dialog, int id, float value, const char *format);
 
-// The first number of the item's text (up to 127 characters of it); 0.0
-// when the text is empty or holds no number.
-float DlgGetItemFloat(HWND dialog, int id);
-
 #endif

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <string>
 #include <system_error>
 
 #include "scene/keyword_table.h"
@@ -89,27 +90,28 @@ Conversion DecimalConvert(const char *text, double *value, size_t *length) {
 
 }  // namespace
 
-int TokenRead(FILE *file) {
-    TokenText[0] = '\0';
-    if (TokenAtEnd) return 0;
-
-    int ch;
+// Skips separators and comments; the first character of the next token, or
+// EOF (with TokenAtEnd set) when the input is exhausted.
+int TokenStart(FILE *file) {
     for (;;) {
-        ch = InputChar(file);
+        int ch = InputChar(file);
         if (ch == EOF) {
             TokenAtEnd = 1;
-            return 0;
+            return EOF;
         }
         if (IsCommentStart(ch)) {
             if (CommentSkip(file) == EOF) {
                 TokenAtEnd = 1;
-                return 0;
+                return EOF;
             }
             continue;
         }
-        if (!IsSeparator(ch)) break;
+        if (!IsSeparator(ch)) return ch;
     }
+}
 
+// The rest of a token that starts with ch, into TokenText; its length.
+int PlainTokenRead(FILE *file, int ch) {
     int length = 0;
     for (;;) {
         if (length < TOKEN_MAX_LENGTH) TokenText[length++] = static_cast<char>(ch);
@@ -126,6 +128,79 @@ int TokenRead(FILE *file) {
     }
     TokenText[length] = '\0';
     return length;
+}
+
+const char kQuote = '"';
+const char kEscape = '\\';
+
+// A quoted token after its opening quote, up to the closing one (or the end
+// of the input), with the escapes undone.
+std::string QuotedTokenRead(FILE *file) {
+    std::string text;
+    for (;;) {
+        int ch = InputChar(file);
+        if (ch == EOF) {
+            TokenAtEnd = 1;
+            break;
+        }
+        if (ch == kQuote) break;
+        if (ch == kEscape) {
+            const int next = InputChar(file);
+            if (next == EOF) {
+                TokenAtEnd = 1;
+                text += kEscape;
+                break;
+            }
+            // Only a quote and the escape itself are escaped; any other
+            // backslash stands for itself.
+            if (next != kQuote && next != kEscape) text += kEscape;
+            ch = next;
+        }
+        text += static_cast<char>(ch);
+    }
+    return text;
+}
+
+// What the plain tokenizer would split or cut: a text holding any of these,
+// or longer than a token, is written in quotes.
+bool NeedsQuotes(const std::string &text) {
+    if (text.size() > TOKEN_MAX_LENGTH) return true;
+    for (char c : text)
+        if (IsSeparator(c) || IsCommentStart(c) || c == FormFeed || c == kQuote) return true;
+    return false;
+}
+
+int TokenRead(FILE *file) {
+    TokenText[0] = '\0';
+    if (TokenAtEnd) return 0;
+    const int ch = TokenStart(file);
+    return ch == EOF ? 0 : PlainTokenRead(file, ch);
+}
+
+int TokenReadText(FILE *file, std::string *text) {
+    TokenText[0] = '\0';
+    text->clear();
+    if (TokenAtEnd) return 0;
+    const int ch = TokenStart(file);
+    if (ch == EOF) return 0;
+    if (ch == kQuote) {
+        *text = QuotedTokenRead(file);
+        return 2;
+    }
+    PlainTokenRead(file, ch);
+    *text = TokenText;
+    return 1;
+}
+
+std::string TokenQuote(const std::string &text) {
+    if (text.empty() || !NeedsQuotes(text)) return text;
+    std::string quoted(1, kQuote);
+    for (char c : text) {
+        if (c == kQuote || c == kEscape) quoted += kEscape;
+        quoted += c;
+    }
+    quoted += kQuote;
+    return quoted;
 }
 
 KeywordEntry *TokenReadBool(FILE *file, int *out) {

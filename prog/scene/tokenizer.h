@@ -5,6 +5,7 @@
 #define TESMAR_SCENE_TOKENIZER_H
 
 #include <cstdio>
+#include <string>
 
 #include "keyword.h"
 
@@ -21,6 +22,20 @@ extern int TokenAtEnd;
 // input. A token that the end of the input closed is still returned (with
 // TokenAtEnd set); longer tokens keep their first TOKEN_MAX_LENGTH characters.
 int TokenRead(FILE *file);
+
+// Reads the next token as TokenRead does, except that one starting with '"'
+// runs to the next '"' that is not escaped: blanks, '=', ';', '#' and line
+// ends inside it belong to it, and \" and \\ stand for '"' and '\' (any
+// other backslash for itself). The token goes to *text whole, whatever its
+// length. 0 when the input is exhausted, 1 for a plain token (also in
+// TokenText), 2 for a quoted one (TokenText empty). An unclosed quote runs to
+// the end of the input.
+int TokenReadText(FILE *file, std::string *text);
+
+// text as a token that TokenReadText gives back whole: as it is when the
+// plain tokenizer would read it so (and when empty), else in quotes with '"'
+// and '\' escaped.
+std::string TokenQuote(const std::string &text);
 
 // Reads one token as a boolean. "True"/"On" set *out to 1, "False"/"Off" to
 // 0; other value words and unknown words leave it unchanged. A command word

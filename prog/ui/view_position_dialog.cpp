@@ -26,17 +26,22 @@ void FieldsShow(HWND dialog, Transform *t) {
     for (int i = 0; i < 3; i++) DlgSetItemFloat(dialog, kMoveIds[i], t->Translation[i], "%6.3f");
 }
 
-void FieldsApply(HWND dialog, Transform *t) {
+// False, with the transform untouched, when a field was refused (it has
+// said so and holds the focus).
+bool FieldsApply(HWND dialog, Transform *t) {
     float a[3];
-    for (int i = 0; i < 3; i++) a[i] = DlgGetItemFloat(dialog, kAngleIds[i]);
+    for (int i = 0; i < 3; i++)
+        if (!DlgGetItemFloat(dialog, kAngleIds[i], &a[i])) return false;
     // Read the scale first: its check may warn, and nothing is changed
     // before every field has been read.
     float scale = DlgFltGetValue(dialog, IDC_VIEWPOS_SCALE);
     float move[3];
-    for (int i = 0; i < 3; i++) move[i] = DlgGetItemFloat(dialog, kMoveIds[i]);
+    for (int i = 0; i < 3; i++)
+        if (!DlgGetItemFloat(dialog, kMoveIds[i], &move[i])) return false;
     TransformFromEuler(t, a[0], a[1], a[2]);
     t->Scale = scale;
     for (int i = 0; i < 3; i++) t->Translation[i] = move[i];
+    return true;
 }
 
 }  // namespace
@@ -57,7 +62,8 @@ INT_PTR ViewPosDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
         switch (LOWORD(wParam)) {
         case IDOK: {
             Transform *t = EditedTransform(dialog);
-            if (t) FieldsApply(dialog, t);
+            // A refused field keeps the dialog open for the user to mend it.
+            if (t && !FieldsApply(dialog, t)) return TRUE;
             EndDialog(dialog, t ? 1 : 0);
             return TRUE;
         }

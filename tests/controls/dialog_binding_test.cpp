@@ -11,7 +11,7 @@
 
 namespace {
 
-enum { kGamma = 1208, kUnnamedFloat = 672, kLevels = 1950, kUnnamedInt = 673 };
+enum { kGamma = 1208, kUnnamedFloat = 672, kLevels = 1950, kUnnamedInt = 673, kPlain = 675 };
 
 std::vector<WPARAM> &DialogCommands() {
     static std::vector<WPARAM> log;
@@ -73,6 +73,15 @@ protected:
              10,
              40,
              14},
+            {"EDIT",
+             {"", 0},
+             kPlain,
+             WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL,
+             0,
+             80,
+             42,
+             50,
+             12},
         };
         static const DialogTemplate tpl = {{"FIELDS", 0},
                                            WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_MODALFRAME,
@@ -90,7 +99,7 @@ protected:
                                            0,
                                            0,
                                            items,
-                                           5};
+                                           6};
         dialog = CreateDialogIndirectParam(TestResources(), &tpl, host, QuietDialogProc, 0);
         ASSERT_NE(dialog, nullptr);
         Pump();
@@ -209,6 +218,53 @@ TEST_F(DialogBinding, TabMovesBetweenFieldsAndAChangedFieldNotifiesOnLeaving) {
     EXPECT_EQ(LOWORD(commands[0]), kLevels);
     EXPECT_EQ(HIWORD(commands[0]), CCN_CHANGED);
     EXPECT_EQ(DlgIntGetValue(dialog, kLevels), 5);
+}
+
+// A plain edit item read as a float: the first number of its text, or 0.0;
+// a number that is not finite is refused the way a FloatEdit field refuses
+// text that is no number, and the field is handed back to the user.
+TEST_F(DialogBinding, APlainItemGivesItsFirstNumberAndRefusesNonFiniteOnes) {
+    struct Case {
+        const char *text;
+        bool refused;
+        float value;
+    } cases[] = {
+        {"1.25", false, 1.25f}, {"  -3e2", false, -300.0f}, {"42 units", false, 42.0f},
+        {"", false, 0.0f},      {"abc", false, 0.0f},       {"-", false, 0.0f},
+        {"inf", true, 0},       {"-Infinity", true, 0},     {"nan", true, 0},
+        {"1e39", true, 0},      {"-1e39 m", true, 0},
+    };
+    HWND item = Item(kPlain);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        MessageBoxHistoryClear();
+        SetFocus(Item(IDOK));
+        SetWindowText(item, c.text);
+        float value = 99.0f;
+        EXPECT_EQ(DlgGetItemFloat(dialog, kPlain, &value), !c.refused);
+        if (!c.refused) {
+            EXPECT_EQ(value, c.value);
+            EXPECT_TRUE(MessageBoxHistory().empty());
+            continue;
+        }
+        EXPECT_EQ(value, 99.0f);
+        ASSERT_EQ(MessageBoxHistory().size(), 1u);
+        EXPECT_EQ(MessageBoxHistory()[0].text,
+                  "Field 'FltID_02a3' must contain a valid floating point number.");
+        EXPECT_EQ(MessageBoxHistory()[0].caption, "Error!");
+        EXPECT_EQ(MessageBoxHistory()[0].owner, dialog);
+        EXPECT_EQ(GetFocus(), item);
+        DWORD from = 0, to = 0;
+        SendMessage(item, EM_GETSEL, (WPARAM)&from, (LPARAM)&to);
+        EXPECT_EQ(from, 0u);
+        EXPECT_EQ(to, std::string(c.text).size());
+        EXPECT_EQ(TextOf(item), c.text);
+    }
+    // Only the first 127 characters are read: a number starting later is not seen.
+    SetWindowText(item, (std::string(130, ' ') + "7").c_str());
+    float value = 99.0f;
+    EXPECT_TRUE(DlgGetItemFloat(dialog, kPlain, &value));
+    EXPECT_EQ(value, 0.0f);
 }
 
 }  // namespace

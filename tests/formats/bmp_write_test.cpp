@@ -64,7 +64,10 @@ TEST(BmpWrite24, HeadersAndPaddedRows) {
         EXPECT_EQ(U32At(file, 42), static_cast<uint32_t>(PelsPerMeterY));
         EXPECT_EQ(U32At(file, 46), 0u);
         EXPECT_EQ(U32At(file, 50), 0u);
-        EXPECT_EQ(Bytes(file.begin() + 54, file.end()), imagefix::PixmapImageBytes(p.get()));
+        // The rows as the image holds them; the marker in its padding is
+        // written as zeros.
+        EXPECT_EQ(Bytes(file.begin() + 54, file.end()),
+                  imagefix::RowsZeroPadded(p->Image->Bits, 3 * c.width, c.rowBytes, c.height));
     }
 }
 
@@ -159,8 +162,8 @@ TEST(BmpWrite8, HeadersPaletteAndRows) {
             EXPECT_EQ(file[at + 2], colour & 0xFF);
             EXPECT_EQ(file[at + 3], 0);
         }
-        const unsigned char *bits = p->Display8->Bits;
-        EXPECT_EQ(Bytes(file.begin() + c.pixelsAt, file.end()), Bytes(bits, bits + imageBytes));
+        EXPECT_EQ(Bytes(file.begin() + c.pixelsAt, file.end()),
+                  imagefix::RowsZeroPadded(p->Display8->Bits, c.width, c.rowBytes, c.height));
     }
 }
 
@@ -184,6 +187,26 @@ TEST(BmpWrite8, FailuresLeaveNoFile) {
         }
         EXPECT_EQ(result, 0);
         EXPECT_FALSE(imagefix::FileExists(path));
+    }
+}
+
+// Whatever the buffers' padding holds, two saves of one image are the same
+// file.
+TEST(BmpWrite, TwoSavesOfOneImageAreOneFile) {
+    fixture::TempDir dir;
+    ASSERT_TRUE(dir.Ok());
+    imagefix::StubPalette palette(236);
+    PixmapPtr p(imagefix::PatternPixmap(7, 5));
+    ASSERT_TRUE(p);
+    ASSERT_TRUE(imagefix::Give8BitCopy(p.get(), 7, 5, [](int x, int y) { return x + 7 * y; }));
+    for (int eightBit : {0, 1}) {
+        SCOPED_TRACE(eightBit ? "8-bit" : "24-bit");
+        const std::string first = dir.File("first.bmp"), second = dir.File("second.bmp");
+        imagefix::FillPadding(p.get(), 0x5A);
+        ASSERT_EQ(BmpWrite(first.c_str(), p.get(), eightBit), 1);
+        imagefix::FillPadding(p.get(), 0xA5);
+        ASSERT_EQ(BmpWrite(second.c_str(), p.get(), eightBit), 1);
+        EXPECT_EQ(fixture::ReadFile(first), fixture::ReadFile(second));
     }
 }
 

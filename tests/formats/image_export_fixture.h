@@ -78,6 +78,32 @@ inline Bytes PixmapImageBytes(const Pixmap *p) {
     return Bytes(b, b + Dib24Stride(p->Width) * p->Height);
 }
 
+// Rows of pixelBytes each, held stride bytes apart, as a file stores them:
+// every row padded to the stride with zeros.
+inline Bytes RowsZeroPadded(const unsigned char *bits, int64_t pixelBytes, int64_t stride,
+                            int height) {
+    Bytes out;
+    for (int y = 0; y < height; ++y) {
+        const unsigned char *row = bits + stride * y;
+        out.insert(out.end(), row, row + pixelBytes);
+        out.insert(out.end(), static_cast<size_t>(stride - pixelBytes), 0);
+    }
+    return out;
+}
+
+// Sets every padding byte of the Pixmap's images, 24-bit and 8-bit, to value.
+inline void FillPadding(Pixmap *p, unsigned char value) {
+    const int64_t stride24 = Dib24Stride(p->Width);
+    for (int y = 0; y < p->Height; ++y)
+        for (int64_t i = 3 * static_cast<int64_t>(p->Width); i < stride24; ++i)
+            p->Image->Bits[stride24 * y + i] = value;
+    if (!p->Has8Bit) return;
+    const BITMAPINFOHEADER &h = *p->Display8->Header;
+    const int64_t stride8 = Dib8Stride(h.biWidth);
+    for (int y = 0; y < h.biHeight; ++y)
+        for (int64_t i = h.biWidth; i < stride8; ++i) p->Display8->Bits[stride8 * y + i] = value;
+}
+
 // An 8-bit copy of width x height for the Pixmap (which must have none),
 // filled with index(x, y), y from the top.
 template <typename IndexFunction>

@@ -287,6 +287,65 @@ TEST_F(ImportTemplateFileTest, ReadsKeywordsValuesAndComments) {
     }
 }
 
+// Whatever the data file's path holds, the template the program writes
+// names it whole when read back, and the lines after it still count.
+TEST_F(ImportTemplateFileTest, EveryPathReadsBackWhole) {
+    const std::string cases[] = {
+        "/data/CT_Head.RAW",
+        "/a b/c.raw",
+        "/scans/\"best\" one.raw",
+        "/q\"uote/x.raw",
+        "C:\\Data\\tab\there.raw",
+        "/d;e#f=g/h.raw",
+        "\"",
+        "/trailing\\",
+        "/" + std::string(300, 'x') + ".raw",
+    };
+    for (const std::string &name : cases) {
+        SCOPED_TRACE(name);
+        ImportTemplate t;
+        ImportTemplateInit(&t);
+        t.Name = strdup(name.c_str());
+        t.Nx = 7;
+        const std::string path = Dir.File("path.imp");
+        ASSERT_EQ(ImportTemplateWrite(&t, path.c_str()), 0);
+        std::free(t.Name);
+        std::free(T.Name);
+        ImportTemplateInit(&T);
+        ImportTemplateRead(&T, path.c_str());
+        ASSERT_NE(T.Name, nullptr);
+        EXPECT_EQ(std::string(T.Name), name);
+        EXPECT_EQ(T.Nx, 7);
+        EXPECT_TRUE(MessageBoxHistory().empty());
+    }
+}
+
+// A quoted path may stand anywhere a plain one may: the file goes on after
+// its closing quote, and an unclosed one runs to the end.
+TEST_F(ImportTemplateFileTest, QuotedPathsAmongOtherWords) {
+    struct Case {
+        const char *text;
+        const char *name;
+        int nx;
+    } cases[] = {
+        {"Name = \"/x y/z.raw\" Nx 3\n", "/x y/z.raw", 3},
+        {"Name=\"/a\\\"b\"\nNx = 4 ; comment\n", "/a\"b", 4},
+        {"Name = \"/open end\nNx = 5\n", "/open end\nNx = 5\n", -1},
+        {"Name = \"\"\nNx = 6\n", nullptr, 6},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        std::free(T.Name);
+        ImportTemplateInit(&T);
+        ReadText(c.text);
+        if (c.name)
+            EXPECT_STREQ(T.Name, c.name);
+        else
+            EXPECT_EQ(T.Name, nullptr);
+        EXPECT_EQ(T.Nx, c.nx);
+    }
+}
+
 TEST_F(ImportTemplateFileTest, FilesThatCannotBeOpenedOrCreated) {
     T.Nx = 5;
     ImportTemplateRead(&T, Dir.File("missing.imp").c_str());

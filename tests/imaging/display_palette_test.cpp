@@ -103,13 +103,19 @@ TEST_P(DisplayTest, InitReadsTheDisplay) {
     EXPECT_EQ(e[36 * 1 + 6 * 2 + 3].peRed, 51);
     EXPECT_EQ(e[36 * 1 + 6 * 2 + 3].peGreen, 102);
     EXPECT_EQ(e[36 * 1 + 6 * 2 + 3].peBlue, 153);
-    EXPECT_EQ(e[235].peRed, 255);
-    for (const PALETTEENTRY &entry : e) ASSERT_EQ(entry.peFlags, PC_RESERVED);
+    // The cube animates; the steady colours after it do not.
+    for (int i = 0; i < 236; i++) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(e[i].peFlags, i < 216 ? PC_RESERVED : 0);
+    }
+    EXPECT_EQ(RGB(e[235].peRed, e[235].peGreen, e[235].peBlue), kSteadyColors[19]);
     if (Eight()) {
         // The frame's realisation took the 236 free system slots.
         PALETTEENTRY sys;
         GetSystemPaletteEntries(dc_, 10 + 215, 1, &sys);
         EXPECT_EQ(sys.peRed, 255);
+        GetSystemPaletteEntries(dc_, 10 + 235, 1, &sys);
+        EXPECT_EQ(RGB(sys.peRed, sys.peGreen, sys.peBlue), kSteadyColors[19]);
         EXPECT_EQ(PaletteRealize(dc_), 0);  // already realised
     }
 }

@@ -75,28 +75,28 @@ TEST_F(OctTreeTest, NearestOctantOrder) {
 }
 
 TEST_F(OctTreeTest, FewColoursAreReproducedExactly) {
-    PixmapPtr p = MakePixmap(18, 13, 18, 13, TechniqueOctTree,
-                             [](int x, int y) { return Distinct(y * 18 + x); });
+    PixmapPtr p = MakePixmap(107, 2, 107, 2, TechniqueOctTree,
+                             [](int x, int y) { return Distinct(y * 107 + x); });
     ASSERT_EQ(PaletteBuild(p.get()), 1);
     const PaletteState &s = p->Palette;
     EXPECT_EQ(s.Built, 1);
-    EXPECT_EQ(s.LeafCount, 234);
-    ASSERT_EQ(s.Palette.palNumEntries, 234);
+    EXPECT_EQ(s.LeafCount, kOctTreeMaxColors);
+    ASSERT_EQ(s.Palette.palNumEntries, kOctTreeMaxColors);
     EXPECT_EQ(s.Palette.palVersion, 0x300);
     std::set<uint32_t> entries;
-    for (int i = 0; i < 234; i++) {
+    for (int i = 0; i < kOctTreeMaxColors; i++) {
         const PALETTEENTRY &e = s.Palette.palPalEntry[i];
         entries.insert(Pack({e.peRed, e.peGreen, e.peBlue}));
         EXPECT_EQ(e.peFlags, PC_RESERVED);
     }
-    EXPECT_EQ(entries.size(), 234u);
+    EXPECT_EQ(entries.size(), static_cast<size_t>(kOctTreeMaxColors));
 
-    Dib8 *dst = Dib8Create(18, 13);
-    DibMapOctTree(dst, 0, 0, 18, 13, p->Image, 0, 0, 18, 13, &p->Palette);
-    for (int y = 0; y < 13; y++) {
-        for (int x = 0; x < 18; x++) {
+    Dib8 *dst = Dib8Create(107, 2);
+    DibMapOctTree(dst, 0, 0, 107, 2, p->Image, 0, 0, 107, 2, &p->Palette);
+    for (int y = 0; y < 2; y++) {
+        for (int x = 0; x < 107; x++) {
             const PALETTEENTRY &e = s.Palette.palPalEntry[Dib8At(dst, x, y)];
-            Rgb8 want = Distinct(y * 18 + x);
+            Rgb8 want = Distinct(y * 107 + x);
             ASSERT_EQ(Pack({e.peRed, e.peGreen, e.peBlue}), Pack(want)) << x << "," << y;
         }
     }
@@ -331,8 +331,8 @@ TEST_F(OctTreeTest, ConversionsAreDeterministic) {
     };
     const Case cases[] = {
         {TechniqueStandard, 0x0faf729382b255ceull},
-        {TechniqueOctTree, 0x03816b26e996ac53ull},
-        {TechniqueOctTreeErrDiff, 0xc6f4174264790cb5ull},
+        {TechniqueOctTree, 0xaed6df7284b76957ull},
+        {TechniqueOctTreeErrDiff, 0x4937c5f6bd6646ebull},
         {TechniqueStandardErrDiff, 0x05a416bec9b473c8ull},
     };
     DisplayBitsPerPixel = 8;

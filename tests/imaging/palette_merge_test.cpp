@@ -28,8 +28,9 @@ TEST_F(PaletteColorsTest, StandardAndOptimisedColoursWithOverlays) {
         p->Palette.Technique = technique;
         EXPECT_EQ(PaletteGetColors(p, colours), 216);
         EXPECT_EQ(colours[36 * 5 + 6 * 1 + 2], Pack({255, 51, 102}));
-        EXPECT_EQ(colours[216], 0xFFFFFFu);
-        EXPECT_EQ(colours[235], 0xFFFFFFu);
+        // The steady colours are listed past the 216 that are counted.
+        EXPECT_EQ(colours[216], kSteadyColors[0]);
+        EXPECT_EQ(colours[235], kSteadyColors[kSteadyColorCount - 1]);
         EXPECT_EQ(colours[236], 0u);
         PaletteAddOverlayColors(&p->Palette, 0x0000FF, 0x00FF00);
         EXPECT_EQ(StandardExtraColors, 2);
@@ -40,7 +41,9 @@ TEST_F(PaletteColorsTest, StandardAndOptimisedColoursWithOverlays) {
         EXPECT_EQ(StandardExtraColors, 0);
         EXPECT_EQ(PaletteGetColors(p, nullptr), 216);
         PaletteGetColors(p, colours);
-        EXPECT_EQ(colours[216], 0xFFFFFFu);  // white again, as the display shows it
+        // The steady colour again, as the display shows it.
+        EXPECT_EQ(colours[216], kSteadyColors[0]);
+        EXPECT_EQ(colours[217], kSteadyColors[1]);
     }
 
     p->Palette.Technique = TechniqueOctTree;

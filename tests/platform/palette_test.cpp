@@ -198,6 +198,50 @@ TEST_P(Palettes, PaletteIndexPictureShownThroughAMemoryDc) {
     EXPECT_TRUE(DeleteObject(pal));
 }
 
+// Plain colours and the colours of a true-colour picture are drawn only
+// with colours that keep still: the static ones and the slots of entries
+// that are not reserved. A reserved entry of the very colour asked for is
+// passed over, since animating it would recolour the drawing.
+TEST_P(Palettes, PlainAndPictureColoursNeverTakeAnAnimatingSlot) {
+    PaletteBlock block;
+    block.version = 0x300;
+    block.count = 3;
+    block.entries[0] = PALETTEENTRY{255, 128, 0, PC_RESERVED};
+    block.entries[1] = PALETTEENTRY{255, 128, 0, 0};  // the same colour, steady
+    block.entries[2] = PALETTEENTRY{0, 160, 160, PC_RESERVED};
+    HPALETTE pal = CreatePalette(reinterpret_cast<LOGPALETTE *>(&block));
+    ASSERT_NE(pal, nullptr);
+    HPALETTE oldPal = SelectPalette(dc, pal, FALSE);
+    RealizePalette(dc);
+    Clear(RGB(0, 0, 0));
+
+    // Drawn with a brush, and as a 2 x 1 true-colour picture (B, G, R).
+    HBRUSH orange = CreateSolidBrush(RGB(255, 128, 0));
+    RECT r{0, 0, 4, 4};
+    FillRect(dc, &r, orange);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = 40;
+    info.bmiHeader.biWidth = 2;
+    info.bmiHeader.biHeight = 1;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    const uint8_t bits[8] = {0, 128, 255, 160, 160, 0, 0, 0};
+    StretchDIBits(dc, 10, 0, 2, 1, 0, 0, 2, 1, bits, &info, DIB_RGB_COLORS, SRCCOPY);
+    const COLORREF cyanShown = ScreenReadPixel(11, 0);
+
+    PALETTEENTRY moved[3] = {{1, 2, 3, PC_RESERVED}, {0, 0, 0, 0}, {4, 5, 6, PC_RESERVED}};
+    AnimatePalette(pal, 0, 3, moved);
+    EXPECT_EQ(ScreenReadPixel(1, 1), RGB(255, 128, 0));
+    EXPECT_EQ(ScreenReadPixel(10, 0), RGB(255, 128, 0));
+    // No steady colour is cyan: the nearest static one, unmoved.
+    EXPECT_EQ(ScreenReadPixel(11, 0), cyanShown);
+    EXPECT_EQ(cyanShown, GetParam() == 8 ? RGB(0, 128, 128) : RGB(0, 160, 160));
+
+    DeleteObject(orange);
+    SelectPalette(dc, oldPal, FALSE);
+    EXPECT_TRUE(DeleteObject(pal));
+}
+
 BOTH_DEPTHS(Palettes);
 
 TEST(PaletteValues, NearestIndexAndBadPalettes) {

@@ -86,26 +86,4 @@ TEST_F(DlgItemsTest, SetFloatPrintsWithTheFormat) {
     EXPECT_EQ(Text(101), std::string(63, '0'));
 }
 
-struct GetCase {
-    const char *Text;
-    float Value;
-};
-
-const GetCase GetCases[] = {
-    {"1.25", 1.25f}, {"  -3e2", -300.0f}, {"42 units", 42.0f},
-    {"", 0.0f},      {"abc", 0.0f},       {"-", 0.0f},
-};
-
-TEST_F(DlgItemsTest, GetFloatScansTheFirstNumberOrGivesZero) {
-    for (const GetCase &c : GetCases) {
-        SetWindowText(GetDlgItem(Dialog, 102), c.Text);
-        EXPECT_EQ(DlgGetItemFloat(Dialog, 102), c.Value) << '"' << c.Text << '"';
-    }
-    // Only the first 127 characters are read: a number starting later is not seen.
-    std::string padded(130, ' ');
-    padded += "7";
-    SetWindowText(GetDlgItem(Dialog, 102), padded.c_str());
-    EXPECT_EQ(DlgGetItemFloat(Dialog, 102), 0.0f);
-}
-
 }  // namespace

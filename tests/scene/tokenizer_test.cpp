@@ -247,3 +247,39 @@ TEST(Tokenizer, KeywordAndNumberOfTheCurrentToken) {
     EXPECT_EQ(TokenNumber(&value), 1);
     EXPECT_DOUBLE_EQ(value, 0.25);
 }
+
+// Quoting is only for the texts the plain tokenizer would split or cut, and
+// what TokenQuote writes TokenReadText gives back whole, plain or quoted.
+TEST(Tokenizer, QuotedTextsReadBackWhole) {
+    struct Case {
+        std::string Text;
+        bool Quoted;
+    };
+    const Case cases[] = {
+        {"/data/head.raw", false},
+        {"C:\\data\\x.raw", false},
+        {"a b", true},
+        {"tab\there", true},
+        {"x=y", true},
+        {"a;b#c", true},
+        {"say \"hi\"", true},
+        {"end\\", false},
+        {"line\nend", true},
+        {std::string(256, 'w'), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Text);
+        const std::string written = TokenQuote(c.Text);
+        EXPECT_EQ(written != c.Text, c.Quoted) << written;
+        TextInput input(written + " next");
+        ASSERT_NE(input.File, nullptr);
+        KeywordTableInit();
+        std::string text;
+        EXPECT_EQ(TokenReadText(input.File, &text), c.Quoted ? 2 : 1);
+        EXPECT_EQ(text, c.Text);
+        EXPECT_EQ(std::string(TokenText), c.Quoted ? "" : c.Text);
+        ASSERT_EQ(TokenReadText(input.File, &text), 1);
+        EXPECT_EQ(text, "next");
+    }
+    EXPECT_EQ(TokenQuote(""), "");
+}

@@ -127,6 +127,44 @@ TEST_F(ViewPositionTest, OkTakesTheTypedValuesAndUnreadableBoxesAsZero) {
     }
 }
 
+// A rotation or translation that is not a finite number is refused where
+// it was typed: the dialog stays with the field in focus and the transform
+// is left as it was.
+TEST_F(ViewPositionTest, OkRefusesANonFiniteNumberAndStaysOpen) {
+    struct Case {
+        int id;
+        const char *text;
+        const char *field;
+    } cases[] = {
+        {IDC_VIEWPOS_ANGLE_X, "inf", "FltID_0a30"},
+        {IDC_VIEWPOS_ANGLE_Z, "nan", "FltID_0a32"},
+        {IDC_VIEWPOS_MOVE_Y, "1e39", "FltID_0a34"},
+        {IDC_VIEWPOS_MOVE_Z, "-inf", "FltID_0a35"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        MessageBoxHistoryClear();
+        Transform t = DefaultTransform();
+        const Transform before = t;
+        HWND dlg = Open(&t);
+        ASSERT_NE(dlg, nullptr);
+        SetDlgItemText(dlg, c.id, c.text);
+        Press(dlg, IDOK);
+        EXPECT_TRUE(IsWindowVisible(dlg));
+        EXPECT_EQ(std::memcmp(&t, &before, sizeof t), 0);
+        ASSERT_EQ(MessageBoxHistory().size(), 1u);
+        EXPECT_EQ(MessageBoxHistory()[0].text, std::string("Field '") + c.field +
+                                                   "' must contain a valid floating point number.");
+        EXPECT_EQ(GetFocus(), GetDlgItem(dlg, c.id));
+        // Mended, the entry is taken.
+        SetDlgItemText(dlg, c.id, "5");
+        Press(dlg, IDOK);
+        EXPECT_FALSE(IsWindowVisible(dlg));
+        EXPECT_EQ(MessageBoxHistory().size(), 1u);
+        DestroyWindow(dlg);
+    }
+}
+
 TEST_F(ViewPositionTest, CancelLeavesTheTransformAlone) {
     Transform t = DefaultTransform();
     const Transform before = t;
