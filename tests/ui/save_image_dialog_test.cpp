@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "dialog_script.h"
+#include "dialog_answers.h"
 #include "dlgdefs.h"
 #include "pixmap.h"
 #include "platform/controls.h"
@@ -86,7 +86,7 @@ TEST_F(SaveImageTest, TheBoxesFollowTheChosenFileType) {
     for (int saved : {kSaveCompress, kSaveEightBit}) {
         SCOPED_TRACE(saved);
         SaveFlags = saved;
-        DialogScript script;
+        DialogAnswers script;
         std::vector<Box> compress, eightBit;
         script.Steps = {[&](HWND d) {
             for (const Case &c : cases) {
@@ -126,7 +126,7 @@ TEST_F(SaveImageTest, TheDialogOpensOnTheLastTypeWithItsBoxes) {
         SCOPED_TRACE(c.filterIndex);
         SaveFlags = kSaveEightBit;
         ImageFilterIndex = c.filterIndex;
-        DialogScript script;
+        DialogAnswers script;
         Box compress{}, eightBit{};
         int type = -1;
         script.Steps = {[&](HWND d) {
@@ -173,7 +173,7 @@ TEST_F(SaveImageTest, OnlyImageNamesAreTaken) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         MessageBoxHistoryClear();
-        DialogScript script;
+        DialogAnswers script;
         script.Steps = {[&](HWND d) { TypeNameAndPressOk(d, c.name); }};
         char path[512] = "";
         bool taken = false;
@@ -197,7 +197,7 @@ TEST_F(SaveImageTest, OnlyImageNamesAreTaken) {
 TEST_F(SaveImageTest, TitleAndTheOverwriteQuestionAreTheCallers) {
     ASSERT_NE(OpenSmall(), nullptr);
     WriteData("frame01.bmp", {'x'});
-    DialogScript script;
+    DialogAnswers script;
     script.Steps = {[&](HWND d) { TypeNameAndPressOk(d, "frame01.bmp"); }};
     char path[512];
     bool taken = false;
@@ -227,7 +227,7 @@ TEST_F(SaveImageTest, OkTakesTheBoxesAndTheType) {
         SCOPED_TRACE(c.what);
         SaveFlags = kSaveEightBit;
         ImageFilterIndex = 1;
-        DialogScript script;
+        DialogAnswers script;
         script.Steps = {[&](HWND d) {
             ChooseFileType(d, 2);
             CheckDlgButton(d, IDC_SAVE_COMPRESS, BST_CHECKED);
@@ -276,7 +276,7 @@ TEST_F(SaveImageTest, SaveImageWritesTheViewAndSaysSo) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path);
         StatusSetMessage("", 0);
-        DialogScript script;
+        DialogAnswers script;
         script.Steps = {[&](HWND d) { TypeNameAndPressOk(d, c.path); }};
         script.Run([&] { SendMessage(w, WM_COMMAND, MAKEWPARAM(IDM_SAVE_IMAGE, 0), 0); });
         EXPECT_EQ(script.Captions.at(0), "Save Image");

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/view_settings.h"
-#include "dialog_script.h"
+#include "dialog_answers.h"
 #include "dlgdefs.h"
 #include "pixmap.h"
 #include "platform/message_box.h"
@@ -229,7 +229,7 @@ TEST_F(ViewCommandsTest, SaveDataAsWritesByTheNamesKind) {
         SCOPED_TRACE(c.typed);
         MessageBoxHistoryClear();
         std::string folder = root + "/data/";
-        DialogScript script;
+        DialogAnswers script;
         script.Steps = {[&](HWND d) { TypeNameAndPressOk(d, folder + c.typed); }};
         script.Run([&] { Send(w, IDM_SAVE_DATA_AS); });
         EXPECT_EQ(script.Captions.at(0), "Save Data As");
@@ -261,7 +261,7 @@ TEST_F(ViewCommandsTest, SaveViewAndReadViewGoBothWays) {
     v->AutoRender = 0;
     std::string folder = root + "/data/";
     float savedScale = v->Transform.Scale;
-    DialogScript save;
+    DialogAnswers save;
     save.Steps = {[&](HWND d) { TypeNameAndPressOk(d, folder + "look"); }};
     save.Run([&] { Send(w, IDM_SAVE_VIEW); });
     EXPECT_EQ(save.Captions.at(0), "Save View");
@@ -269,7 +269,7 @@ TEST_F(ViewCommandsTest, SaveViewAndReadViewGoBothWays) {
 
     v->Transform.Scale = 0.125f;
     int before = renders;
-    DialogScript read;
+    DialogAnswers read;
     read.Steps = {[&](HWND d) { TypeNameAndPressOk(d, folder + "look.TVW"); }};
     read.Run([&] { Send(w, IDM_READ_VIEW); });
     EXPECT_EQ(read.Captions.at(0), "Read View");
@@ -305,7 +305,7 @@ TEST_F(ViewCommandsTest, ReadingANewPixelScaleMakesANewPixmapOrKeepsTheOld) {
         int oldWidth = old->Width;
         int before = renders;
         ViewAllocFailCountdown = c.allocationFails ? 1 : 0;
-        DialogScript read;
+        DialogAnswers read;
         read.Steps = {[&](HWND d) { TypeNameAndPressOk(d, file); }};
         read.Run([&] { Send(w, IDM_READ_VIEW); });
         ViewAllocFailCountdown = 0;

@@ -3,8 +3,8 @@
 // other than the frame and its view windows) is active, so the next step
 // sees what the one before it did. A dialog still open after the last step
 // is cancelled and counted, so a test never waits for a dialog forever.
-#ifndef TESMAR_TESTS_UI_DIALOG_SCRIPT_H
-#define TESMAR_TESTS_UI_DIALOG_SCRIPT_H
+#ifndef TESMAR_TESTS_UI_DIALOG_ANSWERS_H
+#define TESMAR_TESTS_UI_DIALOG_ANSWERS_H
 
 #include <unistd.h>
 
@@ -19,16 +19,16 @@
 #include "platform/user.h"
 #include "platform/window_internal.h"
 
-struct DialogScript {
+struct DialogAnswers {
     std::vector<std::function<void(HWND dialog)>> Steps;
     size_t Next = 0;
     int CancelledOpen = 0;              // dialogs left open after the last step
     std::vector<std::string> Captions;  // of the dialog at each step
 
-    static inline DialogScript *Running = nullptr;
+    static inline DialogAnswers *Running = nullptr;
 
     static void Idle() {
-        DialogScript *s = Running;
+        DialogAnswers *s = Running;
         HWND d = GetActiveWindow();
         if (!s || !d || d == FrameWindow || GetParent(d) == MdiClient) return;
         char caption[128] = "";
