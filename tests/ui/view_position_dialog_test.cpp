@@ -136,10 +136,10 @@ TEST_F(ViewPositionTest, OkRefusesANonFiniteNumberAndStaysOpen) {
         const char *text;
         const char *field;
     } cases[] = {
-        {IDC_VIEWPOS_ANGLE_X, "inf", "FltID_0a30"},
-        {IDC_VIEWPOS_ANGLE_Z, "nan", "FltID_0a32"},
-        {IDC_VIEWPOS_MOVE_Y, "1e39", "FltID_0a34"},
-        {IDC_VIEWPOS_MOVE_Z, "-inf", "FltID_0a35"},
+        {IDC_VIEWPOS_ANGLE_X, "inf", "X Angle"},
+        {IDC_VIEWPOS_ANGLE_Z, "nan", "Z Angle"},
+        {IDC_VIEWPOS_MOVE_Y, "1e39", "Y Translation"},
+        {IDC_VIEWPOS_MOVE_Z, "-inf", "Z Translation"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
