@@ -15,6 +15,7 @@
 #include "platform/menus.h"
 #include "platform/resources.h"
 #include "res/tesmar_resources.h"
+#include "ui/color_edit.h"
 #include "ui/frame_window.h"
 #include "ui/open_dispatch.h"
 #include "ui/settings.h"
@@ -80,6 +81,7 @@ void ReleaseStartup() {
     MruWrite();
     if (FrameAccelerators) DestroyAcceleratorTable(FrameAccelerators);
     FrameAccelerators = nullptr;
+    ColorEditFreeBitmaps();
     UnregisterClasses();
     FrameWindowRelease();
     FrameWindow = nullptr;
@@ -204,6 +206,7 @@ int TesmarMain(int argc, char **argv) {
         return 1;
     }
     FrameAccelerators = LoadAccelerators(AppInstance, "Vol");
+    ColorEditLoadBitmaps(AppInstance);
 
     if (!FrameWindowCreate(AppInstance)) {
         ErrorBox("Tesmar could not create its main window and cannot start.", nullptr);
