@@ -132,6 +132,32 @@
 #define IDC_PREVIEW_IMAGE 903
 #define IDC_PREVIEW_SCROLL 904
 
+/* Edit Color Table: the graph of the histogram under the curves with its
+ * scale, the range bar, the table buttons (each drawn with its bitmap), the
+ * components to edit (radio buttons) and to show (check boxes) in the order
+ * alpha, red, green, blue, and the slice preview with its scroll bar. */
+#define DLG_COLOR_EDIT 70
+#define IDC_CEDIT_GRAPH 103
+#define IDC_CEDIT_ZOOM_IN 108
+#define IDC_CEDIT_ZOOM_OUT 109
+#define IDC_CEDIT_PREVIEW 405
+#define IDC_CEDIT_SLICE_SCROLL 406
+#define IDC_CEDIT_SLICE_TEXT 410
+#define IDC_CEDIT_HIST_SCALE 411
+#define IDC_CEDIT_EDIT_FIRST 412
+#define IDC_CEDIT_SHOW_FIRST 500
+#define IDC_CEDIT_LOAD 510
+#define IDC_CEDIT_SAVE 511
+#define IDC_CEDIT_RANGE_BAR 512
+#define IDC_CEDIT_SMOOTH 513
+#define IDC_CEDIT_RAMP 1213
+#define IDC_CEDIT_FLIP_X 1214
+#define IDC_CEDIT_FLIP_Y 1215
+#define IDC_CEDIT_CONTRAST_UP 1701
+#define IDC_CEDIT_CONTRAST_DOWN 1702
+#define IDC_CEDIT_UNDO 1703
+#define IDC_CEDIT_TABLES 1710
+
 /* The Open dialog's Info button. */
 #define IDC_OPEN_INFO 2300
 

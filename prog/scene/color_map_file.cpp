@@ -33,9 +33,11 @@ void EmptyArrayDiscard(View *view) {
     view->EmptyArray = nullptr;
 }
 
-}  // namespace
-
-int ColormapFileWrite(const char *path, View *view) {
+// The whole file from the view's volume name and AlphaScale and the given
+// tables, each entry printed with entryFormat; 1 when the file cannot be
+// created or written completely.
+int ColormapWrite(const char *path, const View *view, const float *const tables[4],
+                  const char *entryFormat) {
     FILE *file = std::fopen(path, "w");
     if (file == nullptr) return 1;
     {
@@ -50,8 +52,8 @@ int ColormapFileWrite(const char *path, View *view) {
         std::fprintf(file, "AlphaScale %f\n\n", view->AlphaScale);
         std::fputs("ColorMap\n", file);
         for (int k = 0; k < TableSize; ++k)
-            std::fprintf(file, "\t%f %f %f %f\t;\t%d\n", view->AlphaTable[k], view->RedTable[k],
-                         view->GreenTable[k], view->BlueTable[k], k);
+            std::fprintf(file, entryFormat, tables[0][k], tables[1][k], tables[2][k], tables[3][k],
+                         k);
     }
     // A full disk shows only here; a half-written table is no success.
     bool failed = std::ferror(file) != 0;
@@ -59,8 +61,8 @@ int ColormapFileWrite(const char *path, View *view) {
     return failed ? 1 : 0;
 }
 
-int ColormapBlockRead(FILE *file, View *view) {
-    float *tables[4] = {view->AlphaTable, view->RedTable, view->GreenTable, view->BlueTable};
+// Stores each number of a block as it comes; the count of complete entries.
+int BlockReadInto(FILE *file, float *const tables[4]) {
     int complete = 0;
     for (int k = 0; k < TableSize; ++k) {
         int c = 0;
@@ -73,24 +75,50 @@ int ColormapBlockRead(FILE *file, View *view) {
         ++complete;
     }
     if (complete < TableSize) ErrorBox("Error Loading View: Bad Colormap Entry.", nullptr);
+    return complete;
+}
+
+}  // namespace
+
+int ColormapFileWrite(const char *path, View *view) {
+    const float *tables[4] = {view->AlphaTable, view->RedTable, view->GreenTable, view->BlueTable};
+    return ColormapWrite(path, view, tables, "\t%f %f %f %f\t;\t%d\n");
+}
+
+int ColormapTablesWrite(const char *path, const View *view, const float *const tables[4]) {
+    return ColormapWrite(path, view, tables, "\t%.9f %.9f %.9f %.9f\t;\t%d\n");
+}
+
+int ColormapBlockRead(FILE *file, View *view) {
+    float *tables[4] = {view->AlphaTable, view->RedTable, view->GreenTable, view->BlueTable};
+    int complete = BlockReadInto(file, tables);
     EmptyArrayDiscard(view);
     return complete;
 }
 
-int ColormapFileRead(View *view, const char *path) {
+int ColormapTablesRead(const char *path, float *const tables[4]) {
     KeywordTableInit();
     FILE *file = std::fopen(path, "r");
-    if (file == nullptr) return 1;
-    bool found = false;
-    while (!found && TokenRead(file) > 0) {
+    if (file == nullptr) return kColormapNoFile;
+    int complete = -1;
+    while (complete < 0 && TokenRead(file) > 0) {
         KeywordEntry *entry = TokenKeyword();
-        if (entry != nullptr && entry->Code == KwColorMap) {
-            ColormapBlockRead(file, view);
-            found = true;
-        }
+        if (entry != nullptr && entry->Code == KwColorMap) complete = BlockReadInto(file, tables);
     }
     // A file without a table would otherwise change nothing in silence.
-    if (!found) ErrorBox("Error Loading View: Bad Colormap Entry.", nullptr);
+    if (complete < 0) {
+        ErrorBox("Error Loading View: Bad Colormap Entry.", nullptr);
+        complete = kColormapNoBlock;
+    }
     std::fclose(file);
+    return complete;
+}
+
+int ColormapFileRead(View *view, const char *path) {
+    float *tables[4] = {view->AlphaTable, view->RedTable, view->GreenTable, view->BlueTable};
+    int complete = ColormapTablesRead(path, tables);
+    if (complete == kColormapNoFile) return 1;
+    // Without a block the opacity is unchanged, and so is the render cache.
+    if (complete != kColormapNoBlock) EmptyArrayDiscard(view);
     return 0;
 }

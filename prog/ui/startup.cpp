@@ -17,6 +17,7 @@
 #include "platform/resources.h"
 #include "platform/session_end.h"
 #include "res/tesmar_resources.h"
+#include "ui/color_edit.h"
 #include "ui/frame_window.h"
 #include "ui/open_dispatch.h"
 #include "ui/settings.h"
@@ -85,6 +86,7 @@ void ReleaseStartup(bool settingsRead) {
     if (settingsRead) MruWrite();
     if (FrameAccelerators) DestroyAcceleratorTable(FrameAccelerators);
     FrameAccelerators = nullptr;
+    ColorEditFreeBitmaps();
     UnregisterClasses();
     FrameWindowRelease();
     FrameWindow = nullptr;
@@ -254,6 +256,7 @@ int TesmarMain(int argc, char **argv) {
         return 1;
     }
     FrameAccelerators = LoadAccelerators(AppInstance, "Vol");
+    ColorEditLoadBitmaps(AppInstance);
 
     if (!FrameWindowCreate(AppInstance)) {
         ErrorBox("Tesmar could not create its main window and cannot start.", nullptr);

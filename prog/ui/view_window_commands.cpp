@@ -23,6 +23,7 @@
 #include "scene/view_file_write.h"
 #include "scene/view_lifecycle.h"
 #include "scene/volume_list.h"
+#include "ui/color_edit.h"
 #include "ui/command_table.h"
 #include "ui/file_name_dialog.h"
 #include "ui/mouse_manipulation.h"
@@ -225,6 +226,7 @@ const CommandRow kViewCommands[] = {
     {IDM_RENDER_TIME, IDM_RENDER_TIME,
      [](HWND, View *view, int) { StatusShowRenderTime(view->RenderTime); }, EnabledWithView},
     {IDM_VIEW_POSITION, IDM_VIEW_POSITION, SetViewPosition, EnabledWithView},
+    {IDM_EDIT_COLOR_TABLE, IDM_EDIT_COLOR_TABLE, EditColorTable, EnabledWithView},
     {IDM_TOOL_ANNOTATION, IDM_TOOL_ZOOM, SelectTool, EnabledWithView},
     {IDM_TOOL_PROBE, IDM_TOOL_PROBE, SelectTool, EnabledWithView},
     // The render button goes through the window like the menu's Render.

@@ -27,7 +27,6 @@ const IdRange kNotBuilt[] = {
     {IDM_PASTE, IDM_PASTE},
     {IDM_COMMENT, IDM_COMMENT},
     {IDM_PREFERENCES, IDM_PREFERENCES},
-    {IDM_EDIT_COLOR_TABLE, IDM_EDIT_COLOR_TABLE},
     {IDM_SLICES, IDM_SLICES},
     {IDM_ISOSURFACES, IDM_ISOSURFACES},
     {IDM_RANGE, IDM_RANGE},
@@ -163,7 +162,7 @@ TEST_F(CommandTableTest, MenuItemsAreEnabledByStateAndGreyedWhenNotBuilt) {
         {IDM_PREFERENCES, Greyed, Greyed},
         {IDM_LIGHTING, Greyed, Greyed},
         {IDM_RENDER_OPTIONS, Greyed, Greyed},
-        {IDM_EDIT_COLOR_TABLE, Greyed, Greyed},
+        {IDM_EDIT_COLOR_TABLE, Enabled, Greyed},
         {IDM_ADD_KEY_FRAME, Greyed, Greyed},
         {IDM_WINDOW_SIZE, Greyed, Greyed},
     };
