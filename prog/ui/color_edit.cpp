@@ -156,18 +156,23 @@ int HistogramMax(const Volume *volume) {
     return most > 0 ? most : 1;
 }
 
-// The release of a drag by the pointer, by a lost capture or by the dialog
-// going away: the cursor is free again and no rubber line is left.
+// Draws the rubber line, or takes it away when drawn again.
 void RubberLineInvert(HWND dialog) {
     HDC dc = GetDC(dialog);
     const RECT &g = ColorEdit.GraphRect;
     int saved = SaveDC(dc);
     IntersectClipRect(dc, g.left, g.top, g.right + 1, g.bottom + 1);
-    SetROP2(dc, R2_NOT);
+    // Exclusive-or with mid grey: drawn twice it leaves every pixel as it
+    // was, and on the graph's grey it shows black, where a plain inversion
+    // would give a grey one level off.
+    SetROP2(dc, R2_XORPEN);
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(128, 128, 128));
+    SelectObject(dc, pen);
     POINT a = GraphPixelOf(ColorEdit.LineStart), b = GraphPixelOf(ColorEdit.LineEnd);
     MoveToEx(dc, a.x, a.y, nullptr);
     LineTo(dc, b.x, b.y);
     RestoreDC(dc, saved);
+    DeleteObject(pen);
     ReleaseDC(dialog, dc);
 }
 
@@ -177,7 +182,9 @@ void ZoomInUpdate(HWND dialog) {
                  ColorEdit.RangeLo != z.Lo || ColorEdit.RangeHi != z.Hi);
 }
 
-// Ends whatever drag is under way without its release's edit: what a
+// The end of a drag by a lost capture or by the dialog going away: the
+// cursor is free again, no rubber line is left, and whatever drag is under
+// way ends without its release's edit: what a
 // freehand stroke wrote stays, a line not yet released writes nothing.
 void DragAbandon(HWND dialog) {
     int mode = ColorEdit.DragMode;

@@ -421,3 +421,30 @@ TEST_F(ViewWindowFixture, EditColorTableRendersOnlyAfterOkWithAutoRender) {
 }
 
 }  // namespace
+
+namespace {
+
+// The line drawn as the user draws it: the button events of the pointer
+// over the graph, through the window system, reach the editor.
+TEST_F(ColorEditTest, ARightButtonDragOverTheGraphDrawsALine) {
+    POINT a = At(10.0f, 0.0f), b = At(250.0f, 1.0f);
+    ClientToScreen(dialog, &a);
+    ClientToScreen(dialog, &b);
+    Inject(BackendEventMouseMove, a.x, a.y, 0, 0);
+    Inject(BackendEventMouseDown, a.x, a.y, BACKEND_BUTTON_RIGHT, BACKEND_BUTTON_RIGHT);
+    Pump();
+    EXPECT_EQ(ColorEdit.DragMode, DragLine);
+    Inject(BackendEventMouseMove, b.x, b.y, 0, BACKEND_BUTTON_RIGHT);
+    Inject(BackendEventMouseUp, b.x, b.y, BACKEND_BUTTON_RIGHT, 0);
+    Pump();
+    EXPECT_EQ(ColorEdit.DragMode, DragNone);
+    EXPECT_NEAR(view->AlphaTable[130], 0.5f, 0.02f);
+    EXPECT_TRUE(ScreenConfinement());
+    EXPECT_EQ(GetCapture(), nullptr);
+    // The dialog still answers: OK ends it.
+    ClickOn(GetDlgItem(dialog, IDOK));
+    Pump();
+    EXPECT_FALSE(IsWindowVisible(dialog));
+}
+
+}  // namespace
