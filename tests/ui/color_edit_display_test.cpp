@@ -9,18 +9,12 @@
 #include <set>
 #include <string>
 
+#include "program_on_display.h"
 #include "support/display_session.h"
 
 namespace {
 
 using namespace display_session;
-
-void WriteText(const std::string &path, const std::string &text) {
-    FILE *f = std::fopen(path.c_str(), "w");
-    ASSERT_NE(f, nullptr) << path;
-    std::fputs(text.c_str(), f);
-    std::fclose(f);
-}
 
 // The distinct colours of a sampled area: a render holds many, a blank
 // area one or two.
@@ -40,71 +34,16 @@ Box AreaOf(int left, int top, int right, int bottom) {
     return b;
 }
 
-struct ColorEditOnADisplay : ::testing::Test {
-    std::string xvfb, xdotool, import, convert;
-    std::string root, shots, name;
-    pid_t server = -1, app = -1;
-
+struct ColorEditOnADisplay : ::testing::Test, ProgramOnDisplay {
     void SetUp() override {
-        xvfb = FindProgram("Xvfb");
-        xdotool = FindProgram("xdotool");
-        import = FindProgram("import");
-        convert = FindProgram("convert");
-        if (xvfb.empty() || xdotool.empty() || import.empty() || convert.empty())
+        if (!Prepare("color_edit_display_out"))
             GTEST_SKIP() << "Xvfb, xdotool or ImageMagick is not installed";
-        char tmpl[] = "/tmp/tesmar-cedit-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root = tmpl;
-        // The screenshots stay in the build folder for a person to look at.
-        shots = std::string(TESMAR_BINARY_DIR) + "/color_edit_display_out";
-        RunToEnd({"/bin/rm", "-rf", shots}, {});
-        RunToEnd({"/bin/mkdir", "-p", shots}, {});
     }
-    void TearDown() override {
-        Stop(app);
-        Stop(server);
-        if (!root.empty()) RunToEnd({"/bin/rm", "-rf", root}, {});
-    }
-    bool Shot(const std::string &label, Image *img) {
-        return Screenshot(import, convert, name, shots + "/" + label + ".png", img);
-    }
-    bool ShotSettled(const std::string &label, Image *img) {
-        Image next;
-        if (!Shot(label, img)) return false;
-        return WaitFor(
-            [&] {
-                if (!Shot(label, &next)) return false;
-                bool same = Compare(*img, next, 0, 0, img->width, img->height).changed == 0;
-                *img = next;
-                return same;
-            },
-            10000);
-    }
-    bool Xdo(const std::vector<std::string> &args) { return XdoTool(xdotool, name, args); }
+    void TearDown() override { End(); }
 };
 
 TEST_F(ColorEditOnADisplay, CtrlMOpensTheEditorAndARightDragDrawsALine) {
-    std::string program = std::string(TESMAR_BINARY_DIR) + "/tesmar";
-    std::string sample = std::string(TESMAR_SOURCE_DIR) + "/data/sample.vol";
-    ASSERT_TRUE(Executable(program.c_str())) << program;
-    std::string config = root + "/config", runtime = root + "/runtime", views = root + "/views";
-    RunToEnd({"/bin/mkdir", "-p", config + "/tesmar", runtime, views}, {});
-    RunToEnd({"/bin/chmod", "700", runtime}, {});
-    WriteText(config + "/tesmar/tesmar.ini", "[Tesmar]\nViewDir=" + views + "\n");
-    WriteText(views + "/default.tvw", "AutoRender On\n");
-
-    int display = FreeDisplayNumber();
-    ASSERT_GE(display, 0) << "no free display number";
-    name = ":" + std::to_string(display);
-    server = Spawn({xvfb, name, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {}, "");
-    ASSERT_TRUE(
-        WaitFor([&] { return Exists("/tmp/.X11-unix/X" + std::to_string(display)); }, 10000))
-        << "the X server did not start";
-    app = Spawn({program, sample},
-                {"DISPLAY=" + name, "TESMAR_BACKEND=sdl", "SDL_AUDIODRIVER=dummy",
-                 "XDG_CONFIG_HOME=" + config, "XDG_RUNTIME_DIR=" + runtime},
-                "");
-    std::printf("screenshots: %s\n", shots.c_str());
+    ASSERT_NO_FATAL_FAILURE(Start(""));
 
     // The first render under the view's navy caption.
     Image before;

@@ -79,20 +79,6 @@ struct MouseDragOnADisplay : ::testing::TestWithParam<BoxStyle>, ProgramOnDispla
             GTEST_SKIP() << "Xvfb, xdotool or ImageMagick is not installed";
     }
     void TearDown() override { End(); }
-
-    // Screenshots until two in a row are the same: the screen has settled.
-    bool ShotSettled(const std::string &label, Image *img) {
-        Image next;
-        if (!Shot(label, img)) return false;
-        return WaitFor(
-            [&] {
-                if (!Shot(label, &next)) return false;
-                bool same = Compare(*img, next, 0, 0, img->width, img->height).changed == 0;
-                *img = next;
-                return same;
-            },
-            10000);
-    }
 };
 
 TEST_P(MouseDragOnADisplay, RotateDragShowsTheBoxAndRendersOnRelease) {

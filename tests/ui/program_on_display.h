@@ -84,6 +84,20 @@ struct ProgramOnDisplay {
         return display_session::Screenshot(import, convert, name, shots + "/" + label + ".png",
                                            img);
     }
+    // Screenshots until two in a row are the same: the screen has settled.
+    bool ShotSettled(const std::string &label, display_session::Image *img) {
+        using namespace display_session;
+        Image next;
+        if (!Shot(label, img)) return false;
+        return WaitFor(
+            [&] {
+                if (!Shot(label, &next)) return false;
+                bool same = Compare(*img, next, 0, 0, img->width, img->height).changed == 0;
+                *img = next;
+                return same;
+            },
+            10000);
+    }
     bool Xdo(const std::vector<std::string> &args) {
         return display_session::XdoTool(xdotool, name, args);
     }
