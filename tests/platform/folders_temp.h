@@ -5,6 +5,7 @@
 
 #include <ftw.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -67,6 +68,17 @@ inline std::string ReadWholeFile(const std::string &path) {
 inline void WriteWholeFile(const std::string &path, const std::string &text) {
     std::ofstream out(path, std::ios::binary);
     out << text;
+}
+
+// An lpstat of a print service of our own: two printers, Office the default.
+inline void WriteFakeLpstat(const std::string &path) {
+    WriteWholeFile(path,
+                   "#!/bin/sh\n"
+                   "case \"$1\" in\n"
+                   "-d) echo 'system default destination: Office';;\n"
+                   "-a) printf 'Lab accepting requests since x\\nOffice accepting requests\\n';;\n"
+                   "esac\n");
+    chmod(path.c_str(), 0755);
 }
 
 #endif

@@ -47,14 +47,7 @@ protected:
     void MakeSpool() {
         WriteWholeFile(bin / "lp", "#!/bin/sh\nexit 0\n");
         chmod((bin / "lp").c_str(), 0755);
-        WriteWholeFile(
-            bin / "lpstat",
-            "#!/bin/sh\n"
-            "case \"$1\" in\n"
-            "-d) echo 'system default destination: Office';;\n"
-            "-a) printf 'Lab accepting requests since x\\nOffice accepting requests\\n';;\n"
-            "esac\n");
-        chmod((bin / "lpstat").c_str(), 0755);
+        WriteFakeLpstat(bin / "lpstat");
     }
     void Script(const std::vector<Step> &steps) {
         for (const Step &s : steps) Then([s] { s(GetActiveWindow()); });

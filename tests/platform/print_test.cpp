@@ -229,14 +229,7 @@ public:
                              bin / "spooled.pdf" + "'\n" + (fail ? "exit 1\n" : "exit 0\n");
         WriteWholeFile(bin / "lp", script);
         chmod((bin / "lp").c_str(), 0755);
-        WriteWholeFile(
-            bin / "lpstat",
-            "#!/bin/sh\n"
-            "case \"$1\" in\n"
-            "-d) echo 'system default destination: Office';;\n"
-            "-a) printf 'Lab accepting requests since x\\nOffice accepting requests\\n';;\n"
-            "esac\n");
-        chmod((bin / "lpstat").c_str(), 0755);
+        WriteFakeLpstat(bin / "lpstat");
         std::string old = getenv("PATH") ? getenv("PATH") : "";
         path.emplace("PATH", (bin.path() + ":" + old).c_str());
     }
