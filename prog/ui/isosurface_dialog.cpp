@@ -8,9 +8,9 @@
 #include "core/error_box.h"
 #include "dlgdefs.h"
 #include "globals.h"
-#include "imaging/annotation_draw.h"
 #include "platform/controls.h"
 #include "platform/resources.h"
+#include "ui/dialog_item_rect.h"
 #include "ui/histogram_bars.h"
 #include "ui/isosurface_dialog_internal.h"
 #include "ui/view_window.h"
@@ -167,13 +167,7 @@ BOOL Open(HWND dialog, View *view) {
     // An arrow press moves the value by one voxel value.
     DlgFltSetStep(dialog, IDC_ISO_VALUE, s.Span * 0.003921569f);
     DlgFltSetup(dialog, IDC_ISO_OPACITY, 0.0f, 0.0f, 1.0f, "%5.2f");
-    HWND frame = GetDlgItem(dialog, IDC_ISO_HISTOGRAM);
-    RECT client;
-    GetClientRect(frame, &client);
-    MapRectToWindow(dialog, frame, &IsoDlg.HistRect, &client);
-    InflateRect(&IsoDlg.HistRect, -1, -1);
-    if (IsoDlg.HistRect.right <= IsoDlg.HistRect.left + 1)
-        IsoDlg.HistRect.right = IsoDlg.HistRect.left + 2;
+    IsoDlg.HistRect = DialogItemRect(dialog, IDC_ISO_HISTOGRAM, 1);
     IsoMarkersCompute();
     CountShow(dialog);
     ListFill(dialog);

@@ -11,10 +11,10 @@
 #include "core/float_to_int.h"
 #include "dlgdefs.h"
 #include "globals.h"
-#include "imaging/annotation_draw.h"
 #include "platform/controls.h"
 #include "platform/message_box.h"
 #include "platform/resources.h"
+#include "ui/dialog_item_rect.h"
 #include "ui/histogram_bars.h"
 #include "ui/view_window.h"
 #include "view.h"
@@ -26,22 +26,6 @@ namespace {
 
 // A handle is a triangle 4 pixels wide beside its value's column.
 const int kHandleWidth = 4;
-
-RECT ItemRect(HWND dialog, int id, int inset) {
-    RECT r = {0, 0, 0, 0};
-    HWND item = GetDlgItem(dialog, id);
-    if (!item) return r;
-    RECT client;
-    GetClientRect(item, &client);
-    MapRectToWindow(dialog, item, &r, &client);
-    r.left += inset;
-    r.top += inset;
-    r.right -= inset;
-    r.bottom -= inset;
-    if (r.right <= r.left) r.right = r.left + 1;
-    if (r.bottom <= r.top) r.bottom = r.top + 1;
-    return r;
-}
 
 int HandleX(int value) {
     const RECT &bar = RangeDlg.BarRect;
@@ -255,10 +239,10 @@ BOOL Open(HWND dialog, View *view) {
     HWND scale = GetDlgItem(dialog, IDC_RANGE_HIST_SCALE);
     SetScrollRange(scale, SB_CTL, 0, kHistScaleBottom, FALSE);
     SetScrollPos(scale, SB_CTL, kHistScaleTop, TRUE);
-    RangeDlg.GraphRect = ItemRect(dialog, IDC_RANGE_GRAPH, 1);
+    RangeDlg.GraphRect = DialogItemRect(dialog, IDC_RANGE_GRAPH, 1);
     // The bar's values lie under the graph's columns; its frame is wider
     // by the handles' width, so both handles always fit inside it.
-    RangeDlg.BarArea = ItemRect(dialog, IDC_RANGE_BAR, 1);
+    RangeDlg.BarArea = DialogItemRect(dialog, IDC_RANGE_BAR, 1);
     RangeDlg.BarRect = RangeDlg.BarArea;
     RangeDlg.BarRect.left = RangeDlg.GraphRect.left;
     RangeDlg.BarRect.right = RangeDlg.GraphRect.right;

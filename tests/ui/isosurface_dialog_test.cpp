@@ -12,6 +12,7 @@
 
 #include "controls/control_library.h"
 #include "dialog_answers.h"
+#include "dialog_probe.h"
 #include "dlgdefs.h"
 #include "platform/controls.h"
 #include "platform/resources.h"
@@ -84,16 +85,6 @@ struct IsosurfaceDialogTest : ViewWindowFixture {
         int y = (IsoDlg.HistRect.top + IsoDlg.HistRect.bottom) / 2;
         SendMessage(dialog, msg, keys, MAKELPARAM(x, y));
     }
-    HWND EditOf(int id) const {
-        HWND edit = nullptr;
-        SendDlgItemMessage(dialog, id, CCM_GETEDIT, 0, (LPARAM)&edit);
-        return edit;
-    }
-    std::string FieldText(int id) const {
-        char text[128] = "";
-        if (HWND edit = EditOf(id)) GetWindowText(edit, text, sizeof text);
-        return text;
-    }
     std::vector<std::string> Lines() const {
         std::vector<std::string> out;
         HWND list = GetDlgItem(dialog, IDC_ISO_LIST);
@@ -118,9 +109,7 @@ struct IsosurfaceDialogTest : ViewWindowFixture {
         Steps().push_back([=] {
             HWND a = GetActiveWindow();
             auto type = [a](int id, const char *text) {
-                HWND edit = nullptr;
-                SendDlgItemMessage(a, id, CCM_GETEDIT, 0, (LPARAM)&edit);
-                SetWindowText(edit, text);
+                SetWindowText(NumericEditBox(a, id), text);
             };
             type(IDC_AUTOISO_LEVELS, levels);
             type(IDC_AUTOISO_START, start);
@@ -144,12 +133,6 @@ struct IsosurfaceDialogTest : ViewWindowFixture {
     static float FractionAt(int x) {
         const RECT &h = IsoDlg.HistRect;
         return (float)(x - h.left) / (float)(h.right - h.left);
-    }
-    static bool ScreenConfinement() {
-        RECT clip;
-        GetClipCursor(&clip);
-        return clip.left == 0 && clip.top == 0 && clip.right == GetSystemMetrics(SM_CXSCREEN) &&
-               clip.bottom == GetSystemMetrics(SM_CYSCREEN);
     }
 };
 
@@ -242,8 +225,8 @@ TEST_F(IsosurfaceDialogTest, ListOperationsKeepTheListFieldsAndCountInStep) {
         if (c.current >= 0 && !c.values.empty()) EXPECT_EQ(Selected(), c.current);
         EXPECT_EQ(IsWindowEnabled(GetDlgItem(dialog, IDC_ISO_LIST)) != 0, c.enabled);
         EXPECT_EQ(IsWindowEnabled(GetDlgItem(dialog, IDC_ISO_VALUE)) != 0, c.enabled);
-        EXPECT_EQ(FieldText(IDC_ISO_VALUE), c.value);
-        EXPECT_EQ(FieldText(IDC_ISO_OPACITY), c.opacity);
+        EXPECT_EQ(NumericEditText(dialog, IDC_ISO_VALUE), c.value);
+        EXPECT_EQ(NumericEditText(dialog, IDC_ISO_OPACITY), c.opacity);
         // The ids of new surfaces are new and distinct.
         for (int i = 0; i < IsoDlg.List.Count; ++i)
             for (int j = i + 1; j < IsoDlg.List.Count; ++j)
@@ -259,7 +242,7 @@ TEST_F(IsosurfaceDialogTest, AVolumeWithoutADataRangeShowsVoxelValues) {
     Give({});
     Open();
     Press(IDC_ISO_NEW);
-    EXPECT_EQ(FieldText(IDC_ISO_VALUE), "128.00");
+    EXPECT_EQ(NumericEditText(dialog, IDC_ISO_VALUE), "128.00");
     ASSERT_EQ(Lines().size(), 1u);
     EXPECT_EQ(Lines()[0], "128.00\t 1.00");
     SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_ISO_VALUE, CCN_CHANGED),
@@ -273,7 +256,8 @@ TEST_F(IsosurfaceDialogTest, AVolumeWithoutADataRangeShowsVoxelValues) {
 TEST_F(IsosurfaceDialogTest, TypedValueAndOpacityChangeTheCurrentSurface) {
     Give({{0.25f, 1, 1, 0}, {0.75f, 1, 2, 0}});
     Open();
-    HWND value = EditOf(IDC_ISO_VALUE), opacity = EditOf(IDC_ISO_OPACITY);
+    HWND value = NumericEditBox(dialog, IDC_ISO_VALUE),
+         opacity = NumericEditBox(dialog, IDC_ISO_OPACITY);
     SetFocus(value);
     SetWindowText(value, "120");
     SetFocus(opacity);
@@ -352,12 +336,12 @@ TEST_F(IsosurfaceDialogTest, AMarkerDragHasADeadZoneOfThreePixels) {
         const int x = IsoDlg.MarkerX[0];
         Mouse(WM_LBUTTONDOWN, MK_LBUTTON, x + 2);
         ASSERT_TRUE(IsoDlg.Dragging);
-        EXPECT_FALSE(ScreenConfinement());
+        EXPECT_FALSE(PointerFree());
         Mouse(WM_MOUSEMOVE, MK_LBUTTON, x + c.dx);
         EXPECT_EQ(IsoDlg.Moved, c.moves);
         Mouse(WM_LBUTTONUP, 0, x + c.dx);
         EXPECT_FALSE(IsoDlg.Dragging);
-        EXPECT_TRUE(ScreenConfinement());
+        EXPECT_TRUE(PointerFree());
         if (c.moves)
             EXPECT_FLOAT_EQ(IsoDlg.List.Values[0], FractionAt(x + c.dx));
         else
@@ -390,7 +374,7 @@ TEST_F(IsosurfaceDialogTest, ADragEndedWithoutItsReleaseLeavesNothingBehind) {
         Mouse(WM_MOUSEMOVE, MK_LBUTTON, x - 20);
         c.end(this);
         EXPECT_FALSE(IsoDlg.Dragging);
-        EXPECT_TRUE(ScreenConfinement());
+        EXPECT_TRUE(PointerFree());
         ReleaseCapture();
         if (!IsWindow(dialog) || !IsWindowVisible(dialog)) continue;
         EXPECT_FLOAT_EQ(IsoDlg.List.Values[1], FractionAt(x - 20));

@@ -12,6 +12,7 @@
 
 #include "controls/control_library.h"
 #include "dialog_answers.h"
+#include "dialog_probe.h"
 #include "dlgdefs.h"
 #include "platform/controls.h"
 #include "platform/resources.h"
@@ -47,32 +48,16 @@ struct RangeDialogTest : ViewWindowFixture {
         ShowWindow(dialog, SW_SHOW);
         Pump();
     }
-    HWND EditOf(int id) const {
-        HWND edit = nullptr;
-        SendDlgItemMessage(dialog, id, CCM_GETEDIT, 0, (LPARAM)&edit);
-        return edit;
-    }
-    std::string FieldText(int id) const {
-        char text[128] = "";
-        if (HWND edit = EditOf(id)) GetWindowText(edit, text, sizeof text);
-        return text;
-    }
     // Typed into the field, then the focus moves on, as the user's Tab.
     void Type(int id, const char *text) {
-        SetFocus(EditOf(id));
-        SetWindowText(EditOf(id), text);
+        SetFocus(NumericEditBox(dialog, id));
+        SetWindowText(NumericEditBox(dialog, id), text);
         SetFocus(GetDlgItem(dialog, IDOK));
         Pump();
     }
     void Press(int id) { SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
     void Mouse(UINT msg, WPARAM keys, POINT p) {
         SendMessage(dialog, msg, keys, MAKELPARAM(p.x, p.y));
-    }
-    static bool ScreenConfinement() {
-        RECT clip;
-        GetClipCursor(&clip);
-        return clip.left == 0 && clip.top == 0 && clip.right == GetSystemMetrics(SM_CXSCREEN) &&
-               clip.bottom == GetSystemMetrics(SM_CYSCREEN);
     }
     POINT OnBar(int x) const { return POINT{x, RangeDlg.BarRect.top + 1}; }
     // The value under a column of the bar while a handle is dragged.
@@ -129,8 +114,8 @@ TEST_F(RangeDialogTest, TypedEndsBecomeVoxelValuesAndCannotCross) {
         for (const auto &t : c.typed) Type(t.first, t.second);
         EXPECT_EQ(RangeDlg.Lo, c.lo);
         EXPECT_EQ(RangeDlg.Hi, c.hi);
-        EXPECT_EQ(FieldText(IDC_RANGE_START), c.start);
-        EXPECT_EQ(FieldText(IDC_RANGE_END), c.end);
+        EXPECT_EQ(NumericEditText(dialog, IDC_RANGE_START), c.start);
+        EXPECT_EQ(NumericEditText(dialog, IDC_RANGE_END), c.end);
         EXPECT_TRUE(MessageBoxHistory().empty());
     }
 }
@@ -143,13 +128,13 @@ TEST_F(RangeDialogTest, AVolumeWithoutADataRangeShowsNoNaN) {
     char text[64] = "";
     GetDlgItemText(dialog, IDC_RANGE_DATA_TEXT, text, sizeof text);
     EXPECT_STREQ(text, "7.5 to 7.5");
-    EXPECT_EQ(FieldText(IDC_RANGE_START), "0");
-    EXPECT_EQ(FieldText(IDC_RANGE_END), "255");
+    EXPECT_EQ(NumericEditText(dialog, IDC_RANGE_START), "0");
+    EXPECT_EQ(NumericEditText(dialog, IDC_RANGE_END), "255");
     Mouse(WM_LBUTTONDOWN, MK_LBUTTON, OnBar(HandleX(255) + 2));
     Mouse(WM_MOUSEMOVE, MK_LBUTTON, OnBar(HandleX(64)));
     Mouse(WM_LBUTTONUP, 0, OnBar(HandleX(64)));
     EXPECT_EQ(RangeDlg.Hi, ValueAt(HandleX(64)));
-    EXPECT_EQ(FieldText(IDC_RANGE_END), std::to_string(RangeDlg.Hi));
+    EXPECT_EQ(NumericEditText(dialog, IDC_RANGE_END), std::to_string(RangeDlg.Hi));
     for (int v : {0, 64, 255}) {
         EXPECT_TRUE(std::isfinite(RangeValueOf(RangeDlg.Scale, v))) << v;
         EXPECT_EQ(RangeVoxelOf(RangeDlg.Scale, RangeValueOf(RangeDlg.Scale, v)), v);
@@ -166,12 +151,12 @@ TEST_F(RangeDialogTest, TypedValuesOutsideTheBytesAreKeptToThem) {
 
 TEST_F(RangeDialogTest, ArrowKeysStepAnEndByOneVoxelValue) {
     Open();
-    HWND start = EditOf(IDC_RANGE_START);
+    HWND start = NumericEditBox(dialog, IDC_RANGE_START);
     SetFocus(start);
     SendMessage(start, WM_KEYDOWN, VK_UP, 0);
     SendMessage(start, WM_KEYDOWN, VK_UP, 0);
     EXPECT_EQ(RangeDlg.Lo, 2);
-    HWND end = EditOf(IDC_RANGE_END);
+    HWND end = NumericEditBox(dialog, IDC_RANGE_END);
     SetFocus(end);
     SendMessage(end, WM_KEYDOWN, VK_DOWN, 0);
     EXPECT_EQ(RangeDlg.Hi, 254);
@@ -204,12 +189,12 @@ TEST_F(RangeDialogTest, HandleDragsStopAtTheOtherHandleAndFreeThePointer) {
         int x = c.startHandle ? HandleX(c.lo) - 2 : HandleX(c.hi) + 2;
         Mouse(WM_LBUTTONDOWN, MK_LBUTTON, OnBar(x));
         ASSERT_EQ(RangeDlg.DragMode, c.startHandle ? RangeDragStart : RangeDragEnd);
-        EXPECT_FALSE(ScreenConfinement());
+        EXPECT_FALSE(PointerFree());
         POINT to = OnBar(HandleX(c.toValue) + 1);
         Mouse(WM_MOUSEMOVE, MK_LBUTTON, to);
         c.end(this, to);
         EXPECT_EQ(RangeDlg.DragMode, RangeDragNone);
-        EXPECT_TRUE(ScreenConfinement());
+        EXPECT_TRUE(PointerFree());
         EXPECT_NE(GetCapture(), dialog);
         // A negative figure: the value under the pointer where the drag ended.
         auto want = [&](int v) { return v >= 0 ? v : ValueAt(to.x); };
@@ -218,7 +203,8 @@ TEST_F(RangeDialogTest, HandleDragsStopAtTheOtherHandleAndFreeThePointer) {
         if (IsWindow(dialog)) {
             char text[32];
             std::snprintf(text, sizeof text, "%g", RangeValueOf(RangeDlg.Scale, RangeDlg.Lo));
-            EXPECT_EQ(FieldText(IDC_RANGE_START), text) << "the fields show where the drag ended";
+            EXPECT_EQ(NumericEditText(dialog, IDC_RANGE_START), text)
+                << "the fields show where the drag ended";
         }
     }
 }
