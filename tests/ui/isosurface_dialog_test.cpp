@@ -281,6 +281,7 @@ TEST_F(IsosurfaceDialogTest, TypedValueAndOpacityChangeTheCurrentSurface) {
 
 TEST_F(IsosurfaceDialogTest, OkSortsClearsVariableOpacityAndDropsTheRenderCache) {
     Give({{0.8f, 0.3f, 7, 1}, {0.2f, 0.6f, 8, 1}});
+    std::free(view->EmptyArray);
     view->EmptyArray = (int32_t *)std::calloc(256, sizeof(int32_t));
     Open();
     Auto("3", "150", "50");
@@ -430,6 +431,7 @@ TEST_F(IsosurfaceDialogTest, TheBlinkTimerStopsHoweverTheDialogEnds) {
 
 TEST_F(IsosurfaceDialogTest, CancelLeavesTheViewByteForByte) {
     Give({{0.2f, 0.5f, 11, 1}, {0.6f, 1.0f, 12, 0}});
+    std::free(view->EmptyArray);
     view->EmptyArray = (int32_t *)std::calloc(256, sizeof(int32_t));
     const View before = *view;
     std::vector<IsosurfaceLevel> levels(view->Isosurfaces, view->Isosurfaces + 2);

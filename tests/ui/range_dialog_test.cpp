@@ -307,6 +307,7 @@ TEST_F(RangeDialogTest, CalculateVolumeCountsTheRangesVoxelsAndTheirVolume) {
 TEST_F(RangeDialogTest, MakeOthersTransparentKeepsOnlyTheRangeOpaque) {
     Open();
     for (int k = 0; k < 256; ++k) view->AlphaTable[k] = 0.5f;
+    std::free(view->EmptyArray);
     view->EmptyArray = (int32_t *)std::calloc(256, sizeof(int32_t));
     RangeDlg.Lo = 100;
     RangeDlg.Hi = 120;
