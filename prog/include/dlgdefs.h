@@ -167,6 +167,39 @@
 #define IDC_SAVE_COMPRESS 514
 #define IDC_SAVE_EIGHT_BIT 612
 
+/* Range: the histogram under the alpha curve with its scale, the range bar,
+ * the data range text, Start and End (FloatEdits named by strings 3101 and
+ * 3102) and the two actions on the range. */
+#define DLG_RANGE 65
+#define IDC_RANGE_GRAPH 103
+#define IDC_RANGE_HIST_SCALE 411
+#define IDC_RANGE_BAR 512
+#define IDC_RANGE_DATA_TEXT 3100
+#define IDC_RANGE_START 3101
+#define IDC_RANGE_END 3102
+#define IDC_RANGE_CALCULATE 3103
+#define IDC_RANGE_TRANSPARENT 3104
+
+/* Isosurfaces: the histogram with a marker per surface, its scale, the list
+ * buttons, the current surface's Value and Opacity (FloatEdits named by
+ * strings 1906 and 1907), the count and the list; Automatic Isosurfaces:
+ * how many levels between which two values (named by 1950 to 1952). */
+#define DLG_ISOSURFACES 50
+#define DLG_AUTO_ISOSURFACES 51
+#define IDC_ISO_HISTOGRAM 1900
+#define IDC_ISO_NEW 1901
+#define IDC_ISO_DELETE 1902
+#define IDC_ISO_DELETE_ALL 1903
+#define IDC_ISO_AUTO 1904
+#define IDC_ISO_HIST_SCALE 1905
+#define IDC_ISO_VALUE 1906
+#define IDC_ISO_OPACITY 1907
+#define IDC_ISO_COUNT 1908
+#define IDC_ISO_LIST 1909
+#define IDC_AUTOISO_LEVELS 1950
+#define IDC_AUTOISO_START 1951
+#define IDC_AUTOISO_END 1952
+
 #include "dlgdefs_view.h"
 
 #endif

@@ -21,6 +21,7 @@
 #include "ui/color_edit_files.h"
 #include "ui/color_edit_internal.h"
 #include "ui/color_tables_menu.h"
+#include "ui/dialog_item_rect.h"
 #include "ui/frame_window.h"
 #include "ui/owner_draw.h"
 #include "ui/slice_preview.h"
@@ -89,22 +90,6 @@ void EmptyArrayDiscard() {
 }
 
 float *EditedTable() { return ColorEditTable(ColorEditComponentIndex(ColorEdit.EditComponent)); }
-
-// The client area of a control in the dialog's coordinates, shrunk by inset.
-RECT ControlRect(HWND dialog, int id, int inset) {
-    RECT r = {0, 0, 0, 0};
-    HWND control = GetDlgItem(dialog, id);
-    if (!control) return r;
-    GetClientRect(control, &r);
-    MapWindowPoints(control, dialog, reinterpret_cast<POINT *>(&r), 2);
-    r.left += inset;
-    r.top += inset;
-    r.right -= inset;
-    r.bottom -= inset;
-    if (r.right <= r.left) r.right = r.left + 1;
-    if (r.bottom <= r.top) r.bottom = r.top + 1;
-    return r;
-}
 
 void RedrawGraph(HWND dialog, int a, int b) {
     HDC dc = GetDC(dialog);
@@ -343,9 +328,9 @@ BOOL Open(HWND dialog, View *view) {
     ColorEdit.Zoom[0] = {0, kLastValue};
     ColorEdit.RangeHi = kLastValue;
     // The graph's frame and the bar's stay visible around the drawing.
-    ColorEdit.GraphRect = ControlRect(dialog, IDC_CEDIT_GRAPH, 1);
-    ColorEdit.RangeBarRect = ControlRect(dialog, IDC_CEDIT_RANGE_BAR, 1);
-    ColorEdit.PreviewRect = ControlRect(dialog, IDC_CEDIT_PREVIEW, 1);
+    ColorEdit.GraphRect = DialogItemRect(dialog, IDC_CEDIT_GRAPH, 1);
+    ColorEdit.RangeBarRect = DialogItemRect(dialog, IDC_CEDIT_RANGE_BAR, 1);
+    ColorEdit.PreviewRect = DialogItemRect(dialog, IDC_CEDIT_PREVIEW, 1);
     HWND scale = GetDlgItem(dialog, IDC_CEDIT_HIST_SCALE);
     SetScrollRange(scale, SB_CTL, 0, kScaleBottom, FALSE);
     SetScrollPos(scale, SB_CTL, kScaleTop - ColorEdit.HistScale, TRUE);

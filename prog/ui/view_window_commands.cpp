@@ -26,7 +26,9 @@
 #include "ui/color_edit.h"
 #include "ui/command_table.h"
 #include "ui/file_name_dialog.h"
+#include "ui/isosurface_dialog.h"
 #include "ui/mouse_manipulation.h"
+#include "ui/range_dialog.h"
 #include "ui/save_image_dialog.h"
 #include "ui/status_bar.h"
 #include "ui/view_position_dialog.h"
@@ -227,6 +229,8 @@ const CommandRow kViewCommands[] = {
      [](HWND, View *view, int) { StatusShowRenderTime(view->RenderTime); }, EnabledWithView},
     {IDM_VIEW_POSITION, IDM_VIEW_POSITION, SetViewPosition, EnabledWithView},
     {IDM_EDIT_COLOR_TABLE, IDM_EDIT_COLOR_TABLE, EditColorTable, EnabledWithView},
+    {IDM_RANGE, IDM_RANGE, RangeCommand, EnabledWithView},
+    {IDM_ISOSURFACES, IDM_ISOSURFACES, IsosurfacesCommand, EnabledWithView},
     {IDM_TOOL_ANNOTATION, IDM_TOOL_ZOOM, SelectTool, EnabledWithView},
     {IDM_TOOL_PROBE, IDM_TOOL_PROBE, SelectTool, EnabledWithView},
     // The render button goes through the window like the menu's Render.

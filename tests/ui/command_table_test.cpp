@@ -28,8 +28,6 @@ const IdRange kNotBuilt[] = {
     {IDM_COMMENT, IDM_COMMENT},
     {IDM_PREFERENCES, IDM_PREFERENCES},
     {IDM_SLICES, IDM_SLICES},
-    {IDM_ISOSURFACES, IDM_ISOSURFACES},
-    {IDM_RANGE, IDM_RANGE},
     {IDM_ANNOTATIONS, IDM_ANNOTATIONS},
     {IDM_AXES, IDM_AXES},
     {IDM_RENDER_OPTIONS, IDM_RENDER_OPTIONS},
@@ -163,6 +161,8 @@ TEST_F(CommandTableTest, MenuItemsAreEnabledByStateAndGreyedWhenNotBuilt) {
         {IDM_LIGHTING, Greyed, Greyed},
         {IDM_RENDER_OPTIONS, Greyed, Greyed},
         {IDM_EDIT_COLOR_TABLE, Enabled, Greyed},
+        {IDM_RANGE, Enabled, Greyed},
+        {IDM_ISOSURFACES, Enabled, Greyed},
         {IDM_ADD_KEY_FRAME, Greyed, Greyed},
         {IDM_WINDOW_SIZE, Greyed, Greyed},
     };

@@ -53,8 +53,9 @@ struct ProgramOnDisplay {
 
     // Starts the server and the program on data/sample.vol; settings holds
     // lines of the settings file beside ViewDir. Every new view applies the
-    // default view, so it renders by itself after each change.
-    void Start(const std::string &settings) {
+    // default view, so it renders by itself after each change; defaultView
+    // may add lines of its own.
+    void Start(const std::string &settings, const std::string &defaultView = "") {
         using namespace display_session;
         std::string program = std::string(TESMAR_BINARY_DIR) + "/tesmar";
         std::string sample = std::string(TESMAR_SOURCE_DIR) + "/data/sample.vol";
@@ -63,7 +64,7 @@ struct ProgramOnDisplay {
         RunToEnd({"/bin/mkdir", "-p", config + "/tesmar", runtime, views}, {});
         RunToEnd({"/bin/chmod", "700", runtime}, {});
         WriteText(config + "/tesmar/tesmar.ini", "[Tesmar]\nViewDir=" + views + "\n" + settings);
-        WriteText(views + "/default.tvw", "AutoRender On\n");
+        WriteText(views + "/default.tvw", "AutoRender On\n" + defaultView);
 
         int display = FreeDisplayNumber();
         ASSERT_GE(display, 0) << "no free display number";
