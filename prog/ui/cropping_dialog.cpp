@@ -7,17 +7,22 @@
 #include "imaging/axes_defaults.h"
 #include "platform/controls.h"
 #include "ui/axis_index_fields.h"
+#include "ui/view_fields_dialog.h"
 #include "view.h"
 #include "volume.h"
 
 namespace {
 
-View *EditedView = nullptr;
-
 const int kMinIds[3] = {IDC_AXIS_MIN_X, IDC_AXIS_MIN_Y, IDC_AXIS_MIN_Z};
 const int kMaxIds[3] = {IDC_AXIS_MAX_X, IDC_AXIS_MAX_Y, IDC_AXIS_MAX_Z};
 
-void FieldsApply(HWND dialog, View *view) {
+void FieldsShow(HWND dialog, const View *view) {
+    AxisIndexFieldsSetup(dialog, kMinIds, view->CropMin, view->Volume);
+    AxisIndexFieldsSetup(dialog, kMaxIds, view->CropMax, view->Volume);
+    AxisIndexRangesShow(dialog, view->Volume);
+}
+
+bool FieldsApply(HWND dialog, View *view) {
     int32_t min[3], max[3];
     for (int i = 0; i < 3; i++) {
         min[i] = DlgIntGetValue(dialog, kMinIds[i]);
@@ -29,7 +34,10 @@ void FieldsApply(HWND dialog, View *view) {
         view->CropMax[i] = max[i];
     }
     AxesUpdateRanges(view);
+    return true;
 }
+
+ViewFieldsDialog Cropping = {FieldsShow, FieldsApply, true, nullptr};
 
 }  // namespace
 
@@ -43,28 +51,5 @@ void CropIntervalMend(int32_t *min, int32_t *max, int32_t n) {
 }
 
 INT_PTR CroppingDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
-    switch (msg) {
-    case WM_INITDIALOG:
-        EditedView = reinterpret_cast<View *>(lParam);
-        if (!EditedView || !EditedView->Volume) {
-            EditedView = nullptr;
-            EndDialog(dialog, 0);
-            return TRUE;
-        }
-        AxisIndexFieldsSetup(dialog, kMinIds, EditedView->CropMin, EditedView->Volume);
-        AxisIndexFieldsSetup(dialog, kMaxIds, EditedView->CropMax, EditedView->Volume);
-        AxisIndexRangesShow(dialog, EditedView->Volume);
-        return TRUE;
-    case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case IDOK:
-            if (EditedView) FieldsApply(dialog, EditedView);
-            EndDialog(dialog, EditedView ? 1 : 0);
-            return TRUE;
-        case IDCANCEL: EndDialog(dialog, 0); return TRUE;
-        }
-        break;
-    case WM_DESTROY: EditedView = nullptr; return FALSE;
-    }
-    return FALSE;
+    return ViewFieldsDialogProc(&Cropping, dialog, msg, wParam, lParam);
 }

@@ -4,11 +4,10 @@
 #include "dlgdefs.h"
 #include "platform/controls.h"
 #include "ui/axis_index_fields.h"
+#include "ui/view_fields_dialog.h"
 #include "view.h"
 
 namespace {
-
-View *EditedView = nullptr;
 
 const int kAtIds[3] = {IDC_CUTOUT_AT_X, IDC_CUTOUT_AT_Y, IDC_CUTOUT_AT_Z};
 const int kLessIds[3] = {IDC_CUTOUT_LESS_X, IDC_CUTOUT_LESS_Y, IDC_CUTOUT_LESS_Z};
@@ -23,7 +22,7 @@ void FieldsShow(HWND dialog, const View *view) {
     CheckDlgButton(dialog, IDC_CUTOUT_ACTIVE, view->SliceValid ? BST_CHECKED : BST_UNCHECKED);
 }
 
-void FieldsApply(HWND dialog, View *view) {
+bool FieldsApply(HWND dialog, View *view) {
     int32_t at[3];
     for (int i = 0; i < 3; i++) at[i] = DlgIntGetValue(dialog, kAtIds[i]);
     for (int i = 0; i < 3; i++) {
@@ -31,31 +30,13 @@ void FieldsApply(HWND dialog, View *view) {
         view->SliceDir[i] = IsDlgButtonChecked(dialog, kGreaterIds[i]) == BST_CHECKED ? 1 : 0;
     }
     view->SliceValid = IsDlgButtonChecked(dialog, IDC_CUTOUT_ACTIVE) == BST_CHECKED ? 1 : 0;
+    return true;
 }
+
+ViewFieldsDialog Cutout = {FieldsShow, FieldsApply, true, nullptr};
 
 }  // namespace
 
 INT_PTR CutoutDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
-    switch (msg) {
-    case WM_INITDIALOG:
-        EditedView = reinterpret_cast<View *>(lParam);
-        if (!EditedView || !EditedView->Volume) {
-            EditedView = nullptr;
-            EndDialog(dialog, 0);
-            return TRUE;
-        }
-        FieldsShow(dialog, EditedView);
-        return TRUE;
-    case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case IDOK:
-            if (EditedView) FieldsApply(dialog, EditedView);
-            EndDialog(dialog, EditedView ? 1 : 0);
-            return TRUE;
-        case IDCANCEL: EndDialog(dialog, 0); return TRUE;
-        }
-        break;
-    case WM_DESTROY: EditedView = nullptr; return FALSE;
-    }
-    return FALSE;
+    return ViewFieldsDialogProc(&Cutout, dialog, msg, wParam, lParam);
 }

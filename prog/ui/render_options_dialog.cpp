@@ -3,12 +3,10 @@
 #include "controls/dialog_binding.h"
 #include "dlgdefs.h"
 #include "platform/controls.h"
+#include "ui/view_fields_dialog.h"
 #include "view.h"
 
 namespace {
-
-// The view being edited while the dialog runs.
-View *EditedView = nullptr;
 
 constexpr int kPixelScaleMax = 16;
 
@@ -49,27 +47,10 @@ bool FieldsApply(HWND dialog, View *view) {
     return changed;
 }
 
+ViewFieldsDialog RenderingOptions = {FieldsShow, FieldsApply, false, nullptr};
+
 }  // namespace
 
 INT_PTR RenderingOptionsDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
-    switch (msg) {
-    case WM_INITDIALOG:
-        EditedView = reinterpret_cast<View *>(lParam);
-        if (!EditedView) {
-            EndDialog(dialog, 0);
-            return TRUE;
-        }
-        FieldsShow(dialog, EditedView);
-        return TRUE;
-    case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case IDOK:
-            EndDialog(dialog, EditedView && FieldsApply(dialog, EditedView) ? 1 : 0);
-            return TRUE;
-        case IDCANCEL: EndDialog(dialog, 0); return TRUE;
-        }
-        break;
-    case WM_DESTROY: EditedView = nullptr; return FALSE;
-    }
-    return FALSE;
+    return ViewFieldsDialogProc(&RenderingOptions, dialog, msg, wParam, lParam);
 }
