@@ -184,6 +184,10 @@ struct LightDragTest : OptionDialogFixture {
         OptionDialogFixture::SetUp();
         Open(16, 16, 16);
         SetLight(view, 0.0f, 0.0f);
+        ASSERT_NO_FATAL_FAILURE(Reopen());
+    }
+    // The dialog made anew, shown and painted.
+    void Reopen() {
         dialog = CreateDialogParam(AppInstance, MAKEINTRESOURCE(DLG_LIGHTING), FrameWindow,
                                    LightingDlgProc, (LPARAM)view);
         ASSERT_NE(dialog, nullptr);
@@ -258,10 +262,7 @@ TEST_F(LightDragTest, ADropGivesTheLightOfItsPointOnTheDisc) {
         SCOPED_TRACE(c.name);
         if (!IsWindow(dialog)) {
             SetLight(view, 0.0f, 0.0f);
-            dialog = CreateDialogParam(AppInstance, MAKEINTRESOURCE(DLG_LIGHTING), FrameWindow,
-                                       LightingDlgProc, (LPARAM)view);
-            ASSERT_NE(dialog, nullptr);
-            ShowWindow(dialog, SW_SHOW);
+            ASSERT_NO_FATAL_FAILURE(Reopen());
         }
         POINT o = Centre();
         float radius = side / 2.0f;
@@ -312,14 +313,7 @@ TEST_F(LightDragTest, ADragEndedWithoutItsReleaseLeavesTheWidgetAsItWas) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        if (!IsWindow(dialog)) {
-            dialog = CreateDialogParam(AppInstance, MAKEINTRESOURCE(DLG_LIGHTING), FrameWindow,
-                                       LightingDlgProc, (LPARAM)view);
-            ASSERT_NE(dialog, nullptr);
-            ShowWindow(dialog, SW_SHOW);
-            UpdateWindow(dialog);
-            Pump();
-        }
+        if (!IsWindow(dialog)) ASSERT_NO_FATAL_FAILURE(Reopen());
         const std::vector<COLORREF> before = Pixels();
         const float light[3] = {view->Light[0], view->Light[1], view->Light[2]};
         POINT o = Centre();
