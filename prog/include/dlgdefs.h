@@ -199,6 +199,60 @@
 #define IDC_AUTOISO_LEVELS 1950
 #define IDC_AUTOISO_START 1951
 #define IDC_AUTOISO_END 1952
+/* The option dialogs of a view: Rendering Options, Dimensions, Cropping,
+ * Cutout and Lighting. Cropping and Dimensions share the per-axis minimum
+ * and maximum ids (the field names "Minimum X" .. "Maximum Z"); Cropping
+ * and Cutout show each axis's index range in the same "Min" and "Max"
+ * columns, where Dimensions shows the number of samples. */
+#define DLG_CROPPING 52
+#define DLG_CUTOUT 53
+#define DLG_DIMENSIONS 54
+#define DLG_LIGHTING 55
+#define DLG_RENDER_OPTIONS 60
+#define IDC_AXIS_MIN_X 114
+#define IDC_AXIS_MIN_Y 115
+#define IDC_AXIS_MIN_Z 116
+#define IDC_AXIS_MAX_X 117
+#define IDC_AXIS_MAX_Y 118
+#define IDC_AXIS_MAX_Z 119
+#define IDC_AXIS_LOW_X 614
+#define IDC_AXIS_LOW_Y 615
+#define IDC_AXIS_LOW_Z 700
+#define IDC_AXIS_HIGH_X 701
+#define IDC_AXIS_HIGH_Y 702
+#define IDC_AXIS_HIGH_Z 703
+#define IDC_RENDOPT_PERSPECTIVE 106
+#define IDC_RENDOPT_PIXEL_SCALE 211
+#define IDC_RENDOPT_INTERPOLATE 215
+#define IDC_RENDOPT_OVERSAMPLE 2701
+#define IDC_DIM_ZOOM_X 600
+#define IDC_DIM_ZOOM_Y 601
+#define IDC_DIM_ZOOM_Z 602
+#define IDC_DIM_DATA_MIN 704
+#define IDC_DIM_DATA_MAX 705
+#define IDC_DIM_UNIT_X 706
+#define IDC_DIM_UNIT_Y 707
+#define IDC_DIM_UNIT_Z 708
+#define IDC_DIM_DATA_UNIT 709
+#define IDC_CUTOUT_AT_X 603
+#define IDC_CUTOUT_AT_Y 604
+#define IDC_CUTOUT_AT_Z 605
+#define IDC_CUTOUT_LESS_X 606
+#define IDC_CUTOUT_GREATER_X 607
+#define IDC_CUTOUT_LESS_Y 608
+#define IDC_CUTOUT_GREATER_Y 609
+#define IDC_CUTOUT_LESS_Z 610
+#define IDC_CUTOUT_GREATER_Z 611
+#define IDC_CUTOUT_ACTIVE 310
+#define IDC_LIGHT_AMBIENT 111
+#define IDC_LIGHT_WALL_DISTANCE 112
+#define IDC_LIGHT_ACTIVE 113
+#define IDC_LIGHT_WALL_OPACITY 304
+#define IDC_LIGHT_WALL_REFLECT 306
+#define IDC_LIGHT_SURFACE 311
+#define IDC_LIGHT_WIDGET 515
+#define IDC_LIGHT_BACKGROUND 516
+#define IDC_LIGHT_WALL_COLOR 517
 
 #include "dlgdefs_view.h"
 

@@ -25,10 +25,15 @@
 #include "scene/volume_list.h"
 #include "ui/color_edit.h"
 #include "ui/command_table.h"
+#include "ui/cropping_dialog.h"
+#include "ui/cutout_dialog.h"
+#include "ui/dimensions_dialog.h"
 #include "ui/file_name_dialog.h"
 #include "ui/isosurface_dialog.h"
+#include "ui/lighting_dialog.h"
 #include "ui/mouse_manipulation.h"
 #include "ui/range_dialog.h"
+#include "ui/render_options_dialog.h"
 #include "ui/save_image_dialog.h"
 #include "ui/status_bar.h"
 #include "ui/view_position_dialog.h"
@@ -206,6 +211,55 @@ void ToggleIsosurfacesMode(HWND window, View *view, int id) {
     if (view->IsosurfaceCount > 0) RenderIfAuto(window, view);
 }
 
+// The option dialogs of the Options menu. Each answers 1 when it changed
+// the view (or its volume); -1 is a dialog the window system could not
+// make.
+INT_PTR OptionDialogRun(HWND window, int dialogId, DLGPROC proc, void *param, const char *caption) {
+    INT_PTR r = DialogBoxParam(AppInstance, MAKEINTRESOURCE(dialogId), window, proc, (LPARAM)param);
+    if (r == -1) ErrorBox("Could not create dialog box", caption);
+    return r;
+}
+
+// A new pixel scale needs a new image first. When that cannot be made the
+// view keeps its image at its old scale, and the other options still show
+// at the render.
+void RenderingOptions(HWND window, View *view, int) {
+    int32_t blockSize = view->PixmapBlockSize;
+    if (OptionDialogRun(window, DLG_RENDER_OPTIONS, RenderingOptionsDlgProc, view,
+                        "Rendering Options") != 1)
+        return;
+    if (view->PixmapBlockSize != blockSize &&
+        !ViewResize(view, view->WindowWidth, view->WindowHeight))
+        view->PixmapBlockSize = blockSize;
+    if (view->AutoRender)
+        ViewRenderOrBlink(window, 0);
+    else
+        InvalidateRect(window, nullptr, TRUE);
+}
+
+// New coordinates change only the axes drawn over the image, not the
+// render.
+void Dimensions(HWND window, View *view, int) {
+    CurrentVolume = view->Volume;
+    if (OptionDialogRun(window, DLG_DIMENSIONS, DimensionsDlgProc, view->Volume, "Dimensions") == 1)
+        Invalidate(window);
+}
+
+void Cropping(HWND window, View *view, int) {
+    if (OptionDialogRun(window, DLG_CROPPING, CroppingDlgProc, view, "Cropping") == 1)
+        RenderIfAuto(window, view);
+}
+
+void Cutout(HWND window, View *view, int) {
+    if (OptionDialogRun(window, DLG_CUTOUT, CutoutDlgProc, view, "Cutout") == 1)
+        RenderIfAuto(window, view);
+}
+
+void LightingOptions(HWND window, View *view, int) {
+    if (OptionDialogRun(window, DLG_LIGHTING, LightingDlgProc, view, "Lighting Options") == 1)
+        RenderIfAuto(window, view);
+}
+
 // A row runs only while its menu item would be enabled; every row but
 // Merge Palettes therefore has CurrentView.
 const CommandRow kViewCommands[] = {
@@ -231,6 +285,11 @@ const CommandRow kViewCommands[] = {
     {IDM_EDIT_COLOR_TABLE, IDM_EDIT_COLOR_TABLE, EditColorTable, EnabledWithView},
     {IDM_RANGE, IDM_RANGE, RangeCommand, EnabledWithView},
     {IDM_ISOSURFACES, IDM_ISOSURFACES, IsosurfacesCommand, EnabledWithView},
+    {IDM_RENDER_OPTIONS, IDM_RENDER_OPTIONS, RenderingOptions, EnabledWithView},
+    {IDM_DIMENSIONS, IDM_DIMENSIONS, Dimensions, EnabledWithView},
+    {IDM_CROPPING, IDM_CROPPING, Cropping, EnabledWithView},
+    {IDM_CUTOUT, IDM_CUTOUT, Cutout, EnabledWithView},
+    {IDM_LIGHTING, IDM_LIGHTING, LightingOptions, EnabledWithView},
     {IDM_TOOL_ANNOTATION, IDM_TOOL_ZOOM, SelectTool, EnabledWithView},
     {IDM_TOOL_PROBE, IDM_TOOL_PROBE, SelectTool, EnabledWithView},
     // The render button goes through the window like the menu's Render.
