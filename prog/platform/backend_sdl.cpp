@@ -19,6 +19,7 @@ struct SdlState {
     SDL_Cursor *cursors[BackendCursorCount] = {};
     std::vector<std::string> drops;
     unsigned buttons = 0;             // held, as the events so far tell
+    Uint16 keyDownMods = 0;           // of the last key pressed, which its text follows
     std::vector<uint32_t> converted;  // 8-bit screens shown as 32-bit
 };
 
@@ -164,10 +165,17 @@ bool Translate(const SDL_Event &e, BackendEvent *out) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
         out->type = e.type == SDL_KEYDOWN ? BackendEventKeyDown : BackendEventKeyUp;
+        if (e.type == SDL_KEYDOWN) st.keyDownMods = e.key.keysym.mod;
         out->vk = VirtualKey(e.key.keysym.sym);
         out->repeat = e.key.repeat != 0;
         return out->vk != 0;
     case SDL_TEXTINPUT:
+        // A letter typed with the left Alt key is a menu or dialog mnemonic,
+        // which the key event already carries; as text as well it would act
+        // twice (or type into the focused field). The state of the key
+        // event is taken, not the current one, which may be ahead of the
+        // queue. Right Alt stays text: on many layouts it is AltGr.
+        if (st.keyDownMods & KMOD_LALT) return false;
         out->type = BackendEventText;
         out->text = e.text.text;
         return true;
