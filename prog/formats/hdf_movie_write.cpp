@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -68,6 +69,8 @@ int HDFWriteMovie(const char *path, MovieFrames *movie) {
         ErrorBox("Could not create DIB", "HDFWriteMovie");
         return -1;
     }
+    // Pixels no frame reaches are black, never what memory held.
+    std::memset(image->Bits, 0, static_cast<size_t>(Dib8Stride(width)) * height);
     uint8 palette[768];
     MoviePaletteBytes(movie, palette);
     DFR8restart();

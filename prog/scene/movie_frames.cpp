@@ -1,6 +1,7 @@
 #include "scene/movie_frames.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "imaging/dib_buffers.h"
@@ -20,6 +21,8 @@ MovieFrames *MovieAlloc(int first, int last, int width, int height) {
         std::free(movie);
         return nullptr;
     }
+    std::memset(movie->FrameBuffer->Bits, 0,
+                static_cast<size_t>(Dib8Stride(width)) * static_cast<size_t>(height));
     movie->FirstFrame = first;
     movie->LastFrame = last;
     movie->FrameCount = static_cast<int32_t>(count);
