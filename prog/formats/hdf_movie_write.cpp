@@ -1,6 +1,10 @@
 #include "formats/hdf_movie_write.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdint>
 #include <cstdio>
@@ -45,10 +49,69 @@ void MoviePaletteBytes(const MovieFrames *movie, uint8 palette[768]) {
     }
 }
 
-int Fail(const char *path) {
-    HdfReportError(HdfLibraryError(path));
-    RemoveRegular(path);
-    return -1;
+constexpr int kFrameMismatch = 1;  // a frame does not fit the movie's image
+constexpr int kExitMismatch = 254;
+constexpr int kExitUnknown = 255;
+constexpr int kGenericFailure = -61;
+
+// Every frame decoded over the image and written top row first: 0, a
+// library failure code (<= 0) or kFrameMismatch.
+int WriteFrames(const char *path, const MovieFrames *movie, Dib8 *image,
+                std::vector<uint8> &pixels) {
+    const int width = movie->Width, height = movie->Height;
+    uint8 palette[768];
+    MoviePaletteBytes(movie, palette);
+    DFR8restart();
+    if (DFR8setpalette(palette) != 0) return HdfLibraryError(path);
+    const int64_t stride = Dib8Stride(width);
+    bool first = true;
+    for (int32_t i = 0; i < movie->FrameCount; ++i) {
+        const MovieFrameDib *frame = movie->Frames[i];
+        if (!frame) continue;
+        if (MovieDecodeFrame(image, nullptr, frame) != 0) return kFrameMismatch;
+        // Rows are held bottom-up; the file wants the top row first.
+        for (int y = 0; y < height; ++y) {
+            const BYTE *row = image->Bits + stride * (height - 1 - y);
+            for (int x = 0; x < width; ++x)
+                pixels[static_cast<size_t>(y) * static_cast<size_t>(width) +
+                       static_cast<size_t>(x)] = row[x];
+        }
+        const int rc = first ? DFR8putimage(path, pixels.data(), width, height, kRunLength)
+                             : DFR8addimage(path, pixels.data(), width, height, kRunLength);
+        first = false;
+        if (rc != 0) return HdfLibraryError(path);
+    }
+    return 0;
+}
+
+int ExitStatusOf(int code) {
+    if (code == 0) return 0;
+    if (code == kFrameMismatch) return kExitMismatch;
+    return code < 0 && code >= kGenericFailure ? -code : kExitUnknown;
+}
+
+int CodeOfExit(int status) {
+    if (status == 0) return 0;
+    if (status == kExitMismatch) return kFrameMismatch;
+    if (status > 0 && status <= -kGenericFailure) return -status;
+    return kGenericFailure;
+}
+
+// WriteFrames in a child process: when the disk fills while the HDF library
+// flushes a file at its close, the library frees its stream twice and its
+// state is lost for every later call; the child takes that with it and the
+// program stays up. Without a child the frames are written here.
+int WriteFramesApart(const char *path, const MovieFrames *movie, Dib8 *image,
+                     std::vector<uint8> &pixels) {
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0) return WriteFrames(path, movie, image, pixels);
+    if (child == 0) _exit(ExitStatusOf(WriteFrames(path, movie, image, pixels)));
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) return kGenericFailure;
+    }
+    return WIFEXITED(status) ? CodeOfExit(WEXITSTATUS(status)) : kGenericFailure;
 }
 
 }  // namespace
@@ -71,37 +134,16 @@ int HDFWriteMovie(const char *path, MovieFrames *movie) {
     }
     // Pixels no frame reaches are black, never what memory held.
     std::memset(image->Bits, 0, static_cast<size_t>(Dib8Stride(width)) * height);
-    uint8 palette[768];
-    MoviePaletteBytes(movie, palette);
-    DFR8restart();
-    if (DFR8setpalette(palette) != 0) {
-        Dib8Free(image);
-        return Fail(path);
-    }
-    const int64_t stride = Dib8Stride(width);
-    bool first = true;
+    const int code = WriteFramesApart(path, movie, image, pixels);
     int result = 0;
-    for (int32_t i = 0; i < movie->FrameCount && result == 0; ++i) {
-        const MovieFrameDib *frame = movie->Frames[i];
-        if (!frame) continue;
-        if (MovieDecodeFrame(image, nullptr, frame) != 0) {
-            ErrorBox("A movie frame does not match the movie's size.", "HDFWriteMovie");
-            RemoveRegular(path);
-            result = -1;
-            break;
-        }
-        // Rows are held bottom-up; the file wants the top row first.
-        for (int y = 0; y < height; ++y) {
-            const BYTE *row = image->Bits + stride * (height - 1 - y);
-            for (int x = 0; x < width; ++x)
-                pixels[static_cast<size_t>(y) * static_cast<size_t>(width) +
-                       static_cast<size_t>(x)] = row[x];
-        }
-        const int rc = first ? DFR8putimage(path, pixels.data(), width, height, kRunLength)
-                             : DFR8addimage(path, pixels.data(), width, height, kRunLength);
-        first = false;
-        if (rc != 0) result = Fail(path);
+    if (code == kFrameMismatch) {
+        ErrorBox("A movie frame does not match the movie's size.", "HDFWriteMovie");
+        result = -1;
+    } else if (code != 0) {
+        HdfReportError(code);
+        result = -1;
     }
+    if (result != 0) RemoveRegular(path);
     Dib8Free(image);
     return result;
 }

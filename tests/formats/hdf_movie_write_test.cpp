@@ -85,10 +85,10 @@ TEST_F(HdfMovieTest, AFailedWriteLeavesNoFile) {
     const std::string whole = dir.File("whole.hdf");
     ASSERT_EQ(HDFWriteMovie(whole.c_str(), movie.get()), 0);
     const rlim_t size = fixture::ReadFile(whole).size();
-    // A full disk part way through the first frame, the second and the
-    // third. (The installed HDF library frees its stream twice when the disk
-    // fills exactly at its final close, so that case cannot be run here.)
-    for (rlim_t limit : {size * 3 / 4}) {
+    // A full disk part way through the frames, and at the last byte, where
+    // the HDF library meets it in the flush of its final close. Twice over:
+    // a failure must not spoil the library for the writes after it.
+    for (rlim_t limit : {size / 20, size / 2, size * 3 / 4, size - 1, size / 20, size - 1}) {
         SCOPED_TRACE(limit);
         MessageBoxHistoryClear();
         const std::string path = dir.File("full.hdf");
