@@ -16,7 +16,6 @@ namespace {
 
 constexpr uint32_t kPaddingGranularity = 2048;
 constexpr uint32_t kQuality = 10000;
-constexpr int kCubeSide = 6;
 
 // Bytes built field by field and handed to the chunk layer as one write.
 struct Fields {
@@ -60,27 +59,6 @@ struct AviOut {
     }
 };
 
-// The movie's colours as red | green << 8 | blue << 16; the standard cube
-// when it has no palette.
-std::vector<uint32_t> MovieColours(const MovieFrames *movie) {
-    std::vector<uint32_t> colours;
-    if (movie->Palette && movie->Palette->palNumEntries > 0) {
-        for (int i = 0; i < movie->Palette->palNumEntries && i < 256; ++i) {
-            const PALETTEENTRY &e = movie->Palette->palPalEntry[i];
-            colours.push_back(e.peRed | static_cast<uint32_t>(e.peGreen) << 8 |
-                              static_cast<uint32_t>(e.peBlue) << 16);
-        }
-        return colours;
-    }
-    for (int i = 0; i < kCubeSide; ++i)
-        for (int j = 0; j < kCubeSide; ++j)
-            for (int k = 0; k < kCubeSide; ++k)
-                colours.push_back(static_cast<uint32_t>(51 * i) |
-                                  static_cast<uint32_t>(51 * j) << 8 |
-                                  static_cast<uint32_t>(51 * k) << 16);
-    return colours;
-}
-
 Fields MainHeader(const MovieFrames *movie, uint32_t rate, uint32_t frameBytes) {
     Fields f;
     f.U32(1000000 / rate);
@@ -118,7 +96,8 @@ Fields StreamHeader(const MovieFrames *movie, uint32_t rate, uint32_t frameBytes
 }
 
 Fields StreamFormat(const MovieFrames *movie, uint32_t frameBytes) {
-    const std::vector<uint32_t> colours = MovieColours(movie);
+    uint32_t colours[256];
+    const int count = MoviePaletteColours(movie, colours);
     Fields f;
     f.U32(40);
     f.U32(movie->Width);
@@ -131,9 +110,10 @@ Fields StreamFormat(const MovieFrames *movie, uint32_t frameBytes) {
     DisplayResolution(&x, &y);
     f.U32(static_cast<uint32_t>(x));
     f.U32(static_cast<uint32_t>(y));
-    f.U32(static_cast<uint32_t>(colours.size()));
+    f.U32(static_cast<uint32_t>(count));
     f.U32(0);
-    for (uint32_t c : colours) {
+    for (int i = 0; i < count; ++i) {
+        const uint32_t c = colours[i];
         f.Bytes.push_back(static_cast<unsigned char>((c >> 16) & 0xFF));
         f.Bytes.push_back(static_cast<unsigned char>((c >> 8) & 0xFF));
         f.Bytes.push_back(static_cast<unsigned char>(c & 0xFF));

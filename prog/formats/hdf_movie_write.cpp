@@ -19,6 +19,7 @@
 #include "formats/rle8_codec.h"
 #include "imaging/dib_buffers.h"
 #include "movie.h"
+#include "scene/movie_frames.h"
 
 namespace {
 
@@ -29,23 +30,14 @@ void RemoveRegular(const char *path) {
     if (stat(path, &info) == 0 && S_ISREG(info.st_mode)) std::remove(path);
 }
 
-// R, G, B triples of the movie's palette, or of the standard cube without
-// one; the rest of the 256 entries zero.
+// R, G, B triples of the movie's colours, the rest of the 256 entries zero.
 void MoviePaletteBytes(const MovieFrames *movie, uint8 palette[768]) {
-    for (int i = 0; i < 768; ++i) palette[i] = 0;
-    if (movie->Palette && movie->Palette->palNumEntries > 0) {
-        for (int i = 0; i < movie->Palette->palNumEntries && i < 256; ++i) {
-            const PALETTEENTRY &e = movie->Palette->palPalEntry[i];
-            palette[3 * i] = e.peRed;
-            palette[3 * i + 1] = e.peGreen;
-            palette[3 * i + 2] = e.peBlue;
-        }
-        return;
-    }
-    for (int i = 0; i < 216; ++i) {
-        palette[3 * i] = static_cast<uint8>(51 * (i / 36));
-        palette[3 * i + 1] = static_cast<uint8>(51 * (i / 6 % 6));
-        palette[3 * i + 2] = static_cast<uint8>(51 * (i % 6));
+    uint32_t colours[256];
+    MoviePaletteColours(movie, colours);
+    for (int i = 0; i < 256; ++i) {
+        palette[3 * i] = static_cast<uint8>(colours[i] & 0xFF);
+        palette[3 * i + 1] = static_cast<uint8>((colours[i] >> 8) & 0xFF);
+        palette[3 * i + 2] = static_cast<uint8>((colours[i] >> 16) & 0xFF);
     }
 }
 

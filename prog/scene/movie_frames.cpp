@@ -94,3 +94,23 @@ int MovieRateHeld(int64_t framesPerSecond) {
     if (framesPerSecond > kMovieMaxRate) return kMovieMaxRate;
     return static_cast<int>(framesPerSecond);
 }
+
+int MoviePaletteColours(const MovieFrames *movie, uint32_t colours[256]) {
+    for (int i = 0; i < 256; ++i) colours[i] = 0;
+    const PaletteLog *palette = movie ? movie->Palette : nullptr;
+    if (palette && palette->palNumEntries > 0) {
+        const int count = palette->palNumEntries < 256 ? palette->palNumEntries : 256;
+        for (int i = 0; i < count; ++i) {
+            const PALETTEENTRY &e = palette->palPalEntry[i];
+            colours[i] = e.peRed | static_cast<uint32_t>(e.peGreen) << 8 |
+                         static_cast<uint32_t>(e.peBlue) << 16;
+        }
+        return count;
+    }
+    constexpr int kCubeSide = 6, kCubeStep = 51;
+    for (int i = 0; i < kCubeSide * kCubeSide * kCubeSide; ++i)
+        colours[i] = static_cast<uint32_t>(kCubeStep * (i / 36)) |
+                     static_cast<uint32_t>(kCubeStep * (i / 6 % 6)) << 8 |
+                     static_cast<uint32_t>(kCubeStep * (i % 6)) << 16;
+    return kCubeSide * kCubeSide * kCubeSide;
+}

@@ -29,6 +29,11 @@ MovieFrameDib *MovieFrameDibAlloc(int n, uint32_t dataLength);
 unsigned char *MovieFrameDibData(MovieFrameDib *frame);
 const unsigned char *MovieFrameDibData(const MovieFrameDib *frame);
 
+// The colours of the movie's palette as red | green << 8 | blue << 16, or
+// without one the 216 colours of the standard cube (entry 36i + 6j + k is
+// 51i, 51j, 51k); unused places 0 up to 256. The number in use.
+int MoviePaletteColours(const MovieFrames *movie, uint32_t colours[256]);
+
 // A frame rate as a movie holds it: within 1..100 (a movie keeps 16 bits
 // and the AVI header divides by the rate).
 int MovieRateHeld(int64_t framesPerSecond);
