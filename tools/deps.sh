@@ -8,6 +8,8 @@ tesmar_packages=(
   libsdl2-dev libfreetype-dev libfontconfig-dev libcairo2-dev fonts-liberation2
   # Readers written elsewhere, used by the tests to check what we write.
   imagemagick libtiff-tools hdf4-tools netcdf-bin python3-pil poppler-utils
+  # Movie players' decoder and prober, for the AVI checks.
+  ffmpeg
   # A display for trying the program as a user would.
   xvfb xdotool
 )

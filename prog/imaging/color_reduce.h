@@ -34,6 +34,11 @@ PALETTEENTRY SteadyPaletteEntry(int i);
 // At most this many colours of the optimised palette: with the two overlay
 // colours of an export they fill the animated part of the display palette.
 constexpr int kOctTreeMaxColors = kCubeColors - 2;
+// At most this many colours of a movie's palette. A movie carries its
+// palette in its own file and is never shown through the display palette,
+// so it is not held to the animated part: it may use the program's 236
+// palette places less two.
+constexpr int kMovieMaxColors = kStandardPaletteSize - 2;
 
 extern const int DitherMatrix[4][4];
 
@@ -77,6 +82,8 @@ void OctTreeReduce(PaletteState *state);
 // Reduces to at most kOctTreeMaxColors leaves and fills the palette; the
 // entry count.
 int OctTreeMakePalette(PaletteState *state);
+// The same with at most maxColors leaves (1..256).
+int OctTreeMakePaletteOf(PaletteState *state, int maxColors);
 // The palette index of the nearest leaf and that leaf's colour; 0 and black
 // with no root.
 int OctTreeLookup(uint32_t colour, OctTreeNode *root, int *r, int *g, int *b);

@@ -216,7 +216,11 @@ int OctTreeInsert(uint32_t colour, PaletteState *state) {
 void OctTreeReduce(PaletteState *state) { ReduceOnce(state); }
 
 int OctTreeMakePalette(PaletteState *state) {
-    while (state->LeafCount > kOctTreeMaxColors && ReduceOnce(state)) {
+    return OctTreeMakePaletteOf(state, kOctTreeMaxColors);
+}
+
+int OctTreeMakePaletteOf(PaletteState *state, int maxColors) {
+    while (state->LeafCount > maxColors && ReduceOnce(state)) {
     }
     int count = 0;
     if (state->Root) PaletteNumber(state->Root, state, &count);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "core/error_box.h"
+#include "scene/movie_frames.h"
 #include "scene/surface_lists.h"
 #include "view.h"
 
@@ -78,6 +79,6 @@ void AnimDeleteScript(View *view) {
         frame = next;
     }
     view->KeyFrames = nullptr;
-    // The view's Movie is released with the movie record's own free
-    // function; it stays with the view until that is called here.
+    MovieFree(view->Movie);
+    view->Movie = nullptr;
 }
