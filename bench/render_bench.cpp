@@ -2,6 +2,7 @@
 // typical scenes of both drivers, and nanoseconds per cell step of one long ray.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -14,7 +15,6 @@
 #include "pixmap.h"
 #include "render/accel_arrays.h"
 #include "render/fixed_point.h"
-#include "render/guarded_voxels.h"
 #include "render/ray_kernels_fixed.h"
 #include "render/ray_setup.h"
 #include "render/render_drivers.h"
@@ -123,7 +123,8 @@ enum Extras {
     TwoIsosurfaces = 2,
     PlanesAlone = 4,
     WallsOn = 8,
-    IsosurfacesAlone = 16
+    IsosurfacesAlone = 16,
+    PerspectiveOn = 32
 };
 
 void AddExtras(View *view, int extras) {
@@ -155,6 +156,7 @@ void AddExtras(View *view, int extras) {
         view->Isosurfaces[1] = {0.7f, 0.8f, 11, 0};
         view->RenderModes = IsosurfaceMode;
     }
+    if (extras & PerspectiveOn) view->Perspective = 0.5f;
     if (extras & WallsOn) {
         view->WallsActive = 1;
         view->WallOpacity = 0.6f;
@@ -166,6 +168,8 @@ void AddExtras(View *view, int extras) {
     }
 }
 
+// The benchmark's argument is the worker count: 1, or 0 for every hardware
+// thread.
 void RenderFrames(benchmark::State &state, int n, int size, Scene scene, bool trilinear, bool lit,
                   int extras = NoExtras) {
     GammaSet(1.0f);
@@ -173,11 +177,20 @@ void RenderFrames(benchmark::State &state, int n, int size, Scene scene, bool tr
     Volume *volume = MakeVolume(n, scene);
     View *view = MakeView(volume, size, trilinear, lit);
     AddExtras(view, extras);
-    RenderView(nullptr, view);  // builds the acceleration arrays once, as a first render does
-    for (auto _ : state) benchmark::DoNotOptimize(RenderView(nullptr, view));
+    if (view->Perspective > 0) view->Transform.Scale = 0.4f;
+    int threads = static_cast<int>(state.range(0));
+    // The first render builds the acceleration arrays, as a first render does.
+    RenderViewThreads(nullptr, view, threads);
+    double ms = 0.0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(RenderViewThreads(nullptr, view, threads));
+        ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                  .count();
+    }
     double rays = static_cast<double>(size) * size;
-    state.counters["ms_per_frame"] = benchmark::Counter(
-        state.iterations() / 1000.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // A plain number: the mean wall-clock milliseconds of one frame.
+    state.counters["ms_per_frame"] = benchmark::Counter(ms, benchmark::Counter::kAvgIterations);
     state.counters["rays_per_s"] =
         benchmark::Counter(rays * state.iterations(), benchmark::Counter::kIsRate);
     FreeView(view);
@@ -228,6 +241,16 @@ void BM_Ball128PlanesWallsFloatLit(benchmark::State &s) {
     RenderFrames(s, 128, 256, SmoothBall, true, true, AxisAndObliquePlanes | WallsOn);
 }
 
+void BM_Ball256WallsFixed(benchmark::State &s) {
+    RenderFrames(s, 256, 512, SmoothBall, true, false, WallsOn);
+}
+void BM_Ball256MixedFloatLit(benchmark::State &s) {
+    RenderFrames(s, 256, 512, SmoothBall, true, true, AxisAndObliquePlanes | TwoIsosurfaces);
+}
+void BM_Ball256PerspectiveLit(benchmark::State &s) {
+    RenderFrames(s, 256, 512, SmoothBall, true, true, PerspectiveOn);
+}
+
 // One ray along the main diagonal of a uniform, nearly clear volume: it
 // crosses 3 x 255 planes without becoming opaque.
 void CellSteps(benchmark::State &state, bool lit) {
@@ -239,20 +262,25 @@ void CellSteps(benchmark::State &state, bool lit) {
     BuildMinMaxArray(view);
     BuildEmptyArrayAndMask(view);
     InitShadingTables();
-    GuardedVoxels voxels(volume);
     FixedRay ray = {};
     FixedRenderContext context;
-    FixedRenderPrepare(&context, view, voxels.Start(), &ray);
+    FixedRenderPrepare(&context, view, volume->Voxels, &ray);
     for (int i = 0; i < 3; i++) {
         ray.Dir[i] = 1.0f;
         ray.OriginFx[i] = FloatToFix(-0.5f + 0.01f * i);
     }
     SetupRayFixed(&context, &ray);
     FixedRayKernel kernel = lit ? CastRayTrilinearLitFixed : CastRayTrilinearFixed;
-    for (auto _ : state) benchmark::DoNotOptimize(kernel(&ray, &context, 0, 0));
+    double ns = 0.0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(kernel(&ray, &context, 0, 0));
+        ns += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start)
+                  .count();
+    }
+    // A plain number: nanoseconds per plane crossed.
     state.counters["ns_per_cell"] =
-        benchmark::Counter(3.0 * (n - 1) * state.iterations() / 1e9,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        benchmark::Counter(ns / (3.0 * (n - 1)), benchmark::Counter::kAvgIterations);
     FreeView(view);
     FreeVolume(volume);
 }
@@ -262,20 +290,40 @@ void BM_CellStepTrilinearLit(benchmark::State &s) { CellSteps(s, true); }
 
 }  // namespace
 
-BENCHMARK(BM_Ball256Trilinear)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Ball256TrilinearLit)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Ball256Nearest)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Ball256NearestLit)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Ball128Trilinear)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Ball128TrilinearLit)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SparseTrilinear)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SparseTrilinearLit)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Ball128WallsFixedLit)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Ball128PlanesFloatLit)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Ball128IsosurfacesFloatLit)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Ball128PlanesIsosurfacesFloatLit)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Ball128IsosurfacesAloneFloatLit)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Ball128PlanesAloneFloat)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Ball128PlanesWallsFloatLit)->Unit(benchmark::kMillisecond);
+// Frames at one worker and at every hardware thread (0).
+BENCHMARK(BM_Ball256Trilinear)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Ball256TrilinearLit)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Ball256Nearest)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Ball256NearestLit)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Ball256WallsFixed)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Ball256MixedFloatLit)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Ball256PerspectiveLit)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Ball128Trilinear)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Ball128TrilinearLit)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SparseTrilinear)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SparseTrilinearLit)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Ball128WallsFixedLit)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Ball128PlanesFloatLit)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Ball128IsosurfacesFloatLit)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_Ball128PlanesIsosurfacesFloatLit)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_Ball128IsosurfacesAloneFloatLit)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_Ball128PlanesAloneFloat)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Ball128PlanesWallsFloatLit)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_CellStepTrilinear)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CellStepTrilinearLit)->Unit(benchmark::kMicrosecond);

@@ -301,8 +301,7 @@ Volume *VxlRead(const char *path) {
         if (d.HasSizes && sizes[i] > largest) largest = sizes[i];
     }
 
-    v->Voxels = static_cast<unsigned char *>(std::malloc(static_cast<size_t>(sliceBytes * d.Nz)));
-    if (!v->Voxels) {
+    if (!VolumeVoxelsAllocate(v.get())) {
         ErrorBox("Couldn't malloc volume memory", kCaption);
         return nullptr;
     }

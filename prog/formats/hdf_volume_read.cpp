@@ -116,9 +116,7 @@ int ReadLayers(const char *path, Volume *v, int32 numberType) {
         ErrorBox("Couldn't malloc tmp space", "Error");
         return 0;
     }
-    v->Voxels = static_cast<unsigned char *>(
-        std::malloc(static_cast<size_t>(layer) * static_cast<size_t>(v->Nz)));
-    if (!v->Voxels) {
+    if (!VolumeVoxelsAllocate(v)) {
         ErrorBox("Couldn't malloc volume", "Error");
         return 0;
     }

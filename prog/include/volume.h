@@ -16,6 +16,9 @@ struct Volume {
     Volume *Prev;  // next newer volume; none at the head
     View *Views;   // this volume's views, newest first, linked through the views' Next/Prev
     // Nx*Ny*Nz bytes; voxel (x, y, z) at x + Nx*(y + Ny*z), computed in 64 bits.
+    // VolumeVoxelsAllocate makes them with VoxelGuard zero bytes before
+    // voxel 0 and after the last one, which the renderer reads past the
+    // volume's faces; the block starts VoxelGuard bytes before Voxels.
     unsigned char *Voxels;
     int32_t *Histogram;  // 256 counts, one per voxel value
     char *Name;          // short name: the path's file part, lower-cased
@@ -35,6 +38,7 @@ struct Volume {
     float DataMin;  // data value that voxel byte 0 stands for
     float DataMax;  // data value that voxel byte 255 stands for
     char DataUnit[32];
+    int64_t VoxelGuard;
 };
 
 #endif

@@ -94,7 +94,8 @@ inline void CellRange(const int32_t cell[2][2][2], int32_t *lo, int32_t *hi) {
     *hi = b;
 }
 
-// Shows an internal check's message once per render.
+// Keeps the first internal check's message of the context for the driver
+// to show once its workers are done; the ray goes on.
 void KernelCheckReport(FixedRenderContext *context, const char *message);
 
 #endif

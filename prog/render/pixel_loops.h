@@ -6,12 +6,15 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 
+#include "imaging/gamma.h"
 #include "imaging/pixmap_buffer.h"
 #include "pixmap.h"
 #include "render/fixed_point.h"
 #include "render/render_entry.h"
 #include "render/render_setup.h"
+#include "render/render_workers.h"
 #include "view.h"
 
 // Origins of the fixed-point driver: 16.16, added with wrap-around.
@@ -61,20 +64,35 @@ template <typename Point> struct LoopSteps {
     FloatPoint Dir, DirColumn, DirRow;  // the same for the ray directions (perspective)
 };
 
-// Sampler: typename Point; uint32_t Sample(const Point &origin, const FloatPoint &dir).
+// Rows of the image a worker takes at a time: neighbouring rays walk
+// neighbouring cells, so the voxels one row reads stay in cache for the next.
+constexpr int kBandRows = 4;
+
+// Sampler: typename Point; uint32_t Sample(const Point &origin, const FloatPoint &dir);
+// void Begin(int64_t order), called before each work item with its number.
+// One sampler a worker: a sampler is written while it casts.
 template <typename Sampler> class PixelLoops {
 public:
     typedef typename Sampler::Point Point;
 
-    PixelLoops(Sampler &sampler, const LoopSteps<Point> &steps, const int gamma[256], HDC dc,
-               View *view, RenderProgress *progress)
-        : PixelSampler(sampler), Steps(steps), Gamma(gamma), Dc(dc), TargetView(view),
-          Progress(progress) {
+    PixelLoops(Sampler *samplers, int threads, const LoopSteps<Point> &steps, const int gamma[256],
+               HDC dc, View *view, RenderProgress *progress)
+        : Samplers(samplers), Threads(threads), Steps(steps), Gamma(gamma), Dc(dc),
+          TargetView(view), Progress(progress) {
         Width = view->ImageWidth;
         Height = view->ImageHeight;
         Bits = PixmapBits(view->Pixmap);
         Stride = (static_cast<int64_t>(Width) * 3 + 3) & ~int64_t(3);
+        Watch.Poll = [this](int64_t samples) {
+            Progress->Samples = samples;
+            return ProgressPollDue(Progress, TargetView);
+        };
+        Watch.Show = [this] { RenderRefreshView(Dc, TargetView); };
     }
+    // One worker, on the calling thread.
+    PixelLoops(Sampler &sampler, const LoopSteps<Point> &steps, const int gamma[256], HDC dc,
+               View *view, RenderProgress *progress)
+        : PixelLoops(&sampler, 1, steps, gamma, dc, view, progress) {}
 
     // False after a Stop.
     bool Run() {
@@ -99,27 +117,51 @@ private:
         sum[2] += Gamma[colour & 255];
     }
 
-    // Visits every pixel, row by row, with the origin and direction of its
-    // corner ray; each visit casts `samples` rays. False after a Stop.
+    // The items of a pass are numbered on from those of the passes before,
+    // so a sampler knows where in one pass over the image its ray lies.
+    bool Pass(int items, const std::function<void(int, int, PassGate &)> &work) {
+        int64_t base = OrderBase;
+        OrderBase += items;
+        return RunPass(
+            Threads, items,
+            [&](int worker, int item, PassGate &gate) {
+                Samplers[worker].Begin(base + item);
+                work(worker, item, gate);
+            },
+            Watch, &Progress->Samples);
+    }
+
+    // Visits every pixel, band by band and row by row, with the origin and
+    // direction of its corner ray; each visit casts `samples` rays. The
+    // origins are added up from pixel (0, 0) as one pass over the image
+    // would, so every ray is the same whichever worker casts it. False after
+    // a Stop.
     template <typename Visit>
     bool EachPixel(const PixelSteps<Point> &step, int samples, Visit visit) {
-        Point rowOrigin = Steps.Origin;
-        FloatPoint rowDir = Steps.Dir;
-        for (int y = 0; y < Height; y++) {
-            Point origin = rowOrigin;
-            FloatPoint dir = rowDir;
-            BYTE *p = Pixel(0, y);
-            for (int x = 0; x < Width; x++, p += 3) {
-                visit(p, origin, dir);
-                Progress->Samples += samples;
-                if (!ProgressCheck(Progress, Dc, TargetView)) return false;
-                origin = origin + step.Column;
-                dir = dir + step.DirColumn;
+        int bands = (Height + kBandRows - 1) / kBandRows;
+        return Pass(bands, [&](int worker, int band, PassGate &gate) {
+            Sampler &sampler = Samplers[worker];
+            Point rowOrigin = Steps.Origin;
+            FloatPoint rowDir = Steps.Dir;
+            int y0 = band * kBandRows, y1 = std::min(Height, y0 + kBandRows);
+            for (int y = 0; y < y0; y++) {
+                rowOrigin = rowOrigin + step.Row;
+                rowDir = rowDir + step.DirRow;
             }
-            rowOrigin = rowOrigin + step.Row;
-            rowDir = rowDir + step.DirRow;
-        }
-        return true;
+            for (int y = y0; y < y1; y++) {
+                Point origin = rowOrigin;
+                FloatPoint dir = rowDir;
+                BYTE *p = Pixel(0, y);
+                for (int x = 0; x < Width; x++, p += 3) {
+                    visit(sampler, p, origin, dir);
+                    origin = origin + step.Column;
+                    dir = dir + step.DirColumn;
+                }
+                if (!gate.RowDone(static_cast<int64_t>(samples) * Width)) return;
+                rowOrigin = rowOrigin + step.Row;
+                rowDir = rowDir + step.DirRow;
+            }
+        });
     }
 
     PixelSteps<Point> PixelStep() const {
@@ -129,107 +171,148 @@ private:
     // The three samples of a pixel besides its corner, at (1/2, 0),
     // (1/2, 1/2) and (0, 1/2), added to sum; the pixel gets the mean of
     // those and the corner's.
-    void SubSamplesAverage(BYTE *p, int sum[3], const Point &origin, const FloatPoint &dir,
-                           const PixelSteps<Point> &half) {
+    void SubSamplesAverage(Sampler &sampler, BYTE *p, int sum[3], const Point &origin,
+                           const FloatPoint &dir, const PixelSteps<Point> &half) {
         Point right = origin + half.Column;
         FloatPoint rightDir = dir + half.DirColumn;
-        AddGamma(sum, PixelSampler.Sample(right, rightDir));
-        AddGamma(sum, PixelSampler.Sample(right + half.Row, rightDir + half.DirRow));
-        AddGamma(sum, PixelSampler.Sample(origin + half.Row, dir + half.DirRow));
+        AddGamma(sum, sampler.Sample(right, rightDir));
+        AddGamma(sum, sampler.Sample(right + half.Row, rightDir + half.DirRow));
+        AddGamma(sum, sampler.Sample(origin + half.Row, dir + half.DirRow));
         for (int ch = 0; ch < 3; ch++) p[ch] = static_cast<BYTE>(sum[ch] >> 2);
     }
 
     bool Plain() {
         return EachPixel(PixelStep(), 1,
-                         [this](BYTE *p, const Point &origin, const FloatPoint &dir) {
-                             Store(p, PixelSampler.Sample(origin, dir));
-                         });
+                         [this](Sampler &sampler, BYTE *p, const Point &origin,
+                                const FloatPoint &dir) { Store(p, sampler.Sample(origin, dir)); });
     }
 
     // Four samples a pixel at (0, 0), (1/2, 0), (1/2, 1/2), (0, 1/2).
     bool OverSample() {
         PixelSteps<Point> half = StepsHalved(PixelStep());
-        return EachPixel(PixelStep(), 4,
-                         [this, &half](BYTE *p, const Point &origin, const FloatPoint &dir) {
-                             int sum[3] = {0, 0, 0};
-                             AddGamma(sum, PixelSampler.Sample(origin, dir));
-                             SubSamplesAverage(p, sum, origin, dir, half);
-                         });
+        return EachPixel(
+            PixelStep(), 4,
+            [this, &half](Sampler &sampler, BYTE *p, const Point &origin, const FloatPoint &dir) {
+                int sum[3] = {0, 0, 0};
+                AddGamma(sum, sampler.Sample(origin, dir));
+                SubSamplesAverage(sampler, p, sum, origin, dir, half);
+            });
     }
 
+    // A block of one colour through the display gamma, clipped to the image.
     void Fill(int left, int top, int right, int bottom, uint32_t colour) {
-        RECT r = {left, top, right, bottom};
-        PixmapFillRect(TargetView->Pixmap, &r, colour & 0xFFFFFF);
+        right = std::min(right, Width);
+        bottom = std::min(bottom, Height);
+        const BYTE pixel[3] = {GammaTable[(colour >> 16) & 255], GammaTable[(colour >> 8) & 255],
+                               GammaTable[colour & 255]};
+        for (int y = top; y < bottom; y++) {
+            BYTE *p = Pixel(left, y);
+            for (int x = left; x < right; x++, p += 3) {
+                p[0] = pixel[0];
+                p[1] = pixel[1];
+                p[2] = pixel[2];
+            }
+        }
+    }
+
+    // One row of blocks of size R at y of a refinement pass: the corners of
+    // each block that no earlier pass sampled, and their squares filled.
+    struct BlockPass {
+        int R, S;
+        bool First;
+        Point ColR, RowR, ColS, RowS;
+        FloatPoint DColR, DRowR, DColS, DRowS;
+    };
+
+    void RefineBlockRow(Sampler &sampler, const BlockPass &b, int row, PassGate &gate) {
+        Point rowOrigin = Steps.Origin;
+        FloatPoint rowDir = Steps.Dir;
+        for (int k = 0; k < row; k++) {
+            rowOrigin = rowOrigin + b.RowR;
+            rowDir = rowDir + b.DRowR;
+        }
+        int R = b.R, S = b.S, y = row * R;
+        Point block = rowOrigin;
+        FloatPoint blockDir = rowDir;
+        int64_t samples = 0;
+        for (int x = 0; x < Width; x += R) {
+            bool right = x + S < Width, below = y + S < Height;
+            if (b.First) {
+                Fill(x, y, x + S, y + S, sampler.Sample(block, blockDir));
+                samples++;
+            }
+            if (right) {
+                Fill(x + S, y, x + R, y + S, sampler.Sample(block + b.ColS, blockDir + b.DColS));
+                samples++;
+            }
+            if (below) {
+                Fill(x, y + S, x + S, y + R, sampler.Sample(block + b.RowS, blockDir + b.DRowS));
+                samples++;
+            }
+            if (right && below) {
+                Fill(x + S, y + S, x + R, y + R,
+                     sampler.Sample(block + b.ColS + b.RowS, blockDir + b.DColS + b.DRowS));
+                samples++;
+            }
+            block = block + b.ColR;
+            blockDir = blockDir + b.DColR;
+        }
+        gate.RowDone(samples);
     }
 
     // Coarse blocks first: passes with block sizes 32, 16, 8, 4, 2 sample the
-    // block corners that no earlier pass sampled and fill their squares.
+    // block corners that no earlier pass sampled and fill their squares. A
+    // pass ends when every worker has finished it.
     bool Refine(bool overSample) {
         Point colR = PointTimes32(Steps.Column), rowR = PointTimes32(Steps.Row);
         FloatPoint dColR = PointTimes32(Steps.DirColumn), dRowR = PointTimes32(Steps.DirRow);
         bool first = true;
         for (int R = 32; R >= 2; R /= 2) {
-            int S = R / 2;
-            Point colS = PointHalf(colR), rowS = PointHalf(rowR);
-            FloatPoint dColS = PointHalf(dColR), dRowS = PointHalf(dRowR);
-            Point rowOrigin = Steps.Origin;
-            FloatPoint rowDir = Steps.Dir;
-            for (int y = 0; y < Height; y += R) {
-                Point block = rowOrigin;
-                FloatPoint blockDir = rowDir;
-                for (int x = 0; x < Width; x += R) {
-                    bool right = x + S < Width, below = y + S < Height;
-                    if (first) {
-                        Fill(x, y, x + S, y + S, PixelSampler.Sample(block, blockDir));
-                        Progress->Samples += 1;
-                    }
-                    if (right) {
-                        Fill(x + S, y, x + R, y + S,
-                             PixelSampler.Sample(block + colS, blockDir + dColS));
-                        Progress->Samples += 1;
-                    }
-                    if (below) {
-                        Fill(x, y + S, x + S, y + R,
-                             PixelSampler.Sample(block + rowS, blockDir + dRowS));
-                        Progress->Samples += 1;
-                    }
-                    if (right && below) {
-                        Fill(x + S, y + S, x + R, y + R,
-                             PixelSampler.Sample(block + colS + rowS, blockDir + dColS + dRowS));
-                        Progress->Samples += 1;
-                    }
-                    if (!ProgressCheck(Progress, Dc, TargetView)) return false;
-                    block = block + colR;
-                    blockDir = blockDir + dColR;
-                }
-                rowOrigin = rowOrigin + rowR;
-                rowDir = rowDir + dRowR;
-            }
+            BlockPass b = {R,
+                           R / 2,
+                           first,
+                           colR,
+                           rowR,
+                           PointHalf(colR),
+                           PointHalf(rowR),
+                           dColR,
+                           dRowR,
+                           PointHalf(dColR),
+                           PointHalf(dRowR)};
+            int rows = (Height + R - 1) / R;
+            if (!Pass(rows, [&](int worker, int row, PassGate &gate) {
+                    RefineBlockRow(Samplers[worker], b, row, gate);
+                }))
+                return false;
             first = false;
             if (!ProgressPassEnd(Progress, Dc, TargetView)) return false;
-            colR = colS;
-            rowR = rowS;
-            dColR = dColS;
-            dRowR = dRowS;
+            colR = b.ColS;
+            rowR = b.RowS;
+            dColR = b.DColS;
+            dRowR = b.DRowS;
         }
         if (!overSample) return true;
         // Three more samples a pixel, averaged with the corner sample the
         // passes left in the image.
         PixelSteps<Point> pixel = {colR, rowR, dColR, dRowR};
         PixelSteps<Point> half = StepsHalved(pixel);
-        return EachPixel(pixel, 3,
-                         [this, &half](BYTE *p, const Point &origin, const FloatPoint &dir) {
-                             int sum[3] = {p[0], p[1], p[2]};
-                             SubSamplesAverage(p, sum, origin, dir, half);
-                         });
+        return EachPixel(
+            pixel, 3,
+            [this, &half](Sampler &sampler, BYTE *p, const Point &origin, const FloatPoint &dir) {
+                int sum[3] = {p[0], p[1], p[2]};
+                SubSamplesAverage(sampler, p, sum, origin, dir, half);
+            });
     }
 
-    Sampler &PixelSampler;
+    Sampler *Samplers;
+    int Threads;
     LoopSteps<Point> Steps;
     const int *Gamma;
     HDC Dc;
     View *TargetView;
     RenderProgress *Progress;
+    PassWatch Watch;
+    int64_t OrderBase = 0;
     int Width, Height;
     BYTE *Bits;
     int64_t Stride;

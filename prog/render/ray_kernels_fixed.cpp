@@ -1,6 +1,5 @@
 #include "render/ray_kernels_fixed.h"
 
-#include "core/error_box.h"
 #include "render/fixed_axis_walk.h"
 #include "render/ray_tail_fixed.h"
 #include "render/trilinear_walk_fixed.h"
@@ -8,7 +7,7 @@
 void KernelCheckReport(FixedRenderContext *context, const char *message) {
     if (context->CheckReported) return;
     context->CheckReported = 1;
-    ErrorBox(message, "Error");
+    context->CheckMessage = message;
 }
 
 namespace {

@@ -10,6 +10,19 @@
 
 struct View;
 struct Volume;
+struct ShadeCacheFixed;
+struct ShadeCacheFloat;
+
+// The wall edges of one ray direction (SetupWallEdges): bit 0x1/0x2 of
+// FacingMask the low or high x wall that the direction reaches, 0x4/0x8 y,
+// 0x10/0x20 z; the factors F(x,y), F(x,z), F(y,x), F(y,z), F(z,x), F(z,y),
+// a distance in voxels along the second axis on the wall across the first,
+// to half-pixels. Rewritten per ray in perspective, so each worker has its own.
+struct WallEdges {
+    uint32_t FacingMask;
+    float Factors[6];
+    int32_t FactorsFixed[6];
+};
 
 // The seven pre-integrated colour and opacity tables, index = value x 4.
 enum PreintegratedTableIndex {
@@ -59,8 +72,14 @@ struct FixedRenderContext {
     const uint32_t *VoxelMask;
     int32_t BlocksX, BlocksY, BlocksZ;
     int32_t GradMethod;
-    // An internal check of a kernel has been reported during this render.
+    // An internal check of a kernel has fired during this render; its
+    // message waits for the driver, which shows it once the workers are done.
     int32_t CheckReported;
+    const char *CheckMessage;
+
+    // Each worker's own: written while its rays are cast.
+    ShadeCacheFixed *Shades;  // none shades without a cache
+    WallEdges Walls;
 };
 
 struct FloatRenderContext {
@@ -100,6 +119,10 @@ struct FloatRenderContext {
     int32_t BlocksX, BlocksY, BlocksZ;
     int32_t GradMethod;
     int32_t CheckReported;
+    const char *CheckMessage;
+
+    ShadeCacheFloat *Shades;
+    WallEdges Walls;
 };
 
 // A ray kernel: (ray, context, secondary flag, recursion depth) -> colour

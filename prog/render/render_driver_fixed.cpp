@@ -68,6 +68,7 @@ struct FixedForm {
     using Ray = FixedRay;
     using Kernel = FixedRayKernel;
     using Point = FixPoint;
+    using ShadeCache = ShadeCacheFixed;
     struct Casting {
         FixedRayKernel Kernel;
     };

@@ -67,6 +67,7 @@ struct FloatForm {
     using Ray = FloatRay;
     using Kernel = FloatRayKernel;
     using Point = FloatPoint;
+    using ShadeCache = ShadeCacheFloat;
     struct Casting {
         FloatRayKernel Kernel;
         bool NeedsLists;

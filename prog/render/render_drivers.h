@@ -29,7 +29,7 @@ FixedRayKernel FixedKernelFor(uint32_t flags);
 
 // Per-direction wall set-up: facing mask and edge factors for a ray of this
 // direction. Wall tracing installs it; none leaves the walls without it.
-typedef void (*WallEdgeSetupFunction)(const float dir[3], const float invDir[3],
+typedef void (*WallEdgeSetupFunction)(WallEdges *edges, const float dir[3], const float invDir[3],
                                       float pixelsPerUnit, const float scale[3],
                                       const float inverse[4][4]);
 extern WallEdgeSetupFunction WallEdgeSetup;

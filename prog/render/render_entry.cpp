@@ -3,11 +3,13 @@
 #include <chrono>
 #include <vector>
 
+#include "core/error_box.h"
 #include "core/seams.h"
 #include "imaging/pixmap_buffer.h"
 #include "render/accel_arrays.h"
 #include "render/render_drivers.h"
 #include "render/shading.h"
+#include "scene/volume_list.h"
 #include "view.h"
 #include "volume.h"
 
@@ -68,6 +70,23 @@ void RestorePlanes(View *view, const SectionPlane *planes, const std::vector<Rai
         if (r.Index < view->SectionPlaneCount) view->SectionPlanes[r.Index].Offset = r.Offset;
 }
 
+// Every voxel a kernel reads lies inside the crop box or in the guard
+// bytes around the volume: a crop box outside the volume (or kept from a
+// larger volume the view showed before) would read out of bounds.
+bool CropBoxInsideVolume(const View *view) {
+    const Volume *v = view->Volume;
+    const int32_t n[3] = {v->Nx, v->Ny, v->Nz};
+    for (int i = 0; i < 3; i++)
+        if (view->CropMin[i] < 0 || view->CropMin[i] > view->CropMax[i] ||
+            view->CropMax[i] > n[i] - 1)
+            return false;
+    return true;
+}
+
+// The voxels must be the volume's own allocation, whose guard bytes the
+// walks read past the volume's faces.
+bool VoxelsGuarded(const Volume *v) { return v->VoxelGuard >= VolumeGuardBytes(v->Nx, v->Ny); }
+
 bool PixmapFitsImage(const View *view) {
     const Pixmap *p = view->Pixmap;
     return p && p->Image && p->Width == view->ImageWidth && p->Height == view->ImageHeight;
@@ -88,11 +107,48 @@ RenderSeams RenderSeamsDefault() {
 
 RenderSeams RenderCalls = RenderSeamsDefault();
 
-int RenderView(HDC dc, View *view) {
+int RenderThreads = 0;
+
+namespace {
+
+// Set for the time of one RenderViewThreads call: renders run on the
+// user-interface thread, one at a time.
+int threadsOfThisRender = -1;
+
+int RenderOnce(HDC dc, View *view);
+
+}  // namespace
+
+int RenderThreadsOfThisRender() {
+    return threadsOfThisRender >= 0 ? threadsOfThisRender : RenderThreads;
+}
+
+int RenderView(HDC dc, View *view) { return RenderViewThreads(dc, view, RenderThreads); }
+
+int RenderViewThreads(HDC dc, View *view, int threads) {
+    int outer = threadsOfThisRender;
+    threadsOfThisRender = threads < 0 ? 0 : threads;
+    int result = RenderOnce(dc, view);
+    threadsOfThisRender = outer;
+    return result;
+}
+
+namespace {
+
+int RenderOnce(HDC dc, View *view) {
     // The drivers write ImageWidth x ImageHeight pixels into the Pixmap, so
     // the two must agree.
     if (!view || !view->Volume || !view->Volume->Voxels || !PixmapFitsImage(view))
         return RenderFailed;
+    if (!CropBoxInsideVolume(view)) {
+        ErrorBox("The crop box lies outside the volume.", "Error");
+        return RenderFailed;
+    }
+    if (!VoxelsGuarded(view->Volume)) {
+        ErrorBox("Couldn't render: the volume's data lacks the room the renderer reads around it.",
+                 "Error");
+        return RenderFailed;
+    }
     DiscardCachesOfOtherVolume(view);
 
     uint32_t savedModes = view->RenderModes;
@@ -123,6 +179,8 @@ int RenderView(HDC dc, View *view) {
     RestorePlanes(view, planes, raised);
     return result;
 }
+
+}  // namespace
 
 void RenderRefreshView(HDC dc, View *view) {
     if (view->Pixmap) PixmapPaletteReset(&view->Pixmap->Palette);

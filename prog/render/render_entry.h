@@ -31,8 +31,18 @@ RenderSeams RenderSeamsDefault();
 // nothing is left), and the drivers take it as it stands.
 uint32_t ShownRenderModes(const View *view);
 
-// Renders the view into its Pixmap: RenderDone, RenderStopped or RenderFailed.
+// Worker threads of RenderView: 0 every hardware thread, else that many.
+// The settings file's Threads key sets it.
+extern int RenderThreads;
+
+// Renders the view into its Pixmap with RenderThreads workers: RenderDone,
+// RenderStopped or RenderFailed. The image is the same at every thread count.
 int RenderView(HDC dc, View *view);
+// The same with `threads` workers (0: every hardware thread).
+int RenderViewThreads(HDC dc, View *view, int threads);
+// The worker count of the render under way, which the drivers cast with;
+// RenderThreads outside a render.
+int RenderThreadsOfThisRender();
 // Empties the octree of the Pixmap's palette when it is built, then paints
 // the view with the partial image.
 void RenderRefreshView(HDC dc, View *view);

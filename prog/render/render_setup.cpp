@@ -142,11 +142,14 @@ bool PollAnswer(HDC dc, View *view, const RenderProgress *p) {
 
 }  // namespace
 
-bool ProgressCheck(RenderProgress *p, HDC dc, View *view) {
-    if (p->Samples <= p->Mark) return true;
+BusyResult ProgressPollDue(RenderProgress *p, View *view) {
+    if (p->Samples <= p->Mark) return BusyContinue;
     p->Mark = static_cast<int64_t>(static_cast<float>(p->Mark) + p->Step);
+    // Workers may have run several steps ahead of the last look.
+    if (p->Mark < p->Samples)
+        p->Mark = static_cast<int64_t>(static_cast<float>(p->Samples) + p->Step);
     view->Pixmap->Stale = 1;
-    return PollAnswer(dc, view, p);
+    return RenderCalls.Poll(static_cast<float>(p->Samples) * p->Share);
 }
 
 bool ProgressPassEnd(RenderProgress *p, HDC dc, View *view) {

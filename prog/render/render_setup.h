@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "core/busy.h"
 #include "platform/win_types.h"
 
 struct View;
@@ -43,8 +44,10 @@ struct RenderProgress {
 };
 
 void ProgressStart(RenderProgress *p, const View *view, bool overSample);
-// The poll check after a pixel or block: false when the render must stop.
-bool ProgressCheck(RenderProgress *p, HDC dc, View *view);
+// The poll check on the thread that watches the workers, with p->Samples
+// the kernel calls made so far: BusyContinue while no poll is due, else
+// the poll's answer.
+BusyResult ProgressPollDue(RenderProgress *p, View *view);
 // The unconditional poll after a refinement pass.
 bool ProgressPassEnd(RenderProgress *p, HDC dc, View *view);
 

@@ -5,7 +5,6 @@
 
 #include "render/fixed_point.h"
 
-ShadeCacheEntry ShadeCache[kShadeCacheSize];
 int32_t RecipTable[1024];
 int32_t InvSqrtTable[65536];
 
@@ -59,8 +58,10 @@ void RecipTableEnsure() {
     recipBuilt = true;
 }
 
+void ShadeCacheClear(ShadeCacheFixed *cache) { std::memset(cache, 0xFF, sizeof *cache); }
+void ShadeCacheClear(ShadeCacheFloat *cache) { std::memset(cache, 0xFF, sizeof *cache); }
+
 void InitShadingTables() {
-    std::memset(ShadeCache, 0xFF, sizeof ShadeCache);
     RecipTableEnsure();
     if (!invSqrtBuilt) {
         InvSqrtTable[0] = 0;  // never read: a zero gradient returns Ambient first
@@ -86,84 +87,133 @@ void GradientFloat(int32_t address, float gradient[3], int x, int y, int z,
 
 namespace {
 
-// The squared length and the dot products are taken in 64 bits: at fine
-// voxel spacings the scaled gradient outgrows what 32 bits can square.
-int32_t DiffuseShadeWide(const int64_t g[3], const FixedRenderContext *context) {
+// The ray-independent part of a fixed-point shade. The squared length and
+// the dot products are taken in 64 bits: at fine voxel spacings the scaled
+// gradient outgrows what 32 bits can square.
+void GradientMemoFixed(const int64_t g[3], const FixedRenderContext *context, ShadeMemoFixed *m) {
+    for (int i = 0; i < 3; i++) m->Gradient[i] = static_cast<int32_t>(g[i]);
     int64_t n = g[0] * g[0] + g[1] * g[1] + g[2] * g[2];
-    if (n < 1) return context->Ambient;
-    int64_t r = n <= 0xFFFF ? InvSqrtTable[n]
-                            : static_cast<int64_t>(65536.0 / std::sqrt(static_cast<double>(n)));
+    m->Kind = GradientNormal;
+    m->InvLength = 0;
+    m->Light = 0;
+    m->Length = 0.0;
+    if (n < 1) {
+        m->Kind = GradientZero;
+        return;
+    }
     const int32_t *light = context->LightDir;
-    const int32_t *dir = context->Ray->DirFx;
     int64_t lightDot = g[0] * light[0] + g[1] * light[1] + g[2] * light[2];
-    int64_t viewDot = g[0] * dir[0] + g[1] * dir[1] + g[2] * dir[2];
-    int64_t e = (r * lightDot) >> 16;
-    int64_t view = (r * viewDot) >> 16;
     // A squared length beyond 32 bits (fine voxel spacings) leaves no bits
     // for the 16.16 reciprocal; the cosines are then taken directly.
     if (n > INT32_MAX) {
-        double length = std::sqrt(static_cast<double>(n));
-        e = static_cast<int64_t>(static_cast<double>(lightDot) / length);
-        view = static_cast<int64_t>(static_cast<double>(viewDot) / length);
+        m->Kind = GradientWide;
+        m->Length = std::sqrt(static_cast<double>(n));
+        m->Light = static_cast<int32_t>(static_cast<double>(lightDot) / m->Length);
+        return;
     }
-    // The back side of a surface is lit as its front.
+    int64_t r = n <= 0xFFFF ? InvSqrtTable[n]
+                            : static_cast<int64_t>(65536.0 / std::sqrt(static_cast<double>(n)));
+    m->InvLength = static_cast<int32_t>(r);
+    m->Light = static_cast<int32_t>((r * lightDot) >> 16);
+}
+
+// The shade for the driver's ray: the back side of a surface is lit as its
+// front, and the ambient share is the floor.
+int32_t ShadeFromMemoFixed(const ShadeMemoFixed &m, const FixedRenderContext *context) {
+    if (m.Kind == GradientZero) return context->Ambient;
+    const int32_t *dir = context->Ray->DirFx;
+    int64_t viewDot = static_cast<int64_t>(m.Gradient[0]) * dir[0] +
+                      static_cast<int64_t>(m.Gradient[1]) * dir[1] +
+                      static_cast<int64_t>(m.Gradient[2]) * dir[2];
+    int64_t view = m.Kind == GradientWide
+                       ? static_cast<int64_t>(static_cast<double>(viewDot) / m.Length)
+                       : (static_cast<int64_t>(m.InvLength) * viewDot) >> 16;
+    int64_t e = m.Light;
     if (view > 4096) e = -e;
     if (e < context->Ambient) e = context->Ambient;
     if (e > 0xFFFF) e = 0xFFFF;
     return static_cast<int32_t>(e);
 }
 
-}  // namespace
-
-int32_t DiffuseShadeFixed(const int32_t gradient[3], const FixedRenderContext *context) {
-    const int64_t g[3] = {gradient[0], gradient[1], gradient[2]};
-    return DiffuseShadeWide(g, context);
-}
-
-float DiffuseShadeFloat(const float gradient[3], const FloatRenderContext *context) {
-    const float *g = gradient;
+void GradientMemoFloat(const float g[3], const FloatRenderContext *context, ShadeMemoFloat *m) {
+    for (int i = 0; i < 3; i++) m->Gradient[i] = g[i];
     float n = g[0] * g[0] + g[1] * g[1] + g[2] * g[2];
-    if (n < 1e-7f) return context->Ambient;
+    m->Kind = GradientNormal;
+    m->InvLength = 0.0f;
+    m->Light = 0.0f;
+    if (n < 1e-7f) {
+        m->Kind = GradientZero;
+        return;
+    }
     float r = 1.0f / std::sqrt(n);
     const float *light = context->LightDir;
+    m->InvLength = r;
+    m->Light = r * (g[0] * light[0] + g[1] * light[1] + g[2] * light[2]);
+}
+
+float ShadeFromMemoFloat(const ShadeMemoFloat &m, const FloatRenderContext *context) {
+    if (m.Kind == GradientZero) return context->Ambient;
+    const float *g = m.Gradient;
     const float *dir = context->Ray->Dir;
-    float e = r * (g[0] * light[0] + g[1] * light[1] + g[2] * light[2]);
-    if (r * (g[0] * dir[0] + g[1] * dir[1] + g[2] * dir[2]) > 0.0625f) e = -e;
+    float e = m.Light;
+    if (m.InvLength * (g[0] * dir[0] + g[1] * dir[1] + g[2] * dir[2]) > 0.0625f) e = -e;
     if (e < context->Ambient) e = context->Ambient;
     if (e > 1.0f) e = 1.0f;
     return e;
 }
 
-int32_t ShadeVoxelFixed(int32_t address, const FixedRenderContext *context, int x, int y, int z,
-                        int depth) {
-    ShadeCacheEntry &entry = ShadeCache[ShadeCacheSlot(address)];
-    if (entry.Address == static_cast<uint32_t>(address) &&
-        entry.Depth == static_cast<uint16_t>(depth))
-        return entry.Shade;
+template <typename Memo> bool MemoHolds(const Memo &m, int32_t address, int depth) {
+    return m.Address == static_cast<uint32_t>(address) && m.Depth == static_cast<uint16_t>(depth);
+}
+
+void ScaledGradientFixed(int32_t address, int x, int y, int z, const FixedRenderContext *context,
+                         int64_t scaled[3]) {
     int32_t g[3];
     GradientFixed(address, g, x, y, z, context);
-    int64_t scaled[3];
     for (int i = 0; i < 3; i++)
         scaled[i] = (static_cast<int64_t>(g[i]) * context->InvSpacing[i]) >> 16;
-    int32_t shade = DiffuseShadeWide(scaled, context);
-    entry.Address = static_cast<uint32_t>(address);
-    entry.Depth = static_cast<uint16_t>(depth);
-    entry.Shade = static_cast<uint16_t>(shade);
-    return shade;
+}
+
+}  // namespace
+
+int32_t DiffuseShadeFixed(const int32_t gradient[3], const FixedRenderContext *context) {
+    const int64_t g[3] = {gradient[0], gradient[1], gradient[2]};
+    ShadeMemoFixed m;
+    GradientMemoFixed(g, context, &m);
+    return ShadeFromMemoFixed(m, context);
+}
+
+float DiffuseShadeFloat(const float gradient[3], const FloatRenderContext *context) {
+    ShadeMemoFloat m;
+    GradientMemoFloat(gradient, context, &m);
+    return ShadeFromMemoFloat(m, context);
+}
+
+int32_t ShadeVoxelFixed(int32_t address, const FixedRenderContext *context, int x, int y, int z,
+                        int depth) {
+    ShadeMemoFixed own;
+    ShadeMemoFixed *m = context->Shades ? &context->Shades->Entries[ShadeCacheSlot(address)] : &own;
+    if (!context->Shades || !MemoHolds(*m, address, depth)) {
+        int64_t scaled[3];
+        ScaledGradientFixed(address, x, y, z, context, scaled);
+        GradientMemoFixed(scaled, context, m);
+        m->Address = static_cast<uint32_t>(address);
+        m->Depth = static_cast<uint16_t>(depth);
+    }
+    return ShadeFromMemoFixed(*m, context);
 }
 
 float ShadeVoxelFloat(int32_t address, const FloatRenderContext *context, int x, int y, int z,
                       int depth) {
-    ShadeCacheEntry &entry = ShadeCache[ShadeCacheSlot(address)];
-    if (entry.Address == static_cast<uint32_t>(address) &&
-        entry.Depth == static_cast<uint16_t>(depth))
-        return entry.Shade * (1.0f / 65536.0f);
-    float g[3];
-    GradientFloat(address, g, x, y, z, context);
-    for (int i = 0; i < 3; i++) g[i] *= context->InvSpacing[i];
-    float shade = DiffuseShadeFloat(g, context);
-    entry.Address = static_cast<uint32_t>(address);
-    entry.Depth = static_cast<uint16_t>(depth);
-    entry.Shade = static_cast<uint16_t>(FloatToInt32Sat(shade * 65535.99f) & 0xFFFF);
-    return shade;
+    ShadeMemoFloat own;
+    ShadeMemoFloat *m = context->Shades ? &context->Shades->Entries[ShadeCacheSlot(address)] : &own;
+    if (!context->Shades || !MemoHolds(*m, address, depth)) {
+        float g[3];
+        GradientFloat(address, g, x, y, z, context);
+        for (int i = 0; i < 3; i++) g[i] *= context->InvSpacing[i];
+        GradientMemoFloat(g, context, m);
+        m->Address = static_cast<uint32_t>(address);
+        m->Depth = static_cast<uint16_t>(depth);
+    }
+    return ShadeFromMemoFloat(*m, context);
 }

@@ -8,20 +8,51 @@
 
 #include "render/render_context.h"
 
-struct ShadeCacheEntry {
-    uint32_t Address;  // voxel index x + Nx (y + Ny z)
-    uint16_t Depth;    // recursion depth of the ray that computed it
-    uint16_t Shade;    // 16-bit fraction, 0xFFFF is about 1.0
+constexpr int kShadeCacheSize = 4096;
+
+// A shade cache remembers what a voxel's shade needs that does not depend on
+// the ray: the scaled gradient, its reciprocal length and its cosine against
+// the light. The two-sided choice, which reads the driver's ray direction,
+// is made anew on every lookup, so a hit returns exactly what a miss would
+// and an image does not depend on the order its rays are cast in. One cache
+// a worker (it is written on every miss); none computes every shade.
+enum ShadeGradientKind : uint16_t { GradientNormal, GradientZero, GradientWide };
+
+struct ShadeMemoFixed {
+    uint32_t Address;     // voxel index x + Nx (y + Ny z); all ones: empty
+    uint16_t Depth;       // recursion depth of the ray that computed it
+    uint16_t Kind;        // ShadeGradientKind
+    int32_t Light;        // cosine against the light, 16.16, before the two-sided choice
+    int32_t InvLength;    // 1 / |gradient| in 16.16
+    int32_t Gradient[3];  // scaled by InvSpacing; fits 32 bits since InvSpacing does
+    double Length;        // |gradient| for a squared length beyond 32 bits
 };
 
-constexpr int kShadeCacheSize = 4096;
-extern ShadeCacheEntry ShadeCache[kShadeCacheSize];
+struct ShadeMemoFloat {
+    uint32_t Address;
+    uint16_t Depth;
+    uint16_t Kind;
+    float Light;
+    float InvLength;
+    float Gradient[3];
+};
+
+struct ShadeCacheFixed {
+    ShadeMemoFixed Entries[kShadeCacheSize];
+};
+struct ShadeCacheFloat {
+    ShadeMemoFloat Entries[kShadeCacheSize];
+};
+// Empties a cache, as at the start of every lit render.
+void ShadeCacheClear(ShadeCacheFixed *cache);
+void ShadeCacheClear(ShadeCacheFloat *cache);
 // 4 / i in 16.16: the reciprocal of a difference of quarter indices.
 extern int32_t RecipTable[1024];
 // 1 / sqrt(i) in 16.16.
 extern int32_t InvSqrtTable[65536];
 
-// Clears the shade cache; builds the two tables at the first call.
+// Builds the two tables at the first call; each render's workers clear
+// their own shade caches.
 void InitShadingTables();
 // Builds RecipTable if no render has built it yet.
 void RecipTableEnsure();
@@ -37,6 +68,7 @@ void GradientFloat(int32_t address, float gradient[3], int x, int y, int z,
 int32_t DiffuseShadeFixed(const int32_t gradient[3], const FixedRenderContext *context);
 float DiffuseShadeFloat(const float gradient[3], const FloatRenderContext *context);
 
+// Through the context's shade cache when it has one.
 int32_t ShadeVoxelFixed(int32_t address, const FixedRenderContext *context, int x, int y, int z,
                         int depth);
 float ShadeVoxelFloat(int32_t address, const FloatRenderContext *context, int x, int y, int z,

@@ -57,6 +57,32 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
         for (int i = 0; i < 8; i++) out[i] = p[CornerOffset[i]];
     }
 
+    // The step into the next cell along `axis`: the exit face's four corners
+    // become the entry face's, and only the four beyond are read.
+    void ShiftCorners(int axis) {
+        const uint8_t *p = Context->Voxels + Address;
+        int32_t(*k)[2][2] = Corners;
+        if (axis == 0) {
+            for (int y = 0; y < 2; y++)
+                for (int z = 0; z < 2; z++) {
+                    k[0][y][z] = k[1][y][z];
+                    k[1][y][z] = p[CornerOffset[4 + y * 2 + z]];
+                }
+        } else if (axis == 1) {
+            for (int x = 0; x < 2; x++)
+                for (int z = 0; z < 2; z++) {
+                    k[x][0][z] = k[x][1][z];
+                    k[x][1][z] = p[CornerOffset[x * 4 + 2 + z]];
+                }
+        } else {
+            for (int x = 0; x < 2; x++)
+                for (int y = 0; y < 2; y++) {
+                    k[x][y][0] = k[x][y][1];
+                    k[x][y][1] = p[CornerOffset[x * 4 + y * 2 + 1]];
+                }
+        }
+    }
+
     // The walk is bound by memory latency: the rows of the cells some way
     // ahead along the ray are fetched while this one is composited.
     void PrefetchAhead() const {
@@ -232,7 +258,7 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
             ValueStale = ShadeStale = true;
             return JumpBlocks();
         }
-        ReadCorners();
+        ShiftCorners(i);
         PrefetchAhead();
         if (!ValueStale) QuarterIn = QuarterOut;
         if (!ShadeStale) ShadeIn = ShadeOut;

@@ -5,10 +5,6 @@
 
 #include "render/fixed_point.h"
 
-uint32_t WallFacingMask = 0;
-float WallEdgeFactors[6] = {};
-int32_t WallEdgeFactorsFixed[6] = {};
-
 namespace {
 
 // Index of F(i, j), j != i, in the order (x,y), (x,z), (y,x), (y,z), (z,x), (z,y).
@@ -33,8 +29,8 @@ template <typename T> T HoldOnFarWall(T h, bool negative, T low, T high) {
 
 }  // namespace
 
-void SetupWallEdges(const float dir[3], const float invDir[3], float pixelsPerUnit,
-                    const float scale[3], const float m[4][4]) {
+void SetupWallEdges(WallEdges *edges, const float dir[3], const float invDir[3],
+                    float pixelsPerUnit, const float scale[3], const float m[4][4]) {
     float half = 0.5f * pixelsPerUnit;
     for (int i = 0; i < 3; i++)
         for (int j = 0; j < 3; j++) {
@@ -46,11 +42,11 @@ void SetupWallEdges(const float dir[3], const float invDir[3], float pixelsPerUn
             // A zero length (an edge seen end-on) leaves that edge unblended.
             float f = length > 0.0f ? half / length : 0.0f;
             if (!std::isfinite(f)) f = 0.0f;
-            WallEdgeFactors[EdgeIndex(i, j)] = f;
-            WallEdgeFactorsFixed[EdgeIndex(i, j)] =
+            edges->Factors[EdgeIndex(i, j)] = f;
+            edges->FactorsFixed[EdgeIndex(i, j)] =
                 FloatToInt32Sat(static_cast<double>(f) * 65536.0);
         }
-    WallFacingMask = WallBit(0, dir[0] < 0) | WallBit(1, dir[1] < 0) | WallBit(2, dir[2] < 0);
+    edges->FacingMask = WallBit(0, dir[0] < 0) | WallBit(1, dir[1] < 0) | WallBit(2, dir[2] < 0);
 }
 
 int TraceWallFixed(int32_t *tHit, FixedRenderContext *c, const FixedRay *ray, int32_t *shadeOut,
@@ -93,13 +89,13 @@ int TraceWallFixed(int32_t *tHit, FixedRenderContext *c, const FixedRay *ray, in
     reflected->InvDirFx[i] = FixNeg(reflected->InvDirFx[i]);
     reflected->TPerVoxelFx[i] = FixNeg(reflected->TPerVoxelFx[i]);
     reflected->AdvanceFx[i] = FixNeg(reflected->AdvanceFx[i]);
-    int result = (WallFacingMask & WallBit(i, negative)) ? 3 : 1;
+    int result = (c->Walls.FacingMask & WallBit(i, negative)) ? 3 : 1;
 
     int32_t dist[3] = {};
     for (int j : {j1, j2})
         dist[j] = ray->DirFx[j] > 0 ? FixSub(c->WallHigh[j], h[j]) : FixSub(h[j], c->WallLow[j]);
-    int32_t o = FixMul(WallEdgeFactorsFixed[EdgeIndex(i, j1)], dist[j1]);
-    int32_t v = FixMul(WallEdgeFactorsFixed[EdgeIndex(i, j2)], dist[j2]);
+    int32_t o = FixMul(c->Walls.FactorsFixed[EdgeIndex(i, j1)], dist[j1]);
+    int32_t v = FixMul(c->Walls.FactorsFixed[EdgeIndex(i, j2)], dist[j2]);
     int32_t b = 0;
     int neighbourAxis = -1;
     if (o < 0x8000 && v > o) {
@@ -171,12 +167,12 @@ int TraceWallFloat(float *tHit, FloatRenderContext *c, const FloatRay *ray, floa
     reflected->InvDir[i] = -reflected->InvDir[i];
     reflected->TPerVoxel[i] = -reflected->TPerVoxel[i];
     reflected->Advance[i] = -reflected->Advance[i];
-    int result = (WallFacingMask & WallBit(i, negative)) ? 3 : 1;
+    int result = (c->Walls.FacingMask & WallBit(i, negative)) ? 3 : 1;
 
     float dist[3] = {};
     for (int j : {j1, j2}) dist[j] = ray->Dir[j] > 0 ? c->WallHigh[j] - h[j] : h[j] - c->WallLow[j];
-    float o = WallEdgeFactors[EdgeIndex(i, j1)] * dist[j1];
-    float v = WallEdgeFactors[EdgeIndex(i, j2)] * dist[j2];
+    float o = c->Walls.Factors[EdgeIndex(i, j1)] * dist[j1];
+    float v = c->Walls.Factors[EdgeIndex(i, j2)] * dist[j2];
     float b = 0.0f;
     int neighbourAxis = -1;
     if (o < 0.5f && v > o) {

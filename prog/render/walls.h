@@ -8,16 +8,9 @@
 
 #include "render/render_context.h"
 
-// Of the ray direction last given to SetupWallEdges: bit 0x1/0x2 the low or
-// high x wall that the direction reaches, 0x4/0x8 y, 0x10/0x20 z.
-extern uint32_t WallFacingMask;
-// F(x,y), F(x,z), F(y,x), F(y,z), F(z,x), F(z,y): a distance in voxels along
-// the second axis on the wall across the first, to half-pixels.
-extern float WallEdgeFactors[6];
-extern int32_t WallEdgeFactorsFixed[6];
-
-void SetupWallEdges(const float dir[3], const float invDir[3], float pixelsPerUnit,
-                    const float scale[3], const float inverse[4][4]);
+// The facing mask and edge factors of a ray of this direction.
+void SetupWallEdges(WallEdges *edges, const float dir[3], const float invDir[3],
+                    float pixelsPerUnit, const float scale[3], const float inverse[4][4]);
 
 // 0 no wall, 1 a wall on the viewer's side (not shown), 3 a shown wall; with
 // 1 and 3 the hit parameter, the light factor and the reflected ray are set.

@@ -70,6 +70,25 @@ int64_t VolumeVoxelCount(int64_t nx, int64_t ny, int64_t nz) {
     return total;
 }
 
+void *(*VolumeVoxelsMalloc)(size_t bytes) = std::malloc;
+
+int64_t VolumeGuardBytes(int64_t nx, int64_t ny) { return 3 * (nx * ny + nx + 1); }
+
+unsigned char *VolumeVoxelsAllocate(Volume *v) {
+    int64_t count = VolumeVoxelCount(v->Nx, v->Ny, v->Nz);
+    if (count == 0) return nullptr;
+    int64_t guard = VolumeGuardBytes(v->Nx, v->Ny);
+    uint64_t bytes = static_cast<uint64_t>(count) + 2 * static_cast<uint64_t>(guard);
+    if (bytes > SIZE_MAX) return nullptr;
+    auto *block = static_cast<unsigned char *>(VolumeVoxelsMalloc(static_cast<size_t>(bytes)));
+    if (!block) return nullptr;
+    std::memset(block, 0, static_cast<size_t>(guard));
+    std::memset(block + guard + count, 0, static_cast<size_t>(guard));
+    v->Voxels = block + guard;
+    v->VoxelGuard = guard;
+    return v->Voxels;
+}
+
 Volume *VolumeAlloc() {
     Volume *v = new (std::nothrow) Volume();
     if (!v) {
@@ -96,22 +115,16 @@ Volume *VolumeAlloc() {
 }
 
 Volume *VolumeCreate(int nx, int ny, int nz, const char *path) {
-    int64_t count = VolumeVoxelCount(nx, ny, nz);
-    unsigned char *voxels =
-        count ? static_cast<unsigned char *>(std::malloc(static_cast<size_t>(count))) : nullptr;
-    if (!voxels) {
-        ErrorBox("Volume data allocation failed.", nullptr);
-        return nullptr;
-    }
     Volume *v = VolumeAlloc();
-    if (!v) {
-        std::free(voxels);
-        return nullptr;
-    }
+    if (!v) return nullptr;
     v->Nx = nx;
     v->Ny = ny;
     v->Nz = nz;
-    v->Voxels = voxels;
+    if (!VolumeVoxelsAllocate(v)) {
+        VolumeFree(v);
+        ErrorBox("Volume data allocation failed.", nullptr);
+        return nullptr;
+    }
     v->AxisMax[0] = static_cast<float>(nx - 1);
     v->AxisMax[1] = static_cast<float>(ny - 1);
     v->AxisMax[2] = static_cast<float>(nz - 1);
@@ -132,7 +145,7 @@ void VolumeListAdd(Volume *v) {
 
 void VolumeFree(Volume *v) {
     if (!v) return;
-    std::free(v->Voxels);
+    if (v->Voxels) std::free(v->Voxels - v->VoxelGuard);
     std::free(v->Comment);
     std::free(v->Histogram);
     std::free(v->Name);

@@ -3,6 +3,7 @@
 #ifndef TESMAR_SCENE_VOLUME_LIST_H
 #define TESMAR_SCENE_VOLUME_LIST_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "volume.h"
@@ -15,6 +16,19 @@
 // the product exceeds VOLUME_MAX_VOXELS. Readers that allocate their own
 // voxels check their dimensions with it.
 int64_t VolumeVoxelCount(int64_t nx, int64_t ny, int64_t nz);
+
+// Zero bytes the renderer needs before voxel 0 and after the last voxel:
+// three voxels of reach on every axis (a cell corner one beyond the crop
+// box, its far neighbour, and that neighbour's gradient).
+int64_t VolumeGuardBytes(int64_t nx, int64_t ny);
+
+// The one allocation of a volume's voxels, for its Nx, Ny and Nz: an
+// uninitialised block of Nx*Ny*Nz bytes between zeroed guards, stored in
+// Voxels and VoxelGuard. None when the dimensions are refused or memory
+// is short; the caller shows its message.
+unsigned char *VolumeVoxelsAllocate(Volume *v);
+// The allocator behind it; tests put in one that fails.
+extern void *(*VolumeVoxelsMalloc)(size_t bytes);
 
 // The record and its 256-entry histogram with the values of a fresh volume
 // (dimensions -1, coordinates 0..1, data range 0..255, spacing and zoom 1).

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "core/c_locale_scope.h"
 #include "core/error_box.h"
 #include "core/view_settings.h"
 #include "dlgdefs.h"
@@ -15,7 +16,7 @@
 #include "platform/folders.h"
 #include "platform/menus.h"
 #include "platform/profile.h"
-#include "core/c_locale_scope.h"
+#include "render/render_entry.h"
 #include "scene/paths.h"
 #include "scene/print_options.h"
 #include "scene/remembered_dirs.h"
@@ -106,6 +107,9 @@ void SettingsRead() {
     BoxSetSolidMode(WireframePreview == 0 ? 1 : 0);
     ReadPrintOption("PrintTitle", PrintTitle);
     ReadPrintOption("PrintLegend", PrintLegend);
+    // Render workers: 0 (or no key) every hardware thread.
+    int threads = (int)GetPrivateProfileInt(SETTINGS_SECTION, "Threads", 0, SETTINGS_FILE);
+    RenderThreads = threads > 0 && threads <= 1024 ? threads : 0;
 }
 
 void MruRead() {

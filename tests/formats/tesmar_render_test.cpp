@@ -97,6 +97,7 @@ TEST(TesmarRender, RendersAndSavesByExtension) {
         {small, "--size 40 30 --repeat 3", "small.tif", 40, 30, 3},
         {small, "--repeat 2 --size 33 17", "odd.tga", 33, 17, 2},
         {small, "--size 24 20", "eight.gif", 24, 20, 1},
+        {small, "--threads 3 --size 40 30", "threads.bmp", 40, 30, 1},
     };
     if (imagefix::FileExists(sample))
         cases.push_back({sample, "--size 64 48", "sample.bmp", 64, 48, 1});
@@ -340,6 +341,7 @@ TEST(TesmarRender, FailuresExitWithTheMessage) {
         {"'" + volume + "' --size 0 10 -o x.bmp", "--size"},
         {"'" + volume + "' --repeat -1 -o x.bmp", "--repeat"},
         {"'" + volume + "' --dataset 0 -o x.bmp", "--dataset"},
+        {"'" + volume + "' --threads -2 -o x.bmp", "--threads"},
         {"'" + volume + "' --bogus -o x.bmp", "unknown option --bogus"},
     };
     for (const Case &c : cases) {

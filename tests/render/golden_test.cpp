@@ -288,7 +288,11 @@ protected:
     float SavedGamma = 2.0f;
 };
 
-std::vector<uint8_t> RenderCase(const GoldenCase &c) {
+// Renders on one worker, on three (rows split unevenly), and on every
+// hardware thread must give the same bytes.
+const int kThreadCounts[] = {1, 3, 0};
+
+std::vector<uint8_t> RenderCase(const GoldenCase &c, int threads = 1) {
     int nx = c.nx, ny = c.ny, nz = c.nz;
     Volume *volume =
         FixtureVolume(nx, ny, nz, [=](int x, int y, int z) { return Scene(x, y, z, nx, ny, nz); });
@@ -296,7 +300,7 @@ std::vector<uint8_t> RenderCase(const GoldenCase &c) {
     view->WallsActive = 0;
     TablesRamp(view);
     c.setup(view);
-    EXPECT_EQ(RenderView(nullptr, view), RenderDone);
+    EXPECT_EQ(RenderViewThreads(nullptr, view, threads), RenderDone);
     std::vector<uint8_t> bytes = FixtureImageBytes(view);
     FixtureViewFree(view);
     FixtureVolumeFree(volume);
@@ -316,9 +320,14 @@ TEST_P(GoldenTest, MatchesCheckedInImage) {
     ASSERT_TRUE(BmpRead(GoldenPath(c.name), &w, &h, &golden)) << GoldenPath(c.name);
     ASSERT_EQ(w, 64);
     ASSERT_EQ(h, 64);
-    size_t differing = 0;
-    for (size_t i = 0; i < bytes.size(); i++) differing += bytes[i] != golden[i];
-    EXPECT_EQ(differing, 0u) << c.name;
+    for (int threads : kThreadCounts) {
+        SCOPED_TRACE(testing::Message() << "threads " << threads);
+        if (threads != 1) bytes = RenderCase(c, threads);
+        ASSERT_EQ(bytes.size(), golden.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < bytes.size(); i++) differing += bytes[i] != golden[i];
+        EXPECT_EQ(differing, 0u) << c.name;
+    }
 }
 
 TEST_P(GoldenTest, SameBytesOnEveryRun) {

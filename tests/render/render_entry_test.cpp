@@ -310,6 +310,7 @@ TEST_F(DriverTest, ShowRepaintsOnceAndStopKeepsTheTime) {
 struct RecordingSampler {
     typedef FixPoint Point;
     std::vector<std::pair<int, int>> samples;
+    void Begin(int64_t) {}
     uint32_t Sample(const FixPoint &origin, const FloatPoint &) {
         samples.push_back({origin.Coords[0] >> 16, origin.Coords[1] >> 16});
         return 0x00FFFFFF;

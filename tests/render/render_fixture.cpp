@@ -156,8 +156,7 @@ void KernelBenchPrepare(KernelBench *bench, View *view) {
     if (!view->Volume->MinMax) BuildMinMaxArray(view);
     BuildEmptyArrayAndMask(view);
     bench->ray = FixedRay{};
-    bench->voxels.reset(new GuardedVoxels(view->Volume));
-    FixedRenderPrepare(&bench->context, view, bench->voxels->Start(), &bench->ray);
+    FixedRenderPrepare(&bench->context, view, view->Volume->Voxels, &bench->ray);
 }
 
 void KernelBenchAim(KernelBench *bench, const float origin[3], const float dir[3]) {
@@ -187,8 +186,7 @@ void FloatKernelBenchPrepare(FloatKernelBench *bench, View *view) {
     InitShadingTables();
     bench->ray = FloatRay{};
     bench->lists = false;
-    bench->voxels.reset(new GuardedVoxels(view->Volume));
-    FloatRenderPrepare(&bench->context, view, bench->voxels->Start(), &bench->ray);
+    FloatRenderPrepare(&bench->context, view, view->Volume->Voxels, &bench->ray);
     // A render reaches the driver with the modes RenderView pruned; the
     // cases set the word without that step.
     bench->context.Mode = ShownRenderModes(view);

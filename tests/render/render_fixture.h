@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "render/guarded_voxels.h"
 #include "render/render_context.h"
 #include "view.h"
 #include "volume.h"
@@ -37,7 +36,6 @@ std::vector<uint8_t> FixtureImageBytes(const View *view);
 // its acceleration arrays built first.
 struct KernelBench {
     View *view;
-    std::unique_ptr<GuardedVoxels> voxels;
     FixedRenderContext context;
     FixedRay ray;
 };
@@ -49,7 +47,6 @@ void KernelBenchAim(KernelBench *bench, const float origin[3], const float dir[3
 // float driver prepares them for the view's current transform.
 struct FloatKernelBench {
     View *view;
-    std::unique_ptr<GuardedVoxels> voxels;
     FloatRenderContext context;
     FloatRay ray;
     bool lists;

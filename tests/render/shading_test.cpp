@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "render/fixed_point.h"
 #include "render/shading.h"
@@ -87,6 +88,9 @@ TEST_F(ShadingTest, CropFacesUseOneSidedDifferencesEvenWithHighGradients) {
 
 TEST_F(ShadingTest, CacheKeysOnDepthAndIsClearedPerRender) {
     Make([](int, int, int z) { return 200 - 20 * z; });
+    std::unique_ptr<ShadeCacheFixed> cache(new ShadeCacheFixed);
+    ShadeCacheClear(cache.get());
+    bench.context.Shades = cache.get();
     int32_t first = Shade(4, 4, 4, 0);
     // A changed light with the stale entry still cached: depth 0 returns the
     // cached value, depth 1 computes anew.
@@ -94,8 +98,9 @@ TEST_F(ShadingTest, CacheKeysOnDepthAndIsClearedPerRender) {
     bench.context.LightDir[0] = 0x10000;
     EXPECT_EQ(Shade(4, 4, 4, 0), first);
     EXPECT_EQ(Shade(4, 4, 4, 1), bench.context.Ambient);
-    InitShadingTables();
+    ShadeCacheClear(cache.get());
     EXPECT_EQ(Shade(4, 4, 4, 0), bench.context.Ambient);
+    bench.context.Shades = nullptr;
 }
 
 // At fine spacings the scaled gradient's square no longer fits 32 bits; the

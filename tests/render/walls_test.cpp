@@ -102,8 +102,8 @@ TEST(Walls, TracersFindTheExitWall) {
     const float scale[3] = {1, 1, 1};
     for (const TraceCase &tc : kTraceCases) {
         FloatRay view = FloatAim(tc.origin, tc.viewDir);
-        SetupWallEdges(view.Dir, view.InvDir, 1.0f, scale, identity);
         FloatRenderContext fc = FloatWalls();
+        SetupWallEdges(&fc.Walls, view.Dir, view.InvDir, 1.0f, scale, identity);
         FloatRay ray = FloatAim(tc.origin, tc.dir);
         FloatRay reflected = {};
         float t = 0, shade = 0;
@@ -114,6 +114,7 @@ TEST(Walls, TracersFindTheExitWall) {
         }
 
         FixedRenderContext xc = FixedWalls();
+        xc.Walls = fc.Walls;
         FixedRay fray = FixedAim(ray);
         FixedRay freflected = {};
         int32_t ft = 0, fshade = 0;
@@ -152,8 +153,8 @@ TEST(Walls, EdgeBlendingWithinHalfAMeasure) {
         {"far from every edge", 3.2f, 0.8f},
     };
     for (const Case &tc : cases) {
-        for (float &f : WallEdgeFactors) f = 0.3f;
         FloatRenderContext c = FloatWalls();
+        for (float &f : c.Walls.Factors) f = 0.3f;
         const float o[3] = {tc.x, 4, 5}, d[3] = {0, 0, 1};
         FloatRay ray = FloatAim(o, d), reflected = {};
         float t = 0, shade = 0;
@@ -206,7 +207,7 @@ TEST(Walls, FloatRayThroughAnEdgeEndsOnAWall) {
             ray.Dir[k] = tc.dir[k];
         }
         SetupRayFloat(&c, &ray);
-        SetupWallEdges(ray.Dir, ray.InvDir, 1.0f, scale, identity);
+        SetupWallEdges(&c.Walls, ray.Dir, ray.InvDir, 1.0f, scale, identity);
         FloatRay reflected = {};
         float t = 0, shade = 0;
         int r = TraceWallFloat(&t, &c, &ray, &shade, &reflected);
@@ -257,7 +258,7 @@ TEST(Walls, FixedRayThroughAnEdgeEndsOnAWall) {
             c.WallLow[k] = FloatToFix(tc.low);
             c.WallHigh[k] = FloatToFix(tc.high);
         }
-        SetupWallEdges(tc.ray->Dir, tc.ray->InvDir, 1.0f, scale, identity);
+        SetupWallEdges(&c.Walls, tc.ray->Dir, tc.ray->InvDir, 1.0f, scale, identity);
         FixedRay reflected = {};
         int32_t t = 0, shade = 0;
         int r = TraceWallFixed(&t, &c, tc.ray, &shade, &reflected);
@@ -336,7 +337,7 @@ TEST(Walls, FloatWallStepShares) {
         // The facing walls and edge factors come from the view direction.
         const float identity[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
         const float scale[3] = {1, 1, 1};
-        SetupWallEdges(ray.Dir, ray.InvDir, 1.0f, scale, identity);
+        SetupWallEdges(&c.Walls, ray.Dir, ray.InvDir, 1.0f, scale, identity);
         float colour[3] = {0, 0, 0};
         KernelCalls = 0;
         ShadowValue = tc.shadow;

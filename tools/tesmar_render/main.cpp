@@ -51,7 +51,7 @@ int RenderAndSave(const RenderArgs &args, View *view) {
     if (!ViewResize(view, args.Width, args.Height)) return Fail("");
     for (int i = 0; i < args.Repeat; ++i) {
         const auto start = std::chrono::steady_clock::now();
-        const int result = RenderView(nullptr, view);
+        const int result = RenderViewThreads(nullptr, view, args.Threads);
         const auto stop = std::chrono::steady_clock::now();
         if (result == RenderFailed) return Fail("the render failed");
         if (result == RenderStopped) return Fail("the render was stopped");

@@ -12,6 +12,8 @@ namespace {
 const long kMaxSide = 16384;
 const long kMaxRepeat = 100000;
 const long kMaxDataset = INT_MAX;
+// Far more workers than any machine has threads.
+const long kMaxThreads = 1024;
 
 bool NumberParse(const char *text, long low, long high, int *out) {
     if (!text || !*text) return false;
@@ -27,7 +29,7 @@ bool NumberParse(const char *text, long low, long high, int *out) {
 
 const char *RenderArgsUsage() {
     return "usage: tesmar-render VOLUME [--dataset N] [--view VIEW.tvw] [--size W H] [--repeat N] "
-           "-o IMAGE";
+           "[--threads N] -o IMAGE";
 }
 
 bool RenderArgsParse(int argc, char **argv, RenderArgs *args, std::string *error) {
@@ -51,6 +53,13 @@ bool RenderArgsParse(int argc, char **argv, RenderArgs *args, std::string *error
         } else if (std::strcmp(a, "--repeat") == 0) {
             if (!hasNext || !NumberParse(argv[i + 1], 1, kMaxRepeat, &args->Repeat)) {
                 *error = "--repeat needs a count from 1 to " + std::to_string(kMaxRepeat);
+                return false;
+            }
+            ++i;
+        } else if (std::strcmp(a, "--threads") == 0) {
+            if (!hasNext || !NumberParse(argv[i + 1], 0, kMaxThreads, &args->Threads)) {
+                *error = "--threads needs a count from 0 (every hardware thread) to " +
+                         std::to_string(kMaxThreads);
                 return false;
             }
             ++i;

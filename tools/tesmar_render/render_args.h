@@ -1,6 +1,6 @@
 // The command line of tesmar-render:
 //   tesmar-render VOLUME [--dataset N] [--view VIEW.tvw] [--size W H] [--repeat N]
-//                 -o IMAGE
+//                 [--threads N] -o IMAGE
 #ifndef TESMAR_TOOLS_RENDER_ARGS_H
 #define TESMAR_TOOLS_RENDER_ARGS_H
 
@@ -13,6 +13,7 @@ struct RenderArgs {
     int Width = 256, Height = 256;
     int Repeat = 1;
     int Dataset = 1;  // of a file with several volumes, counted from 1
+    int Threads = 0;  // render workers; 0 every hardware thread
 };
 
 // Fills args; false with the reason in error when the line is not usable.

@@ -1,0 +1,118 @@
+#include "render/render_workers.h"
+
+#include <chrono>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// How long the watching thread sleeps between looks at the workers' count:
+// short against a row, long against a poll's own cost.
+constexpr std::chrono::milliseconds kWatchInterval(2);
+
+}  // namespace
+
+int RenderThreadsResolved(int requested) {
+    if (requested > 0) return requested;
+    unsigned n = std::thread::hardware_concurrency();
+    return n > 0 ? static_cast<int>(n) : 1;
+}
+
+bool PassGate::RowDone(int64_t samples) {
+    if (Inline) {
+        int64_t done = Samples.load(std::memory_order_relaxed) + samples;
+        Samples.store(done, std::memory_order_relaxed);
+        BusyResult answer = Watch->Poll(Base + done);
+        if (answer == BusyStop) Stop.store(true, std::memory_order_relaxed);
+        if (answer == BusyShow) Watch->Show();
+        return !Stop.load(std::memory_order_relaxed);
+    }
+    Samples.fetch_add(samples, std::memory_order_relaxed);
+    if (Pause.load(std::memory_order_acquire)) {
+        std::unique_lock<std::mutex> lock(Lock);
+        Parked++;
+        Changed.notify_all();
+        Changed.wait(lock, [this] { return !Pause.load(std::memory_order_acquire); });
+        Parked--;
+    }
+    return !Stop.load(std::memory_order_relaxed);
+}
+
+bool RunInline(PassGate &gate, int items, const std::function<void(int, int, PassGate &)> &work,
+               int64_t *samples) {
+    for (int item = 0; item < items && !gate.Stop.load(std::memory_order_relaxed); item++)
+        work(0, item, gate);
+    *samples = gate.Base + gate.Samples.load();
+    return !gate.Stop.load();
+}
+
+bool RunPass(int threads, int items, const std::function<void(int, int, PassGate &)> &work,
+             PassWatch &watch, int64_t *samples) {
+    PassGate gate;
+    gate.Watch = &watch;
+    gate.Base = *samples;
+    if (threads <= 1) return RunInline(gate, items, work, samples);
+
+    gate.Inline = false;
+    gate.Active = threads;
+    std::atomic<int> next{0};
+    std::vector<std::thread> workers;
+    workers.reserve(static_cast<size_t>(threads));
+    for (int w = 0; w < threads; w++) {
+        auto run = [&, w] {
+            while (!gate.Stop.load(std::memory_order_relaxed)) {
+                int item = next.fetch_add(1, std::memory_order_relaxed);
+                if (item >= items) break;
+                work(w, item, gate);
+            }
+            std::lock_guard<std::mutex> lock(gate.Lock);
+            gate.Active--;
+            gate.Changed.notify_all();
+        };
+        // A machine out of threads renders on the workers it could start.
+        try {
+            workers.emplace_back(run);
+        } catch (const std::system_error &) {
+            std::lock_guard<std::mutex> lock(gate.Lock);
+            gate.Active -= threads - w;
+            break;
+        }
+    }
+    if (workers.empty()) {
+        gate.Inline = true;
+        return RunInline(gate, items, work, samples);
+    }
+
+    std::unique_lock<std::mutex> lock(gate.Lock);
+    while (gate.Active > 0) {
+        gate.Changed.wait_for(lock, kWatchInterval);
+        if (gate.Active == 0) break;
+        lock.unlock();
+        BusyResult answer = watch.Poll(gate.Base + gate.Samples.load(std::memory_order_relaxed));
+        if (answer == BusyStop) gate.Stop.store(true, std::memory_order_relaxed);
+        lock.lock();
+        if (answer == BusyShow) {
+            // Every worker parks at its next row end (or finishes), so the
+            // image holds still while it is painted.
+            gate.Pause.store(true, std::memory_order_release);
+            gate.Changed.wait(lock, [&] { return gate.Parked == gate.Active; });
+            lock.unlock();
+            watch.Show();
+            lock.lock();
+            gate.Pause.store(false, std::memory_order_release);
+            gate.Changed.notify_all();
+        }
+    }
+    lock.unlock();
+    for (std::thread &t : workers) t.join();
+    *samples = gate.Base + gate.Samples.load();
+    // The look after the last row, which a pass too short for the watch's
+    // interval would otherwise never get.
+    if (!gate.Stop.load()) {
+        BusyResult answer = watch.Poll(*samples);
+        if (answer == BusyStop) gate.Stop.store(true);
+        if (answer == BusyShow) watch.Show();
+    }
+    return !gate.Stop.load();
+}

@@ -1,0 +1,65 @@
+// The worker threads of a render. A pass of the pixel loops is a list of
+// items (tiles of pixels, or rows of refinement blocks) handed out in order
+// through a shared counter; the workers report the kernel calls of every
+// finished row, and the thread that started the pass (the user-interface
+// thread) alone makes the busy and progress calls while they run. Internal
+// to the renderer.
+#ifndef TESMAR_RENDER_RENDER_WORKERS_H
+#define TESMAR_RENDER_RENDER_WORKERS_H
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+
+#include "core/busy.h"
+
+// Threads of a render: `requested` when positive, else every hardware
+// thread the machine has (at least one).
+int RenderThreadsResolved(int requested);
+
+// What a pass asks of the thread that started it: Poll gets the kernel
+// calls made so far in the whole render and answers as BusyPoll does (it
+// decides itself whether a poll is due); Show paints the partial image while
+// no worker writes into it.
+struct PassWatch {
+    std::function<BusyResult(int64_t samples)> Poll;
+    std::function<void()> Show;
+};
+
+// The workers' side of a pass, shared with the watching thread.
+class PassGate {
+public:
+    // After a row of `samples` kernel calls: false when the render must
+    // stop. With a single worker on the watching thread the poll is made
+    // here, between rows; with threads the worker parks here while the
+    // partial image is shown.
+    bool RowDone(int64_t samples);
+
+private:
+    friend bool RunPass(int threads, int items, const std::function<void(int, int, PassGate &)> &,
+                        PassWatch &, int64_t *);
+    friend bool RunInline(PassGate &, int, const std::function<void(int, int, PassGate &)> &,
+                          int64_t *);
+    bool Inline = true;
+    PassWatch *Watch = nullptr;
+    int64_t Base = 0;  // kernel calls of the render before this pass
+    std::atomic<int64_t> Samples{0};
+    std::atomic<bool> Stop{false};
+    std::atomic<bool> Pause{false};
+    std::mutex Lock;
+    std::condition_variable Changed;
+    int Active = 0;  // workers not yet finished
+    int Parked = 0;  // workers waiting for the partial image to be shown
+};
+
+// Runs work(worker, item, gate) for items 0 .. items - 1 on `threads`
+// workers (worker 0 .. threads - 1; each worker takes its items in rising
+// order). One thread runs on the calling thread. `samples` holds the render's
+// kernel calls before the pass and is advanced by the pass. False after a
+// Stop, once every worker has finished its row.
+bool RunPass(int threads, int items, const std::function<void(int, int, PassGate &)> &work,
+             PassWatch &watch, int64_t *samples);
+
+#endif
