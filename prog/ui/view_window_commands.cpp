@@ -23,6 +23,7 @@
 #include "scene/view_file_write.h"
 #include "scene/view_lifecycle.h"
 #include "scene/volume_list.h"
+#include "ui/clipboard_commands.h"
 #include "ui/color_edit.h"
 #include "ui/command_table.h"
 #include "ui/file_name_dialog.h"
@@ -157,6 +158,12 @@ void ReadView(HWND window, View *view, int) {
     ViewRenderOrBlink(window, 0);
 }
 
+// The pasted transform is the view's new position; the undo slot keeps
+// the one before the last drag or Set View Position.
+void PasteTransform(HWND window, View *view, int) {
+    if (ClipboardPaste(window, view)) RenderIfAuto(window, view);
+}
+
 // Merging needs only loaded volumes, not the view the command reached.
 bool PalettesMergeable() { return PaletteCanMerge() != 0; }
 
@@ -238,6 +245,10 @@ const CommandRow kViewCommands[] = {
     {IDM_TOOL_VOLUME, IDM_TOOL_VOLUME, ToggleVolumeMode, EnabledWithView},
     {IDM_TOOL_PLANES, IDM_TOOL_PLANES, TogglePlanesMode, EnabledWithView},
     {IDM_TOOL_ISOSURFACES, IDM_TOOL_ISOSURFACES, ToggleIsosurfacesMode, EnabledWithView},
+    // Clipboard.
+    {IDM_COPY, IDM_COPY, [](HWND window, View *view, int) { ClipboardCopy(window, view); },
+     EnabledWithView},
+    {IDM_PASTE, IDM_PASTE, PasteTransform, ClipboardHoldsTransform},
 };
 
 }  // namespace
