@@ -28,6 +28,7 @@
 #include "ui/command_table.h"
 #include "ui/file_name_dialog.h"
 #include "ui/mouse_manipulation.h"
+#include "ui/print_view.h"
 #include "ui/save_image_dialog.h"
 #include "ui/status_bar.h"
 #include "ui/view_position_dialog.h"
@@ -245,7 +246,9 @@ const CommandRow kViewCommands[] = {
     {IDM_TOOL_VOLUME, IDM_TOOL_VOLUME, ToggleVolumeMode, EnabledWithView},
     {IDM_TOOL_PLANES, IDM_TOOL_PLANES, TogglePlanesMode, EnabledWithView},
     {IDM_TOOL_ISOSURFACES, IDM_TOOL_ISOSURFACES, ToggleIsosurfacesMode, EnabledWithView},
-    // Clipboard.
+    // Printing and the clipboard.
+    {IDM_PRINT, IDM_PRINT, [](HWND window, View *view, int) { PrintViewCommand(window, view); },
+     EnabledWithView},
     {IDM_COPY, IDM_COPY, [](HWND window, View *view, int) { ClipboardCopy(window, view); },
      EnabledWithView},
     {IDM_PASTE, IDM_PASTE, PasteTransform, ClipboardHoldsTransform},
