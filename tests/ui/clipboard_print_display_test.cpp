@@ -29,23 +29,8 @@ std::string ReadWholeText(const std::string &path) {
     return ss.str();
 }
 
-struct Area {
-    int left, top, right, bottom;
-};
-
-// The active view's image: right of the tool strip under its navy caption,
-// square.
-Area ImageUnder(const Box &caption) {
-    Area a;
-    a.left = caption.left + 29;
-    a.right = caption.right;
-    a.top = caption.bottom;
-    a.bottom = a.top + (a.right - a.left);
-    return a;
-}
-
 // Pixels of an area that differ from the picture laid on its top-left.
-int DifferFrom(const Image &screen, const Area &a, const Image &picture) {
+int DifferFrom(const Image &screen, const ImageArea &a, const Image &picture) {
     int n = 0;
     for (int y = 0; y < picture.height; y++)
         for (int x = 0; x < picture.width; x++)
@@ -85,7 +70,7 @@ struct ClipboardPrintOnADisplay : ::testing::Test, ProgramOnDisplay {
                        if (FindColour(*img, 0xFFFFFF).count > 20000) return false;
                        *caption = FindColour(*img, 0x000080);
                        if (caption->count < 1000) return false;
-                       Area a = ImageUnder(*caption);
+                       ImageArea a = ImageAreaBelow(*caption);
                        std::set<unsigned> colours;
                        for (int y = a.top; y < a.bottom && y < img->height; y += 2)
                            for (int x = a.left; x < a.right; x += 2)
@@ -102,7 +87,7 @@ TEST_F(ClipboardPrintOnADisplay, CopyPasteIntoATurnedViewAndPrintToAPdf) {
     Image first;
     Box caption;
     ASSERT_TRUE(Rendered("1-opened", &first, &caption)) << "no rendered view appeared";
-    const Area one = ImageUnder(caption);
+    const ImageArea one = ImageAreaBelow(caption);
 
     // Copy: another program pastes the picture.
     ASSERT_TRUE(Xdo({"key", "ctrl+c"}));
@@ -137,7 +122,7 @@ TEST_F(ClipboardPrintOnADisplay, CopyPasteIntoATurnedViewAndPrintToAPdf) {
                    dupCaption.top != caption.top;
         },
         10000));
-    const Area two = ImageUnder(dupCaption);
+    const ImageArea two = ImageAreaBelow(dupCaption);
     int x = (two.left + two.right) / 2 - 40, y = (two.top + two.bottom) / 2;
     ASSERT_TRUE(Xdo({"mousemove", std::to_string(x), std::to_string(y), "mousedown", "1"}));
     for (int i = 1; i <= 8; ++i)

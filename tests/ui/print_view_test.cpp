@@ -25,22 +25,6 @@
 
 namespace {
 
-bool HaveProgram(const char *name) {
-    std::string cmd = std::string("command -v ") + name + " >/dev/null 2>&1";
-    return system(cmd.c_str()) == 0;
-}
-
-std::string RunAndRead(const std::string &cmd) {
-    std::string out;
-    FILE *p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    char buf[512];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-    return out;
-}
-
 bool Exists(const std::string &path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0;
@@ -249,22 +233,6 @@ TEST_F(PrintViewTest, PrintingChangesNeitherViewNorVolume) {
     EXPECT_TRUE(MessageBoxHistory().empty()) << "no word of an invalid rotation";
 }
 
-// A print service of our own on PATH: `lp` keeps its arguments and the
-// file, and exits as told.
-struct Spool {
-    explicit Spool(bool fail) {
-        std::string script = "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" +
-                             bin / "args" + "'; last=\"$a\"; done\ncp \"$last\" '" +
-                             bin / "spooled.pdf" + "'\n" + (fail ? "exit 1\n" : "exit 0\n");
-        WriteWholeFile(bin / "lp", script);
-        chmod((bin / "lp").c_str(), 0755);
-        WriteFakeLpstat(bin / "lpstat");
-        path.emplace("PATH", (bin.path() + ":/usr/bin:/bin").c_str());
-    }
-    TempFolder bin;
-    std::optional<ScopedEnv> path;
-};
-
 TEST_F(PrintViewTest, FailingPrinterCallsAbandonTheDocument) {
     OpenSmall();
     View *v = CurrentView;
@@ -279,7 +247,7 @@ TEST_F(PrintViewTest, FailingPrinterCallsAbandonTheDocument) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        std::optional<Spool> spool;
+        std::optional<FakeSpool> spool;
         std::optional<ScopedEnv> noSpool;
         if (c.printer)
             spool.emplace(c.lpFails);
@@ -301,7 +269,7 @@ TEST_F(PrintViewTest, FailingPrinterCallsAbandonTheDocument) {
 TEST_F(PrintViewTest, PrintCommandSaysWhenTheViewCouldNotBePrinted) {
     HWND w = OpenSmall();
     Pump();
-    Spool spool(true);
+    FakeSpool spool(true);
     DialogAnswers script;
     script.Steps = {[](HWND d) { PostMessage(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0); }};
     script.Run([&] { SendMessage(w, WM_COMMAND, MAKEWPARAM(IDM_PRINT, 0), 0); });
@@ -313,7 +281,7 @@ TEST_F(PrintViewTest, PrintCommandSaysWhenTheViewCouldNotBePrinted) {
 TEST_F(PrintViewTest, PrintToLpNamesTheJobAfterTheVolume) {
     HWND w = OpenSmall("head.vol");
     Pump();
-    Spool spool(false);
+    FakeSpool spool(false);
     DialogAnswers script;
     script.Steps = {[](HWND d) { PostMessage(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0); }};
     script.Run([&] { SendMessage(w, WM_COMMAND, MAKEWPARAM(IDM_PRINT, 0), 0); });
