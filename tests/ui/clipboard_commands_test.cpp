@@ -80,8 +80,11 @@ struct ClipboardCommandsTest : ViewWindowFixture {
     // Puts a block of these bytes on the clipboard under TesmarXform.
     static void PutTransformBlock(const std::vector<unsigned char> &bytes) {
         HGLOBAL h = GlobalAlloc(GHND, bytes.size());
-        std::memcpy(GlobalLock(h), bytes.data(), bytes.size());
-        GlobalUnlock(h);
+        // A block of no bytes has nothing to lock.
+        if (!bytes.empty()) {
+            std::memcpy(GlobalLock(h), bytes.data(), bytes.size());
+            GlobalUnlock(h);
+        }
         ASSERT_TRUE(OpenClipboard(nullptr));
         EmptyClipboard();
         ASSERT_NE(SetClipboardData(TransformClipFormat, h), nullptr);
