@@ -69,6 +69,15 @@ HGLOBAL ViewImageDib(View *view) {
     const int w = view->WindowWidth / view->PixmapBlockSize;
     const int h = view->WindowHeight / view->PixmapBlockSize;
     HGLOBAL dib = PixmapToGlobalDib(pixmap, w, h);
+    // An image not rendered yet holds no picture: the window shows it
+    // black, and so does the copy.
+    if (dib && (view->RenderFlags & ImageInvalid)) {
+        if (auto *bytes = static_cast<BYTE *>(GlobalLock(dib))) {
+            std::memset(bytes + 40, 0, GlobalSize(dib) - 40);
+            GlobalUnlock(dib);
+        }
+        return dib;
+    }
     if (!dib || !OverlaysShown(view) || view->PixmapBlockSize != 1) return dib;
     if (HGLOBAL burnt = BurntImageDib(view, w, h)) {
         GlobalFree(dib);

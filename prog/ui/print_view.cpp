@@ -29,9 +29,14 @@ HFONT PageFontCreate(HDC dc) {
     return CreateFontIndirect(&lf);
 }
 
+// An image not rendered yet prints black, as the window shows it.
 void ImageDraw(HDC dc, const View *view, const PrintLayout &layout) {
     const Pixmap *pixmap = view->Pixmap;
     const RECT &r = layout.Image;
+    if (view->RenderFlags & ImageInvalid) {
+        FillRect(dc, &r, (HBRUSH)GetStockObject(BLACK_BRUSH));
+        return;
+    }
     StretchDIBits(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, 0, 0, pixmap->Width,
                   pixmap->Height, pixmap->Image->Bits,
                   reinterpret_cast<const BITMAPINFO *>(pixmap->Image->Header), DIB_RGB_COLORS,
@@ -127,7 +132,7 @@ void PrintView(HDC dc, View *view) {
     const RECT &image = layout.Image;
     if (image.right > image.left) {
         ImageDraw(dc, view, layout);
-        if (layout.OverlayScale > 0.0f) {
+        if (layout.OverlayScale > 0.0f && !(view->RenderFlags & ImageInvalid)) {
             OverlayDrawAnnotations(dc, &copy, layout.OverlayScale, image.left, image.top);
             OverlayDrawAxes(dc, &copy, layout.OverlayScale, image.left, image.top);
         }

@@ -31,11 +31,12 @@ struct ClipboardCommandsTest : ViewWindowFixture {
         ViewWindowFixture::TearDown();
     }
 
-    // The view's image painted one grey, so that burnt-in text stands out,
-    // and a title in red.
+    // The view's image painted one grey as a finished render, so that
+    // burnt-in text stands out, and a title in red.
     static void PrepareImage(View *v, const char *title) {
         Pixmap *p = v->Pixmap;
         std::memset(p->Image->Bits, 0x40, (size_t)PixmapStride(p) * p->Height);
+        v->RenderFlags &= ~ImageInvalid;
         v->Title.Flags |= 1;
         v->Title.Color = RGB(255, 0, 0);
         free(v->Title.Text);
@@ -123,6 +124,21 @@ TEST_F(ClipboardCommandsTest, PictureAtRenderSizeWithOverlaysOnlyAtPixelScaleOne
         EXPECT_EQ(std::memcmp(xform.data(), expected, sizeof expected), 0);
         EXPECT_EQ(GetClipboardOwner(), w);
     }
+}
+
+// The window paints a view black until its first render; its image holds
+// no picture yet, and the copy is black too.
+TEST_F(ClipboardCommandsTest, AnImageNotRenderedYetIsCopiedBlack) {
+    HWND w = OpenSmall();
+    View *v = CurrentView;
+    PrepareImage(v, "Head");
+    v->RenderFlags |= ImageInvalid;
+    SendMessage(w, WM_COMMAND, MAKEWPARAM(IDM_COPY, 0), 0);
+    std::vector<unsigned char> dib = Held(CF_DIB);
+    ASSERT_GT(dib.size(), 40u);
+    EXPECT_EQ(std::vector<unsigned char>(dib.begin() + 40, dib.end()),
+              std::vector<unsigned char>(dib.size() - 40, 0));
+    EXPECT_EQ(Held(TransformClipFormat).size(), 172u);
 }
 
 TEST_F(ClipboardCommandsTest, TransformTravelsLittleEndianFieldByField) {

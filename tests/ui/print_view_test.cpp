@@ -133,14 +133,28 @@ TEST_F(PrintViewTest, FrameAndImageOnThePage) {
     View *v = CurrentView;
     Pump();
     SetOptions(0, 0);
-    HDC dc = PageStart();
-    PrintView(dc, v);
-    // The square image spans the width from y 514 to 2994, framed in black.
-    EXPECT_TRUE(Black(dc, 0, 1500));
-    EXPECT_TRUE(Black(dc, 1200, 514));
-    EXPECT_EQ(GetPixel(dc, 1200, 400), RGB(255, 255, 255)) << "above the image";
-    EXPECT_EQ(GetPixel(dc, 1200, 3200), RGB(255, 255, 255)) << "below the image";
-    PageEnd(dc);
+    Pixmap *p = v->Pixmap;
+    std::memset(p->Image->Bits, 0x40, (size_t)p->Image->Header->biSizeImage);
+    struct Case {
+        const char *name;
+        uint32_t flags;
+        COLORREF centre;
+    } cases[] = {{"rendered: its pixels", 0, RGB(0x40, 0x40, 0x40)},
+                 {"not rendered yet: black, as on the screen", ImageInvalid, RGB(0, 0, 0)}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        v->RenderFlags = (v->RenderFlags & ~ImageInvalid) | c.flags;
+        HDC dc = PageStart();
+        PrintView(dc, v);
+        // The square image spans the width from y 514 to 2994, framed in
+        // black.
+        EXPECT_EQ(GetPixel(dc, 1240, 1754), c.centre);
+        EXPECT_TRUE(Black(dc, 0, 1500));
+        EXPECT_TRUE(Black(dc, 1200, 514));
+        EXPECT_EQ(GetPixel(dc, 1200, 400), RGB(255, 255, 255)) << "above the image";
+        EXPECT_EQ(GetPixel(dc, 1200, 3200), RGB(255, 255, 255)) << "below the image";
+        PageEnd(dc);
+    }
 }
 
 TEST_F(PrintViewTest, LegendsShowTheTablesOverTheDataRange) {
