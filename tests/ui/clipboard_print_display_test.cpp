@@ -115,13 +115,16 @@ TEST_F(ClipboardPrintOnADisplay, CopyPasteIntoATurnedViewAndPrintToAPdf) {
     ASSERT_TRUE(Xdo({"key", "d"}));
     Image dup;
     Box dupCaption;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            return Shot("3-duplicated", &dup) &&
-                   (dupCaption = FindColour(dup, 0x000080)).count > 1000 &&
-                   dupCaption.top != caption.top;
-        },
-        10000));
+    // One navy caption again, the new window's, as high as the first one's
+    // (while the windows change both may be navy for a moment).
+    auto oneNewCaption = [&] {
+        dupCaption = FindColour(dup, 0x000080);
+        return dupCaption.count > 1000 && dupCaption.top != caption.top &&
+               dupCaption.bottom - dupCaption.top == caption.bottom - caption.top;
+    };
+    ASSERT_TRUE(WaitFor([&] { return Shot("3-duplicated", &dup) && oneNewCaption(); }, 10000));
+    ASSERT_TRUE(ShotSettled("3-duplicated", &dup));
+    ASSERT_TRUE(oneNewCaption());
     const ImageArea two = ImageAreaBelow(dupCaption);
     int x = (two.left + two.right) / 2 - 40, y = (two.top + two.bottom) / 2;
     ASSERT_TRUE(Xdo({"mousemove", std::to_string(x), std::to_string(y), "mousedown", "1"}));
