@@ -20,6 +20,7 @@
 #include "platform/message_box.h"
 #include "platform/printer.h"
 #include "scene/print_options.h"
+#include "support/display_session.h"
 #include "ui/print_view.h"
 #include "view_window_fixture.h"
 
@@ -304,24 +305,11 @@ TEST_F(PrintViewTest, PrintToLpNamesTheJobAfterTheVolume) {
     EXPECT_EQ(ReadWholeFile(spool.bin / "spooled.pdf").substr(0, 5), "%PDF-");
 }
 
-// Binary PPM from pdftoppm: the grey level at (x, y).
-struct Ppm {
-    int w = 0, h = 0;
-    std::string pixels;
-    bool Load(const std::string &path) {
-        std::string data = ReadWholeFile(path);
-        int maxval = 0, used = 0;
-        if (sscanf(data.c_str(), "P6 %d %d %d%n", &w, &h, &maxval, &used) != 3) return false;
-        pixels = data.substr((size_t)used + 1);
-        return maxval == 255 && pixels.size() >= (size_t)w * h * 3;
-    }
-    int Grey(int x, int y) const {
-        size_t i = ((size_t)y * w + x) * 3;
-        return ((unsigned char)pixels[i] + (unsigned char)pixels[i + 1] +
-                (unsigned char)pixels[i + 2]) /
-               3;
-    }
-};
+// The mean of a pixel's three channels.
+int Grey(const display_session::Image &img, int x, int y) {
+    unsigned p = img.Pixel(x, y);
+    return (int)(((p >> 16) & 255) + ((p >> 8) & 255) + (p & 255)) / 3;
+}
 
 TEST_F(PrintViewTest, PrintToAPdfFileThatReadersOpen) {
     if (!HaveProgram("pdfinfo") || !HaveProgram("pdftoppm")) GTEST_SKIP() << "no poppler-utils";
@@ -347,14 +335,14 @@ TEST_F(PrintViewTest, PrintToAPdfFileThatReadersOpen) {
     if (const char *keep = getenv("TESMAR_KEEP_PRINT"))
         RunAndRead("cp '" + pdf + "' '" + keep + "'");
     RunAndRead("pdftoppm -r 30 -singlefile '" + pdf + "' '" + ppm + "' 2>&1");
-    Ppm page;
-    ASSERT_TRUE(page.Load(ppm + ".ppm"));
-    EXPECT_NEAR(page.w, 248, 1);
-    EXPECT_NEAR(page.h, 351, 1);
-    EXPECT_GT(page.Grey(5, 5), 240) << "white margin above the title";
-    EXPECT_LT(page.Grey(124, 100), 200) << "the rendered image";
-    EXPECT_LT(page.Grey(80, 312), 250) << "the colour bar";
-    EXPECT_GT(page.Grey(80, 290), 240) << "between the bars";
+    display_session::Image page;
+    ASSERT_TRUE(display_session::ReadPpm(ppm + ".ppm", &page));
+    EXPECT_NEAR(page.width, 248, 1);
+    EXPECT_NEAR(page.height, 351, 1);
+    EXPECT_GT(Grey(page, 5, 5), 240) << "white margin above the title";
+    EXPECT_LT(Grey(page, 124, 100), 200) << "the rendered image";
+    EXPECT_LT(Grey(page, 80, 312), 250) << "the colour bar";
+    EXPECT_GT(Grey(page, 80, 290), 240) << "between the bars";
 }
 
 }  // namespace
