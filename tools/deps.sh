@@ -5,11 +5,13 @@ tesmar_packages=(
   cmake ninja-build g++ pkg-config
   googletest libgtest-dev libbenchmark-dev
   libhdf4-alt-dev libnetcdf-dev libtirpc-dev
-  libsdl2-dev libfreetype-dev libfontconfig-dev libcairo2-dev fonts-liberation2
+  libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev libcairo2-dev fonts-liberation2
   # Readers written elsewhere, used by the tests to check what we write.
   imagemagick libtiff-tools hdf4-tools netcdf-bin python3-pil poppler-utils
   # Movie players' decoder and prober, for the AVI checks.
   ffmpeg
+  # Another program's side of the clipboard.
+  xclip
   # A display for trying the program as a user would.
   xvfb xdotool
 )

@@ -1,12 +1,15 @@
 // The SDL backend: one resizable window showing the screen 1:1, with mouse,
-// keyboard, text, resize, close and file-drop input.
+// keyboard, text, resize, close and file-drop input, and on X11 the
+// system's clipboard.
 #include <SDL.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/backend_impl.h"
 #include "platform/screen.h"
+#include "platform/sdl_clipboard.h"
 #include "platform/styles.h"
 
 namespace {
@@ -245,10 +248,14 @@ bool SdlStart() {
     }
     SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
     SDL_StartTextInput();
+    // Without it the program's copies stay within the program.
+    const char *driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::strcmp(driver, "x11") == 0) SdlClipboardStart();
     return true;
 }
 
 void SdlStop() {
+    SdlClipboardStop();
     SdlState &st = State();
     for (SDL_Cursor *&c : st.cursors) {
         if (c) SDL_FreeCursor(c);
@@ -264,13 +271,29 @@ void SdlStop() {
 }
 
 bool SdlPollEvent(BackendEvent *out) {
+    SdlClipboardService();
     SDL_Event e;
     while (SDL_PollEvent(&e))
         if (Translate(e, out)) return true;
     return false;
 }
 
+// Other programs' clipboard requests come on a connection SDL does not
+// watch: while they may come, the wait wakes every 20 ms to answer them.
 void SdlWaitEvent(int timeoutMs) {
+    if (SdlClipboardBusy()) {
+        Uint32 start = SDL_GetTicks();
+        for (;;) {
+            SdlClipboardService();
+            int slice = 20;
+            if (timeoutMs >= 0) {
+                int left = timeoutMs - (int)(SDL_GetTicks() - start);
+                if (left <= 0) return;
+                if (left < slice) slice = left;
+            }
+            if (SDL_WaitEventTimeout(nullptr, slice)) return;
+        }
+    }
     if (timeoutMs < 0)
         SDL_WaitEvent(nullptr);
     else

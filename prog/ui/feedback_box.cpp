@@ -38,10 +38,10 @@ struct BoxLayout {
     double Area[3];  // signed projected areas of the X, Y and Z faces through Nearest
 };
 
-// The corner positions, in window pixels shifted by xOffset, and the faces
-// through the nearest corner; false without a volume to frame.
-bool BoxLayoutMake(BoxLayout *b, int xOffset) {
-    View *view = CurrentView;
+// The corner positions of a view's crop box, in window pixels shifted by
+// xOffset, and the faces through the nearest corner; false without a volume
+// to frame. The view's transform may have its matrix rebuilt, nothing else.
+bool BoxLayoutMake(BoxLayout *b, View *view, int xOffset) {
     if (!view || !view->Volume || view->HasVolume != 1) return false;
     const Volume *vol = view->Volume;
     int m = vol->Nx;
@@ -198,7 +198,7 @@ int BoxIsSolid() { return SolidPreview; }
 
 int BoxVisibleFaces(int *corner, int *filledFaces) {
     BoxLayout b;
-    if (!BoxLayoutMake(&b, 0)) return 0;
+    if (!BoxLayoutMake(&b, CurrentView, 0)) return 0;
     int labelled = 0, filled = 0;
     for (int face = FaceX; face <= FaceZ; face++) {
         if (b.Area[face] >= 0) labelled |= 1 << face;
@@ -215,8 +215,12 @@ const char *BoxFaceLabel(int corner, int face) {
 }
 
 void BoxDrawWire(HDC dc, int textLabels) {
+    BoxDrawViewWire(dc, CurrentView, VIEW_TOOL_STRIP_WIDTH, textLabels);
+}
+
+void BoxDrawViewWire(HDC dc, View *view, int xOffset, int textLabels) {
     BoxLayout b;
-    if (!dc || !BoxLayoutMake(&b, VIEW_TOOL_STRIP_WIDTH)) return;
+    if (!dc || !BoxLayoutMake(&b, view, xOffset)) return;
     const int K = b.Nearest;
     int oldRop = SetROP2(dc, R2_NOT);
     bool z = b.Area[FaceZ] > 0, y = b.Area[FaceY] > 0, x = b.Area[FaceX] > 0;
@@ -245,7 +249,7 @@ void BoxDrawWire(HDC dc, int textLabels) {
 
 void BoxDrawSolid(HDC dc, int textLabels) {
     BoxLayout b;
-    if (!dc || !BoxLayoutMake(&b, 0)) return;
+    if (!dc || !BoxLayoutMake(&b, CurrentView, 0)) return;
     static const COLORREF kFaceColour[3] = {RGB(0, 0, 255), RGB(0, 255, 0), RGB(255, 0, 0)};
     HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
     // Z, then Y, then X, as the faces have always been laid down.

@@ -7,6 +7,7 @@
 #include "platform/gdi.h"
 
 struct Pixmap;
+struct View;
 
 // 1: solid faces; 0: inverted wireframe.
 extern int SolidPreview;
@@ -25,6 +26,9 @@ void BoxEnd(HDC dc);
 // second identical call removes it. textLabels: the labels as black text on
 // white (for printing) instead of inverted bitmaps.
 void BoxDrawWire(HDC dc, int textLabels);
+// The same for any view with a volume, its window's x shifted by xOffset
+// (the screen's view passes the tool strip's width, a page 0).
+void BoxDrawViewWire(HDC dc, View *view, int xOffset, int textLabels);
 // Into a surface the size of the image, without the tool strip's offset.
 void BoxDrawSolid(HDC dc, int textLabels);
 void BoxFreeBitmaps();

@@ -23,6 +23,7 @@
 #include "scene/view_file_write.h"
 #include "scene/view_lifecycle.h"
 #include "scene/volume_list.h"
+#include "ui/clipboard_commands.h"
 #include "ui/color_edit.h"
 #include "ui/command_table.h"
 #include "ui/cropping_dialog.h"
@@ -32,6 +33,7 @@
 #include "ui/isosurface_dialog.h"
 #include "ui/lighting_dialog.h"
 #include "ui/mouse_manipulation.h"
+#include "ui/print_view.h"
 #include "ui/range_dialog.h"
 #include "ui/render_options_dialog.h"
 #include "ui/save_image_dialog.h"
@@ -162,6 +164,12 @@ void ReadView(HWND window, View *view, int) {
     Invalidate(window);
     UpdateWindow(window);
     ViewRenderOrBlink(window, 0);
+}
+
+// The pasted transform is the view's new position; the undo slot keeps
+// the one before the last drag or Set View Position.
+void PasteTransform(HWND window, View *view, int) {
+    if (ClipboardPaste(window, view)) RenderIfAuto(window, view);
 }
 
 // Merging needs only loaded volumes, not the view the command reached.
@@ -301,6 +309,12 @@ const CommandRow kViewCommands[] = {
     {IDM_TOOL_VOLUME, IDM_TOOL_VOLUME, ToggleVolumeMode, EnabledWithView},
     {IDM_TOOL_PLANES, IDM_TOOL_PLANES, TogglePlanesMode, EnabledWithView},
     {IDM_TOOL_ISOSURFACES, IDM_TOOL_ISOSURFACES, ToggleIsosurfacesMode, EnabledWithView},
+    // Printing and the clipboard.
+    {IDM_PRINT, IDM_PRINT, [](HWND window, View *view, int) { PrintViewCommand(window, view); },
+     EnabledWithView},
+    {IDM_COPY, IDM_COPY, [](HWND window, View *view, int) { ClipboardCopy(window, view); },
+     EnabledWithView},
+    {IDM_PASTE, IDM_PASTE, PasteTransform, ClipboardHoldsTransform},
 };
 
 }  // namespace

@@ -81,4 +81,42 @@ inline void WriteFakeLpstat(const std::string &path) {
     chmod(path.c_str(), 0755);
 }
 
+// Whether a program is on the PATH; the output of a shell command.
+inline bool HaveProgram(const char *name) {
+    std::string cmd = std::string("command -v ") + name + " >/dev/null 2>&1";
+    return system(cmd.c_str()) == 0;
+}
+
+inline std::string RunAndRead(const std::string &cmd) {
+    std::string out;
+    FILE *p = popen(cmd.c_str(), "r");
+    if (!p) return out;
+    char buf[512];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+    return out;
+}
+
+// A print service of our own: `lp` records its arguments and keeps a copy
+// of the file it was given, or fails when told to.
+class FakeSpool {
+public:
+    explicit FakeSpool(bool fail) {
+        std::string script = "#!/bin/sh\n"
+                             "for a in \"$@\"; do printf '%s\\n' \"$a\" >> '" +
+                             bin / "args" +
+                             "'; last=\"$a\"; done\n"
+                             "cp \"$last\" '" +
+                             bin / "spooled.pdf" + "'\n" + (fail ? "exit 1\n" : "exit 0\n");
+        WriteWholeFile(bin / "lp", script);
+        chmod((bin / "lp").c_str(), 0755);
+        WriteFakeLpstat(bin / "lpstat");
+        std::string old = getenv("PATH") ? getenv("PATH") : "";
+        path.emplace("PATH", (bin.path() + ":" + old).c_str());
+    }
+    TempFolder bin;
+    std::optional<ScopedEnv> path;
+};
+
 #endif

@@ -22,9 +22,6 @@ struct IdRange {
 // The commands whose handlers are not built: their menu items are greyed
 // on purpose. A command leaves this list when its row is written.
 const IdRange kNotBuilt[] = {
-    {IDM_PRINT, IDM_PRINT},
-    {IDM_COPY, IDM_COPY},
-    {IDM_PASTE, IDM_PASTE},
     {IDM_COMMENT, IDM_COMMENT},
     {IDM_PREFERENCES, IDM_PREFERENCES},
     {IDM_SLICES, IDM_SLICES},
@@ -149,8 +146,9 @@ TEST_F(CommandTableTest, MenuItemsAreEnabledByStateAndGreyedWhenNotBuilt) {
         {IDM_COLORTABLE_FIRST + COLOR_TABLE_COUNT - 1, Enabled, Greyed},
         // One view and the standard palette: nothing to merge.
         {IDM_MERGE_PALETTES, Greyed, Greyed},
-        {IDM_PRINT, Greyed, Greyed},
-        {IDM_COPY, Greyed, Greyed},
+        {IDM_PRINT, Enabled, Greyed},
+        {IDM_COPY, Enabled, Greyed},
+        // Nothing copied yet.
         {IDM_PASTE, Greyed, Greyed},
         {IDM_PREFERENCES, Greyed, Greyed},
         {IDM_LIGHTING, Enabled, Greyed},

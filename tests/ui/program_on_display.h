@@ -15,6 +15,23 @@
 
 #include "support/display_session.h"
 
+// Where the view's image lies on the screen: right of the 29-pixel tool
+// strip under the active view's navy caption, as wide as the caption less
+// the strip; the new view is square.
+struct ImageArea {
+    int left, top, right, bottom;
+    int Pixels() const { return (right - left) * (bottom - top); }
+};
+
+inline ImageArea ImageAreaBelow(const display_session::Box &caption) {
+    ImageArea a;
+    a.left = caption.left + 29;
+    a.right = caption.right;
+    a.top = caption.bottom;
+    a.bottom = a.top + (a.right - a.left);
+    return a;
+}
+
 struct ProgramOnDisplay {
     std::string xvfb, xdotool, import, convert;
     std::string root, shots, name;
