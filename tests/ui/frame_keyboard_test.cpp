@@ -83,10 +83,11 @@ TEST_F(FrameKeyboard, CloseRequestsDuringTheExitQuestionAskNothingMore) {
         BackendEventType first, second;
         int answer;
     } const cases[] = {
-        {"two signals, No", BackendEventQuit, BackendEventQuit, IDNO},
-        {"a signal and the close box, No", BackendEventQuit, BackendEventClose, IDNO},
+        // Only the close box asks: a backend's quit ends the session without
+        // a question (and the process with it), as the session-end tests show.
+        {"the close box twice, No", BackendEventClose, BackendEventClose, IDNO},
         // Last: Yes ends the frame.
-        {"two signals, Yes", BackendEventQuit, BackendEventQuit, IDYES},
+        {"the close box twice, Yes", BackendEventClose, BackendEventClose, IDYES},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
