@@ -81,13 +81,14 @@ protected:
         CurrentView = view;
         MessageBoxHistoryClear();
         Burns = BurnRecord();
+        savedBurn = ImageOverlayBurn;
         ImageOverlayBurn = nullptr;
     }
     void TearDown() override {
         CurrentView = savedView;
         PixmapFree(view->Pixmap);
         std::free(view);
-        ImageOverlayBurn = nullptr;
+        ImageOverlayBurn = savedBurn;
         PaletteCalls = PaletteSeamsDefault();
         MessageBoxHistoryClear();
     }
@@ -100,6 +101,7 @@ protected:
     fixture::TempDir dir;
     View *savedView = nullptr;
     View *view = nullptr;
+    void (*savedBurn)(View *, Pixmap *, int) = nullptr;
 };
 
 TEST_F(ImageExportTest, UnknownNamesAreRefusedWithAMessage) {
