@@ -30,8 +30,6 @@ const IdRange kNotBuilt[] = {
     {IDM_SLICES, IDM_SLICES},
     {IDM_ISOSURFACES, IDM_ISOSURFACES},
     {IDM_RANGE, IDM_RANGE},
-    {IDM_ANNOTATIONS, IDM_ANNOTATIONS},
-    {IDM_AXES, IDM_AXES},
     {IDM_RENDER_OPTIONS, IDM_RENDER_OPTIONS},
     {IDM_LIGHTING, IDM_LIGHTING},
     {IDM_CROPPING, IDM_CROPPING},
@@ -163,6 +161,8 @@ TEST_F(CommandTableTest, MenuItemsAreEnabledByStateAndGreyedWhenNotBuilt) {
         {IDM_LIGHTING, Greyed, Greyed},
         {IDM_RENDER_OPTIONS, Greyed, Greyed},
         {IDM_EDIT_COLOR_TABLE, Enabled, Greyed},
+        {IDM_ANNOTATIONS, Enabled, Greyed},
+        {IDM_AXES, Enabled, Greyed},
         {IDM_ADD_KEY_FRAME, Greyed, Greyed},
         {IDM_WINDOW_SIZE, Greyed, Greyed},
     };
