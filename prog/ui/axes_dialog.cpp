@@ -143,6 +143,8 @@ void Command(HWND dialog, int id, int code) {
     case IDC_AXES_X:
     case IDC_AXES_Y:
     case IDC_AXES_Z:
+        // A label typed and not yet left belongs to the axis shown so far.
+        LabelTake(dialog);
         g_axis = id - IDC_AXES_X;
         CheckRadioButton(dialog, IDC_AXES_X, IDC_AXES_Z, id);
         AxisShow(dialog);

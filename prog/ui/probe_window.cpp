@@ -189,6 +189,21 @@ void Activate(ProbeWindowState *st) {
     }
 }
 
+// Right of the view's window when the MDI client has room there, so that
+// the plot does not hide the image being probed; else where the MDI client
+// puts a new window.
+void PlaceBeside(HWND viewWindow, int *x, int *y) {
+    *x = *y = CW_USEDEFAULT;
+    if (!viewWindow || !IsWindow(viewWindow)) return;
+    RECT view, client;
+    GetWindowRect(viewWindow, &view);
+    MapWindowPoints(nullptr, MdiClient, (POINT *)&view, 2);
+    GetClientRect(MdiClient, &client);
+    if (view.right + kProbeWidth > client.right || view.top < 0) return;
+    *x = view.right;
+    *y = view.top;
+}
+
 }  // namespace
 
 BOOL ProbeWindowRegister(HINSTANCE instance) {
@@ -215,8 +230,7 @@ void ProbeOpen(View *view) {
         mcs.szClass = PROBE_CLASS;
         mcs.szTitle = "Probe";
         mcs.hOwner = AppInstance;
-        mcs.x = CW_USEDEFAULT;
-        mcs.y = CW_USEDEFAULT;
+        PlaceBeside(view->Window, &mcs.x, &mcs.y);
         mcs.cx = kProbeWidth;
         mcs.cy = kProbeHeight;
         mcs.lParam = reinterpret_cast<LPARAM>(view);
@@ -224,6 +238,11 @@ void ProbeOpen(View *view) {
         if (!probe) return;
         view->ProbeWindow = probe;
         ShowWindow(probe, SW_SHOW);
+    } else {
+        // A press on the view has brought the view forward: the plot is
+        // shown over whatever else it covers, the view staying active.
+        SetWindowPos(view->ProbeWindow, HWND_TOP, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
     char title[300];
     if (view->Volume && view->Volume->Name && view->Volume->Name[0])
