@@ -125,7 +125,9 @@ TEST(ProbeLabels, ValueLabelsAndTheZeroLine) {
         SCOPED_TRACE(c.range);
         int offset = -1;
         EXPECT_EQ(ProbeZeroLineOffset(layout, c.min, c.max, &offset), c.zero);
-        if (c.zero) EXPECT_EQ(offset, c.offset);
+        if (c.zero) {
+            EXPECT_EQ(offset, c.offset);
+        }
     }
 }
 
@@ -177,8 +179,9 @@ TEST(ProbePlotScale, NoAreaOrNoDepthRangeDrawsAnEmptyPlot) {
         ProbePlotDraw(dc, layout, &p.view);
         // Grey where a plot has an area: neither the visible span nor the
         // curve is placed.
-        if (layout.PlotWidth > 0 && layout.PlotHeight > 0)
+        if (layout.PlotWidth > 0 && layout.PlotHeight > 0) {
             for (int x = 0; x < 64; x += 5) EXPECT_EQ(GetPixel(dc, x, 0), (COLORREF)0xC0C0C0) << x;
+        }
         ProbeFrameDraw(dc, layout, &p.view);
         SelectObject(dc, old);
         DeleteObject(bitmap);
