@@ -1,5 +1,6 @@
 #include "imaging/axes_defaults.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
@@ -65,18 +66,22 @@ int32_t WholeSteps(float span, float step) {
     return static_cast<int32_t>(q);
 }
 
+// Min and Max are the coordinates at the crop box's low and high sample,
+// so Min > Max on an axis whose coordinates run downwards; the tick rules
+// work on its low and high ends alike.
 void AxisRangeUpdate(AxisSpec *ruler, const Volume *volume, int axis, int32_t cropMin,
                      int32_t cropMax) {
     float s = AxisSampleStep(volume, axis);
     ruler->Min = volume->AxisMin[axis] + static_cast<float>(cropMin) * s;
     ruler->Max = volume->AxisMin[axis] + static_cast<float>(cropMax) * s;
-    if (!(ruler->MajorTickAt >= ruler->Min && ruler->MajorTickAt <= ruler->Max))
-        ruler->MajorTickAt = (ruler->Min <= 0.0f && 0.0f <= ruler->Max) ? 0.0f : ruler->Min;
-    int32_t u = WholeSteps(ruler->Max - ruler->Min, ruler->MajorTickStep);
+    float low = std::min(ruler->Min, ruler->Max), high = std::max(ruler->Min, ruler->Max);
+    if (!(ruler->MajorTickAt >= low && ruler->MajorTickAt <= high))
+        ruler->MajorTickAt = (low <= 0.0f && 0.0f <= high) ? 0.0f : low;
+    int32_t u = WholeSteps(high - low, ruler->MajorTickStep);
     if (u < 1) {
         ruler->MajorTicks = 2;
-        float up = ruler->Max - ruler->MajorTickAt;
-        float down = ruler->MajorTickAt - ruler->Min;
+        float up = high - ruler->MajorTickAt;
+        float down = ruler->MajorTickAt - low;
         ruler->MajorTickStep = up > down ? up : down;
     } else {
         ruler->MajorTicks = u + 1;
@@ -123,7 +128,7 @@ void AxesInit(View *view) {
     for (int i = 0; i < 3; ++i) {
         AxisSpec *ruler = &axes->Spec[i];
         ruler->MajorTickAt = 0.0f;
-        ruler->MajorTickStep = (volume->AxisMax[i] - volume->AxisMin[i]) / 3.0f;
+        ruler->MajorTickStep = std::fabs(volume->AxisMax[i] - volume->AxisMin[i]) / 3.0f;
         ruler->MajorTicks = 4;
         ruler->MajorPerNumber = 1;
         ruler->MinorPerMajor = 2;

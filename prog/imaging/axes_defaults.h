@@ -22,8 +22,9 @@ void AnnotationsFreeTexts(View *view);
 void AxesInit(View *view);
 void AxesFreeLabels(View *view);
 
-// Each axis's Min and Max from the volume's coordinates and the crop box,
-// then its tick position and count. Afterwards MajorTickStep is positive,
+// Each axis's Min and Max from the volume's coordinates and the crop box
+// (Min > Max where the coordinates run downwards), then its tick position,
+// between the two, and count. Afterwards MajorTickStep is positive,
 // except on an axis whose range is empty (Min == Max), where it is 0 and the
 // axis has the one tick at Min. Nothing without a volume.
 void AxesUpdateRanges(View *view);

@@ -1,5 +1,6 @@
 #include "imaging/axes_draw.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -162,7 +163,7 @@ void TicksDraw(const AxesPen &pen, const Volume *volume, const AxisSpec &ruler, 
                const Corner &c0, const Corner &c1, bool fromMax, Vec2 t) {
     const double range = static_cast<double>(ruler.Max) - ruler.Min;
     for (const AxisTick &tick : AxisTicks(volume, axis, ruler)) {
-        double f = range > 0.0 ? (tick.Value - ruler.Min) / range : 0.0;
+        double f = range != 0.0 ? (tick.Value - ruler.Min) / range : 0.0;
         if (fromMax) f = 1.0 - f;
         Vec2 p = EdgePoint(pen, c0, c1, f);
         double length = (tick.Major ? kMajorTickLength : kMajorTickLength / 2.0) * pen.Scale;
@@ -209,7 +210,10 @@ std::vector<AxisTick> AxisTicks(const Volume *volume, int axis, const AxisSpec &
     if (!AxisSpecAcceptable(volume, axis, ruler.MajorTickAt, ruler.MajorTickStep,
                             ruler.MajorPerNumber, ruler.MinorPerMajor))
         return ticks;
-    const double lo = ruler.Min, hi = ruler.Max;
+    // Coordinates that run downwards (Min > Max) carry the same ticks as
+    // their upward twin.
+    const double lo = std::min<double>(ruler.Min, ruler.Max);
+    const double hi = std::max<double>(ruler.Min, ruler.Max);
     if (!std::isfinite(lo) || !std::isfinite(hi)) return ticks;
     const double step = ruler.MajorTickStep;
     const long perNumber = ruler.MajorPerNumber;

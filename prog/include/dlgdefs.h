@@ -253,6 +253,32 @@
 #define IDC_LIGHT_WIDGET 515
 #define IDC_LIGHT_BACKGROUND 516
 #define IDC_LIGHT_WALL_COLOR 517
+/* Annotations: the three texts, their fonts, one colour for all, shown or
+ * not; Axes: the axis chosen, its tick fields and label, the fonts of the
+ * labels and numbers, one colour, the number format, shown or not. */
+#define DLG_ANNOTATIONS 56
+#define DLG_AXES 57
+#define IDC_OVERLAY_COLOR 120
+#define IDC_ANNOT_TITLE 2000
+#define IDC_ANNOT_SUBTITLE 2001
+#define IDC_ANNOT_NOTE 2002
+#define IDC_ANNOT_TITLE_FONT 2003
+#define IDC_ANNOT_SUBTITLE_FONT 2004
+#define IDC_ANNOT_NOTE_FONT 2005
+#define IDC_ANNOT_SHOW 2006
+#define IDC_AXES_SHOW 2500
+#define IDC_AXES_X 2502
+#define IDC_AXES_Y 2503
+#define IDC_AXES_Z 2504
+#define IDC_AXES_MAJOR_TICKS 2505
+#define IDC_AXES_MAJOR_PER_NUMBER 2506
+#define IDC_AXES_MINOR_PER_MAJOR 2507
+#define IDC_AXES_MAJOR_AT 2508
+#define IDC_AXES_MAJOR_STEP 2509
+#define IDC_AXES_LABEL_FONT 2511
+#define IDC_AXES_LABEL 2512
+#define IDC_AXES_FORMAT 2514
+#define IDC_AXES_NUM_FONT 2515
 
 #include "dlgdefs_view.h"
 

@@ -20,6 +20,7 @@
 #include "ui/color_edit.h"
 #include "ui/frame_window.h"
 #include "ui/open_dispatch.h"
+#include "ui/probe_window.h"
 #include "ui/settings.h"
 #include "ui/splash.h"
 
@@ -65,13 +66,15 @@ int RunMessageLoop() {
     }
 }
 
-// The classes beside the frame's: the status bar's and the view window's.
+// The classes beside the frame's: the status bar's, the view window's and
+// the probe window's.
 bool RegisterOtherClasses(HINSTANCE instance) {
-    return StatusBarInit(instance) && ViewWindowRegister(instance);
+    return StatusBarInit(instance) && ViewWindowRegister(instance) && ProbeWindowRegister(instance);
 }
 
 void UnregisterClasses() {
     ViewWindowRelease();
+    UnregisterClass(PROBE_CLASS, AppInstance);
     UnregisterClass(VIEW_CLASS, AppInstance);
     UnregisterClass(STATUS_BAR_CLASS, AppInstance);
     UnregisterClass(FRAME_CLASS, AppInstance);

@@ -17,9 +17,11 @@
 #include "platform/resources.h"
 #include "render/render_entry.h"
 #include "scene/view_lifecycle.h"
+#include "ui/annotation_box_edit.h"
 #include "ui/choose_volume.h"
 #include "ui/feedback_box.h"
 #include "ui/frame_window.h"
+#include "ui/probe_window.h"
 #include "ui/view_window_internal.h"
 #include "view.h"
 #include "volume.h"
@@ -94,10 +96,14 @@ void DetachWindow(View *view) {
         SetWindowLongPtr(view->Window, GWLP_USERDATA, 0);
 }
 
+// The probe window lets go of the view before it is destroyed, so that its
+// destruction, done later when the window is busy, never reaches a view
+// that has been freed meanwhile.
 void CloseProbeWindow(View *view) {
     HWND probe = view->ProbeWindow;
     view->ProbeWindow = nullptr;
     if (!probe || !IsWindow(probe)) return;
+    ProbeWindowDetach(probe);
     if (MdiClient && IsWindow(MdiClient)) {
         SendMessage(MdiClient, WM_MDIDESTROY, (WPARAM)probe, 0);
         SendMessage(MdiClient, WM_MDIREFRESHMENU, 0, 0);
@@ -195,6 +201,7 @@ void ViewOnDestroy(HWND window) {
     if (GetCapture() == window) ReleaseCapture();
     View *view = ViewOfWindow(window);
     if (view) {
+        AnnotationSelectionForget(view);
         SetWindowLongPtr(window, GWLP_USERDATA, 0);
         view->Window = nullptr;
         ViewDestroy(view);
@@ -274,6 +281,7 @@ void ViewPaint(HDC dc, View *view) {
     RECT where = {VIEW_TOOL_STRIP_WIDTH, 0, VIEW_TOOL_STRIP_WIDTH + view->Pixmap->DisplayWidth,
                   view->Pixmap->DisplayHeight};
     PixmapDraw(dc, view->Pixmap, &where, view);
+    AnnotationDrawFrame(dc, view);
 }
 
 int ViewRenderOrBlink(HWND window, int blink) {

@@ -23,6 +23,9 @@
 #include "scene/view_file_write.h"
 #include "scene/view_lifecycle.h"
 #include "scene/volume_list.h"
+#include "ui/annotation_box_edit.h"
+#include "ui/annotations_dialog.h"
+#include "ui/axes_dialog.h"
 #include "ui/clipboard_commands.h"
 #include "ui/color_edit.h"
 #include "ui/command_table.h"
@@ -175,10 +178,37 @@ void PasteTransform(HWND window, View *view, int) {
 // Merging needs only loaded volumes, not the view the command reached.
 bool PalettesMergeable() { return PaletteCanMerge() != 0; }
 
+// Leaving the annotation tool ends the editing of a text box.
 void SelectTool(HWND window, View *view, int tool) {
+    int previous = view->MouseTool;
     ToolButtonDraw(window, view, 0);
     view->MouseTool = tool;
     ToolButtonDraw(window, view, 1);
+    if (previous == IDM_TOOL_ANNOTATION && tool != IDM_TOOL_ANNOTATION) {
+        HDC dc = GetDC(window);
+        if (dc) IntersectClipRect(dc, VIEW_TOOL_STRIP_WIDTH, 0, 32767, 32767);
+        AnnotationDeselect(dc, view);
+        if (dc) ReleaseDC(window, dc);
+    }
+}
+
+// The Annotations and Axes dialogs edit the view's overlays in place; the
+// image is painted again with them.
+void OverlayDialog(HWND window, View *view, int dialog, DLGPROC proc, const char *caption) {
+    INT_PTR r = DialogBoxParam(AppInstance, MAKEINTRESOURCE(dialog), window, proc, (LPARAM)view);
+    if (r == -1) {
+        ErrorBox("Could not create dialog box", caption);
+        return;
+    }
+    Invalidate(window);
+}
+
+void EditAnnotations(HWND window, View *view, int) {
+    OverlayDialog(window, view, DLG_ANNOTATIONS, AnnotationsDlgProc, "Annotations");
+}
+
+void EditAxes(HWND window, View *view, int) {
+    OverlayDialog(window, view, DLG_AXES, AxesDlgProc, "Axes");
 }
 
 // A mode button flips its bit; the empty-skip table depends on the modes,
@@ -298,6 +328,9 @@ const CommandRow kViewCommands[] = {
     {IDM_CROPPING, IDM_CROPPING, Cropping, EnabledWithView},
     {IDM_CUTOUT, IDM_CUTOUT, Cutout, EnabledWithView},
     {IDM_LIGHTING, IDM_LIGHTING, LightingOptions, EnabledWithView},
+    // The view's overlays: annotations and axes.
+    {IDM_ANNOTATIONS, IDM_ANNOTATIONS, EditAnnotations, EnabledWithView},
+    {IDM_AXES, IDM_AXES, EditAxes, EnabledWithView},
     {IDM_TOOL_ANNOTATION, IDM_TOOL_ZOOM, SelectTool, EnabledWithView},
     {IDM_TOOL_PROBE, IDM_TOOL_PROBE, SelectTool, EnabledWithView},
     // The render button goes through the window like the menu's Render.

@@ -1,15 +1,21 @@
 // The tool strip of a view window and the dispatch of the mouse tools.
+#include <algorithm>
 #include <cstring>
+
+#include "annotation.h"
 
 #include "dlgdefs.h"
 #include "globals.h"
+#include "pixmap.h"
 #include "platform/gdi.h"
 #include "platform/resources.h"
 #include "platform/styles.h"
 #include "transform.h"
+#include "ui/annotation_box_edit.h"
 #include "ui/feedback_box.h"
 #include "ui/mouse_manipulation.h"
 #include "ui/owner_draw.h"
+#include "ui/probe_window.h"
 #include "ui/view_window.h"
 #include "ui/view_window_internal.h"
 #include "view.h"
@@ -141,17 +147,59 @@ void DragStep(int tool, UINT buttons, ViewPoint p) {
         ViewPan(DragAnchor.x, DragAnchor.y, p.x, p.y);
 }
 
+// The image area of the window on the screen, where the pointer stays
+// while a text box is dragged.
+RECT ImageOnScreen(HWND window, const View *view) {
+    RECT r;
+    GetClientRect(window, &r);
+    r.left = VIEW_TOOL_STRIP_WIDTH;
+    if (view->Pixmap) {
+        r.right = std::min<LONG>(r.right, VIEW_TOOL_STRIP_WIDTH + view->Pixmap->DisplayWidth);
+        r.bottom = std::min<LONG>(r.bottom, view->Pixmap->DisplayHeight);
+    }
+    POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+    ClientToScreen(window, &corners[0]);
+    ClientToScreen(window, &corners[1]);
+    return RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+}
+
+// Whether a press with the view's tool starts a drag; the annotation tool
+// starts one only when the press grabbed the box already selected.
+bool DragBegins(HWND window, View *view, int x, int y) {
+    switch (view->MouseTool) {
+    case IDM_TOOL_ROTATE:
+    case IDM_TOOL_ZOOM: return true;
+    case IDM_TOOL_ANNOTATION: {
+        HDC dc = BoxDc(window);
+        int32_t picked = AnnotationPick(dc, view, x, y);
+        if (dc) ReleaseDC(window, dc);
+        return picked != BoxModeNone && picked != BoxModeSelected;
+    }
+    case IDM_TOOL_PROBE:
+        ProbeOpen(view);
+        ProbeUpdate(view, x, y);
+        return true;
+    default: return false;
+    }
+}
+
 }  // namespace
 
-// The annotation and probe tools start no drag until their code exists.
 void ViewMouseDown(HWND window, int x, int y, UINT /*button*/) {
     View *view = CurrentView;
     if (DragTool || !view || x < 0) return;
     UpdateWindow(window);
     ViewScreenToUnit(x, y, &DragAnchor.x, &DragAnchor.y);
-    if (!IsTransformTool(view->MouseTool)) return;
+    if (!DragBegins(window, view, x, y)) return;
     DragTool = view->MouseTool;
     SetCapture(window);
+    if (DragTool == IDM_TOOL_ANNOTATION) {
+        AnnotationDragStart(view, x, y);
+        RECT confine = ImageOnScreen(window, view);
+        ClipCursor(&confine);
+        return;
+    }
+    if (!IsTransformTool(DragTool)) return;
     HDC dc = BoxDc(window);
     if (dc) {
         BoxBegin(dc, view->Pixmap);
@@ -163,7 +211,18 @@ void ViewMouseDown(HWND window, int x, int y, UINT /*button*/) {
 
 void ViewMouseMove(HWND window, int x, int y, UINT keys) {
     int tool = DragTool;
-    if (!IsTransformTool(tool) || !CurrentView) return;
+    if (!tool || !CurrentView) return;
+    if (tool == IDM_TOOL_ANNOTATION) {
+        HDC dc = BoxDc(window);
+        AnnotationDragMove(window, dc, CurrentView, x, y);
+        if (dc) ReleaseDC(window, dc);
+        return;
+    }
+    if (tool == IDM_TOOL_PROBE) {
+        ProbeUpdate(CurrentView, x, y);
+        return;
+    }
+    if (!IsTransformTool(tool)) return;
     if (keys & MK_SHIFT) {
         ViewScreenToUnit(x, y, &DragAnchor.x, &DragAnchor.y);
         return;
@@ -188,6 +247,20 @@ void ViewMouseUp(HWND window, UINT button, int x, int y) {
     if (!tool || !view) return;
     DragTool = 0;
     if (GetCapture() == window) ReleaseCapture();
+    if (tool == IDM_TOOL_ANNOTATION) {
+        HDC dc = BoxDc(window);
+        AnnotationDragEnd(dc, view, x, y);
+        if (dc) {
+            ViewPaint(dc, view);
+            ReleaseDC(window, dc);
+        }
+        ClipCursor(nullptr);
+        return;
+    }
+    if (tool == IDM_TOOL_PROBE) {
+        ProbeUpdate(view, x, y);
+        return;
+    }
     if (!IsTransformTool(tool)) return;
     HDC dc = BoxDc(window);
     if (dc) {

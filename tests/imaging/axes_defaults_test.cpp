@@ -117,6 +117,13 @@ TEST(AxesDefaults, UpdateRanges) {
         // first coordinate.
         {"single sample", 1, 7, 7, 0, 0, 0, 1, 7, 7, 7, 0, 2},
         {"scaled coordinates", 5, 0, 2, 1, 3, 0, 0.25f, 0.5f, 1.5f, 0.5f, 0.25f, 5},
+        // Coordinates that run downwards (AVS fields, HDF scales): the
+        // tick stays between the low and high ends instead of being
+        // thrown to Min, and the step is counted over the span.
+        {"descending, tick inside stays", 11, 10, 0, 0, 10, 7, 2.5f, 10, 0, 7, 2.5f, 5},
+        {"descending, zero inside", 11, 5, -5, 0, 10, 20, 1, 5, -5, 0, 1, 11},
+        {"descending, tick outside", 11, 20, 10, 0, 10, 0, 5, 20, 10, 10, 5, 3},
+        {"descending, step beyond the span", 11, 10, 0, 0, 10, 4, 50, 10, 0, 4, 6, 2},
     };
     for (const RangeCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -140,6 +147,18 @@ struct FormatCase {
     const char *format;
     int known;
 };
+
+// The step of a new view's axes is a third of the span, whichever way
+// the coordinates run.
+TEST(AxesDefaults, ADescendingAxisStartsWithAPositiveStep) {
+    AxesView a(10, 9.0f, 0.0f);
+    const AxisSpec &s = a.view.Axes.Spec[0];
+    EXPECT_FLOAT_EQ(s.Min, 9.0f);
+    EXPECT_FLOAT_EQ(s.Max, 0.0f);
+    EXPECT_FLOAT_EQ(s.MajorTickStep, 3.0f);
+    EXPECT_FLOAT_EQ(s.MajorTickAt, 0.0f);
+    EXPECT_EQ(s.MajorTicks, 4);
+}
 
 TEST(AxesDefaults, OnlyTheTenNumberFormatsAreKnown) {
     const FormatCase cases[] = {

@@ -25,8 +25,6 @@ const IdRange kNotBuilt[] = {
     {IDM_COMMENT, IDM_COMMENT},
     {IDM_PREFERENCES, IDM_PREFERENCES},
     {IDM_SLICES, IDM_SLICES},
-    {IDM_ANNOTATIONS, IDM_ANNOTATIONS},
-    {IDM_AXES, IDM_AXES},
     {IDM_PREVIEW_ANIMATION, IDM_PREVIEW_ANIMATION},
     {IDM_GENERATE_ANIMATION, IDM_GENERATE_ANIMATION},
     {IDM_ADD_KEY_FRAME, IDM_ADD_KEY_FRAME},
@@ -159,6 +157,8 @@ TEST_F(CommandTableTest, MenuItemsAreEnabledByStateAndGreyedWhenNotBuilt) {
         {IDM_EDIT_COLOR_TABLE, Enabled, Greyed},
         {IDM_RANGE, Enabled, Greyed},
         {IDM_ISOSURFACES, Enabled, Greyed},
+        {IDM_ANNOTATIONS, Enabled, Greyed},
+        {IDM_AXES, Enabled, Greyed},
         {IDM_ADD_KEY_FRAME, Greyed, Greyed},
         {IDM_WINDOW_SIZE, Greyed, Greyed},
     };
