@@ -7,6 +7,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "core/c_locale_scope.h"
 #include "core/error_box.h"
 #include "core/view_settings.h"
 #include "dlgdefs.h"
@@ -15,7 +16,6 @@
 #include "platform/folders.h"
 #include "platform/menus.h"
 #include "platform/profile.h"
-#include "core/c_locale_scope.h"
 #include "scene/paths.h"
 #include "scene/print_options.h"
 #include "scene/remembered_dirs.h"
@@ -37,7 +37,7 @@ std::string ReadText(const char *key, const char *def, size_t size) {
 
 // A directory longer than the remembered buffers hold leaves the previous
 // one in place (the setters ignore it).
-void ReadDir(const char *key, const std::string &def, void (*set)(const char *, int)) {
+void ReadDir(const char *key, const std::string &def, int (*set)(const char *, int)) {
     std::string s = ReadText(key, def.c_str(), 1024);
     set(s.c_str(), 0);
 }

@@ -25,12 +25,15 @@
 #include "scene/volume_list.h"
 #include "ui/color_edit.h"
 #include "ui/command_table.h"
+#include "ui/comment_dialog.h"
 #include "ui/file_name_dialog.h"
 #include "ui/mouse_manipulation.h"
 #include "ui/save_image_dialog.h"
+#include "ui/slices_dialog.h"
 #include "ui/status_bar.h"
 #include "ui/view_position_dialog.h"
 #include "ui/view_window.h"
+#include "ui/window_size_dialog.h"
 #include "view.h"
 #include "volume.h"
 
@@ -238,6 +241,10 @@ const CommandRow kViewCommands[] = {
     {IDM_TOOL_VOLUME, IDM_TOOL_VOLUME, ToggleVolumeMode, EnabledWithView},
     {IDM_TOOL_PLANES, IDM_TOOL_PLANES, TogglePlanesMode, EnabledWithView},
     {IDM_TOOL_ISOSURFACES, IDM_TOOL_ISOSURFACES, ToggleIsosurfacesMode, EnabledWithView},
+    // The section planes, the window's size and the volume's comment.
+    {IDM_SLICES, IDM_SLICES, SlicesCommand, EnabledWithView},
+    {IDM_WINDOW_SIZE, IDM_WINDOW_SIZE, WindowSizeCommand, EnabledWithView},
+    {IDM_COMMENT, IDM_COMMENT, CommentCommand, EnabledWithView},
 };
 
 }  // namespace

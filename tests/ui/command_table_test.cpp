@@ -25,9 +25,6 @@ const IdRange kNotBuilt[] = {
     {IDM_PRINT, IDM_PRINT},
     {IDM_COPY, IDM_COPY},
     {IDM_PASTE, IDM_PASTE},
-    {IDM_COMMENT, IDM_COMMENT},
-    {IDM_PREFERENCES, IDM_PREFERENCES},
-    {IDM_SLICES, IDM_SLICES},
     {IDM_ISOSURFACES, IDM_ISOSURFACES},
     {IDM_RANGE, IDM_RANGE},
     {IDM_ANNOTATIONS, IDM_ANNOTATIONS},
@@ -44,7 +41,6 @@ const IdRange kNotBuilt[] = {
     {IDM_DELETE_SCRIPT, IDM_DELETE_SCRIPT},
     {IDM_SAVE_EDIT, IDM_SAVE_EDIT},
     {IDM_CANCEL_EDIT, IDM_CANCEL_EDIT},
-    {IDM_WINDOW_SIZE, IDM_WINDOW_SIZE},
 };
 
 bool NotBuilt(int id) {
@@ -159,12 +155,14 @@ TEST_F(CommandTableTest, MenuItemsAreEnabledByStateAndGreyedWhenNotBuilt) {
         {IDM_PRINT, Greyed, Greyed},
         {IDM_COPY, Greyed, Greyed},
         {IDM_PASTE, Greyed, Greyed},
-        {IDM_PREFERENCES, Greyed, Greyed},
+        {IDM_PREFERENCES, Enabled, Enabled},
         {IDM_LIGHTING, Greyed, Greyed},
         {IDM_RENDER_OPTIONS, Greyed, Greyed},
         {IDM_EDIT_COLOR_TABLE, Enabled, Greyed},
         {IDM_ADD_KEY_FRAME, Greyed, Greyed},
-        {IDM_WINDOW_SIZE, Greyed, Greyed},
+        {IDM_WINDOW_SIZE, Enabled, Greyed},
+        {IDM_SLICES, Enabled, Greyed},
+        {IDM_COMMENT, Enabled, Greyed},
     };
     auto expect = [&](const char *state, ItemState Case::*column) {
         SCOPED_TRACE(state);
