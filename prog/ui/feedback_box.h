@@ -7,6 +7,7 @@
 #include "platform/gdi.h"
 
 struct Pixmap;
+struct View;
 
 // 1: solid faces; 0: inverted wireframe.
 extern int SolidPreview;
@@ -28,6 +29,10 @@ void BoxDrawWire(HDC dc, int textLabels);
 // Into a surface the size of the image, without the tool strip's offset.
 void BoxDrawSolid(HDC dc, int textLabels);
 void BoxFreeBitmaps();
+
+// The view's crop box in volume units as the transform takes them: centred
+// on the box, the longest axis of the volume 2 long, scaled by the spacing.
+void BoxCropExtent(const View *view, float lo[3], float hi[3]);
 
 // The faces a box shows for CurrentView: bit 0 the X face, bit 1 the Y
 // face, bit 2 the Z face (area 0 or more, that is labelled); and the corner

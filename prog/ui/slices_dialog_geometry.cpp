@@ -6,6 +6,7 @@
 
 #include "core/float_to_int.h"
 #include "core/transform_math.h"
+#include "ui/feedback_box.h"
 #include "view.h"
 #include "volume.h"
 
@@ -196,15 +197,8 @@ void SliceBoxNormal(SliceBox *box, int w, int h, const View *view) {
     preview.WindowWidth = w;
     preview.WindowHeight = h;
     preview.PixelsPerUnit = (float)(w / 2);
-    const Volume *vol = view->Volume;
-    int m = std::max(vol->Nx, std::max(vol->Ny, vol->Nz));
-    float g = m > 0 ? 1.0f / (float)m : 0.0f;
     float lo[3], hi[3];
-    for (int i = 0; i < 3; i++) {
-        float c = ((float)view->CropMin[i] + (float)view->CropMax[i]) / 2.0f;
-        lo[i] = 2.0f * g * vol->Spacing[i] * ((float)view->CropMin[i] - c);
-        hi[i] = 2.0f * g * vol->Spacing[i] * ((float)view->CropMax[i] - c);
-    }
+    BoxCropExtent(view, lo, hi);
     for (int k = 0; k < 8; k++) {
         const float p[3] = {(k & 1) ? hi[0] : lo[0], (k & 2) ? hi[1] : lo[1],
                             (k & 4) ? hi[2] : lo[2]};
