@@ -279,6 +279,61 @@
 #define IDC_AXES_LABEL 2512
 #define IDC_AXES_FORMAT 2514
 #define IDC_AXES_NUM_FONT 2515
+/* Slices: the preview of the volume box (a frame the dialog draws into),
+ * the buttons that add planes (X, Y and Z drawn with their pictures), the
+ * current plane's offset and opacity (FloatEdits named by strings 1606 and
+ * 1616), the preview's projection, the count and the list of planes. */
+#define DLG_SLICES 58
+#define IDC_SLICES_PREVIEW 1600
+#define IDC_SLICES_NEW_X 1601
+#define IDC_SLICES_NEW_Y 1602
+#define IDC_SLICES_NEW_Z 1603
+#define IDC_SLICES_OFFSET 1606
+#define IDC_SLICES_RANGE 1607
+#define IDC_SLICES_DELETE 1610
+#define IDC_SLICES_DELETE_ALL 1611
+#define IDC_SLICES_ISOMETRIC 1613
+#define IDC_SLICES_NORMAL 1614
+#define IDC_SLICES_VARIABLE 1615
+#define IDC_SLICES_OPACITY 1616
+#define IDC_SLICES_OBLIQUE 1620
+#define IDC_SLICES_CLONE 1621
+#define IDC_SLICES_COUNT 1622
+#define IDC_SLICES_LIST 1633
+
+/* Window Size: the preset sizes, Custom and the two boxes. */
+#define DLG_WINDOW_SIZE 76
+#define IDC_WINSIZE_640_480 1100
+#define IDC_WINSIZE_320_240 1101
+#define IDC_WINSIZE_320_200 1102
+#define IDC_WINSIZE_160_120 1103
+#define IDC_WINSIZE_256_256 1104
+#define IDC_WINSIZE_CUSTOM 1105
+#define IDC_WINSIZE_WIDTH 1106
+#define IDC_WINSIZE_HEIGHT 1107
+
+/* Edit Comment: the multi-line text of the volume's comment. */
+#define DLG_COMMENT 69
+#define IDC_COMMENT_TEXT 1115
+
+/* Preferences: the three directories, the feedback box, the default view,
+ * the display gamma (a FloatEdit named by string 1208), the colour
+ * technique and progressive rendering. */
+#define DLG_PREFERENCES 59
+#define IDC_PREFS_VOLUME_DIR 1200
+#define IDC_PREFS_VIEW_DIR 1202
+#define IDC_PREFS_IMAGE_DIR 1203
+#define IDC_PREFS_SAVE_DEFAULT 1207
+#define IDC_PREFS_GAMMA 1208
+#define IDC_PREFS_OPTIMIZE 213
+#define IDC_PREFS_DIFFUSION 214
+#define IDC_PREFS_PROGRESSIVE 2700
+#define IDC_PREFS_WIREFRAME 2702
+
+/* Save HDF Data: bytes as they are, or floats over the data range. */
+#define DLG_SAVE_HDF 64
+#define IDC_SAVEHDF_BYTES 3000
+#define IDC_SAVEHDF_FLOATS 3001
 
 #include "dlgdefs_view.h"
 

@@ -13,10 +13,14 @@ char *VolumeDirGet();
 char *ViewDirGet();
 char *ImageDirGet();
 
-// A null s, or one of more than 255 characters, is ignored. fromPath 0 stores
-// s as it is; otherwise s is a file's path and its directory part is stored.
-void VolumeDirSet(const char *s, int fromPath);
-void ViewDirSet(const char *s, int fromPath);
-void ImageDirSet(const char *s, int fromPath);
+// Whether a directory fits the 255 characters kept.
+int RememberedDirFits(const char *dir);
+
+// fromPath 0 stores s as it is; otherwise s is a file's path and its
+// directory part is stored. 1 when stored; a null s, or a directory that
+// does not fit, leaves the previous one and answers 0.
+int VolumeDirSet(const char *s, int fromPath);
+int ViewDirSet(const char *s, int fromPath);
+int ImageDirSet(const char *s, int fromPath);
 
 #endif

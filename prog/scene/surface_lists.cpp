@@ -71,7 +71,12 @@ Entry *BlendPairs(const Entry *a, int na, const Entry *b, int nb, float t, int *
 
 }  // namespace
 
-int SurfaceIdNext() { return NextSurfaceId++; }
+int16_t SurfaceIdNext() {
+    // The records hold 16-bit ids: past the largest the counter starts
+    // again at 1, and whoever fills a list skips ids it already holds.
+    if (NextSurfaceId < 1 || NextSurfaceId > INT16_MAX) NextSurfaceId = 1;
+    return static_cast<int16_t>(NextSurfaceId++);
+}
 
 void SurfaceIdReserve(int id) {
     if (id >= NextSurfaceId) NextSurfaceId = id + 1;

@@ -6,8 +6,9 @@
 
 #include "surfaces.h"
 
-// Returns NextSurfaceId and increments it.
-int SurfaceIdNext();
+// Returns NextSurfaceId and increments it; ids are 1..32767, so past the
+// last the counter starts again at 1 and may give an id a list holds.
+int16_t SurfaceIdNext();
 // Keeps NextSurfaceId above an id read from a file.
 void SurfaceIdReserve(int id);
 

@@ -38,22 +38,30 @@ struct BoxLayout {
     double Area[3];  // signed projected areas of the X, Y and Z faces through Nearest
 };
 
-// The corner positions of a view's crop box, in window pixels shifted by
-// xOffset, and the faces through the nearest corner; false without a volume
-// to frame. The view's transform may have its matrix rebuilt, nothing else.
-bool BoxLayoutMake(BoxLayout *b, View *view, int xOffset) {
-    if (!view || !view->Volume || view->HasVolume != 1) return false;
+}  // namespace
+
+void BoxCropExtent(const View *view, float lo[3], float hi[3]) {
     const Volume *vol = view->Volume;
     int m = vol->Nx;
     if (vol->Ny > m) m = vol->Ny;
     if (vol->Nz > m) m = vol->Nz;
     float g = m > 0 ? 1.0f / (float)m : 0.0f;
-    float lo[3], hi[3];
     for (int i = 0; i < 3; i++) {
         float c = ((float)view->CropMin[i] + (float)view->CropMax[i]) / 2.0f;
         lo[i] = 2.0f * g * vol->Spacing[i] * ((float)view->CropMin[i] - c);
         hi[i] = 2.0f * g * vol->Spacing[i] * ((float)view->CropMax[i] - c);
     }
+}
+
+namespace {
+
+// The corner positions of a view's crop box, in window pixels shifted by
+// xOffset, and the faces through the nearest corner; false without a volume
+// to frame. The view's transform may have its matrix rebuilt, nothing else.
+bool BoxLayoutMake(BoxLayout *b, View *view, int xOffset) {
+    if (!view || !view->Volume || view->HasVolume != 1) return false;
+    float lo[3], hi[3];
+    BoxCropExtent(view, lo, hi);
     int z[8];
     for (int k = 0; k < 8; k++) {
         const float p[3] = {(k & 1) ? hi[0] : lo[0], (k & 2) ? hi[1] : lo[1],

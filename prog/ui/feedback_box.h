@@ -33,6 +33,10 @@ void BoxDrawViewWire(HDC dc, View *view, int xOffset, int textLabels);
 void BoxDrawSolid(HDC dc, int textLabels);
 void BoxFreeBitmaps();
 
+// The view's crop box in volume units as the transform takes them: centred
+// on the box, the longest axis of the volume 2 long, scaled by the spacing.
+void BoxCropExtent(const View *view, float lo[3], float hi[3]);
+
 // The faces a box shows for CurrentView: bit 0 the X face, bit 1 the Y
 // face, bit 2 the Z face (area 0 or more, that is labelled); and the corner
 // nearest the viewer. Returns 0 and leaves corner alone without a volume.

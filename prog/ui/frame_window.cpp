@@ -8,6 +8,8 @@
 #include "core/error_box.h"
 #include "core/seams.h"
 #include "dlgdefs.h"
+#include "formats/hdf_save_dialog.h"
+#include "formats/hdf_volume_write.h"
 #include "formats/import_dialog.h"
 #include "globals.h"
 #include "imaging/display_palette.h"
@@ -24,6 +26,7 @@
 #include "ui/color_tables_menu.h"
 #include "ui/command_table.h"
 #include "ui/open_dispatch.h"
+#include "ui/preferences_dialog.h"
 #include "ui/settings.h"
 #include "ui/startup.h"
 #include "ui/status_bar.h"
@@ -114,6 +117,8 @@ void FrameCreate(HWND frame) {
     TransformClipFormat = RegisterClipboardFormat("TesmarXform");
     DragAcceptFiles(frame, TRUE);
     ImportDialogSetTemplateFilter(FileFilters[FilterTemplate]);
+    // Save Data As asks bytes or floats through this dialog.
+    HdfSetSaveChooser(HdfChooseSaveFormat);
 }
 
 void FrameDropFiles(HWND frame, HDROP drop) {
@@ -242,6 +247,7 @@ const CommandRow kFrameCommands[] = {
     {IDM_WINDOWLIST_FIRST, IDM_WINDOWLIST_FIRST + kWindowListIds - 1, [](HWND, View *, int) {},
      EnabledWithView},
     {IDM_ABOUT, IDM_ABOUT, [](HWND frame, View *, int) { AboutDialogShow(frame); }, EnabledAlways},
+    {IDM_PREFERENCES, IDM_PREFERENCES, PreferencesCommand, EnabledAlways},
 };
 
 // Whether a menu item is enabled now: by the frame's row for its command,

@@ -38,7 +38,7 @@ std::string ReadText(const char *key, const char *def, size_t size) {
 
 // A directory longer than the remembered buffers hold leaves the previous
 // one in place (the setters ignore it).
-void ReadDir(const char *key, const std::string &def, void (*set)(const char *, int)) {
+void ReadDir(const char *key, const std::string &def, int (*set)(const char *, int)) {
     std::string s = ReadText(key, def.c_str(), 1024);
     set(s.c_str(), 0);
 }

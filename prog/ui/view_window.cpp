@@ -83,13 +83,6 @@ void FitWindowToView(HWND window, View *view) {
     ProgrammaticResize = 0;
 }
 
-void DestroyViewWindow(HWND window) {
-    if (MdiClient && IsWindow(MdiClient) && GetParent(window) == MdiClient)
-        SendMessage(MdiClient, WM_MDIDESTROY, (WPARAM)window, 0);
-    else
-        DestroyWindow(window);
-}
-
 // The hooks the view lifecycle calls while a view ends or is re-read.
 void DetachWindow(View *view) {
     if (view->Window && IsWindow(view->Window) && ViewOfWindow(view->Window) == view)
@@ -128,11 +121,15 @@ void ViewOnSize(HWND window, WPARAM kind, int width, int height) {
         if (view->AutoRender) view->RenderFlags |= RenderPending;
     }
     if (view->RenderFlags & ResizePending) {
+        view->RenderFlags &= ~ResizePending;
+        // A size whose image cannot be made (ViewResize has said so) leaves
+        // the view with its old image and size; the next size notice tries
+        // again.
         if (!ViewResize(view, width - VIEW_TOOL_STRIP_WIDTH, height)) {
-            DestroyViewWindow(window);
+            view->RenderFlags &= ~RenderPending;
+            InvalidateRect(window, nullptr, TRUE);
             return;
         }
-        view->RenderFlags &= ~ResizePending;
     }
     if (view->RenderFlags & RenderPending) {
         UpdateWindow(window);

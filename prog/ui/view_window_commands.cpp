@@ -29,6 +29,7 @@
 #include "ui/clipboard_commands.h"
 #include "ui/color_edit.h"
 #include "ui/command_table.h"
+#include "ui/comment_dialog.h"
 #include "ui/cropping_dialog.h"
 #include "ui/cutout_dialog.h"
 #include "ui/dimensions_dialog.h"
@@ -40,9 +41,11 @@
 #include "ui/range_dialog.h"
 #include "ui/render_options_dialog.h"
 #include "ui/save_image_dialog.h"
+#include "ui/slices_dialog.h"
 #include "ui/status_bar.h"
 #include "ui/view_position_dialog.h"
 #include "ui/view_window.h"
+#include "ui/window_size_dialog.h"
 #include "view.h"
 #include "volume.h"
 
@@ -348,6 +351,10 @@ const CommandRow kViewCommands[] = {
     {IDM_COPY, IDM_COPY, [](HWND window, View *view, int) { ClipboardCopy(window, view); },
      EnabledWithView},
     {IDM_PASTE, IDM_PASTE, PasteTransform, ClipboardHoldsTransform},
+    // The section planes, the window's size and the volume's comment.
+    {IDM_SLICES, IDM_SLICES, SlicesCommand, EnabledWithView},
+    {IDM_WINDOW_SIZE, IDM_WINDOW_SIZE, WindowSizeCommand, EnabledWithView},
+    {IDM_COMMENT, IDM_COMMENT, CommentCommand, EnabledWithView},
 };
 
 }  // namespace

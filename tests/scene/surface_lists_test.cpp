@@ -49,6 +49,28 @@ TEST_F(SurfaceListTest, IdsGrowPastEveryReservedId) {
     EXPECT_EQ(SurfaceIdNext(), 42);
 }
 
+// The records hold 16-bit ids. A view file may reserve the largest one, and
+// the counter then must not hand out a value the records cannot hold (it
+// used to give 32768, which an int16_t makes -32768).
+TEST_F(SurfaceListTest, IdsStayWithinSixteenBitsAndStartAgainAtOne) {
+    struct Case {
+        int32_t next;
+        int reserve;
+        int16_t expected[2];
+    } cases[] = {
+        {32766, 0, {32766, 32767}},
+        {1, 32767, {1, 2}},  // 32767 reserved: the counter passes the end
+        {40000, 0, {1, 2}},
+        {-3, 0, {1, 2}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.next);
+        NextSurfaceId = c.next;
+        if (c.reserve) SurfaceIdReserve(c.reserve);
+        for (int16_t want : c.expected) EXPECT_EQ(SurfaceIdNext(), want);
+    }
+}
+
 TEST_F(SurfaceListTest, DuplicatesAreIndependentCopies) {
     SectionPlane planes[] = {Plane(1, PlaneKindX, 0.25f), Plane(2, PlaneKindUser2, -0.5f, 0.3f, 1)};
     SectionPlane *copy = PlaneListDup(planes, 2);

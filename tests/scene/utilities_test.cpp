@@ -89,7 +89,7 @@ const DirCase DirCases[] = {
 
 TEST(RememberedDirsTest, SettersStoreTheTextOrItsDirectory) {
     char *(*getters[])() = {VolumeDirGet, ViewDirGet, ImageDirGet};
-    void (*setters[])(const char *, int) = {VolumeDirSet, ViewDirSet, ImageDirSet};
+    int (*setters[])(const char *, int) = {VolumeDirSet, ViewDirSet, ImageDirSet};
     for (int k = 0; k < 3; ++k) {
         for (const DirCase &c : DirCases) {
             setters[k](c.Set, c.FromPath);
@@ -102,13 +102,16 @@ TEST(RememberedDirsTest, TooLongOrNoneIsIgnored) {
     VolumeDirSet("/kept", 0);
     std::string longest(255, 'a');
     std::string tooLong(256, 'b');
-    VolumeDirSet(tooLong.c_str(), 0);
+    // Each refusal is answered, so that whoever asked can say so.
+    EXPECT_EQ(VolumeDirSet(tooLong.c_str(), 0), 0);
     EXPECT_STREQ(VolumeDirGet(), "/kept");
-    VolumeDirSet(tooLong.c_str(), 1);
+    EXPECT_EQ(VolumeDirSet(tooLong.c_str(), 1), 0);
     EXPECT_STREQ(VolumeDirGet(), "/kept");
-    VolumeDirSet(nullptr, 0);
+    EXPECT_EQ(VolumeDirSet(nullptr, 0), 0);
     EXPECT_STREQ(VolumeDirGet(), "/kept");
-    VolumeDirSet(longest.c_str(), 0);
+    EXPECT_FALSE(RememberedDirFits(tooLong.c_str()));
+    EXPECT_TRUE(RememberedDirFits(longest.c_str()));
+    EXPECT_EQ(VolumeDirSet(longest.c_str(), 0), 1);
     EXPECT_EQ(std::string(VolumeDirGet()), longest);
     // Setting one directory leaves the others.
     ViewDirSet("/views", 0);

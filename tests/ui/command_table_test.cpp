@@ -22,9 +22,6 @@ struct IdRange {
 // The commands whose handlers are not built: their menu items are greyed
 // on purpose. A command leaves this list when its row is written.
 const IdRange kNotBuilt[] = {
-    {IDM_COMMENT, IDM_COMMENT},
-    {IDM_PREFERENCES, IDM_PREFERENCES},
-    {IDM_SLICES, IDM_SLICES},
     {IDM_PREVIEW_ANIMATION, IDM_PREVIEW_ANIMATION},
     {IDM_GENERATE_ANIMATION, IDM_GENERATE_ANIMATION},
     {IDM_ADD_KEY_FRAME, IDM_ADD_KEY_FRAME},
@@ -32,7 +29,6 @@ const IdRange kNotBuilt[] = {
     {IDM_DELETE_SCRIPT, IDM_DELETE_SCRIPT},
     {IDM_SAVE_EDIT, IDM_SAVE_EDIT},
     {IDM_CANCEL_EDIT, IDM_CANCEL_EDIT},
-    {IDM_WINDOW_SIZE, IDM_WINDOW_SIZE},
 };
 
 bool NotBuilt(int id) {
@@ -148,7 +144,7 @@ TEST_F(CommandTableTest, MenuItemsAreEnabledByStateAndGreyedWhenNotBuilt) {
         {IDM_COPY, Enabled, Greyed},
         // Nothing copied yet.
         {IDM_PASTE, Greyed, Greyed},
-        {IDM_PREFERENCES, Greyed, Greyed},
+        {IDM_PREFERENCES, Enabled, Enabled},
         {IDM_LIGHTING, Enabled, Greyed},
         {IDM_RENDER_OPTIONS, Enabled, Greyed},
         {IDM_CROPPING, Enabled, Greyed},
@@ -160,7 +156,9 @@ TEST_F(CommandTableTest, MenuItemsAreEnabledByStateAndGreyedWhenNotBuilt) {
         {IDM_ANNOTATIONS, Enabled, Greyed},
         {IDM_AXES, Enabled, Greyed},
         {IDM_ADD_KEY_FRAME, Greyed, Greyed},
-        {IDM_WINDOW_SIZE, Greyed, Greyed},
+        {IDM_WINDOW_SIZE, Enabled, Greyed},
+        {IDM_SLICES, Enabled, Greyed},
+        {IDM_COMMENT, Enabled, Greyed},
     };
     auto expect = [&](const char *state, ItemState Case::*column) {
         SCOPED_TRACE(state);

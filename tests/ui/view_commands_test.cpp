@@ -219,11 +219,12 @@ TEST_F(ViewCommandsTest, SaveDataAsWritesByTheNamesKind) {
         const char *written;  // null: nothing
         long size;            // -1: any
         const char *message;  // null: none
+        bool asksFormat;      // HDF asks bytes or floats first
     };
     const Case cases[] = {
-        {"data", "data.HDF", -1, nullptr},  // the default extension
-        {"bytes.raw", "bytes.raw", 8 * 8 * 8, nullptr},
-        {"notes.txt", nullptr, 0, "Unrecognized file type"},
+        {"data", "data.HDF", -1, nullptr, true},  // the default extension
+        {"bytes.raw", "bytes.raw", 8 * 8 * 8, nullptr, false},
+        {"notes.txt", nullptr, 0, "Unrecognized file type", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
@@ -231,8 +232,12 @@ TEST_F(ViewCommandsTest, SaveDataAsWritesByTheNamesKind) {
         std::string folder = root + "/data/";
         DialogAnswers script;
         script.Steps = {[&](HWND d) { TypeNameAndPressOk(d, folder + c.typed); }};
+        if (c.asksFormat)
+            script.Steps.push_back(
+                [](HWND d) { PostMessage(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0); });
         script.Run([&] { Send(w, IDM_SAVE_DATA_AS); });
         EXPECT_EQ(script.Captions.at(0), "Save Data As");
+        if (c.asksFormat) EXPECT_EQ(script.Captions.at(1), "Save HDF Data");
         EXPECT_EQ(script.CancelledOpen, 0);
         if (c.written) {
             long size = FileSize(folder + c.written);
