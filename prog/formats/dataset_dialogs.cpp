@@ -12,6 +12,7 @@
 #include "formats/avs_field_header.h"
 #include "formats/hdf_volume_read.h"
 #include "formats/owned_file.h"
+#include "formats/read_out_of_memory.h"
 #include "globals.h"
 #include "keyword.h"
 #include "platform/controls.h"
@@ -277,20 +278,22 @@ INT_PTR FieldDatasetDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam)
 
 int HdfChooseDataset(const char *path, const std::vector<HdfDatasetEntry> &) {
     INT_PTR r = DialogBoxParam(AppInstance, MAKEINTRESOURCE(DLG_SELECT_DATASET), FrameWindow,
-                               HdfDatasetDlgProc, reinterpret_cast<LPARAM>(path));
+                               DialogCatchingOutOfMemory<HdfDatasetDlgProc>,
+                               reinterpret_cast<LPARAM>(path));
     return r < 0 ? 0 : static_cast<int>(r);
 }
 
 int NcChooseVariable(const char *path, const std::vector<NcVolumeEntry> &) {
-    INT_PTR r = DialogBoxParam(AppInstance, MAKEINTRESOURCE(DLG_SELECT_DATASET), FrameWindow,
-                               NcDatasetDlgProc, reinterpret_cast<LPARAM>(path));
+    INT_PTR r =
+        DialogBoxParam(AppInstance, MAKEINTRESOURCE(DLG_SELECT_DATASET), FrameWindow,
+                       DialogCatchingOutOfMemory<NcDatasetDlgProc>, reinterpret_cast<LPARAM>(path));
     return r < 0 ? 0 : static_cast<int>(r);
 }
 
 int FieldChooseComponent(const FieldHeader *header) {
     kChooserHeader = header;
     INT_PTR r = DialogBoxParam(AppInstance, MAKEINTRESOURCE(DLG_SELECT_DATASET), FrameWindow,
-                               FieldDatasetDlgProc, 0);
+                               DialogCatchingOutOfMemory<FieldDatasetDlgProc>, 0);
     kChooserHeader = nullptr;
     return r < 0 ? -1 : static_cast<int>(r);
 }
