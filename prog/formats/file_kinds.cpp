@@ -29,7 +29,9 @@ namespace {
 // An HDF file is a volume when it holds a 3-D data set; otherwise its 2-D
 // data sets or raster images are the slices of a numbered series.
 Volume *HdfFileRead(const char *path) {
-    if (HdfDatasetKinds(path) & 1) return HdfReadVolume(path);
+    const int kinds = HdfDatasetKinds(path);
+    if (kinds < 0) return nullptr;
+    if (kinds & 1) return HdfReadVolume(path);
     return StackRead(path, FileKindHdf);
 }
 

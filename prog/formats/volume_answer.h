@@ -1,0 +1,18 @@
+// A Volume's record, without its voxels, as a child reader hands it back
+// to the program (formats/library_child.h).
+#ifndef TESMAR_FORMATS_VOLUME_ANSWER_H
+#define TESMAR_FORMATS_VOLUME_ANSWER_H
+
+#include "formats/library_child.h"
+#include "volume.h"
+
+// Dimensions, coordinates, zoom, data range, units, comment, path and name.
+void VolumeAnswerPut(AnswerWriter &out, const Volume &v);
+
+// A new Volume (not linked into VolumeList) from the record and the voxels,
+// which it takes over; its spacing is computed. None when the record is cut
+// short, does not match the voxels, or memory runs out (then shown as
+// VolumeAlloc shows it); the voxels are freed then.
+Volume *VolumeAnswerTake(AnswerReader &in, unsigned char *voxels, size_t voxelBytes);
+
+#endif
