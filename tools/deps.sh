@@ -10,6 +10,8 @@ tesmar_packages=(
   imagemagick libtiff-tools hdf4-tools netcdf-bin python3-pil poppler-utils
   # A display for trying the program as a user would.
   xvfb xdotool
+  # The fuzz targets' compiler and its libFuzzer.
+  clang
 )
 
 tesmar_install_missing() {
