@@ -245,21 +245,6 @@ Volume *HdfReadVolume(const char *path) {
         if (chosen < 1 || chosen > survey.Count) return nullptr;
     }
     const std::string name = path;
-    LibraryChildAnswer answer;
-    const LibraryChildResult rc =
-        LibraryChildRun([&name, chosen] { return ReadInChild(name.c_str(), chosen); }, &answer);
-    if (rc == LibraryChildStopped) return nullptr;
-    if (rc == LibraryChildDied) {
-        HdfDamagedMessage();
-        return nullptr;
-    }
-    LibraryMessagesShow(answer.Messages);
-    AnswerReader in{answer.Bytes};
-    if (in.Int() != 1) {
-        std::free(answer.Voxels);
-        return nullptr;
-    }
-    Volume *v = VolumeAnswerTake(in, answer.Voxels, answer.VoxelBytes);
-    if (v) VolumeListAdd(v);
-    return v;
+    return VolumeReadInChild([&name, chosen] { return ReadInChild(name.c_str(), chosen); },
+                             HdfDamagedMessage);
 }

@@ -310,26 +310,8 @@ Volume *NcReadVolume(const char *path) {
     }
     const std::string name = path;
     const bool several = entries.size() > 1;
-    LibraryChildAnswer answer;
-    LibraryChildResult rc;
-    {
-        ImportGuard busy;
-        rc = LibraryChildRun(
-            [&name, chosen, several] { return ReadInChild(name.c_str(), chosen, several); },
-            &answer);
-    }
-    if (rc == LibraryChildStopped) return nullptr;
-    if (rc == LibraryChildDied) {
-        NcDamagedMessage();
-        return nullptr;
-    }
-    LibraryMessagesShow(answer.Messages);
-    AnswerReader in{answer.Bytes};
-    if (in.Int() != 1) {
-        std::free(answer.Voxels);
-        return nullptr;
-    }
-    Volume *v = VolumeAnswerTake(in, answer.Voxels, answer.VoxelBytes);
-    if (v) VolumeListAdd(v);
-    return v;
+    ImportGuard busy;
+    return VolumeReadInChild(
+        [&name, chosen, several] { return ReadInChild(name.c_str(), chosen, several); },
+        NcDamagedMessage);
 }

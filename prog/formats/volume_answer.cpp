@@ -73,3 +73,22 @@ Volume *VolumeAnswerTake(AnswerReader &in, unsigned char *voxels, size_t voxelBy
     VolumeComputeAspect(v);
     return v;
 }
+
+Volume *VolumeReadInChild(const std::function<std::string()> &work, void (*damaged)()) {
+    LibraryChildAnswer answer;
+    const LibraryChildResult rc = LibraryChildRun(work, &answer);
+    if (rc == LibraryChildStopped) return nullptr;
+    if (rc == LibraryChildDied) {
+        damaged();
+        return nullptr;
+    }
+    LibraryMessagesShow(answer.Messages);
+    AnswerReader in{answer.Bytes};
+    if (in.Int() != 1) {
+        std::free(answer.Voxels);
+        return nullptr;
+    }
+    Volume *v = VolumeAnswerTake(in, answer.Voxels, answer.VoxelBytes);
+    if (v) VolumeListAdd(v);
+    return v;
+}

@@ -3,6 +3,9 @@
 #ifndef TESMAR_FORMATS_VOLUME_ANSWER_H
 #define TESMAR_FORMATS_VOLUME_ANSWER_H
 
+#include <functional>
+#include <string>
+
 #include "formats/library_child.h"
 #include "volume.h"
 
@@ -14,5 +17,12 @@ void VolumeAnswerPut(AnswerWriter &out, const Volume &v);
 // short, does not match the voxels, or memory runs out (then shown as
 // VolumeAlloc shows it); the voxels are freed then.
 Volume *VolumeAnswerTake(AnswerReader &in, unsigned char *voxels, size_t voxelBytes);
+
+// Runs a reader's library work in a child (formats/library_child.h) and
+// makes the Volume it answers: the work answers 1 and the record
+// (VolumeAnswerPut) with its voxels, or a lone 0 after its messages. The
+// messages are shown; a child that died gives damaged(); a Stop gives none
+// without a message. The Volume is linked at the head of VolumeList.
+Volume *VolumeReadInChild(const std::function<std::string()> &work, void (*damaged)());
 
 #endif

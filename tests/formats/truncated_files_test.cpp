@@ -41,16 +41,6 @@ using fixture::PutU32;
 // work space, never the volume a header promises (gigabytes here).
 const long kAllowedKiB = 64 * 1024;
 
-long StatusKiB(const char *field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const size_t n = std::strlen(field);
-    while (std::getline(status, line))
-        if (line.compare(0, n, field) == 0 && line.size() > n && line[n] == ':')
-            return std::atol(line.c_str() + n + 1);
-    return -1;
-}
-
 struct Outcome {
     bool Exited = false;
     bool Read = false;
@@ -75,10 +65,10 @@ Outcome OpenInChild(const std::string &path) {
 #endif
         BusyReset();
         MessageBoxHistoryClear();
-        const long before = StatusKiB("VmHWM") > 0 ? StatusKiB("VmRSS") : 0;
+        const long before = fixture::StatusKiB("VmHWM") > 0 ? fixture::StatusKiB("VmRSS") : 0;
         const FileKindRow *row = FileKindRowOfName(path.c_str());
         Volume *v = row && row->Read ? ReadCatchingOutOfMemory(path.c_str(), row->Read) : nullptr;
-        const long peak = StatusKiB("VmHWM") - before;
+        const long peak = fixture::StatusKiB("VmHWM") - before;
         std::string report = std::string(v ? "1" : "0") + std::to_string(peak) + "\n";
         for (const std::string &m : fixture::Messages()) report += m + "\n";
         if (write(fds[1], report.data(), report.size()) < 0) _exit(2);
@@ -302,21 +292,22 @@ TEST(TruncatedFiles, EachReaderRefusesWithItsMessageInLittleMemory) {
                          return true;
                      },
                      "Could not open file. | File Open\n"});
-    cases.push_back(
-        {"raw data described by a template, far larger than the file", dir.File("big.imp"),
-         [&] {
-             write(dir.File("tiny.raw"), Bytes(10, 1));
-             ImportTemplate t;
-             ImportTemplateInit(&t);
-             t.Nx = t.Ny = 1000;
-             t.Nz = 1000;
-             t.Type = ImportFloat;
-             t.Max = 1.0f;
-             std::string data = dir.File("tiny.raw");
-             t.Name = &data[0];
-             return ImportTemplateWrite(&t, dir.File("big.imp").c_str()) == 0;
-         },
-         "An error occurred while reading the file.  The dimensions given may be invalid. | Error\n"});
+    cases.push_back({"raw data described by a template, far larger than the file",
+                     dir.File("big.imp"),
+                     [&] {
+                         write(dir.File("tiny.raw"), Bytes(10, 1));
+                         ImportTemplate t;
+                         ImportTemplateInit(&t);
+                         t.Nx = t.Ny = 1000;
+                         t.Nz = 1000;
+                         t.Type = ImportFloat;
+                         t.Max = 1.0f;
+                         std::string data = dir.File("tiny.raw");
+                         t.Name = &data[0];
+                         return ImportTemplateWrite(&t, dir.File("big.imp").c_str()) == 0;
+                     },
+                     "An error occurred while reading the file.  The dimensions given may be "
+                     "invalid. | Error\n"});
 
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
