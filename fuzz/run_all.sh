@@ -43,7 +43,7 @@ for i in "${!pids[@]}"; do
     tail -n 40 "$findings/${names[$i]}.log" >&2
     failed=1
   else
-    runs=$(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$findings/${names[$i]}.log" | grep -o '[0-9]*$')
+    runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$findings/${names[$i]}.log" | tail -n 1 | grep -o '[0-9]*$')
     echo "fuzz: ${names[$i]}: ${runs:-?} runs, nothing found"
   fi
 done
