@@ -14,6 +14,8 @@ tesmar_packages=(
   xclip
   # A display for trying the program as a user would.
   xvfb xdotool
+  # The fuzz targets' compiler and its libFuzzer.
+  clang
 )
 
 tesmar_install_missing() {

@@ -72,6 +72,21 @@ bool LayoutFits(const FieldLayout &l) {
     return total > 0 && l.StrideBytes > 0 && l.StrideBytes <= (INT64_MAX / 2 - l.Base) / total;
 }
 
+// Whether the data file can hold every value the header promises, from
+// where the values start: binary values at their byte positions, ASCII
+// values as words of at least one character with a blank between them. A
+// header that promises more is refused before the volume is allocated.
+bool DataFits(std::FILE *data, const FieldLayout &l, bool ascii) {
+    const int64_t size = FileSize(data);
+    if (size < 0) return true;  // not a plain file: the reads find its end
+    const long long total = VolumeVoxelCount(l.Nx, l.Ny, l.Nz);
+    if (ascii) {
+        const off_t start = ftello(data);
+        return start >= 0 && size - start >= 2 * total - 1;
+    }
+    return l.Base + (total - 1) * l.StrideBytes + l.Size <= size;
+}
+
 }  // namespace
 
 void FieldSetComponentChooser(FieldComponentChooser chooser) {
@@ -156,6 +171,11 @@ Volume *FieldRead(const char *path) {
     bool ascii = fileType == KwAscii;
     if (layout.Size == 0 || start < 0 || (!ascii && !LayoutFits(layout))) {
         ErrorBox("Invalid dimensions", Caption);
+        return nullptr;
+    }
+
+    if (!DataFits(data, layout, ascii)) {
+        ErrorBox(("Could not read the data of " + std::string(path)).c_str(), Caption);
         return nullptr;
     }
 

@@ -50,6 +50,13 @@ int BmpReadSize(const char *path, int *width, int *height) {
     OwnedFile f(path ? std::fopen(path, "rb") : nullptr);
     BmpHeaders h;
     if (!f || !BmpReadHeaders(f.get(), &h)) return 0;
+    // The rows must lie inside the file before a volume of such slices is
+    // allocated.
+    const int64_t size = FileSize(f.get());
+    const uint64_t rows =
+        (static_cast<uint64_t>(h.Width) + 3) / 4 * 4 * static_cast<uint64_t>(h.Height);
+    if (size < 0 || static_cast<uint64_t>(h.PixelOffset) + rows > static_cast<uint64_t>(size))
+        return 0;
     *width = h.Width;
     *height = h.Height;
     return 1;

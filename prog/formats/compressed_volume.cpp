@@ -299,6 +299,13 @@ Volume *VxlRead(const char *path) {
             return nullptr;
         }
         if (d.HasSizes && sizes[i] > largest) largest = sizes[i];
+        // A packed slice too small to decode to a whole layer is refused as
+        // its decoding would be, before the voxels are allocated.
+        if (d.Compression == kCompressionLzw &&
+            LzwMaxDecodedSize(sizes[i]) < static_cast<uint64_t>(sliceBytes)) {
+            ErrorBox(LzwStageMessage(LZW_BAD_DATA, "decompress").c_str(), kCaption);
+            return nullptr;
+        }
     }
 
     if (!VolumeVoxelsAllocate(v.get())) {
@@ -309,7 +316,7 @@ Volume *VxlRead(const char *path) {
     LzwDecoder lzw;
     std::vector<unsigned char> work;
     if (d.Compression == kCompressionLzw) {
-        int rc = LzwDecodeOpen(static_cast<size_t>(sliceBytes), &lzw.Table, &lzw.Codes);
+        int rc = LzwDecodeOpen(largest, &lzw.Table, &lzw.Codes);
         if (rc != LZW_OK) {
             ErrorBox(LzwStageMessage(rc, "open").c_str(), kCaption);
             return nullptr;

@@ -11,7 +11,9 @@
 #include "formats/avs_field.h"
 #include "formats/avs_field_header.h"
 #include "formats/hdf_volume_read.h"
+#include "formats/netcdf_read.h"
 #include "formats/owned_file.h"
+#include "formats/read_out_of_memory.h"
 #include "globals.h"
 #include "keyword.h"
 #include "platform/controls.h"
@@ -119,9 +121,13 @@ INT_PTR DatasetDialogMessage(HWND dialog, UINT msg, WPARAM wParam) {
 
 // HDF ------------------------------------------------------------------
 
-std::vector<DatasetRow> HdfRows(const char *path) {
+// The sets HdfChooseDataset hands to a dialog it runs for a reader, which
+// has read them already.
+const std::vector<HdfDatasetEntry> *kChooserSets = nullptr;
+
+std::vector<DatasetRow> HdfRows(const std::vector<HdfDatasetEntry> &sets) {
     std::vector<DatasetRow> rows;
-    for (const HdfDatasetEntry &e : HdfListDatasets(path)) {
+    for (const HdfDatasetEntry &e : sets) {
         DatasetRow r;
         r.Label = e.Label;
         const HdfSizeText t = HdfDatasetSizeText(e);
@@ -156,29 +162,28 @@ const char *NcTypeText(int type) {
     }
 }
 
-// Closes the file on every path out.
-struct NcOpenFile {
-    int Id;
-    explicit NcOpenFile(const char *path) : Id(ncopen(path, NC_NOWRITE)) {}
-    ~NcOpenFile() {
-        if (Id != -1) ncclose(Id);
-    }
-    NcOpenFile(const NcOpenFile &) = delete;
-    NcOpenFile &operator=(const NcOpenFile &) = delete;
-};
+// The variables NcChooseVariable hands to a dialog it runs for a reader,
+// which has listed them already.
+const std::vector<NcVolumeEntry> *kChooserEntries = nullptr;
 
-// 0 after the message when the file has too few dimensions.
+void NcEntryRows(const std::vector<NcVolumeEntry> &entries, std::vector<DatasetRow> *rows) {
+    for (const NcVolumeEntry &e : entries)
+        rows->push_back(SizeRow(e.Name, e.Nx, e.Ny, e.Nz, NcTypeText(e.Type)));
+}
+
+// 0 after the message when the file is damaged or has too few dimensions.
 int NcRows(const char *path, std::vector<DatasetRow> *rows) {
-    ncopts = 0;
-    NcOpenFile file(path);
-    int ndims = 0, nvars = 0, natts = 0, unlimited = -1;
-    if (file.Id == -1 || ncinquire(file.Id, &ndims, &nvars, &natts, &unlimited) == -1) ndims = 0;
-    if (ndims < 3) {
+    if (kChooserEntries) {
+        NcEntryRows(*kChooserEntries, rows);
+        return 1;
+    }
+    NcSurvey survey;
+    if (!path || !NcSurveyRead(path, &survey)) return 0;
+    if (survey.Dimensions < 3) {
         ErrorBox("netCDF file must have at least 3 dimensions", "netCDF Read");
         return 0;
     }
-    for (const NcVolumeEntry &e : NcCollectVolumes(file.Id))
-        rows->push_back(SizeRow(e.Name, e.Nx, e.Ny, e.Nz, NcTypeText(e.Type)));
+    NcEntryRows(survey.Entries, rows);
     return 1;
 }
 
@@ -237,7 +242,14 @@ int FieldFileRows(const char *path, std::vector<DatasetRow> *rows) {
 INT_PTR HdfDatasetDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_INITDIALOG) {
         const char *path = reinterpret_cast<const char *>(lParam);
-        DatasetDialogStart(dialog, path ? HdfRows(path) : std::vector<DatasetRow>(), true);
+        HdfSurvey survey;
+        if (kChooserSets) {
+            survey.Sets = *kChooserSets;
+        } else if (path && !HdfSurveyRead(path, &survey)) {
+            EndDialog(dialog, 0);
+            return TRUE;
+        }
+        DatasetDialogStart(dialog, HdfRows(survey.Sets), true);
         return TRUE;
     }
     return DatasetDialogMessage(dialog, msg, wParam);
@@ -247,7 +259,7 @@ INT_PTR NcDatasetDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_INITDIALOG) {
         const char *path = reinterpret_cast<const char *>(lParam);
         std::vector<DatasetRow> rows;
-        if (!path || !NcRows(path, &rows)) {
+        if (!NcRows(path, &rows)) {
             EndDialog(dialog, 0);
             return TRUE;
         }
@@ -275,22 +287,28 @@ INT_PTR FieldDatasetDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam)
     return DatasetDialogMessage(dialog, msg, wParam);
 }
 
-int HdfChooseDataset(const char *path, const std::vector<HdfDatasetEntry> &) {
+int HdfChooseDataset(const char *path, const std::vector<HdfDatasetEntry> &sets) {
+    kChooserSets = &sets;
     INT_PTR r = DialogBoxParam(AppInstance, MAKEINTRESOURCE(DLG_SELECT_DATASET), FrameWindow,
-                               HdfDatasetDlgProc, reinterpret_cast<LPARAM>(path));
+                               DialogCatchingOutOfMemory<HdfDatasetDlgProc>,
+                               reinterpret_cast<LPARAM>(path));
+    kChooserSets = nullptr;
     return r < 0 ? 0 : static_cast<int>(r);
 }
 
-int NcChooseVariable(const char *path, const std::vector<NcVolumeEntry> &) {
-    INT_PTR r = DialogBoxParam(AppInstance, MAKEINTRESOURCE(DLG_SELECT_DATASET), FrameWindow,
-                               NcDatasetDlgProc, reinterpret_cast<LPARAM>(path));
+int NcChooseVariable(const char *path, const std::vector<NcVolumeEntry> &entries) {
+    kChooserEntries = &entries;
+    INT_PTR r =
+        DialogBoxParam(AppInstance, MAKEINTRESOURCE(DLG_SELECT_DATASET), FrameWindow,
+                       DialogCatchingOutOfMemory<NcDatasetDlgProc>, reinterpret_cast<LPARAM>(path));
+    kChooserEntries = nullptr;
     return r < 0 ? 0 : static_cast<int>(r);
 }
 
 int FieldChooseComponent(const FieldHeader *header) {
     kChooserHeader = header;
     INT_PTR r = DialogBoxParam(AppInstance, MAKEINTRESOURCE(DLG_SELECT_DATASET), FrameWindow,
-                               FieldDatasetDlgProc, 0);
+                               DialogCatchingOutOfMemory<FieldDatasetDlgProc>, 0);
     kChooserHeader = nullptr;
     return r < 0 ? -1 : static_cast<int>(r);
 }

@@ -29,7 +29,9 @@ namespace {
 // An HDF file is a volume when it holds a 3-D data set; otherwise its 2-D
 // data sets or raster images are the slices of a numbered series.
 Volume *HdfFileRead(const char *path) {
-    if (HdfDatasetKinds(path) & 1) return HdfReadVolume(path);
+    const int kinds = HdfDatasetKinds(path);
+    if (kinds < 0) return nullptr;
+    if (kinds & 1) return HdfReadVolume(path);
     return StackRead(path, FileKindHdf);
 }
 
@@ -71,14 +73,24 @@ const FileKindWriter kNoWriter = {nullptr, -1, -1};
 // (movies, raw data, colour maps, views); File > Open reads such a file as
 // raw data.
 const FileKindRow kRows[] = {
-    {".AVS", FileKindAvs, AvsVolumeRead, {DLG_VOLUME_INFO, AvsVolumeInfoDlgProc, false}, kNoWriter},
+    {".AVS",
+     FileKindAvs,
+     AvsVolumeRead,
+     {DLG_VOLUME_INFO, DialogCatchingOutOfMemory<AvsVolumeInfoDlgProc>, false},
+     kNoWriter},
     {".VOL", FileKindVol, VolVolumeRead, kNoInfo, kNoWriter},
-    {".VXL", FileKindVxl, VxlRead, {DLG_VOLUME_INFO, VxlInfoDlgProc, false}, kNoWriter},
+    {".VXL",
+     FileKindVxl,
+     VxlRead,
+     {DLG_VOLUME_INFO, DialogCatchingOutOfMemory<VxlInfoDlgProc>, false},
+     kNoWriter,
+     {"Couldn't malloc volume memory", "Error"}},
     {".HDF",
      FileKindHdf,
      HdfFileRead,
-     {DLG_DATASET_INFO, HdfDatasetDlgProc, false},
-     {HdfImageFileWrite, -1, -1}},
+     {DLG_DATASET_INFO, DialogCatchingOutOfMemory<HdfDatasetDlgProc>, false},
+     {HdfImageFileWrite, -1, -1},
+     {"Couldn't malloc volume", "Error"}},
     {".ANM", FileKindAnm, nullptr, kNoInfo, kNoWriter},
     {".MMM", FileKindMmm, nullptr, kNoInfo, kNoWriter},
     {".FLI", FileKindFli, nullptr, kNoInfo, kNoWriter},
@@ -86,7 +98,7 @@ const FileKindRow kRows[] = {
     {".IMP",
      FileKindImp,
      ImportTemplateFileRead,
-     {DLG_VOLUME_INFO, TemplateInfoDlgProc, false},
+     {DLG_VOLUME_INFO, DialogCatchingOutOfMemory<TemplateInfoDlgProc>, false},
      kNoWriter},
     {".RLE", FileKindRle, nullptr, kNoInfo, kNoWriter},
     {".FLC", FileKindFlc, nullptr, kNoInfo, kNoWriter},
@@ -94,12 +106,21 @@ const FileKindRow kRows[] = {
     {".CMP", FileKindCmp, nullptr, kNoInfo, kNoWriter},
     {".TVW", FileKindTvw, nullptr, kNoInfo, kNoWriter},
     {".AVI", FileKindAvi, nullptr, kNoInfo, kNoWriter},
-    {".NC", FileKindNc, NcReadVolume, {DLG_DATASET_INFO, NcDatasetDlgProc, false}, kNoWriter},
+    {".NC",
+     FileKindNc,
+     NcReadVolume,
+     {DLG_DATASET_INFO, DialogCatchingOutOfMemory<NcDatasetDlgProc>, false},
+     kNoWriter,
+     {"Couldn't create volume", "netCDF Read"}},
     // netCDF's other extension is not taken by the netCDF reader.
     {".CDF", FileKindCdf, nullptr, kNoInfo, kNoWriter},
     // The field's component chooser doubles as its information; the frame
     // owns it, so that it outlives nothing of the Open dialog.
-    {".FLD", FileKindFld, FieldRead, {DLG_SELECT_DATASET, FieldDatasetDlgProc, true}, kNoWriter},
+    {".FLD",
+     FileKindFld,
+     FieldRead,
+     {DLG_SELECT_DATASET, DialogCatchingOutOfMemory<FieldDatasetDlgProc>, true},
+     kNoWriter},
     // The stack reader refuses PCX slices with its own message.
     {".PCX", FileKindPcx, StackOfKind<FileKindPcx>, kNoInfo, kNoWriter},
     {".TGA", FileKindTga, StackOfKind<FileKindTga>, kNoInfo, {TargaFileWrite, 0, 0}},

@@ -7,6 +7,7 @@
 #define TESMAR_FORMATS_FILE_KINDS_H
 
 #include "file_kind.h"
+#include "formats/read_out_of_memory.h"
 #include "platform/dialogs.h"
 
 struct Pixmap;
@@ -40,6 +41,9 @@ struct FileKindRow {
     Volume *(*Read)(const char *path);
     FileKindInfo Info;
     FileKindWriter Writer;  // no Write: images are not saved as this kind
+    // What Read shows when memory runs out in it; none: the shared volume
+    // allocation message.
+    ReaderNoMemoryMessage NoMemory;
 };
 
 // The row of the text from the path's last '.' to its end, in any case

@@ -5,6 +5,9 @@
 
 #include "hdf.h"
 
+#include "core/error_box.h"
+#include "formats/library_child.h"
+
 namespace {
 
 // The library copies labels of up to 255 characters.
@@ -101,9 +104,55 @@ HdfSizeText HdfDatasetSizeText(const HdfDatasetEntry &e) {
     return t;
 }
 
+void HdfDamagedMessage() {
+    ErrorBox("The file could not be read: it is damaged or not an HDF file.", "HDF Error");
+}
+
+bool HdfSurveyRead(const char *path, HdfSurvey *survey) {
+    *survey = HdfSurvey();
+    if (!path) return true;
+    const std::string name = path;
+    LibraryChildAnswer answer;
+    const LibraryChildResult rc = LibraryChildRun(
+        [&name] {
+            AnswerWriter out;
+            out.Int(HdfDatasetCount(name.c_str()));
+            const std::vector<HdfDatasetEntry> sets = HdfListDatasets(name.c_str());
+            out.Int(static_cast<int64_t>(sets.size()));
+            for (const HdfDatasetEntry &e : sets) {
+                out.Text(e.Label);
+                out.Int(e.Rank);
+                for (int32_t d : e.Dims) out.Int(d);
+                out.Int(e.NumberType);
+            }
+            return out.Bytes;
+        },
+        &answer);
+    AnswerReader in{answer.Bytes};
+    if (rc == LibraryChildAnswered) {
+        survey->Count = static_cast<int>(in.Int());
+        const int64_t n = in.Int();
+        for (int64_t i = 0; in.Ok && i < n; ++i) {
+            HdfDatasetEntry e{};
+            e.Label = in.Text();
+            e.Rank = static_cast<int>(in.Int());
+            for (int32_t &d : e.Dims) d = static_cast<int32_t>(in.Int());
+            e.NumberType = static_cast<int32_t>(in.Int());
+            survey->Sets.push_back(e);
+        }
+        if (in.Ok) return true;
+    }
+    // A Stop ends the survey like Cancel, without a message.
+    if (rc != LibraryChildStopped) HdfDamagedMessage();
+    *survey = HdfSurvey();
+    return false;
+}
+
 int HdfDatasetKinds(const char *path) {
+    HdfSurvey survey;
+    if (!HdfSurveyRead(path, &survey)) return -1;
     int kinds = 0;
-    for (const HdfDatasetEntry &e : HdfListDatasets(path)) {
+    for (const HdfDatasetEntry &e : survey.Sets) {
         if (e.Rank == 3 && e.Dims[0] > 0 && e.Dims[1] > 0 && e.Dims[2] > 0) kinds |= 1;
         if (e.Rank == 2 && e.Dims[0] > 0 && e.Dims[1] > 0) kinds |= 2;
     }

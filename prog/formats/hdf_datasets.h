@@ -21,8 +21,23 @@ struct HdfDatasetEntry {
 };
 
 // Every set in order until the first whose dimensions cannot be read. A set
-// of more than three dimensions ends the list too.
+// of more than three dimensions ends the list too. Calls the library in the
+// calling process: for work that runs in a child (formats/library_child.h).
 std::vector<HdfDatasetEntry> HdfListDatasets(const char *path);
+
+// What the reader and its chooser know of a file before reading a set: the
+// number of sets the library counts and the list of them.
+struct HdfSurvey {
+    int Count = 0;
+    std::vector<HdfDatasetEntry> Sets;
+};
+
+// The survey, made in a child process. False after the message that the
+// file is damaged when the child died.
+bool HdfSurveyRead(const char *path, HdfSurvey *survey);
+
+// The message of a child reader that died on an HDF file.
+void HdfDamagedMessage();
 
 // "byte", "unsigned byte", "float", ... or "%d, unknown".
 std::string HdfNumberTypeText(int32_t numberType);
@@ -39,7 +54,7 @@ HdfSizeText HdfDatasetSizeText(const HdfDatasetEntry &e);
 int HdfDatasetCount(const char *path);
 
 // Bit 1: a set of rank 3 with all dimensions > 0; bit 2: one of rank 2 with
-// both > 0.
+// both > 0. -1 after the message when the file is damaged.
 int HdfDatasetKinds(const char *path);
 
 // Restarts the library's walk over the file's sets and steps over the

@@ -3,16 +3,19 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "hdf.h"
 
-#include "core/error_box.h"
 #include "core/str_dup.h"
 #include "formats/hdf_datasets.h"
 #include "formats/hdf_info_tag.h"
+#include "formats/library_child.h"
+#include "formats/owned_file.h"
 #include "formats/value_mapping.h"
 #include "scene/seq_files.h"
 #include "scene/volume_list.h"
@@ -45,29 +48,42 @@ bool RasterSize(const char *path, int32 *width, int32 *height) {
     return DFR8getdims(path, width, height, &hasPalette) != FAIL;
 }
 
+uint64_t FileBytes(const char *path) {
+    OwnedFile f(std::fopen(path, "rb"));
+    const int64_t size = FileSize(f.get());
+    return size < 0 ? 0 : static_cast<uint64_t>(size);
+}
+
 void CopyUnit(char (&field)[32], const char *text) {
     std::snprintf(field, sizeof field, "%s", text);
 }
 
-}  // namespace
-
-int HdfStackSize(const char *path, int *width, int *height) {
+int SizeInChild(const char *path, int *width, int *height) {
     intn rank;
     int32 dims[3], nt;
     if (!FirstSet(path, &rank, dims, &nt)) {
         int32 w = 0, h = 0;
-        if (!RasterSize(path, &w, &h)) return 0;
+        if (!RasterSize(path, &w, &h) || w <= 0 || h <= 0) return 0;
+        // A raster image may be run-length encoded: two bytes for up to 127
+        // pixels at best.
+        const uint64_t pixels = static_cast<uint64_t>(w) * static_cast<uint64_t>(h);
+        if (pixels / 64 > FileBytes(path)) return 0;
         *width = w;
         *height = h;
         return 1;
     }
     if (rank != 2 || !(IsByteType(nt) || nt == HDF_NT_FLOAT32)) return 0;
+    // The set's values must fit the file before a volume of such slices is
+    // allocated.
+    const uint64_t bytes = static_cast<uint64_t>(dims[0]) * static_cast<uint64_t>(dims[1]) *
+                           (nt == HDF_NT_FLOAT32 ? 4 : 1);
+    if (dims[0] <= 0 || dims[1] <= 0 || bytes > FileBytes(path)) return 0;
     *height = dims[0];
     *width = dims[1];
     return 1;
 }
 
-void HdfStackRange(const char *path, int first, int last, float *min, float *max) {
+void RangeInChild(const char *path, int first, int last, float *min, float *max) {
     *min = *max = 0.0f;
     intn rank;
     int32 dims[3], nt;
@@ -83,8 +99,8 @@ void HdfStackRange(const char *path, int first, int last, float *min, float *max
     }
 }
 
-int HdfStackReadSlice(unsigned char *buffer, const char *path, float min, float max, int width,
-                      int height) {
+int ReadSliceInChild(unsigned char *buffer, const char *path, float min, float max, int width,
+                     int height) {
     if (width <= 0 || height <= 0) return 0;
     const size_t w = static_cast<size_t>(width), h = static_cast<size_t>(height);
     intn rank;
@@ -107,7 +123,7 @@ int HdfStackReadSlice(unsigned char *buffer, const char *path, float min, float 
     if (min == max) {
         float hi = 0.0f, lo = 0.0f;
         if (DFSDgetrange(&hi, &lo) == FAIL) {
-            ErrorBox("Dataset has bad range", Caption);
+            LibraryMessage("Dataset has bad range", Caption);
             return 0;
         }
         min = lo;
@@ -120,7 +136,7 @@ int HdfStackReadSlice(unsigned char *buffer, const char *path, float min, float 
     return 1;
 }
 
-void HdfStackInfo(Volume *v, const char *path, float min, float max) {
+void InfoInChild(Volume *v, const char *path, float min, float max) {
     v->DataMin = 0.0f;
     v->DataMax = 255.0f;
     intn rank;
@@ -130,7 +146,7 @@ void HdfStackInfo(Volume *v, const char *path, float min, float max) {
         return;
     }
     if (nt < 0) {
-        ErrorBox("Can't determine number type of file", Caption);
+        LibraryMessage("Can't determine number type of file", Caption);
         return;
     }
     const uint16 ref = DFSDlastref();
@@ -168,5 +184,121 @@ void HdfStackInfo(Volume *v, const char *path, float min, float max) {
             std::free(v->Comment);
             v->Comment = StrDup(text.data());
         }
+    }
+}
+
+// Runs one of the helpers above in a child; false when the child died or
+// was stopped. A damaged member of a series is told by the stack reader's
+// own message, which names it, so nothing is shown here.
+bool RunInChild(const std::function<std::string()> &work, LibraryChildAnswer *answer) {
+    if (LibraryChildRun(work, answer) != LibraryChildAnswered) return false;
+    LibraryMessagesShow(answer->Messages);
+    return true;
+}
+
+}  // namespace
+
+int HdfStackSize(const char *path, int *width, int *height) {
+    const std::string name = path ? path : "";
+    LibraryChildAnswer answer;
+    if (!RunInChild(
+            [&name] {
+                int w = 0, h = 0;
+                AnswerWriter out;
+                out.Int(SizeInChild(name.c_str(), &w, &h));
+                out.Int(w);
+                out.Int(h);
+                return out.Bytes;
+            },
+            &answer))
+        return 0;
+    AnswerReader in{answer.Bytes};
+    const int64_t ok = in.Int(), w = in.Int(), h = in.Int();
+    if (!in.Ok || ok != 1) return 0;
+    *width = static_cast<int>(w);
+    *height = static_cast<int>(h);
+    return 1;
+}
+
+void HdfStackRange(const char *path, int first, int last, float *min, float *max) {
+    *min = *max = 0.0f;
+    const std::string name = path ? path : "";
+    LibraryChildAnswer answer;
+    if (!RunInChild(
+            [&name, first, last] {
+                float lo = 0.0f, hi = 0.0f;
+                RangeInChild(name.c_str(), first, last, &lo, &hi);
+                AnswerWriter out;
+                out.Float(lo);
+                out.Float(hi);
+                return out.Bytes;
+            },
+            &answer))
+        return;
+    AnswerReader in{answer.Bytes};
+    const float lo = in.Float(), hi = in.Float();
+    if (!in.Ok) return;
+    *min = lo;
+    *max = hi;
+}
+
+int HdfStackReadSlice(unsigned char *buffer, const char *path, float min, float max, int width,
+                      int height) {
+    if (!buffer || width <= 0 || height <= 0) return 0;
+    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height);
+    const std::string name = path ? path : "";
+    LibraryChildAnswer answer;
+    if (!RunInChild(
+            [&] {
+                unsigned char *slice = LibraryChildVoxels(bytes);
+                AnswerWriter out;
+                out.Int(slice ? ReadSliceInChild(slice, name.c_str(), min, max, width, height) : 0);
+                return out.Bytes;
+            },
+            &answer))
+        return 0;
+    AnswerReader in{answer.Bytes};
+    const int64_t ok = in.Int();
+    const bool read = in.Ok && ok == 1 && answer.Voxels && answer.VoxelBytes == bytes;
+    if (read) std::memcpy(buffer, answer.Voxels, bytes);
+    return read ? 1 : 0;
+}
+
+void HdfStackInfo(Volume *v, const char *path, float min, float max) {
+    const std::string name = path ? path : "";
+    LibraryChildAnswer answer;
+    if (!RunInChild(
+            [&name, v, min, max] {
+                // The child's copy of the record: only what the helper sets
+                // goes back.
+                Volume copy = *v;
+                copy.Comment = nullptr;
+                InfoInChild(&copy, name.c_str(), min, max);
+                AnswerWriter out;
+                out.Float(copy.DataMin);
+                out.Float(copy.DataMax);
+                for (const char *unit : {copy.AxisUnit[0], copy.AxisUnit[1], copy.DataUnit})
+                    out.Text(unit);
+                out.Int(copy.Comment ? 1 : 0);
+                out.Text(copy.Comment ? copy.Comment : "");
+                return out.Bytes;
+            },
+            &answer))
+        return;
+    AnswerReader in{answer.Bytes};
+    const float lo = in.Float(), hi = in.Float();
+    std::string units[3];
+    for (std::string &unit : units) unit = in.Text();
+    const bool hasComment = in.Int() == 1;
+    const std::string comment = in.Text();
+    if (!in.Ok) return;
+    v->DataMin = lo;
+    v->DataMax = hi;
+    CopyUnit(v->AxisUnit[0], units[0].c_str());
+    CopyUnit(v->AxisUnit[1], units[1].c_str());
+    CopyUnit(v->DataUnit, units[2].c_str());
+    if (hasComment) {
+        std::free(v->Comment);
+        v->Comment = StrDup(comment.c_str());
     }
 }

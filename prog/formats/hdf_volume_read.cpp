@@ -9,10 +9,11 @@
 #include "hdf.h"
 
 #include "core/busy.h"
-#include "core/error_box.h"
 #include "core/str_dup.h"
 #include "formats/hdf_info_tag.h"
+#include "formats/library_child.h"
 #include "formats/value_mapping.h"
+#include "formats/volume_answer.h"
 #include "scene/paths.h"
 #include "scene/volume_list.h"
 
@@ -106,94 +107,82 @@ char *ReadComment(const char *path, uint16 ref) {
     return StrDup(text.get());
 }
 
-// Reads every layer into the voxels; floats through one layer of buffer.
-// 1 read, 0 failed (shown), 2 stopped.
-int ReadLayers(const char *path, Volume *v, int32 numberType) {
+// Reads every layer into voxels; floats through one layer of buffer.
+// False after the message.
+bool ReadLayers(const char *path, const Volume *v, int32 numberType, unsigned char *voxels) {
     const int64_t layer = VolumeVoxelCount(v->Nx, v->Ny, 1);
     std::unique_ptr<float, FreeDeleter> buffer(
         static_cast<float *>(std::malloc(sizeof(float) * static_cast<size_t>(layer))));
     if (!buffer) {
-        ErrorBox("Couldn't malloc tmp space", "Error");
-        return 0;
-    }
-    if (!VolumeVoxelsAllocate(v)) {
-        ErrorBox("Couldn't malloc volume", "Error");
-        return 0;
+        LibraryMessage("Couldn't malloc tmp space", "Error");
+        return false;
     }
     const ValueMapping m = ValueMappingMake(v->DataMin, v->DataMax);
     for (int32 k = 0; k < v->Nz; ++k) {
         int32 start[3] = {k + 1, 1, 1};
         int32 size[3] = {1, v->Ny, v->Nx};
-        unsigned char *out = v->Voxels + layer * k;
+        unsigned char *out = voxels + layer * k;
         void *target = numberType == HDF_NT_FLOAT32 ? static_cast<void *>(buffer.get())
                                                     : static_cast<void *>(out);
         if (DFSDgetslice(path, start, size, target, size) == FAIL) {
-            ErrorBox("Couldn't read data", "Error");
-            return 0;
+            LibraryMessage("Couldn't read data", "Error");
+            return false;
         }
         if (numberType == HDF_NT_FLOAT32)
             for (int64_t i = 0; i < layer; ++i) out[i] = ValueMapFloat(m, buffer.get()[i]);
-        if (BusyPoll(ProgressFraction(k, v->Nz)) == BusyStop) return 2;
+        LibraryChildProgress(ProgressFraction(k, v->Nz));
     }
-    return 1;
+    return true;
 }
 
-}  // namespace
-
-void HdfSetDatasetChooser(HdfDatasetChooser chooser) { Chooser = chooser ? chooser : FirstSet; }
-
-Volume *HdfReadVolume(const char *path) {
-    if (!path) return nullptr;
-    ImportGuard busy;
-    const int n = HdfDatasetCount(path);
-    int chosen = 1;
-    if (n >= 2) {
-        const std::vector<HdfDatasetEntry> sets = HdfListDatasets(path);
-        chosen = Chooser(path, sets);
-        if (chosen < 1 || chosen > n) return nullptr;
-    }
+// The library's part of the read, run in a child: the chosen set's record
+// and voxels, as an answer led by 1, or a lone 0 after the messages.
+std::string ReadInChild(const char *path, int chosen) {
+    AnswerWriter failed;
+    failed.Int(0);
     intn rank = 0;
     int32 dims[3] = {0, 0, 0};
     if (!HdfDatasetSkip(path, chosen - 1) || DFSDgetdims(path, &rank, dims, 3) == FAIL) {
-        ErrorBox("Can't read dataset dimensions", Caption);
-        return nullptr;
+        LibraryMessage("Can't read dataset dimensions", Caption);
+        return failed.Bytes;
     }
     int32 numberType = 0;
     if (DFSDgetNT(&numberType) == FAIL) {
-        ErrorBox("Can't determine number type of file", Caption);
-        return nullptr;
+        LibraryMessage("Can't determine number type of file", Caption);
+        return failed.Bytes;
     }
     numberType &= 0xFFF;
     if (numberType != HDF_NT_UCHAR8 && numberType != HDF_NT_FLOAT32 && numberType != HDF_NT_UINT8) {
         char text[64];
         std::snprintf(text, sizeof text, "Unable to read number type #%d",
                       static_cast<int>(numberType));
-        ErrorBox(text, Caption);
-        return nullptr;
+        LibraryMessage(text, Caption);
+        return failed.Bytes;
     }
     if (rank != 3) {
-        ErrorBox("Dataset is not 3D", Caption);
-        return nullptr;
+        LibraryMessage("Dataset is not 3D", Caption);
+        return failed.Bytes;
     }
     if (dims[0] <= 0 || dims[1] <= 0 || dims[2] <= 0) {
-        ErrorBox("Dataset has bad dimensions", Caption);
-        return nullptr;
+        LibraryMessage("Dataset has bad dimensions", Caption);
+        return failed.Bytes;
     }
     const uint16 ref = DFSDlastref();
 
     VolumePtr v(VolumeAlloc());
-    if (!v) return nullptr;
+    if (!v) return failed.Bytes;
     v->Nx = dims[2];
     v->Ny = dims[1];
     v->Nz = dims[0];
-    if (VolumeVoxelCount(v->Nx, v->Ny, v->Nz) == 0) {
-        ErrorBox("Couldn't malloc volume", "Error");
-        return nullptr;
+    const int64_t count = VolumeVoxelCount(v->Nx, v->Ny, v->Nz);
+    if (count == 0) {
+        LibraryMessage("Couldn't malloc volume", "Error");
+        return failed.Bytes;
     }
     for (int i = 0; i < 3; ++i) {
-        const int32_t count = i == 0 ? v->Nx : i == 1 ? v->Ny : v->Nz;
+        const int32_t n = i == 0 ? v->Nx : i == 1 ? v->Ny : v->Nz;
         v->AxisMin[i] = 0.0f;
-        v->AxisMax[i] = static_cast<float>(count - 1);
+        v->AxisMax[i] = static_cast<float>(n - 1);
         v->Zoom[i] = 1.0f;
     }
 
@@ -201,8 +190,8 @@ Volume *HdfReadVolume(const char *path) {
     if (numberType == HDF_NT_FLOAT32) {
         float max = 0.0f, min = 0.0f;
         if (DFSDgetrange(&max, &min) == FAIL) {
-            ErrorBox("Dataset has bad range", Caption);
-            return nullptr;
+            LibraryMessage("Dataset has bad range", Caption);
+            return failed.Bytes;
         }
         v->DataMin = min;
         v->DataMax = max;
@@ -220,17 +209,42 @@ Volume *HdfReadVolume(const char *path) {
             ApplyGeometry(v.get(), tag);
         }
     }
-    VolumeComputeAspect(v.get());
     ReadUnits(v.get());
 
-    if (ReadLayers(path, v.get(), numberType) != 1) return nullptr;
+    // The voxels go straight into the memory the parent maps.
+    unsigned char *voxels = LibraryChildVoxels(static_cast<size_t>(count));
+    if (!voxels) {
+        LibraryMessage("Couldn't malloc volume", "Error");
+        return failed.Bytes;
+    }
+    if (!ReadLayers(path, v.get(), numberType, voxels)) return failed.Bytes;
 
     v->Comment = ReadComment(path, ref);
     v->Path = StrDup(path);
     std::string name = PathFileName(path);
     for (char &c : name) c = AsciiLower(c);
     v->Name = StrDup(name.c_str());
-    Volume *result = v.release();
-    VolumeListAdd(result);
-    return result;
+    AnswerWriter out;
+    out.Int(1);
+    VolumeAnswerPut(out, *v);
+    return out.Bytes;
+}
+
+}  // namespace
+
+void HdfSetDatasetChooser(HdfDatasetChooser chooser) { Chooser = chooser ? chooser : FirstSet; }
+
+Volume *HdfReadVolume(const char *path) {
+    if (!path) return nullptr;
+    ImportGuard busy;
+    HdfSurvey survey;
+    if (!HdfSurveyRead(path, &survey)) return nullptr;
+    int chosen = 1;
+    if (survey.Count >= 2) {
+        chosen = Chooser(path, survey.Sets);
+        if (chosen < 1 || chosen > survey.Count) return nullptr;
+    }
+    const std::string name = path;
+    return VolumeReadInChild([&name, chosen] { return ReadInChild(name.c_str(), chosen); },
+                             HdfDamagedMessage);
 }

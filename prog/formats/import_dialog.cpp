@@ -1,4 +1,5 @@
 #include "formats/import_dialog.h"
+#include "formats/read_out_of_memory.h"
 
 #include <cctype>
 #include <cerrno>
@@ -157,8 +158,8 @@ void Survey(HWND dialog, ImportTemplate *t) {
 
 void Preview(HWND dialog, ImportTemplate *t) {
     if (!ReadAndCheck(dialog, t)) return;
-    DialogBoxParam(AppInstance, MAKEINTRESOURCE(DLG_PREVIEW_IMPORT), dialog, PreviewImportDlgProc,
-                   reinterpret_cast<LPARAM>(t));
+    DialogBoxParam(AppInstance, MAKEINTRESOURCE(DLG_PREVIEW_IMPORT), dialog,
+                   DialogCatchingOutOfMemory<PreviewImportDlgProc>, reinterpret_cast<LPARAM>(t));
 }
 
 void SaveTemplate(HWND dialog, ImportTemplate *t) {
@@ -185,8 +186,9 @@ void SaveTemplate(HWND dialog, ImportTemplate *t) {
 }  // namespace
 
 int ImportDescribeInDialog(ImportTemplate *t) {
-    INT_PTR result = DialogBoxParam(AppInstance, MAKEINTRESOURCE(DLG_IMPORT_DATA), FrameWindow,
-                                    ImportDlgProc, reinterpret_cast<LPARAM>(t));
+    INT_PTR result =
+        DialogBoxParam(AppInstance, MAKEINTRESOURCE(DLG_IMPORT_DATA), FrameWindow,
+                       DialogCatchingOutOfMemory<ImportDlgProc>, reinterpret_cast<LPARAM>(t));
     return result == 1;
 }
 

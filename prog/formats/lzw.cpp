@@ -1,11 +1,15 @@
 #include "formats/lzw.h"
 
+#include <algorithm>
 #include <new>
 #include <vector>
 
 namespace {
 
 const size_t kTableSize = 4096;
+
+// Codes of at least 9 bits each in that many packed bytes.
+uint64_t MaxCodesIn(size_t packedSize) { return static_cast<uint64_t>(packedSize) * 8 / 9; }
 // The encoder clears its dictionary when the next free code would be this,
 // so that the codes it hands out stay within 4093.
 const uint32_t kEncoderResetCode = 4094;
@@ -344,10 +348,10 @@ int LzwEncodeBlock(LzwEncoder *state, size_t n, const unsigned char *input, size
 
 void LzwEncodeClose(LzwEncoder *state) { delete state; }
 
-int LzwDecodeOpen(size_t maxCodes, LzwDecodeTable **table, LzwCodeBuffer **codeBuffer) {
+int LzwDecodeOpen(size_t maxPackedSize, LzwDecodeTable **table, LzwCodeBuffer **codeBuffer) {
     *table = nullptr;
     *codeBuffer = nullptr;
-    if (maxCodes > (SIZE_MAX - 4) / 4) return LZW_NO_MEMORY;
+    if (maxPackedSize > SIZE_MAX / 4) return LZW_NO_MEMORY;
     LzwDecodeTable *t = new (std::nothrow) LzwDecodeTable();
     LzwCodeBuffer *b = new (std::nothrow) LzwCodeBuffer();
     if (!t || !b) {
@@ -356,8 +360,7 @@ int LzwDecodeOpen(size_t maxCodes, LzwDecodeTable **table, LzwCodeBuffer **codeB
         return LZW_NO_MEMORY;
     }
     try {
-        // maxCodes data codes, a Clear before each, the leading Clear and one spare.
-        b->Codes.resize(2 * maxCodes + 2);
+        b->Codes.resize(MaxCodesIn(maxPackedSize) + 1);
     } catch (const std::bad_alloc &) {
         delete t;
         delete b;
@@ -380,6 +383,14 @@ int LzwDecode(const unsigned char *packed, size_t packedSize, LzwCodeBuffer *cod
     }
     if (outputSize) *outputSize = written;
     return rc;
+}
+
+uint64_t LzwMaxDecodedSize(size_t packedSize) {
+    const uint64_t codes = MaxCodesIn(packedSize);
+    // Strings grow by one byte a code from a Clear on; a table of kTableSize
+    // entries bounds every string.
+    const uint64_t growing = std::min<uint64_t>(codes, kTableSize);
+    return growing * (growing + 1) / 2 + (codes - growing) * kTableSize;
 }
 
 void LzwDecodeClose(LzwCodeBuffer *codeBuffer, LzwDecodeTable *table) {

@@ -57,13 +57,12 @@ void LzwEncodeClose(LzwEncoder *state);
 struct LzwDecodeTable;
 struct LzwCodeBuffer;
 
-// The decoder's string table and a buffer for the codes of one block whose
-// output is at most maxCodes bytes. A block of that output holds at most
-// maxCodes data codes; the buffer also has room for a Clear before every one
-// of them and the final codes, so that only a stream of runs of redundant
-// Clears can overflow it (LZW_BAD_DATA). LZW_NO_MEMORY leaves nothing
-// allocated.
-int LzwDecodeOpen(size_t maxCodes, LzwDecodeTable **table, LzwCodeBuffer **codeBuffer);
+// The decoder's string table and a buffer for the codes of packed blocks of
+// up to maxPackedSize bytes. Every code takes at least 9 bits, so such a
+// block holds at most maxPackedSize * 8 / 9 codes: the buffer is sized from
+// the input, never from the output a header promises. LZW_NO_MEMORY leaves
+// nothing allocated.
+int LzwDecodeOpen(size_t maxPackedSize, LzwDecodeTable **table, LzwCodeBuffer **codeBuffer);
 
 // Decodes one packed block into output, writing at most maxOutput bytes; the
 // packed bytes are only read. outputSize (may be null) receives the number
@@ -72,5 +71,11 @@ int LzwDecode(const unsigned char *packed, size_t packedSize, LzwCodeBuffer *cod
               LzwDecodeTable *table, size_t maxOutput, unsigned char *output, size_t *outputSize);
 
 void LzwDecodeClose(LzwCodeBuffer *codeBuffer, LzwDecodeTable *table);
+
+// The most bytes a packed block of packedSize bytes can decode to: the k-th
+// code after a Clear stands for at most k bytes, and no string is longer
+// than the table. Readers compare it with what a header promises before
+// they allocate for that.
+uint64_t LzwMaxDecodedSize(size_t packedSize);
 
 #endif

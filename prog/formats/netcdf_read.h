@@ -28,6 +28,20 @@ struct NcVolumeEntry {
 // through this, so the entry the user picks is the one read.
 std::vector<NcVolumeEntry> NcCollectVolumes(int ncid);
 
+// What the reader and its chooser know of a file before reading a
+// variable: how many dimensions it has and its volume variables.
+struct NcSurvey {
+    int Dimensions = 0;  // 0 when the file cannot be opened
+    std::vector<NcVolumeEntry> Entries;
+};
+
+// The survey, made in a child process. False after the message that the
+// file is damaged when the child died.
+bool NcSurveyRead(const char *path, NcSurvey *survey);
+
+// The message of a child reader that died on a netCDF file.
+void NcDamagedMessage();
+
 // The steering attributes: valid range and signedness of integer data.
 struct NcAttrs {
     double ValidMin;

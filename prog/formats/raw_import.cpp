@@ -36,6 +36,20 @@ void ReadErrorBox() {
                nullptr, MB_OK | MB_ICONWARNING);
 }
 
+// Whether the data file can hold the values the template describes after
+// its offset: binary values at their size, ASCII values as words of at
+// least one character with a blank between them. Checked before the
+// voxels are allocated.
+bool DataFits(const ImportTemplate *t) {
+    OwnedFile f(std::fopen(t->Name, "rb"));
+    const int64_t size = FileSize(f.get());
+    if (size < 0) return true;  // not a plain file: the reads find its end
+    const long long values = VolumeVoxelCount(t->Nx, t->Ny, t->Nz);
+    const long long need = t->Type == ImportAscii ? 2 * values - 1 : LayerStart(t, t->Nz);
+    const long long held = t->Type == ImportAscii ? size - t->Offset : size;
+    return held >= need;
+}
+
 // The layers of an ASCII file one after another from one open stream.
 // Answers 1 read, 0 failed, -1 failed after its own message, 2 stopped.
 int ReadAsciiLayers(Volume *v, const ImportTemplate *t) {
@@ -92,6 +106,10 @@ Volume *ImportReadVolume(const ImportTemplate *t) {
     // A data file that cannot be opened is noted as such for the opener to
     // say, rather than shown as dimensions that do not fit the file.
     if (t->Name && !FileOpenToRead(t->Name)) return nullptr;
+    if (t->Name && !DataFits(t)) {
+        ReadErrorBox();
+        return nullptr;
+    }
     Volume *v = VolumeCreate(t->Nx, t->Ny, t->Nz, t->Name);
     if (!v) return nullptr;
     v->DataMin = t->Min;

@@ -52,6 +52,14 @@ int TgaReadSize(const char *path, int *width, int *height) {
     OwnedFile f(path ? std::fopen(path, "rb") : nullptr);
     TgaHeader h;
     if (!f || !TgaReadHeader(f.get(), &h) || h.BitsPerPixel != 8) return 0;
+    // The least a file of that picture can hold: every pixel uncompressed,
+    // or one two-byte packet per 128 pixels of a row run-length encoded
+    // (packets end at the row's end).
+    const int64_t size = FileSize(f.get());
+    const uint64_t least = IsRleType(h.ImageType)
+                               ? 2 * ((static_cast<uint64_t>(h.Width) + 127) / 128) * h.Height
+                               : static_cast<uint64_t>(h.Width) * h.Height;
+    if (size < 0 || kHeaderSize + least > static_cast<uint64_t>(size)) return 0;
     *width = static_cast<int>(h.Width);
     *height = static_cast<int>(h.Height);
     return 1;

@@ -210,7 +210,10 @@ bool TiffReadStrips(TiffFile &t, const StripLayout &s, const std::vector<uint32_
         size_t stored = std::min(static_cast<int64_t>(counts[i]), t.Size - offsets[i]);
         largest = std::max(largest, stored);
     }
-    const size_t stripBytes = rps * rowBytes;
+    // A strip's rows beyond what its packed bytes can decode to are never
+    // written, so the strip buffer is bounded by the input too.
+    const size_t stripBytes =
+        static_cast<size_t>(std::min<uint64_t>(rps * rowBytes, LzwMaxDecodedSize(largest)));
     std::vector<unsigned char> packed, strip;
     LzwDecoder lzw;
     try {
@@ -219,10 +222,11 @@ bool TiffReadStrips(TiffFile &t, const StripLayout &s, const std::vector<uint32_
     } catch (const std::bad_alloc &) {
         return false;
     }
-    if (LzwDecodeOpen(stripBytes, &lzw.Table, &lzw.Codes) != LZW_OK) return false;
+    if (LzwDecodeOpen(largest, &lzw.Table, &lzw.Codes) != LZW_OK) return false;
     for (size_t i = 0; i < strips; ++i) {
         const size_t rows = std::min(rps, static_cast<size_t>(height) - i * rps);
         const size_t need = rows * rowBytes;
+        if (need > stripBytes) return false;
         const size_t stored = std::min(static_cast<int64_t>(counts[i]), t.Size - offsets[i]);
         if (!ReadAt(t, offsets[i], packed.data(), stored)) return false;
         size_t written = 0;
@@ -243,8 +247,11 @@ int TiffReadSize(const char *path, int *width, int *height) {
     if (!TiffOpen(path, &t, &first)) return 0;
     bool haveWidth = false, haveHeight = false;
     int w = 0, h = 0;
+    uint32_t compression = kTiffCompressionNone;
     TiffWalkDirectories(t, first, [&](const TiffEntry &e) {
-        if (e.Tag == TiffTagImageWidth) {
+        if (e.Tag == TiffTagCompression) {
+            compression = EntryNumber(e, t.BigEndian);
+        } else if (e.Tag == TiffTagImageWidth) {
             if (!DimensionValue(e, t.BigEndian, &w)) return false;
             haveWidth = true;
         } else if (e.Tag == TiffTagImageLength) {
@@ -254,6 +261,13 @@ int TiffReadSize(const char *path, int *width, int *height) {
         return true;
     });
     if (!haveWidth || !haveHeight) return 0;
+    // A file too short to hold the picture its header gives is refused
+    // before a volume of such slices is allocated.
+    const uint64_t pixels = static_cast<uint64_t>(w) * static_cast<uint64_t>(h);
+    const uint64_t held = compression == kTiffCompressionLzw
+                              ? LzwMaxDecodedSize(static_cast<size_t>(t.Size))
+                              : static_cast<uint64_t>(t.Size);
+    if (pixels > held) return 0;
     *width = w;
     *height = h;
     return 1;

@@ -42,6 +42,25 @@ AnimFrame *InsertionPoint(AnimFrame *head, bool loop) {
     return last;
 }
 
+// A snapshot of the view linked in after `after` (none: as the first
+// frame of an empty script); none after the message.
+AnimFrame *LinkedSnapshot(View *view, AnimFrame *after) {
+    AnimFrame *frame = SnapshotOfView(view);
+    if (!frame) {
+        ErrorBox("Could not malloc AnimFrame", nullptr);
+        return nullptr;
+    }
+    if (!after) {
+        view->KeyFrames = frame;
+        return frame;
+    }
+    frame->Prev = after;
+    frame->Next = after->Next;
+    if (after->Next) after->Next->Prev = frame;
+    after->Next = frame;
+    return frame;
+}
+
 }  // namespace
 
 void AnimFrameFree(AnimFrame *frame) {
@@ -52,23 +71,21 @@ void AnimFrameFree(AnimFrame *frame) {
 }
 
 void AnimAddKeyFrame(View *view) {
-    AnimFrame *frame = SnapshotOfView(view);
-    if (!frame) {
-        ErrorBox("Could not malloc AnimFrame", nullptr);
-        return;
-    }
-    if (!view->KeyFrames) {
+    AnimFrame *after = view->KeyFrames ? InsertionPoint(view->KeyFrames, view->Loop != 0) : nullptr;
+    AnimFrame *frame = LinkedSnapshot(view, after);
+    if (!frame) return;
+    if (!after) {
         frame->FrameNumber = 1;
-        view->KeyFrames = frame;
         return;
     }
-    AnimFrame *after = InsertionPoint(view->KeyFrames, view->Loop != 0);
     frame->FrameNumber = after->FrameNumber + view->FramesPerSecond;
-    frame->Prev = after;
-    frame->Next = after->Next;
-    if (after->Next) after->Next->Prev = frame;
-    after->Next = frame;
     if (view->Loop && frame->Next) frame->Next->FrameNumber += view->FramesPerSecond;
+}
+
+AnimFrame *AnimAppendKeyFrame(View *view, AnimFrame *last, int32_t number) {
+    AnimFrame *frame = LinkedSnapshot(view, last);
+    if (frame) frame->FrameNumber = number;
+    return frame;
 }
 
 void AnimDeleteScript(View *view) {

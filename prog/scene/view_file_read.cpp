@@ -46,6 +46,7 @@ struct ReadState {
     FILE *File;
     struct View *View;
     AnimFrame *Frame;       // the key frame whose block is open, or none
+    AnimFrame *LastFrame;   // the script's last frame once the file has replaced it
     bool ScriptReplaced;    // the file's first key frame has emptied the old script
     int32_t Loop, Bounce;   // held apart until the end
     int32_t LargestId;      // of every plane and isosurface line; 0 when none was positive
@@ -456,11 +457,6 @@ void SliceValidRead(ReadState &st) {
     BoolRead(st, st.Frame ? &st.Frame->SliceValid : &st.View->SliceValid);
 }
 
-AnimFrame *LastFrame(AnimFrame *head) {
-    while (head && head->Next) head = head->Next;
-    return head;
-}
-
 void KeyFrameRead(ReadState &st) {
     View *view = st.View;
     double value;
@@ -468,20 +464,16 @@ void KeyFrameRead(ReadState &st) {
     if (!st.ScriptReplaced) {
         AnimDeleteScript(view);
         st.ScriptReplaced = true;
+        st.LastFrame = nullptr;
     }
-    AnimFrame *before = LastFrame(view->KeyFrames);
-    // Loop is held apart (0) while reading, so the frame goes to the end;
-    // its number is the file's, so no step is added to the last one.
-    int32_t framesPerSecond = view->FramesPerSecond;
-    view->FramesPerSecond = 0;
-    AnimAddKeyFrame(view);
-    view->FramesPerSecond = framesPerSecond;
-    AnimFrame *added = LastFrame(view->KeyFrames);
-    if (!added || added == before) {
+    // The new frame goes to the end whatever Loop holds, with the file's
+    // number; the tail is kept so that no frame walks the script.
+    AnimFrame *added = AnimAppendKeyFrame(view, st.LastFrame, NumberToInt(value));
+    if (!added) {
         st.Frame = nullptr;
         return;
     }
-    added->FrameNumber = NumberToInt(value);
+    st.LastFrame = added;
     // A frame numbered 0 has no block: the lines after it apply to the view.
     st.Frame = added->FrameNumber != 0 ? added : nullptr;
 }

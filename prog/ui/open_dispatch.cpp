@@ -12,6 +12,7 @@
 #include "formats/owned_file.h"
 #include "formats/raw_import.h"
 #include "formats/read_failure.h"
+#include "formats/read_out_of_memory.h"
 #include "platform/commdlg.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -76,7 +77,7 @@ Volume *OpenReadVolume(HWND, const char *path) {
     ReadFailureClear();
     // A file that cannot be opened is said so before any reader (or the
     // Import Data dialog) is asked to make sense of it.
-    Volume *v = FileOpenToRead(path) ? ReadByKind(path) : nullptr;
+    Volume *v = FileOpenToRead(path) ? ReadCatchingOutOfMemory(path, ReadByKind) : nullptr;
     // Readers with messages of their own leave no note, so the failure is
     // said once.
     const ReadFailure &failure = ReadFailureLast();

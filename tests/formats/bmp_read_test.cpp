@@ -75,7 +75,9 @@ TEST(BmpReadHandMade, Layouts) {
         cases.push_back({"236-colour palette", 6, 4, Bmp8(6, 4, rows, 8, 0, 236), 1, 1});
         Bytes cut = Bmp8(6, 4, rows);
         cut.resize(cut.size() - 1);  // the last row's padding is missing
-        cases.push_back({"last row cut short", 6, 4, cut, 1, 0});
+        // Too short for its rows: refused by the size reader too, before a
+        // volume of such slices is allocated.
+        cases.push_back({"last row cut short", 6, 4, cut, 0, 0});
         cases.push_back({"24 bits", 6, 4, Bmp8(6, 4, rows, 24), 0, 0});
         cases.push_back({"run-length compression", 6, 4, Bmp8(6, 4, rows, 8, 1), 0, 0});
         cases.push_back({"top-down rows", 6, 4, Bmp8(6, -4, rows), 0, 0});

@@ -175,6 +175,17 @@ inline Bytes LzwPack(const Bytes &input) {
     return out;
 }
 
+// A field of /proc/self/status in KiB ("VmRSS", "VmHWM"), or -1.
+inline long StatusKiB(const char *field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const size_t n = std::char_traits<char>::length(field);
+    while (std::getline(status, line))
+        if (line.compare(0, n, field) == 0 && line.size() > n && line[n] == ':')
+            return std::atol(line.c_str() + n + 1);
+    return -1;
+}
+
 inline bool Run(const std::string &command) {
     return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
 }

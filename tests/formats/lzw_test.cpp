@@ -60,10 +60,10 @@ struct Decoded {
 
 // Decodes into a buffer of exactly maxOutput bytes, so that a write past it
 // shows under AddressSanitizer.
-Decoded Decode(const Bytes &packed, size_t maxOutput, size_t maxCodes) {
+Decoded Decode(const Bytes &packed, size_t maxOutput, size_t maxPacked) {
     LzwDecodeTable *table = nullptr;
     LzwCodeBuffer *codes = nullptr;
-    Decoded d{LzwDecodeOpen(maxCodes, &table, &codes), 0, {}};
+    Decoded d{LzwDecodeOpen(maxPacked, &table, &codes), 0, {}};
     if (d.rc != LZW_OK) return d;
     std::vector<unsigned char> out(maxOutput);
     // The packed bytes are handed over in a buffer of their exact size too.
@@ -75,8 +75,9 @@ Decoded Decode(const Bytes &packed, size_t maxOutput, size_t maxCodes) {
     return d;
 }
 
+// The decoder opened for exactly the packed bytes it is given.
 Decoded Decode(const Bytes &packed, size_t maxOutput) {
-    return Decode(packed, maxOutput, maxOutput);
+    return Decode(packed, maxOutput, packed.size());
 }
 
 TEST(LzwEncode, KnownStreams) {
@@ -346,3 +347,48 @@ TEST(LzwEncode, OutsideReaderDecodesTheStream) {
 }
 
 }  // namespace
+
+TEST(LzwDecode, BuffersAreSizedFromThePackedBytes) {
+    // A header may promise any output; the decoder asks only for what its
+    // input can hold. An 80-byte block with 8 GB promised opens at once and
+    // is refused as the bad data it is.
+    LzwDecodeTable *table = nullptr;
+    LzwCodeBuffer *codes = nullptr;
+    ASSERT_EQ(LzwDecodeOpen(80, &table, &codes), LZW_OK);
+    Bytes packed = PackCodes({256, 65, 258, 257});
+    packed.resize(80, 0);
+    std::vector<unsigned char> out(16);
+    size_t written = 0;
+    EXPECT_EQ(
+        LzwDecode(packed.data(), packed.size(), codes, table, out.size(), out.data(), &written),
+        LZW_OK);
+    EXPECT_EQ(written, 3u);
+    LzwDecodeClose(codes, table);
+}
+
+TEST(LzwDecode, MaxDecodedSizeBoundsWhatABlockGives) {
+    struct Case {
+        const char *name;
+        Bytes input;
+    };
+    const Case cases[] = {
+        {"a long run of one byte (the most output per packed byte)", Bytes(300000, 0x11)},
+        {"no repeated pairs (one code a byte)", NoRepeatedPairs(20000)},
+        {"random bytes", fixture::RandomBytes(50000, 7)},
+        {"a short run", Bytes(3, 65)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Encoded e = Encode(c.input);
+        ASSERT_EQ(e.rc, LZW_OK);
+        EXPECT_GE(LzwMaxDecodedSize(e.packed.size()), c.input.size());
+        Decoded d = Decode(e.packed, c.input.size());
+        EXPECT_EQ(d.rc, LZW_OK);
+        EXPECT_TRUE(d.output == c.input);
+    }
+    // Two 9-bit codes fit in 3 bytes: Clear and one byte.
+    EXPECT_EQ(LzwMaxDecodedSize(0), 0u);
+    EXPECT_EQ(LzwMaxDecodedSize(3), 3u);
+    // An 80-byte slice can never fill a 4096 x 4096 layer.
+    EXPECT_LT(LzwMaxDecodedSize(80), 4096u * 4096u);
+}

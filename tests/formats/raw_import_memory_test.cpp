@@ -21,17 +21,6 @@
 
 namespace {
 
-// A field of /proc/self/status in KiB, or -1.
-long StatusKiB(const char *field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const size_t n = std::strlen(field);
-    while (std::getline(status, line))
-        if (line.compare(0, n, field) == 0 && line.size() > n && line[n] == ':')
-            return std::atol(line.c_str() + n + 1);
-    return -1;
-}
-
 bool PutFloatAt(int fd, off_t at, float value) {
     unsigned char bytes[4];
     uint32_t bits;
@@ -67,9 +56,9 @@ TEST(RawImportMemory, A512CubedFloatVolumeCostsItsBytesPlusALayer) {
         t.Min = 0.0f;
         t.Max = 100.0f;
         t.Name = StrDup(path.c_str());
-        const long before = StatusKiB("VmRSS");
+        const long before = fixture::StatusKiB("VmRSS");
         Volume *v = ImportReadVolume(&t);
-        const long peak = StatusKiB("VmHWM");
+        const long peak = fixture::StatusKiB("VmHWM");
         if (!v) _exit(1);
         const long long last = static_cast<long long>(values) - 1;
         if (v->Voxels[last] != 255 || v->Voxels[last - 1] != 127 || v->Voxels[0] != 0) _exit(2);

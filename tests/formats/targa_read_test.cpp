@@ -158,8 +158,22 @@ TEST(TgaReadHandMade, SizeReader) {
     };
     Bytes rgb = TgaHeader(0, 0, 2, 0, 0, 300, 200, 24);
     Bytes grey = TgaHeader(0, 0, 3, 0, 0, 300, 200, 8);
+    Bytes greyWithPixels = grey;
+    greyWithPixels.resize(grey.size() + 300 * 200, 0x40);
+    Bytes rle = TgaHeader(0, 0, 11, 0, 0, 300, 200, 8);
+    Bytes rleWithPackets = rle;
+    for (int row = 0; row < 200; ++row)
+        for (int packet = 0; packet < 3; ++packet)
+            rleWithPackets.insert(rleWithPackets.end(), {0xFF, 0x40});
     const Case cases[] = {
-        {"8 bits", grey, 1, 300, 200},
+        {"8 bits", greyWithPixels, 1, 300, 200},
+        // A header that promises more pixels than the file holds is refused
+        // before a volume of such slices is allocated.
+        {"8 bits, header only", grey, 0, 0, 0},
+        {"8 bits, one pixel short", Bytes(greyWithPixels.begin(), greyWithPixels.end() - 1), 0, 0,
+         0},
+        {"run-length, a packet per 128 pixels of each row", rleWithPackets, 1, 300, 200},
+        {"run-length, header only", rle, 0, 0, 0},
         {"24 bits", rgb, 0, 0, 0},
         {"header cut short", Bytes(grey.begin(), grey.begin() + 17), 0, 0, 0},
     };

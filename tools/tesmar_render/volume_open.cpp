@@ -55,7 +55,7 @@ Volume *VolumeOpenByKind(const std::string &path, int dataset, std::string *erro
     HdfSetDatasetChooser(HdfPick);
     NcSetVariableChooser(NcPick);
     FieldSetComponentChooser(FieldPick);
-    Volume *volume = row->Read(path.c_str());
+    Volume *volume = ReadCatchingOutOfMemory(path.c_str(), row->Read);
     HdfSetDatasetChooser(nullptr);
     NcSetVariableChooser(nullptr);
     FieldSetComponentChooser(nullptr);

@@ -1,0 +1,16 @@
+// The tiff size and slice readers, as the image-stack reader calls them.
+#include <vector>
+
+#include "formats/tiff_read.h"
+#include "fuzz_input.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    const std::string path = fuzz::WriteInput("input.tif", data, size);
+    int width = 0, height = 0;
+    if (!TiffReadSize(path.c_str(), &width, &height)) return 0;
+    // The size reader has checked the file can hold such a slice; an
+    // exactly sized buffer shows a write past it.
+    std::vector<unsigned char> slice(static_cast<size_t>(width) * static_cast<size_t>(height));
+    TiffReadSlice(slice.data(), path.c_str(), width, height);
+    return 0;
+}
