@@ -23,6 +23,8 @@
 #include "scene/view_file_write.h"
 #include "scene/view_lifecycle.h"
 #include "scene/volume_list.h"
+#include "ui/anim_commands.h"
+#include "ui/anim_menu.h"
 #include "ui/color_edit.h"
 #include "ui/command_table.h"
 #include "ui/file_name_dialog.h"
@@ -242,6 +244,16 @@ const CommandRow kViewCommands[] = {
     {IDM_TOOL_VOLUME, IDM_TOOL_VOLUME, ToggleVolumeMode, EnabledWithView},
     {IDM_TOOL_PLANES, IDM_TOOL_PLANES, TogglePlanesMode, EnabledWithView},
     {IDM_TOOL_ISOSURFACES, IDM_TOOL_ISOSURFACES, ToggleIsosurfacesMode, EnabledWithView},
+    // The Animate menu.
+    {IDM_ADD_KEY_FRAME, IDM_ADD_KEY_FRAME, AddKeyFrameCommand, AnimEnabled<IDM_ADD_KEY_FRAME>},
+    {IDM_EDIT_SCRIPT, IDM_EDIT_SCRIPT, EditScriptCommand, AnimEnabled<IDM_EDIT_SCRIPT>},
+    {IDM_GENERATE_ANIMATION, IDM_GENERATE_ANIMATION, GenerateAnimationCommand,
+     AnimEnabled<IDM_GENERATE_ANIMATION>},
+    {IDM_PREVIEW_ANIMATION, IDM_PREVIEW_ANIMATION, PreviewAnimationCommand,
+     AnimEnabled<IDM_PREVIEW_ANIMATION>},
+    {IDM_SAVE_EDIT, IDM_SAVE_EDIT, KeyFrameEditEndCommand, AnimEnabled<IDM_SAVE_EDIT>},
+    {IDM_CANCEL_EDIT, IDM_CANCEL_EDIT, KeyFrameEditEndCommand, AnimEnabled<IDM_CANCEL_EDIT>},
+    {IDM_DELETE_SCRIPT, IDM_DELETE_SCRIPT, DeleteScriptCommand, AnimEnabled<IDM_DELETE_SCRIPT>},
 };
 
 }  // namespace

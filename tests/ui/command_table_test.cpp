@@ -35,13 +35,6 @@ const IdRange kNotBuilt[] = {
     {IDM_CROPPING, IDM_CROPPING},
     {IDM_CUTOUT, IDM_CUTOUT},
     {IDM_DIMENSIONS, IDM_DIMENSIONS},
-    {IDM_PREVIEW_ANIMATION, IDM_PREVIEW_ANIMATION},
-    {IDM_GENERATE_ANIMATION, IDM_GENERATE_ANIMATION},
-    {IDM_ADD_KEY_FRAME, IDM_ADD_KEY_FRAME},
-    {IDM_EDIT_SCRIPT, IDM_EDIT_SCRIPT},
-    {IDM_DELETE_SCRIPT, IDM_DELETE_SCRIPT},
-    {IDM_SAVE_EDIT, IDM_SAVE_EDIT},
-    {IDM_CANCEL_EDIT, IDM_CANCEL_EDIT},
     {IDM_WINDOW_SIZE, IDM_WINDOW_SIZE},
 };
 
@@ -163,7 +156,14 @@ TEST_F(CommandTableTest, MenuItemsAreEnabledByStateAndGreyedWhenNotBuilt) {
         {IDM_EDIT_COLOR_TABLE, Enabled, Greyed},
         {IDM_RANGE, Enabled, Greyed},
         {IDM_ISOSURFACES, Enabled, Greyed},
-        {IDM_ADD_KEY_FRAME, Greyed, Greyed},
+        // A view without a script: only Add Key Frame.
+        {IDM_ADD_KEY_FRAME, Enabled, Greyed},
+        {IDM_EDIT_SCRIPT, Greyed, Greyed},
+        {IDM_GENERATE_ANIMATION, Greyed, Greyed},
+        {IDM_PREVIEW_ANIMATION, Greyed, Greyed},
+        {IDM_DELETE_SCRIPT, Greyed, Greyed},
+        {IDM_SAVE_EDIT, Greyed, Greyed},
+        {IDM_CANCEL_EDIT, Greyed, Greyed},
         {IDM_WINDOW_SIZE, Greyed, Greyed},
     };
     auto expect = [&](const char *state, ItemState Case::*column) {
