@@ -335,6 +335,32 @@
 #define IDC_SAVEHDF_BYTES 3000
 #define IDC_SAVEHDF_FLOATS 3001
 
+/* Edit Script: the key-frame timeline (an owner-drawn static) with its
+ * scroll bar, the key-frame buttons, the read-outs and the frame rate;
+ * Generate Animation: the range of frames as All, frames or times, and
+ * where the frames go. */
+#define DLG_EDIT_SCRIPT 62
+#define DLG_GENERATE_ANIMATION 63
+#define IDC_SCRIPT_TIMELINE 313
+#define IDC_SCRIPT_SCROLL 314
+#define IDC_SCRIPT_RATE 315
+#define IDC_SCRIPT_EDIT 1007
+#define IDC_SCRIPT_DELETE 1008
+#define IDC_SCRIPT_COPY 1009
+#define IDC_SCRIPT_CURRENT 1011
+#define IDC_SCRIPT_TOTAL_FRAMES 1012
+#define IDC_SCRIPT_TIME 1013
+#define IDC_SCRIPT_DURATION 1014
+#define IDC_GENERATE_ALL 1300
+#define IDC_GENERATE_FRAMES 1301
+#define IDC_GENERATE_TIMES 1302
+#define IDC_GENERATE_FROM 1303
+#define IDC_GENERATE_TO 1304
+#define IDC_GENERATE_START 1305
+#define IDC_GENERATE_END 1306
+#define IDC_GENERATE_FRAME_FILES 1308
+#define IDC_GENERATE_MOVIE 1309
+
 #include "dlgdefs_view.h"
 
 #endif

@@ -708,7 +708,10 @@ void TokensRead(ReadState &st) {
 
 // ------------------------------------------------------------ end checks
 
+// Frames are counted from 1: a script starts there at the earliest and
+// rises along its links.
 void FrameNumbersOrder(View *view) {
+    if (view->KeyFrames && view->KeyFrames->FrameNumber < 1) view->KeyFrames->FrameNumber = 1;
     for (AnimFrame *frame = view->KeyFrames; frame && frame->Next; frame = frame->Next) {
         AnimFrame *next = frame->Next;
         if (next->FrameNumber < frame->FrameNumber)
@@ -762,7 +765,8 @@ void EndChecks(ReadState &st, SectionPlane *oldPlanes, int32_t oldPlaneCount,
     view->Bounce = st.Bounce;
     CropCheck(view);
     view->SurfaceScale = std::clamp(view->SurfaceScale, 0.0f, 1.0f);
-    if (view->FramesPerSecond < 1) view->FramesPerSecond = 1;
+    // The rates the script editor offers; a movie keeps its rate in 16 bits.
+    view->FramesPerSecond = std::clamp(view->FramesPerSecond, 1, 100);
     LightCheck(view);
     EmptyArrayDiscard(view);
     AxesUpdateRanges(view);

@@ -23,6 +23,7 @@
 #include "scene/remembered_dirs.h"
 #include "scene/volume_list.h"
 #include "ui/about_dialog.h"
+#include "ui/anim_menu.h"
 #include "ui/color_tables_menu.h"
 #include "ui/command_table.h"
 #include "ui/open_dispatch.h"
@@ -64,7 +65,7 @@ const FilterSpec kFilters[] = {
     {FilterOpen, 256, IDS_FILTER_OPEN, "*.hdf"},
     {FilterSaveData, 256, IDS_FILTER_SAVE_DATA, "*.hdf"},
     {FilterImage, 256, IDS_FILTER_IMAGE, "*.gif"},
-    {FilterMovie, 256, IDS_FILTER_MOVIE, "*.rle"},
+    {FilterMovie, 256, IDS_FILTER_MOVIE, "*.avi"},
     {FilterView, 128, IDS_FILTER_VIEW, "*.tvw"},
     {FilterCmapLoad, 256, IDS_FILTER_CMAP_LOAD, "*.cmp"},
     {FilterCmapSave, 128, IDS_FILTER_CMAP_SAVE, "*.cmp"},
@@ -345,6 +346,7 @@ void MenuInit(HMENU bar) {
     }
     if (CurrentView)
         CheckMenuItem(bar, IDM_AUTO_RENDER, CurrentView->AutoRender ? MF_CHECKED : MF_UNCHECKED);
+    AnimMenuUpdate(bar, CurrentView);
 }
 
 void FrameOnCommand(HWND frame, int id, HWND control, int code) {

@@ -21,6 +21,7 @@
 #include "ui/choose_volume.h"
 #include "ui/feedback_box.h"
 #include "ui/frame_window.h"
+#include "ui/key_frame_edit.h"
 #include "ui/probe_window.h"
 #include "ui/view_window_internal.h"
 #include "view.h"
@@ -171,15 +172,20 @@ bool ViewOnClose(HWND window) {
     return true;
 }
 
+// Any activation ends a key-frame edit, on the view it began on: the
+// window activated or deactivated may be another one (a probe window's
+// view, a second view).
 void ViewOnActivate(HWND window, bool activated) {
     View *view = ViewOfWindow(window);
     if (KeyFrameEditing) {
         int answer = MessageBox(window, "Save Current Key Frame?", "Key Frame Active",
                                 MB_YESNO | MB_ICONQUESTION);
         SetFocus(window);
-        SetTitleFromVolume(window, view);
+        View *edited = KeyFrameEditView() ? KeyFrameEditView() : view;
+        HWND editedWindow = edited && edited->Window ? edited->Window : window;
+        SetTitleFromVolume(editedWindow, edited);
         KeyFrameEditing = 0;
-        if (view && ViewKeyFrameEditEnd) ViewKeyFrameEditEnd(view, answer == IDYES);
+        if (edited && ViewKeyFrameEditEnd) ViewKeyFrameEditEnd(edited, answer == IDYES);
     }
     if (!activated || !view) return;
     CurrentView = view;
@@ -199,6 +205,7 @@ void ViewOnDestroy(HWND window) {
     View *view = ViewOfWindow(window);
     if (view) {
         AnnotationSelectionForget(view);
+        KeyFrameEditForget(view);
         SetWindowLongPtr(window, GWLP_USERDATA, 0);
         view->Window = nullptr;
         ViewDestroy(view);

@@ -23,6 +23,8 @@
 #include "scene/view_file_write.h"
 #include "scene/view_lifecycle.h"
 #include "scene/volume_list.h"
+#include "ui/anim_commands.h"
+#include "ui/anim_menu.h"
 #include "ui/annotation_box_edit.h"
 #include "ui/annotations_dialog.h"
 #include "ui/axes_dialog.h"
@@ -355,6 +357,16 @@ const CommandRow kViewCommands[] = {
     {IDM_SLICES, IDM_SLICES, SlicesCommand, EnabledWithView},
     {IDM_WINDOW_SIZE, IDM_WINDOW_SIZE, WindowSizeCommand, EnabledWithView},
     {IDM_COMMENT, IDM_COMMENT, CommentCommand, EnabledWithView},
+    // The Animate menu.
+    {IDM_ADD_KEY_FRAME, IDM_ADD_KEY_FRAME, AddKeyFrameCommand, AnimEnabled<IDM_ADD_KEY_FRAME>},
+    {IDM_EDIT_SCRIPT, IDM_EDIT_SCRIPT, EditScriptCommand, AnimEnabled<IDM_EDIT_SCRIPT>},
+    {IDM_GENERATE_ANIMATION, IDM_GENERATE_ANIMATION, GenerateAnimationCommand,
+     AnimEnabled<IDM_GENERATE_ANIMATION>},
+    {IDM_PREVIEW_ANIMATION, IDM_PREVIEW_ANIMATION, PreviewAnimationCommand,
+     AnimEnabled<IDM_PREVIEW_ANIMATION>},
+    {IDM_SAVE_EDIT, IDM_SAVE_EDIT, KeyFrameEditEndCommand, AnimEnabled<IDM_SAVE_EDIT>},
+    {IDM_CANCEL_EDIT, IDM_CANCEL_EDIT, KeyFrameEditEndCommand, AnimEnabled<IDM_CANCEL_EDIT>},
+    {IDM_DELETE_SCRIPT, IDM_DELETE_SCRIPT, DeleteScriptCommand, AnimEnabled<IDM_DELETE_SCRIPT>},
 };
 
 }  // namespace

@@ -467,6 +467,31 @@ TEST_F(ViewFile, EdgeCases) {
              EXPECT_EQ(v->KeyFrames->FrameNumber, 10);
              EXPECT_EQ(v->KeyFrames->Next->FrameNumber, 11);
          }},
+        {"frame numbers below 1",
+         "KeyFrame -3\nEnd\nKeyFrame 0\nKeyFrame 7\nEnd\n",
+         {},
+         [](const View *v) {
+             std::vector<int> numbers;
+             for (const AnimFrame *f = v->KeyFrames; f; f = f->Next)
+                 numbers.push_back(f->FrameNumber);
+             EXPECT_EQ(numbers, (std::vector<int>{1, 2, 7}));
+         }},
+        {"no rate",
+         "FramesPerSecond 0\n",
+         {},
+         [](const View *v) { EXPECT_EQ(v->FramesPerSecond, 1); }},
+        {"a rate beyond the script editor's",
+         "FramesPerSecond 101\n",
+         {},
+         [](const View *v) { EXPECT_EQ(v->FramesPerSecond, 100); }},
+        {"a rate that wraps a movie's 16 bits",
+         "FramesPerSecond 65536\n",
+         {},
+         [](const View *v) { EXPECT_EQ(v->FramesPerSecond, 100); }},
+        {"the largest rate a number holds",
+         "FramesPerSecond 2147483647\n",
+         {},
+         [](const View *v) { EXPECT_EQ(v->FramesPerSecond, 100); }},
         {"walls more than opaque",
          "WallOpacity 0.8\nWallReflectance 0.5\n",
          {},
@@ -476,7 +501,8 @@ TEST_F(ViewFile, EdgeCases) {
          {"Error Loading View: Unexpected End Token."},
          [](const View *v) {
              ASSERT_NE(v->KeyFrames, nullptr);
-             EXPECT_EQ(v->KeyFrames->FrameNumber, 0);
+             // Kept in the script, but from frame 1: frames count from there.
+             EXPECT_EQ(v->KeyFrames->FrameNumber, 1);
              EXPECT_FLOAT_EQ(v->KeyFrames->Transform.Scale, 0.5f);
              EXPECT_FLOAT_EQ(v->Transform.Scale, 0.25f);
          }},
@@ -568,7 +594,8 @@ TEST_F(ViewFile, EdgeCases) {
              EXPECT_EQ(v->CropMin[0], 0);
              EXPECT_EQ(v->CropMin[1], 0);
              EXPECT_EQ(v->CropMin[2], 2);
-             EXPECT_EQ(v->FramesPerSecond, INT32_MAX);
+             // Held to the rates the script editor offers.
+             EXPECT_EQ(v->FramesPerSecond, 100);
              EXPECT_EQ(v->SlicePlanes[0], 9);
              EXPECT_EQ(v->SlicePlanes[1], 0);
          }},

@@ -15,28 +15,6 @@ namespace {
 
 using CommandTableTest = ViewWindowFixture;
 
-struct IdRange {
-    int First, Last;
-};
-
-// The commands whose handlers are not built: their menu items are greyed
-// on purpose. A command leaves this list when its row is written.
-const IdRange kNotBuilt[] = {
-    {IDM_PREVIEW_ANIMATION, IDM_PREVIEW_ANIMATION},
-    {IDM_GENERATE_ANIMATION, IDM_GENERATE_ANIMATION},
-    {IDM_ADD_KEY_FRAME, IDM_ADD_KEY_FRAME},
-    {IDM_EDIT_SCRIPT, IDM_EDIT_SCRIPT},
-    {IDM_DELETE_SCRIPT, IDM_DELETE_SCRIPT},
-    {IDM_SAVE_EDIT, IDM_SAVE_EDIT},
-    {IDM_CANCEL_EDIT, IDM_CANCEL_EDIT},
-};
-
-bool NotBuilt(int id) {
-    for (const IdRange &r : kNotBuilt)
-        if (id >= r.First && id <= r.Last) return true;
-    return false;
-}
-
 struct MenuItem {
     int id;
     std::string text;
@@ -64,10 +42,9 @@ bool Holds(const std::vector<MenuItem> &items, int id) {
 }
 
 // A menu item without a row stays greyed without a word, so each item must
-// be a row of exactly one window's table or be greyed on purpose; an item in
-// two places is a row the other window shadows or a stale entry of the
-// not-built list.
-TEST_F(CommandTableTest, EveryMenuItemIsOneRowOrGreyedOnPurpose) {
+// be a row of exactly one window's table; an item in two places is a row
+// the other window shadows.
+TEST_F(CommandTableTest, EveryMenuItemIsOneRow) {
     ASSERT_NE(OpenSmall(), nullptr);
     HMENU compiled = LoadMenu(AppInstance, "Vol");
     ASSERT_NE(compiled, nullptr);
@@ -86,8 +63,7 @@ TEST_F(CommandTableTest, EveryMenuItemIsOneRowOrGreyedOnPurpose) {
         ASSERT_FALSE(items.empty());
         for (const MenuItem &item : items) {
             SCOPED_TRACE(testing::Message() << item.id << " \"" << item.text << "\"");
-            int places = (FrameCommandFind(item.id) ? 1 : 0) + (ViewCommandFind(item.id) ? 1 : 0) +
-                         (NotBuilt(item.id) ? 1 : 0);
+            int places = (FrameCommandFind(item.id) ? 1 : 0) + (ViewCommandFind(item.id) ? 1 : 0);
             EXPECT_EQ(places, 1);
         }
     }
@@ -109,7 +85,7 @@ ItemState StateOf(HMENU bar, int id) {
 
 // The menu's greying in each state of the program: with a view, while a
 // render keeps the program busy, and after the last view closed.
-TEST_F(CommandTableTest, MenuItemsAreEnabledByStateAndGreyedWhenNotBuilt) {
+TEST_F(CommandTableTest, MenuItemsAreEnabledByState) {
     ASSERT_NE(OpenSmall(), nullptr);
     HMENU bar = GetMenu(FrameWindow);
     struct Case {
@@ -155,10 +131,17 @@ TEST_F(CommandTableTest, MenuItemsAreEnabledByStateAndGreyedWhenNotBuilt) {
         {IDM_ISOSURFACES, Enabled, Greyed},
         {IDM_ANNOTATIONS, Enabled, Greyed},
         {IDM_AXES, Enabled, Greyed},
-        {IDM_ADD_KEY_FRAME, Greyed, Greyed},
         {IDM_WINDOW_SIZE, Enabled, Greyed},
         {IDM_SLICES, Enabled, Greyed},
         {IDM_COMMENT, Enabled, Greyed},
+        // A view without a script: only Add Key Frame.
+        {IDM_ADD_KEY_FRAME, Enabled, Greyed},
+        {IDM_EDIT_SCRIPT, Greyed, Greyed},
+        {IDM_GENERATE_ANIMATION, Greyed, Greyed},
+        {IDM_PREVIEW_ANIMATION, Greyed, Greyed},
+        {IDM_DELETE_SCRIPT, Greyed, Greyed},
+        {IDM_SAVE_EDIT, Greyed, Greyed},
+        {IDM_CANCEL_EDIT, Greyed, Greyed},
     };
     auto expect = [&](const char *state, ItemState Case::*column) {
         SCOPED_TRACE(state);
