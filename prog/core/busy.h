@@ -45,6 +45,15 @@ void BusyEndPreprocess();
 void BusyEndImport();
 void BusyEndCompressMovie();
 
+// An import's busy display for as long as a reader's scope lasts, ended on
+// every way out of it.
+struct BusyImportScope {
+    BusyImportScope() { BusyBeginImport(); }
+    ~BusyImportScope() { BusyEndImport(); }
+    BusyImportScope(const BusyImportScope &) = delete;
+    BusyImportScope &operator=(const BusyImportScope &) = delete;
+};
+
 HWND BusyBeginRender();
 void BusyEndRender();
 

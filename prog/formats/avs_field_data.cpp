@@ -164,7 +164,7 @@ int FieldReadBinary(Volume *v, std::FILE *f, const FieldLayout &layout, float mi
     ValueMapping m = ValueMappingMake(min, max);
     LayerReader reader{f, layout, {}, {}};
     long long n = reader.Count();
-    BusyBeginImport();
+    BusyImportScope busy;
     int rc = FieldDataRead;
     for (int z = 0; z < layout.Nz && rc == FieldDataRead; ++z) {
         if (!reader.Read(z)) {
@@ -179,19 +179,16 @@ int FieldReadBinary(Volume *v, std::FILE *f, const FieldLayout &layout, float mi
         }
         if (!PollLayer(z, layout.Nz)) rc = FieldDataStopped;
     }
-    BusyEndImport();
     return rc;
 }
 
 int FieldReadAscii(Volume *v, std::FILE *f, const FieldLayout &layout, float min, float max) {
     ValueMapping m = ValueMappingMake(min, max);
-    BusyBeginImport();
-    int rc = ScanAscii(
+    BusyImportScope busy;
+    return ScanAscii(
         f, layout,
         [&](long long i, double d) { v->Voxels[i] = ValueMapFloat(m, static_cast<float>(d)); },
         [&](int z) { return PollLayer(z, layout.Nz); });
-    BusyEndImport();
-    return rc;
 }
 
 int FieldRangeBinary(std::FILE *f, const FieldLayout &layout, float *min, float *max) {

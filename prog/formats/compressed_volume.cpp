@@ -43,12 +43,6 @@ const int64_t kCompressionRaw = 0;
 const int64_t kCompressionLzw = 1;
 const int64_t kCompressionMissing = -1;
 
-// A volume that is not yet in VolumeList: freed unless released.
-struct VolumeFreer {
-    void operator()(Volume *v) const { VolumeFree(v); }
-};
-using VolumeHold = std::unique_ptr<Volume, VolumeFreer>;
-
 struct VxlDirectory {
     int64_t Nx = 0, Ny = 0, Nz = 0;  // 0: tag missing
     int64_t Compression = kCompressionMissing;
@@ -244,7 +238,7 @@ Volume *VxlRead(const char *path) {
         return nullptr;
     }
     // VolumeAlloc reports its own failures.
-    VolumeHold v(VolumeAlloc());
+    VolumePtr v(VolumeAlloc());
     if (!v) return nullptr;
 
     const VxlDirectory d = VxlReadDirectory(f.get(), directoryOffset);

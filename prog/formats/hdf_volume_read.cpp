@@ -28,18 +28,6 @@ HdfDatasetChooser Chooser = FirstSet;
 // The library copies labels of up to 255 characters.
 const int kLabelBytes = 256;
 
-struct ImportGuard {
-    ImportGuard() { BusyBeginImport(); }
-    ~ImportGuard() { BusyEndImport(); }
-    ImportGuard(const ImportGuard &) = delete;
-    ImportGuard &operator=(const ImportGuard &) = delete;
-};
-
-struct VolumeDeleter {
-    void operator()(Volume *v) const { VolumeFree(v); }
-};
-using VolumePtr = std::unique_ptr<Volume, VolumeDeleter>;
-
 struct FreeDeleter {
     void operator()(void *p) const { std::free(p); }
 };
@@ -236,7 +224,7 @@ void HdfSetDatasetChooser(HdfDatasetChooser chooser) { Chooser = chooser ? choos
 
 Volume *HdfReadVolume(const char *path) {
     if (!path) return nullptr;
-    ImportGuard busy;
+    BusyImportScope busy;
     HdfSurvey survey;
     if (!HdfSurveyRead(path, &survey)) return nullptr;
     int chosen = 1;

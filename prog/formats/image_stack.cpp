@@ -24,13 +24,6 @@ const char *const Caption = "File Open";
 
 ImportDescriber Describer = ImportDescribeInDialog;
 
-struct ImportGuard {
-    ImportGuard() { BusyBeginImport(); }
-    ~ImportGuard() { BusyEndImport(); }
-    ImportGuard(const ImportGuard &) = delete;
-    ImportGuard &operator=(const ImportGuard &) = delete;
-};
-
 // The raw template owns its Name (malloc'd by the import code).
 struct TemplateHolder {
     ImportTemplate Template;
@@ -129,7 +122,7 @@ Volume *StackRead(const char *path, int kind) {
     const size_t layer = static_cast<size_t>(VolumeVoxelCount(width, height, 1));
     std::string failedAt;
     {
-        ImportGuard busy;
+        BusyImportScope busy;
         for (int i = first; i <= last; ++i) {
             const std::string name = SeqFileName(series.c_str(), i);
             if (BusyPoll(ProgressFraction(i - first, count)) == BusyStop ||

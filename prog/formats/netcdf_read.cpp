@@ -67,18 +67,6 @@ double LayerValue(const unsigned char *p, int type, int isSigned) {
     }
 }
 
-struct ImportGuard {
-    ImportGuard() { BusyBeginImport(); }
-    ~ImportGuard() { BusyEndImport(); }
-    ImportGuard(const ImportGuard &) = delete;
-    ImportGuard &operator=(const ImportGuard &) = delete;
-};
-
-struct VolumeDeleter {
-    void operator()(Volume *v) const { VolumeFree(v); }
-};
-using VolumePtr = std::unique_ptr<Volume, VolumeDeleter>;
-
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 struct LayerRead {
@@ -310,7 +298,7 @@ Volume *NcReadVolume(const char *path) {
     }
     const std::string name = path;
     const bool several = entries.size() > 1;
-    ImportGuard busy;
+    BusyImportScope busy;
     return VolumeReadInChild(
         [&name, chosen, several] { return ReadInChild(name.c_str(), chosen, several); },
         NcDamagedMessage);

@@ -115,11 +115,11 @@ Volume *ImportReadVolume(const ImportTemplate *t) {
     v->DataMin = t->Min;
     v->DataMax = t->Max;
 
-    BusyBeginImport();
     int rc = 0;
-    if (t->Name && t->Offset >= 0)
+    if (t->Name && t->Offset >= 0) {
+        BusyImportScope busy;
         rc = t->Type == ImportAscii ? ReadAsciiLayers(v, t) : ReadBinaryLayers(v, t);
-    BusyEndImport();
+    }
 
     if (rc == 1) {
         // Without memory for the copy the volume is still whole; only the

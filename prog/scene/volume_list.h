@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "volume.h"
 
@@ -46,6 +47,12 @@ void VolumeListAdd(Volume *v);
 // Frees the volume and everything it owns; does not unlink it or touch its
 // views. None is ignored.
 void VolumeFree(Volume *v);
+
+// A volume a reader is still making, freed unless it is released.
+struct VolumeFreeDeleter {
+    void operator()(Volume *v) const { VolumeFree(v); }
+};
+using VolumePtr = std::unique_ptr<Volume, VolumeFreeDeleter>;
 
 // Unlinks the volume, clears CurrentVolume when it was that one, closes its
 // view windows and frees it. A window the window system destroys later (its
