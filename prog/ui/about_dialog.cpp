@@ -8,6 +8,7 @@
 #include "platform/message_box.h"
 #include "platform/resources.h"
 #include "scene/volume_list.h"
+#include "ui/dialog_run.h"
 #include "ui/support_info.h"
 
 namespace {
@@ -38,7 +39,4 @@ INT_PTR AboutDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
     }
 }
 
-void AboutDialogShow(HWND owner) {
-    if (DialogBoxParam(AppInstance, MAKEINTRESOURCE(DLG_ABOUT), owner, AboutDlgProc, 0) == -1)
-        ErrorBox("Could not create dialog box", "About");
-}
+void AboutDialogShow(HWND owner) { DialogRun(owner, DLG_ABOUT, AboutDlgProc, 0, "About"); }

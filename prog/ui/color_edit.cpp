@@ -22,6 +22,7 @@
 #include "ui/color_edit_internal.h"
 #include "ui/color_tables_menu.h"
 #include "ui/dialog_item_rect.h"
+#include "ui/dialog_run.h"
 #include "ui/frame_window.h"
 #include "ui/owner_draw.h"
 #include "ui/slice_preview.h"
@@ -620,12 +621,9 @@ INT_PTR ColorEditDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void EditColorTable(HWND window, View *view, int) {
-    INT_PTR r = DialogBoxParam(AppInstance, MAKEINTRESOURCE(DLG_COLOR_EDIT), FrameWindow,
-                               ColorEditDlgProc, reinterpret_cast<LPARAM>(view));
-    if (r == -1) {
-        ErrorBox("Could not create dialog box", "Edit Color Table");
-        return;
-    }
+    INT_PTR r = DialogRun(FrameWindow, DLG_COLOR_EDIT, ColorEditDlgProc,
+                          reinterpret_cast<LPARAM>(view), "Edit Color Table");
+    if (r == -1) return;
     if (r != 0 && view->AutoRender) {
         ViewRenderOrBlink(window, 0);
         return;

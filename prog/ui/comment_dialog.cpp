@@ -8,6 +8,7 @@
 #include "globals.h"
 #include "platform/resources.h"
 #include "scene/view_alloc.h"
+#include "ui/dialog_run.h"
 #include "view.h"
 #include "volume.h"
 
@@ -83,7 +84,6 @@ INT_PTR CommentDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void CommentCommand(HWND window, View *view, int) {
-    INT_PTR r = DialogBoxParam(AppInstance, MAKEINTRESOURCE(DLG_COMMENT), window, CommentDlgProc,
-                               reinterpret_cast<LPARAM>(view->Volume));
-    if (r == -1) ErrorBox("Could not create dialog box", "Edit Comment");
+    DialogRun(window, DLG_COMMENT, CommentDlgProc, reinterpret_cast<LPARAM>(view->Volume),
+              "Edit Comment");
 }

@@ -11,6 +11,7 @@
 #include "platform/controls.h"
 #include "platform/resources.h"
 #include "ui/dialog_item_rect.h"
+#include "ui/dialog_run.h"
 #include "ui/histogram_bars.h"
 #include "ui/isosurface_dialog_internal.h"
 #include "ui/view_window.h"
@@ -114,9 +115,7 @@ void ListEdit(HWND dialog, bool (*edit)(IsoWorkList *)) {
 void AutoCommand(HWND dialog) {
     IsoDlg.AutoStart = IsoDlg.Scale.Lo;
     IsoDlg.AutoEnd = IsoDlg.Scale.Lo + IsoDlg.Scale.Span;
-    INT_PTR r = DialogBoxParam(AppInstance, MAKEINTRESOURCE(DLG_AUTO_ISOSURFACES), dialog,
-                               IsoAutoDlgProc, 0);
-    if (r == -1) ErrorBox("Could not create dialog box", "Isosurfaces");
+    INT_PTR r = DialogRun(dialog, DLG_AUTO_ISOSURFACES, IsoAutoDlgProc, 0, "Isosurfaces");
     if (r != 1) return;
     IsoMarkerRestore(dialog);
     IsoWorkListSpread(&IsoDlg.List, IsoDlg.Scale, IsoDlg.AutoLevels, IsoDlg.AutoStart,
@@ -304,12 +303,9 @@ INT_PTR IsoAutoDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
 }
 
 void IsosurfacesCommand(HWND window, View *view, int) {
-    INT_PTR r = DialogBoxParam(AppInstance, MAKEINTRESOURCE(DLG_ISOSURFACES), window, IsoDlgProc,
-                               reinterpret_cast<LPARAM>(view));
-    if (r == -1) {
-        ErrorBox("Could not create dialog box", "Isosurfaces");
-        return;
-    }
+    INT_PTR r = DialogRun(window, DLG_ISOSURFACES, IsoDlgProc, reinterpret_cast<LPARAM>(view),
+                          "Isosurfaces");
+    if (r == -1) return;
     if (r != 0 && view->AutoRender && (view->RenderModes & IsosurfaceMode))
         ViewRenderOrBlink(window, 0);
 }

@@ -19,6 +19,7 @@
 #include "platform/resources.h"
 #include "scene/seq_files.h"
 #include "scene/volume_list.h"
+#include "ui/dialog_run.h"
 #include "ui/frame_window.h"
 #include "ui/settings.h"
 #include "volume.h"
@@ -46,8 +47,7 @@ std::string SelectedPath(HWND dialog) {
 }
 
 void InfoDialog(HWND owner, int templateId, DLGPROC proc, const char *name) {
-    if (DialogBoxParam(AppInstance, MAKEINTRESOURCE(templateId), owner, proc, (LPARAM)name) == -1)
-        ErrorBox("Could not create dialog box", "Open Volume Info");
+    DialogRun(owner, templateId, proc, (LPARAM)name, "Open Volume Info");
 }
 
 Volume *ReadByKind(const char *path) {

@@ -9,13 +9,14 @@
 #include "core/view_settings.h"
 #include "dlgdefs.h"
 #include "globals.h"
-#include "platform/resources.h"
 #include "imaging/gamma.h"
 #include "pixmap.h"
 #include "platform/controls.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
+#include "platform/resources.h"
 #include "scene/remembered_dirs.h"
+#include "ui/dialog_run.h"
 #include "ui/feedback_box.h"
 #include "ui/settings.h"
 #include "ui/view_window.h"
@@ -195,9 +196,8 @@ INT_PTR PreferencesDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) 
 }
 
 void PreferencesCommand(HWND frame, View *, int) {
-    INT_PTR r = DialogBoxParam(AppInstance, MAKEINTRESOURCE(DLG_PREFERENCES), frame,
-                               PreferencesDlgProc, reinterpret_cast<LPARAM>(CurrentView));
-    if (r == -1) ErrorBox("Could not create dialog box", "Preferences");
+    DialogRun(frame, DLG_PREFERENCES, PreferencesDlgProc, reinterpret_cast<LPARAM>(CurrentView),
+              "Preferences");
     // Typed directories take effect through the file.
     SettingsRead();
 }

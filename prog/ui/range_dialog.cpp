@@ -15,6 +15,7 @@
 #include "platform/message_box.h"
 #include "platform/resources.h"
 #include "ui/dialog_item_rect.h"
+#include "ui/dialog_run.h"
 #include "ui/histogram_bars.h"
 #include "ui/view_window.h"
 #include "view.h"
@@ -345,11 +346,7 @@ INT_PTR RangeDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void RangeCommand(HWND window, View *view, int) {
-    INT_PTR r = DialogBoxParam(AppInstance, MAKEINTRESOURCE(DLG_RANGE), window, RangeDlgProc,
-                               reinterpret_cast<LPARAM>(view));
-    if (r == -1) {
-        ErrorBox("Could not create dialog box", "Range");
-        return;
-    }
+    INT_PTR r = DialogRun(window, DLG_RANGE, RangeDlgProc, reinterpret_cast<LPARAM>(view), "Range");
+    if (r == -1) return;
     if (r != 0 && view->AutoRender) ViewRenderOrBlink(window, 0);
 }

@@ -12,6 +12,7 @@
 #include "platform/controls.h"
 #include "platform/gdi.h"
 #include "platform/resources.h"
+#include "ui/dialog_run.h"
 #include "ui/owner_draw.h"
 #include "ui/slices_dialog_geometry.h"
 #include "ui/slices_dialog_table.h"
@@ -576,11 +577,8 @@ INT_PTR SliceDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void SlicesCommand(HWND window, View *view, int) {
-    INT_PTR r = DialogBoxParam(AppInstance, MAKEINTRESOURCE(DLG_SLICES), window, SliceDlgProc,
-                               reinterpret_cast<LPARAM>(view));
-    if (r == -1) {
-        ErrorBox("Could not create dialog box", "Slices");
-        return;
-    }
+    INT_PTR r =
+        DialogRun(window, DLG_SLICES, SliceDlgProc, reinterpret_cast<LPARAM>(view), "Slices");
+    if (r == -1) return;
     if (r > 0 && view->AutoRender && (view->RenderModes & SliceMode)) ViewRenderOrBlink(window, 0);
 }

@@ -11,6 +11,7 @@
 #include "platform/gdi.h"
 #include "platform/message_box.h"
 #include "platform/resources.h"
+#include "ui/dialog_run.h"
 
 namespace {
 
@@ -112,7 +113,5 @@ INT_PTR SupportDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
 }
 
 void SupportDialogShow(HWND owner) {
-    if (DialogBoxParam(AppInstance, MAKEINTRESOURCE(DLG_SUPPORT_INFO), owner, SupportDlgProc, 0) ==
-        -1)
-        ErrorBox("Could not create dialog box", "Technical Support Information");
+    DialogRun(owner, DLG_SUPPORT_INFO, SupportDlgProc, 0, "Technical Support Information");
 }

@@ -34,6 +34,7 @@
 #include "ui/comment_dialog.h"
 #include "ui/cropping_dialog.h"
 #include "ui/cutout_dialog.h"
+#include "ui/dialog_run.h"
 #include "ui/dimensions_dialog.h"
 #include "ui/file_name_dialog.h"
 #include "ui/isosurface_dialog.h"
@@ -76,12 +77,9 @@ void Invalidate(HWND window) {
 // goes back to it.
 void SetViewPosition(HWND window, View *view, int) {
     TransformSaveUndo(view);
-    INT_PTR r = DialogBoxParam(AppInstance, MAKEINTRESOURCE(DLG_VIEW_POSITION), window,
-                               ViewPosDlgProc, (LPARAM)&view->Transform);
-    if (r == -1) {
-        ErrorBox("Could not create dialog box", "Set View Position");
-        return;
-    }
+    INT_PTR r = DialogRun(window, DLG_VIEW_POSITION, ViewPosDlgProc, (LPARAM)&view->Transform,
+                          "Set View Position");
+    if (r == -1) return;
     if (r != 0) RenderIfAuto(window, view);
 }
 
@@ -200,11 +198,8 @@ void SelectTool(HWND window, View *view, int tool) {
 // The Annotations and Axes dialogs edit the view's overlays in place; the
 // image is painted again with them.
 void OverlayDialog(HWND window, View *view, int dialog, DLGPROC proc, const char *caption) {
-    INT_PTR r = DialogBoxParam(AppInstance, MAKEINTRESOURCE(dialog), window, proc, (LPARAM)view);
-    if (r == -1) {
-        ErrorBox("Could not create dialog box", caption);
-        return;
-    }
+    INT_PTR r = DialogRun(window, dialog, proc, (LPARAM)view, caption);
+    if (r == -1) return;
     Invalidate(window);
 }
 
@@ -254,22 +249,16 @@ void ToggleIsosurfacesMode(HWND window, View *view, int id) {
     if (view->IsosurfaceCount > 0) RenderIfAuto(window, view);
 }
 
-// The option dialogs of the Options menu. Each answers 1 when it changed
-// the view (or its volume); -1 is a dialog the window system could not
-// make.
-INT_PTR OptionDialogRun(HWND window, int dialogId, DLGPROC proc, void *param, const char *caption) {
-    INT_PTR r = DialogBoxParam(AppInstance, MAKEINTRESOURCE(dialogId), window, proc, (LPARAM)param);
-    if (r == -1) ErrorBox("Could not create dialog box", caption);
-    return r;
-}
+// The option dialogs of the Options menu each answer 1 when they changed
+// the view (or its volume).
 
 // A new pixel scale needs a new image first. When that cannot be made the
 // view keeps its image at its old scale, and the other options still show
 // at the render.
 void RenderingOptions(HWND window, View *view, int) {
     int32_t blockSize = view->PixmapBlockSize;
-    if (OptionDialogRun(window, DLG_RENDER_OPTIONS, RenderingOptionsDlgProc, view,
-                        "Rendering Options") != 1)
+    if (DialogRun(window, DLG_RENDER_OPTIONS, RenderingOptionsDlgProc, (LPARAM)view,
+                  "Rendering Options") != 1)
         return;
     if (view->PixmapBlockSize != blockSize &&
         !ViewResize(view, view->WindowWidth, view->WindowHeight))
@@ -284,22 +273,23 @@ void RenderingOptions(HWND window, View *view, int) {
 // render.
 void Dimensions(HWND window, View *view, int) {
     CurrentVolume = view->Volume;
-    if (OptionDialogRun(window, DLG_DIMENSIONS, DimensionsDlgProc, view->Volume, "Dimensions") == 1)
+    if (DialogRun(window, DLG_DIMENSIONS, DimensionsDlgProc, (LPARAM)view->Volume, "Dimensions") ==
+        1)
         Invalidate(window);
 }
 
 void Cropping(HWND window, View *view, int) {
-    if (OptionDialogRun(window, DLG_CROPPING, CroppingDlgProc, view, "Cropping") == 1)
+    if (DialogRun(window, DLG_CROPPING, CroppingDlgProc, (LPARAM)view, "Cropping") == 1)
         RenderIfAuto(window, view);
 }
 
 void Cutout(HWND window, View *view, int) {
-    if (OptionDialogRun(window, DLG_CUTOUT, CutoutDlgProc, view, "Cutout") == 1)
+    if (DialogRun(window, DLG_CUTOUT, CutoutDlgProc, (LPARAM)view, "Cutout") == 1)
         RenderIfAuto(window, view);
 }
 
 void LightingOptions(HWND window, View *view, int) {
-    if (OptionDialogRun(window, DLG_LIGHTING, LightingDlgProc, view, "Lighting Options") == 1)
+    if (DialogRun(window, DLG_LIGHTING, LightingDlgProc, (LPARAM)view, "Lighting Options") == 1)
         RenderIfAuto(window, view);
 }
 

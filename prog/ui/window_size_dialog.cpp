@@ -7,8 +7,9 @@
 #include "core/error_box.h"
 #include "dlgdefs.h"
 #include "globals.h"
-#include "platform/resources.h"
 #include "platform/controls.h"
+#include "platform/resources.h"
+#include "ui/dialog_run.h"
 #include "ui/view_window.h"
 #include "view.h"
 
@@ -143,12 +144,9 @@ INT_PTR WindowSizeDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 void WindowSizeCommand(HWND window, View *view, int) {
     const int width = view->WindowWidth, height = view->WindowHeight;
-    INT_PTR r = DialogBoxParam(AppInstance, MAKEINTRESOURCE(DLG_WINDOW_SIZE), window,
-                               WindowSizeDlgProc, reinterpret_cast<LPARAM>(window));
-    if (r == -1) {
-        ErrorBox("Could not create dialog box", "Window Size");
-        return;
-    }
+    INT_PTR r = DialogRun(window, DLG_WINDOW_SIZE, WindowSizeDlgProc,
+                          reinterpret_cast<LPARAM>(window), "Window Size");
+    if (r == -1) return;
     if (r <= 0 || !IsWindow(window) || !view->AutoRender) return;
     // A new size has been rendered by the window's own size handling.
     if (view->WindowWidth == width && view->WindowHeight == height) ViewRenderOrBlink(window, 0);
