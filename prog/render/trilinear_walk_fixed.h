@@ -19,6 +19,9 @@ enum class WalkMode { Unlit, Lit, Shadow };
 
 constexpr int kPrefetchCells = 16;
 
+// The steps of the walk's inner loop, kept inside it.
+#define TESMAR_WALK_STEP inline __attribute__((always_inline))
+
 // Index is the last plane crossed on each axis and Address the voxel index
 // of the cell's corner 0.
 template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
@@ -81,8 +84,8 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
 
     // The cell's range from its two faces across `axis`: the kept face's
     // range is known when the step before went along the same axis.
-    void RangeFromFaces(int axis, int32_t a0, int32_t a1, int32_t a2, int32_t a3, int32_t b0,
-                        int32_t b1, int32_t b2, int32_t b3) {
+    TESMAR_WALK_STEP void RangeFromFaces(int axis, int32_t a0, int32_t a1, int32_t a2, int32_t a3,
+                                         int32_t b0, int32_t b1, int32_t b2, int32_t b3) {
         int32_t newMin = std::min(std::min(b0, b1), std::min(b2, b3));
         int32_t newMax = std::max(std::max(b0, b1), std::max(b2, b3));
         if (RangeAxis != axis) {
@@ -98,7 +101,7 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
 
     // The step into the next cell along `axis`: the exit face's four corners
     // become the entry face's, and only the four beyond are read.
-    void ShiftCorners(int axis) {
+    TESMAR_WALK_STEP void ShiftCorners(int axis) {
         const uint8_t *p = Context->Voxels + Address;
         int32_t(*k)[2][2] = Corners;
         if (axis == 0) {
@@ -140,7 +143,7 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
 
     // Bilinear value (16.16) on the face of `axis` at side 0 (through Index)
     // or 1 (through Index + Step), with the fractions of the two free axes at u.
-    int32_t FaceValue(int axis, int side, int32_t u) const {
+    TESMAR_WALK_STEP int32_t FaceValue(int axis, int side, int32_t u) const {
         int32_t c00, c10, c01, c11, f1, f2;
         if (axis == 0) {
             c00 = Corners[side][0][0];
