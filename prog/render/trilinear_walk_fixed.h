@@ -294,7 +294,7 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
 
     // Steps into the next cell along the ray, over the invisible blocks
     // beyond a block boundary. False when the walk is over.
-    bool Advance() {
+    TESMAR_WALK_STEP bool Advance() {
         int i = NextAxis(Next);
         // A parallel axis has no steps left, so it ends the walk here.
         if (--StepsLeft[i] <= 0) return false;
