@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "core/busy.h"
 #include "core/transform_math.h"
@@ -265,6 +266,13 @@ void CellSteps(benchmark::State &state, bool lit) {
     FixedRay ray = {};
     FixedRenderContext context;
     FixedRenderPrepare(&context, view, volume->Voxels, &ray);
+    // A render's workers shade through a cache of their own; so does this ray.
+    std::unique_ptr<ShadeCacheFixed> shades;
+    if (lit) {
+        shades.reset(new ShadeCacheFixed);
+        ShadeCacheClear(shades.get());
+        context.Shades = shades.get();
+    }
     for (int i = 0; i < 3; i++) {
         ray.Dir[i] = 1.0f;
         ray.OriginFx[i] = FloatToFix(-0.5f + 0.01f * i);

@@ -9,6 +9,7 @@
 #include "core/error_box.h"
 #include "render/fixed_point.h"
 #include "render/render_entry.h"
+#include "render/render_workers.h"
 #include "surfaces.h"
 #include "view.h"
 #include "volume.h"
@@ -85,17 +86,32 @@ int BuildMinMaxArray(View *view) {
         BusyEndPreprocess();
         return 1;
     }
-    unsigned char *out = minMax;
-    for (int bz = 0; bz < grid.Z; bz++) {
-        float done = grid.Z > 1 ? static_cast<float>(bz) / static_cast<float>(grid.Z - 1) : 0.0f;
-        if (RenderCalls.Poll(done) == BusyStop) {
-            std::free(minMax);
-            volume->MinMax = nullptr;
-            BusyEndPreprocess();
-            return 1;
-        }
-        for (int by = 0; by < grid.Y; by++)
-            for (int bx = 0; bx < grid.X; bx++, out += 2) FoldBlock(volume, bx, by, bz, out);
+    // Block layers go to the render's workers; the calling thread alone
+    // polls, with the share of layers folded, as it would between layers.
+    int threads = std::min(RenderThreadsResolved(RenderThreadsOfThisRender()), grid.Z);
+    int64_t layerPairs = static_cast<int64_t>(grid.X) * grid.Y * 2;
+    PassWatch watch;
+    watch.Poll = [&grid](int64_t layersDone) {
+        float layer = static_cast<float>(std::max<int64_t>(layersDone - 1, 0));
+        return RenderCalls.Poll(grid.Z > 1 ? layer / static_cast<float>(grid.Z - 1) : 0.0f);
+    };
+    watch.Show = [] {};
+    watch.Publish = [](int) {};  // nothing of the array is shown while it is built
+    int64_t layersDone = 0;
+    bool finished = RunPass(
+        threads, grid.Z,
+        [&](int, int bz, PassGate &gate) {
+            unsigned char *out = minMax + layerPairs * bz;
+            for (int by = 0; by < grid.Y; by++)
+                for (int bx = 0; bx < grid.X; bx++, out += 2) FoldBlock(volume, bx, by, bz, out);
+            gate.RowDone(1);
+        },
+        watch, &layersDone);
+    if (!finished) {
+        std::free(minMax);
+        volume->MinMax = nullptr;
+        BusyEndPreprocess();
+        return 1;
     }
     volume->MinMax = minMax;
     BusyEndPreprocess();
@@ -132,17 +148,34 @@ int BuildEmptyArrayAndMask(View *view) {
     std::fill(mask, mask + words, 0u);
     bool volumeMode = (view->RenderModes & VolumeMode) != 0;
     bool isoMode = (view->RenderModes & IsosurfaceMode) != 0;
-    const unsigned char *pair = volume->MinMax;
+    const unsigned char *pairs = volume->MinMax;
     int64_t blocks = BlockGridOf(volume).Count;
-    for (int64_t b = 0; b < blocks; b++, pair += 2) {
-        int lo = pair[0], hi = pair[1];
-        bool set = volumeMode && hi >= empty[lo];
-        for (int i = 0; !set && isoMode && i < view->IsosurfaceCount; i++) {
-            int level = FloatToInt32Sat(static_cast<double>(view->Isosurfaces[i].Value) * 255.999);
-            set = lo <= level && level <= hi;
+    const IsosurfaceLevel *levels = view->Isosurfaces;
+    int levelCount = isoMode ? view->IsosurfaceCount : 0;
+    // Runs of whole mask words, so that no two workers write one word.
+    constexpr int64_t kWordsPerItem = 256;
+    int items = static_cast<int>((words + kWordsPerItem - 1) / kWordsPerItem);
+    auto markRun = [&](int, int item, PassGate &) {
+        int64_t first = item * kWordsPerItem * 32;
+        int64_t end = std::min(blocks, first + kWordsPerItem * 32);
+        const unsigned char *pair = pairs + 2 * first;
+        for (int64_t b = first; b < end; b++, pair += 2) {
+            int lo = pair[0], hi = pair[1];
+            bool set = volumeMode && hi >= empty[lo];
+            for (int i = 0; !set && i < levelCount; i++) {
+                int level = FloatToInt32Sat(static_cast<double>(levels[i].Value) * 255.999);
+                set = lo <= level && level <= hi;
+            }
+            if (set) mask[b >> 5] |= 1u << (b & 31);
         }
-        if (set) mask[b >> 5] |= 1u << (b & 31);
-    }
+    };
+    PassWatch watch;
+    watch.Poll = [](int64_t) { return BusyContinue; };  // too short to poll
+    watch.Show = [] {};
+    watch.Publish = [](int) {};
+    int64_t runs = 0;
+    int threads = std::min(RenderThreadsResolved(RenderThreadsOfThisRender()), items);
+    RunPass(threads, items, markRun, watch, &runs);
     return 0;
 }
 

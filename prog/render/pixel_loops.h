@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
+#include <new>
+#include <vector>
 
 #include "imaging/gamma.h"
 #include "imaging/pixmap_buffer.h"
@@ -64,9 +67,11 @@ template <typename Point> struct LoopSteps {
     FloatPoint Dir, DirColumn, DirRow;  // the same for the ray directions (perspective)
 };
 
-// Rows of the image a worker takes at a time: neighbouring rays walk
-// neighbouring cells, so the voxels one row reads stay in cache for the next.
-constexpr int kBandRows = 4;
+// The tile of pixels a worker takes at a time: neighbouring rays walk
+// neighbouring cells, so the voxels one ray reads stay in cache for the rays
+// beside it and below it.
+constexpr int kTileRows = 8;
+constexpr int kTileColumns = 32;
 
 // Sampler: typename Point; uint32_t Sample(const Point &origin, const FloatPoint &dir);
 // void Begin(int64_t order), called before each work item with its number.
@@ -81,13 +86,14 @@ public:
           TargetView(view), Progress(progress) {
         Width = view->ImageWidth;
         Height = view->ImageHeight;
-        Bits = PixmapBits(view->Pixmap);
+        Shown = Bits = PixmapBits(view->Pixmap);
         Stride = (static_cast<int64_t>(Width) * 3 + 3) & ~int64_t(3);
         Watch.Poll = [this](int64_t samples) {
             Progress->Samples = samples;
             return ProgressPollDue(Progress, TargetView);
         };
         Watch.Show = [this] { RenderRefreshView(Dc, TargetView); };
+        if (Threads > 1) CastImageMake();
     }
     // One worker, on the calling thread.
     PixelLoops(Sampler &sampler, const LoopSteps<Point> &steps, const int gamma[256], HDC dc,
@@ -105,6 +111,34 @@ public:
 private:
     BYTE *Pixel(int x, int y) { return Bits + Stride * y + 3 * static_cast<int64_t>(x); }
 
+    // The workers' own image, starting as the Pixmap's (a refinement keeps
+    // the image it refines, a Stop the part not reached). A render that
+    // cannot have one casts on one worker, into the Pixmap.
+    void CastImageMake() {
+        size_t bytes = static_cast<size_t>(Stride * Height);
+        try {
+            Cast.resize(bytes);
+        } catch (const std::bad_alloc &) {
+            Threads = 1;
+            return;
+        }
+        if (bytes > 0) std::memcpy(Cast.data(), Shown, bytes);
+        Bits = Cast.data();
+    }
+
+    // Rows y0 .. y1 - 1, columns x0 .. x1 - 1 of the workers' image into the
+    // Pixmap.
+    void PublishRect(int x0, int y0, int x1, int y1) {
+        x1 = std::min(x1, Width);
+        y1 = std::min(y1, Height);
+        if (x0 >= x1) return;
+        size_t bytes = 3 * static_cast<size_t>(x1 - x0);
+        for (int y = y0; y < y1; y++) {
+            int64_t at = Stride * y + 3 * static_cast<int64_t>(x0);
+            std::memcpy(Shown + at, Bits + at, bytes);
+        }
+    }
+
     void Store(BYTE *p, uint32_t colour) {
         p[0] = static_cast<BYTE>(Gamma[(colour >> 16) & 255]);
         p[1] = static_cast<BYTE>(Gamma[(colour >> 8) & 255]);
@@ -119,49 +153,78 @@ private:
 
     // The items of a pass are numbered on from those of the passes before,
     // so a sampler knows where in one pass over the image its ray lies.
-    bool Pass(int items, const std::function<void(int, int, PassGate &)> &work) {
+    // itemRect(item, rect) gives the pixels an item writes: left, top,
+    // right, bottom.
+    bool Pass(int items, const std::function<void(int, int, PassGate &)> &work,
+              const std::function<void(int, int[4])> &itemRect) {
         int64_t base = OrderBase;
         OrderBase += items;
-        return RunPass(
+        Watch.Publish = nullptr;
+        if (Bits != Shown)
+            Watch.Publish = [&](int item) {
+                int r[4];
+                itemRect(item, r);
+                PublishRect(r[0], r[1], r[2], r[3]);
+            };
+        bool finished = RunPass(
             Threads, items,
             [&](int worker, int item, PassGate &gate) {
                 Samplers[worker].Begin(base + item);
                 work(worker, item, gate);
             },
             Watch, &Progress->Samples);
+        Watch.Publish = nullptr;
+        return finished;
     }
 
-    // Visits every pixel, band by band and row by row, with the origin and
+    // Visits every pixel, tile by tile and row by row, with the origin and
     // direction of its corner ray; each visit casts `samples` rays. The
-    // origins are added up from pixel (0, 0) as one pass over the image
-    // would, so every ray is the same whichever worker casts it. False after
-    // a Stop.
+    // origins are added up from pixel (0, 0) as one pass over the image,
+    // row by row, would, so every ray is the same whichever worker casts it.
+    // False after a Stop.
     template <typename Visit>
     bool EachPixel(const PixelSteps<Point> &step, int samples, Visit visit) {
-        int bands = (Height + kBandRows - 1) / kBandRows;
-        return Pass(bands, [&](int worker, int band, PassGate &gate) {
-            Sampler &sampler = Samplers[worker];
-            Point rowOrigin = Steps.Origin;
-            FloatPoint rowDir = Steps.Dir;
-            int y0 = band * kBandRows, y1 = std::min(Height, y0 + kBandRows);
-            for (int y = 0; y < y0; y++) {
-                rowOrigin = rowOrigin + step.Row;
-                rowDir = rowDir + step.DirRow;
-            }
-            for (int y = y0; y < y1; y++) {
-                Point origin = rowOrigin;
-                FloatPoint dir = rowDir;
-                BYTE *p = Pixel(0, y);
-                for (int x = 0; x < Width; x++, p += 3) {
-                    visit(sampler, p, origin, dir);
-                    origin = origin + step.Column;
-                    dir = dir + step.DirColumn;
+        int across = (Width + kTileColumns - 1) / kTileColumns;
+        int down = (Height + kTileRows - 1) / kTileRows;
+        auto rect = [across](int tile, int r[4]) {
+            r[0] = (tile % across) * kTileColumns;
+            r[1] = (tile / across) * kTileRows;
+            r[2] = r[0] + kTileColumns;
+            r[3] = r[1] + kTileRows;
+        };
+        return Pass(
+            across * down,
+            [&](int worker, int tile, PassGate &gate) {
+                Sampler &sampler = Samplers[worker];
+                int r[4];
+                rect(tile, r);
+                int x0 = r[0], x1 = std::min(Width, r[2]);
+                int y0 = r[1], y1 = std::min(Height, r[3]);
+                Point rowOrigin = Steps.Origin;
+                FloatPoint rowDir = Steps.Dir;
+                for (int y = 0; y < y0; y++) {
+                    rowOrigin = rowOrigin + step.Row;
+                    rowDir = rowDir + step.DirRow;
                 }
-                if (!gate.RowDone(static_cast<int64_t>(samples) * Width)) return;
-                rowOrigin = rowOrigin + step.Row;
-                rowDir = rowDir + step.DirRow;
-            }
-        });
+                for (int y = y0; y < y1; y++) {
+                    Point origin = rowOrigin;
+                    FloatPoint dir = rowDir;
+                    for (int x = 0; x < x0; x++) {
+                        origin = origin + step.Column;
+                        dir = dir + step.DirColumn;
+                    }
+                    BYTE *p = Pixel(x0, y);
+                    for (int x = x0; x < x1; x++, p += 3) {
+                        visit(sampler, p, origin, dir);
+                        origin = origin + step.Column;
+                        dir = dir + step.DirColumn;
+                    }
+                    if (!gate.RowDone(static_cast<int64_t>(samples) * (x1 - x0))) return;
+                    rowOrigin = rowOrigin + step.Row;
+                    rowDir = rowDir + step.DirRow;
+                }
+            },
+            rect);
     }
 
     PixelSteps<Point> PixelStep() const {
@@ -280,9 +343,18 @@ private:
                            PointHalf(dColR),
                            PointHalf(dRowR)};
             int rows = (Height + R - 1) / R;
-            if (!Pass(rows, [&](int worker, int row, PassGate &gate) {
-                    RefineBlockRow(Samplers[worker], b, row, gate);
-                }))
+            auto rowRect = [this, R](int row, int r[4]) {
+                r[0] = 0;
+                r[1] = row * R;
+                r[2] = Width;
+                r[3] = row * R + R;
+            };
+            if (!Pass(
+                    rows,
+                    [&](int worker, int row, PassGate &gate) {
+                        RefineBlockRow(Samplers[worker], b, row, gate);
+                    },
+                    rowRect))
                 return false;
             first = false;
             if (!ProgressPassEnd(Progress, Dc, TargetView)) return false;
@@ -314,7 +386,9 @@ private:
     PassWatch Watch;
     int64_t OrderBase = 0;
     int Width, Height;
-    BYTE *Bits;
+    BYTE *Bits;   // where the workers write
+    BYTE *Shown;  // the Pixmap's image, which paints read
+    std::vector<BYTE> Cast;
     int64_t Stride;
 };
 

@@ -29,13 +29,6 @@ bool PassGate::RowDone(int64_t samples) {
         return !Stop.load(std::memory_order_relaxed);
     }
     Samples.fetch_add(samples, std::memory_order_relaxed);
-    if (Pause.load(std::memory_order_acquire)) {
-        std::unique_lock<std::mutex> lock(Lock);
-        Parked++;
-        Changed.notify_all();
-        Changed.wait(lock, [this] { return !Pause.load(std::memory_order_acquire); });
-        Parked--;
-    }
     return !Stop.load(std::memory_order_relaxed);
 }
 
@@ -47,16 +40,37 @@ bool RunInline(PassGate &gate, int items, const std::function<void(int, int, Pas
     return !gate.Stop.load();
 }
 
+namespace {
+
+// The items the workers have finished since the last look, handed to
+// Publish; with `all` every item not yet published, finished or not (the
+// workers have been joined).
+void PublishFinished(PassWatch &watch, const std::vector<std::atomic<uint8_t>> &done,
+                     std::vector<uint8_t> *published, bool all) {
+    if (!watch.Publish) return;
+    for (size_t item = 0; item < done.size(); item++) {
+        if ((*published)[item]) continue;
+        if (!all && !done[item].load(std::memory_order_acquire)) continue;
+        watch.Publish(static_cast<int>(item));
+        (*published)[item] = 1;
+    }
+}
+
+}  // namespace
+
 bool RunPass(int threads, int items, const std::function<void(int, int, PassGate &)> &work,
              PassWatch &watch, int64_t *samples) {
     PassGate gate;
     gate.Watch = &watch;
     gate.Base = *samples;
-    if (threads <= 1) return RunInline(gate, items, work, samples);
+    if (threads <= 1 || !watch.Publish) return RunInline(gate, items, work, samples);
 
     gate.Inline = false;
     gate.Active = threads;
     std::atomic<int> next{0};
+    std::vector<std::atomic<uint8_t>> done(static_cast<size_t>(items));
+    for (std::atomic<uint8_t> &d : done) d.store(0, std::memory_order_relaxed);
+    std::vector<uint8_t> published(static_cast<size_t>(items), 0);
     std::vector<std::thread> workers;
     workers.reserve(static_cast<size_t>(threads));
     for (int w = 0; w < threads; w++) {
@@ -65,6 +79,7 @@ bool RunPass(int threads, int items, const std::function<void(int, int, PassGate
                 int item = next.fetch_add(1, std::memory_order_relaxed);
                 if (item >= items) break;
                 work(w, item, gate);
+                done[static_cast<size_t>(item)].store(1, std::memory_order_release);
             }
             std::lock_guard<std::mutex> lock(gate.Lock);
             gate.Active--;
@@ -81,7 +96,9 @@ bool RunPass(int threads, int items, const std::function<void(int, int, PassGate
     }
     if (workers.empty()) {
         gate.Inline = true;
-        return RunInline(gate, items, work, samples);
+        bool finished = RunInline(gate, items, work, samples);
+        PublishFinished(watch, done, &published, true);
+        return finished;
     }
 
     std::unique_lock<std::mutex> lock(gate.Lock);
@@ -89,23 +106,15 @@ bool RunPass(int threads, int items, const std::function<void(int, int, PassGate
         gate.Changed.wait_for(lock, kWatchInterval);
         if (gate.Active == 0) break;
         lock.unlock();
+        PublishFinished(watch, done, &published, false);
         BusyResult answer = watch.Poll(gate.Base + gate.Samples.load(std::memory_order_relaxed));
         if (answer == BusyStop) gate.Stop.store(true, std::memory_order_relaxed);
+        if (answer == BusyShow) watch.Show();
         lock.lock();
-        if (answer == BusyShow) {
-            // Every worker parks at its next row end (or finishes), so the
-            // image holds still while it is painted.
-            gate.Pause.store(true, std::memory_order_release);
-            gate.Changed.wait(lock, [&] { return gate.Parked == gate.Active; });
-            lock.unlock();
-            watch.Show();
-            lock.lock();
-            gate.Pause.store(false, std::memory_order_release);
-            gate.Changed.notify_all();
-        }
     }
     lock.unlock();
     for (std::thread &t : workers) t.join();
+    PublishFinished(watch, done, &published, true);
     *samples = gate.Base + gate.Samples.load();
     // The look after the last row, which a pass too short for the watch's
     // interval would otherwise never get.

@@ -21,11 +21,16 @@ int RenderThreadsResolved(int requested);
 
 // What a pass asks of the thread that started it: Poll gets the kernel
 // calls made so far in the whole render and answers as BusyPoll does (it
-// decides itself whether a poll is due); Show paints the partial image while
-// no worker writes into it.
+// decides itself whether a poll is due); Show paints the partial image.
+// With threads the workers cast into an image of their own and Publish
+// copies a finished item of it into the image a paint reads, on the
+// watching thread, before each poll: a poll may paint any window, and a
+// paint then reads only what that thread wrote. Without Publish the workers
+// cast into the painted image itself, which only the one-worker pass does.
 struct PassWatch {
     std::function<BusyResult(int64_t samples)> Poll;
     std::function<void()> Show;
+    std::function<void(int item)> Publish;
 };
 
 // The workers' side of a pass, shared with the watching thread.
@@ -33,8 +38,7 @@ class PassGate {
 public:
     // After a row of `samples` kernel calls: false when the render must
     // stop. With a single worker on the watching thread the poll is made
-    // here, between rows; with threads the worker parks here while the
-    // partial image is shown.
+    // here, between rows.
     bool RowDone(int64_t samples);
 
 private:
@@ -47,16 +51,15 @@ private:
     int64_t Base = 0;  // kernel calls of the render before this pass
     std::atomic<int64_t> Samples{0};
     std::atomic<bool> Stop{false};
-    std::atomic<bool> Pause{false};
     std::mutex Lock;
     std::condition_variable Changed;
     int Active = 0;  // workers not yet finished
-    int Parked = 0;  // workers waiting for the partial image to be shown
 };
 
 // Runs work(worker, item, gate) for items 0 .. items - 1 on `threads`
 // workers (worker 0 .. threads - 1; each worker takes its items in rising
-// order). One thread runs on the calling thread. `samples` holds the render's
+// order). One thread runs on the calling thread; with more, every item is
+// published before RunPass returns, finished or cut short by a Stop. `samples` holds the render's
 // kernel calls before the pass and is advanced by the pass. False after a
 // Stop, once every worker has finished its row.
 bool RunPass(int threads, int items, const std::function<void(int, int, PassGate &)> &work,

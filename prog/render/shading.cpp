@@ -97,6 +97,7 @@ void GradientMemoFixed(const int64_t g[3], const FixedRenderContext *context, Sh
     m->InvLength = 0;
     m->Light = 0;
     m->Length = 0.0;
+    m->ShadeKnown = 0;
     if (n < 1) {
         m->Kind = GradientZero;
         return;
@@ -141,6 +142,7 @@ void GradientMemoFloat(const float g[3], const FloatRenderContext *context, Shad
     m->Kind = GradientNormal;
     m->InvLength = 0.0f;
     m->Light = 0.0f;
+    m->ShadeKnown = 0;
     if (n < 1e-7f) {
         m->Kind = GradientZero;
         return;
@@ -160,6 +162,19 @@ float ShadeFromMemoFloat(const ShadeMemoFloat &m, const FloatRenderContext *cont
     if (e < context->Ambient) e = context->Ambient;
     if (e > 1.0f) e = 1.0f;
     return e;
+}
+
+// The shade of the entry for the driver's ray, kept for the rays after it
+// with the same direction.
+template <typename Memo, typename Context, typename Number, typename Made>
+Number ShadeForRay(Memo *m, const Context *context, const Number *dir, Made made) {
+    if (m->ShadeKnown && m->ShadeDir[0] == dir[0] && m->ShadeDir[1] == dir[1] &&
+        m->ShadeDir[2] == dir[2])
+        return m->Shade;
+    m->Shade = made(*m, context);
+    for (int i = 0; i < 3; i++) m->ShadeDir[i] = dir[i];
+    m->ShadeKnown = 1;
+    return m->Shade;
 }
 
 template <typename Memo> bool MemoHolds(const Memo &m, int32_t address, int depth) {
@@ -200,7 +215,7 @@ int32_t ShadeVoxelFixed(int32_t address, const FixedRenderContext *context, int 
         m->Address = static_cast<uint32_t>(address);
         m->Depth = static_cast<uint16_t>(depth);
     }
-    return ShadeFromMemoFixed(*m, context);
+    return ShadeForRay(m, context, context->Ray->DirFx, ShadeFromMemoFixed);
 }
 
 float ShadeVoxelFloat(int32_t address, const FloatRenderContext *context, int x, int y, int z,
@@ -215,5 +230,5 @@ float ShadeVoxelFloat(int32_t address, const FloatRenderContext *context, int x,
         m->Address = static_cast<uint32_t>(address);
         m->Depth = static_cast<uint16_t>(depth);
     }
-    return ShadeFromMemoFloat(*m, context);
+    return ShadeForRay(m, context, context->Ray->Dir, ShadeFromMemoFloat);
 }

@@ -14,8 +14,10 @@ constexpr int kShadeCacheSize = 4096;
 // the ray: the scaled gradient, its reciprocal length and its cosine against
 // the light. The two-sided choice, which reads the driver's ray direction,
 // is made anew on every lookup, so a hit returns exactly what a miss would
-// and an image does not depend on the order its rays are cast in. One cache
-// a worker (it is written on every miss); none computes every shade.
+// and an image does not depend on the order its rays are cast in. The shade
+// last made from an entry is kept with the ray direction it was made for,
+// which serves every ray of a parallel projection. One cache a worker (it
+// is written on every miss); none computes every shade.
 enum ShadeGradientKind : uint16_t { GradientNormal, GradientZero, GradientWide };
 
 struct ShadeMemoFixed {
@@ -26,6 +28,9 @@ struct ShadeMemoFixed {
     int32_t InvLength;    // 1 / |gradient| in 16.16
     int32_t Gradient[3];  // scaled by InvSpacing; fits 32 bits since InvSpacing does
     double Length;        // |gradient| for a squared length beyond 32 bits
+    int32_t ShadeDir[3];  // DirFx of the ray Shade was made for, when ShadeKnown
+    int32_t Shade;
+    uint8_t ShadeKnown;  // 0 or 1; an emptied cache holds 0xFF, never read
 };
 
 struct ShadeMemoFloat {
@@ -35,6 +40,9 @@ struct ShadeMemoFloat {
     float Light;
     float InvLength;
     float Gradient[3];
+    float ShadeDir[3];
+    float Shade;
+    uint8_t ShadeKnown;
 };
 
 struct ShadeCacheFixed {

@@ -19,6 +19,9 @@ enum class WalkMode { Unlit, Lit, Shadow };
 
 constexpr int kPrefetchCells = 16;
 
+// The steps of the walk's inner loop, kept inside it.
+#define TESMAR_WALK_STEP inline __attribute__((always_inline))
+
 // Index is the last plane crossed on each axis and Address the voxel index
 // of the cell's corner 0.
 template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
@@ -26,7 +29,13 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
     static constexpr bool kShadow = M == WalkMode::Shadow;
 
     int32_t InCellAdvance[3];  // magnitudes of the ray's in-cell advance per unit of t
+    // The fraction on axis i at u is FractionClamp((u - Last_i) x
+    // FractionAdvance_i) + ParallelFraction_i: a parallel axis has no
+    // advance and its constant fraction, any other axis no constant.
+    int32_t FractionAdvance[3];
     int32_t ParallelFraction[3];
+    int32_t StepsLeft[3];     // cell steps on each axis before the crop box ends
+    int32_t BlockPhase[3];    // Index & 3 on entering a new block along each axis
     int32_t CornerStep[3];    // address offset of a cell's far corner on each axis
     int32_t CornerOffset[8];  // address offsets of the eight corners, x slowest
     int32_t PrefetchOffset;   // address offset of the cell about kPrefetchCells ahead
@@ -36,6 +45,10 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
     int32_t ShadeIn, ShadeOut;
     bool ValueStale, ShadeStale;
     int32_t CellMin, CellMax;
+    // The range of the face the last step along RangeAxis brought in, which
+    // the next step along the same axis keeps; -1 none.
+    int RangeAxis;
+    int32_t FaceMin, FaceMax;
 
     TrilinearWalkFixed(const FixedRay *r, FixedRenderContext *context, int d)
         : FixedAxisWalk(r, context, d) {}
@@ -46,20 +59,49 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
         return true;
     }
 
+    // StepsLeft and BlockPhase from Index, after the walk placed or moved it
+    // other than by one step.
+    void StepsCount() {
+        for (int i = 0; i < 3; i++) {
+            StepsLeft[i] = Step[i] > 0   ? Context->CropMax[i] - Index[i]
+                           : Step[i] < 0 ? Index[i] - Context->CropMin[i]
+                                         : 0;
+            BlockPhase[i] = Step[i] > 0 ? 0 : 3;
+        }
+    }
+
     int32_t Fraction(int i, int32_t u) const {
-        if (Step[i] == 0) return ParallelFraction[i];
-        return FractionClamp(FixMul(FixSub(u, Last[i]), InCellAdvance[i]));
+        return FractionClamp(FixMul(FixSub(u, Last[i]), FractionAdvance[i])) + ParallelFraction[i];
     }
 
     void ReadCorners() {
         const uint8_t *p = Context->Voxels + Address;
         int32_t *out = &Corners[0][0][0];
         for (int i = 0; i < 8; i++) out[i] = p[CornerOffset[i]];
+        CellRange(Corners, &CellMin, &CellMax);
+        RangeAxis = -1;
+    }
+
+    // The cell's range from its two faces across `axis`: the kept face's
+    // range is known when the step before went along the same axis.
+    TESMAR_WALK_STEP void RangeFromFaces(int axis, int32_t a0, int32_t a1, int32_t a2, int32_t a3,
+                                         int32_t b0, int32_t b1, int32_t b2, int32_t b3) {
+        int32_t newMin = std::min(std::min(b0, b1), std::min(b2, b3));
+        int32_t newMax = std::max(std::max(b0, b1), std::max(b2, b3));
+        if (RangeAxis != axis) {
+            FaceMin = std::min(std::min(a0, a1), std::min(a2, a3));
+            FaceMax = std::max(std::max(a0, a1), std::max(a2, a3));
+        }
+        CellMin = std::min(FaceMin, newMin);
+        CellMax = std::max(FaceMax, newMax);
+        FaceMin = newMin;
+        FaceMax = newMax;
+        RangeAxis = axis;
     }
 
     // The step into the next cell along `axis`: the exit face's four corners
     // become the entry face's, and only the four beyond are read.
-    void ShiftCorners(int axis) {
+    TESMAR_WALK_STEP void ShiftCorners(int axis) {
         const uint8_t *p = Context->Voxels + Address;
         int32_t(*k)[2][2] = Corners;
         if (axis == 0) {
@@ -68,18 +110,24 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
                     k[0][y][z] = k[1][y][z];
                     k[1][y][z] = p[CornerOffset[4 + y * 2 + z]];
                 }
+            RangeFromFaces(0, k[0][0][0], k[0][0][1], k[0][1][0], k[0][1][1], k[1][0][0],
+                           k[1][0][1], k[1][1][0], k[1][1][1]);
         } else if (axis == 1) {
             for (int x = 0; x < 2; x++)
                 for (int z = 0; z < 2; z++) {
                     k[x][0][z] = k[x][1][z];
                     k[x][1][z] = p[CornerOffset[x * 4 + 2 + z]];
                 }
+            RangeFromFaces(1, k[0][0][0], k[0][0][1], k[1][0][0], k[1][0][1], k[0][1][0],
+                           k[0][1][1], k[1][1][0], k[1][1][1]);
         } else {
             for (int x = 0; x < 2; x++)
                 for (int y = 0; y < 2; y++) {
                     k[x][y][0] = k[x][y][1];
                     k[x][y][1] = p[CornerOffset[x * 4 + y * 2 + 1]];
                 }
+            RangeFromFaces(2, k[0][0][0], k[0][1][0], k[1][0][0], k[1][1][0], k[0][0][1],
+                           k[0][1][1], k[1][0][1], k[1][1][1]);
         }
     }
 
@@ -95,7 +143,7 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
 
     // Bilinear value (16.16) on the face of `axis` at side 0 (through Index)
     // or 1 (through Index + Step), with the fractions of the two free axes at u.
-    int32_t FaceValue(int axis, int side, int32_t u) const {
+    TESMAR_WALK_STEP int32_t FaceValue(int axis, int side, int32_t u) const {
         int32_t c00, c10, c01, c11, f1, f2;
         if (axis == 0) {
             c00 = Corners[side][0][0];
@@ -169,8 +217,10 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
             InCellAdvance[i] = a != 0 ? a - 1 : 0;
         }
         if (!ClipToCropBox<false>(secondary)) return false;
-        for (int i = 0; i < 3; i++)
-            if (Step[i] == 0) ParallelFraction[i] = Ray->OriginFx[i] & 0xFFFF;
+        for (int i = 0; i < 3; i++) {
+            FractionAdvance[i] = Step[i] != 0 ? InCellAdvance[i] : 0;
+            ParallelFraction[i] = Step[i] == 0 ? Ray->OriginFx[i] & 0xFFFF : 0;
+        }
         return true;
     }
 
@@ -236,6 +286,7 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
     // False when the walk is over.
     bool JumpBlocks() {
         if (!FixedAxisWalk::JumpBlocks([this](int i) { return !InRange(i); })) return false;
+        StepsCount();
         ReadCorners();
         ValueStale = ShadeStale = true;
         return true;
@@ -243,17 +294,17 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
 
     // Steps into the next cell along the ray, over the invisible blocks
     // beyond a block boundary. False when the walk is over.
-    bool Advance() {
+    TESMAR_WALK_STEP bool Advance() {
         int i = NextAxis(Next);
-        if (Step[i] == 0) return false;
+        // A parallel axis has no steps left, so it ends the walk here.
+        if (--StepsLeft[i] <= 0) return false;
         Index[i] += Step[i];
-        if (!InRange(i)) return false;
         Last[i] = Next[i];
         if (TOut < Last[i]) return false;
         TNow = Last[i];
         Address += StepOffset[i];
         Next[i] = FixAddSat(Next[i], TPerVoxel[i]);
-        bool newBlock = Step[i] > 0 ? (Index[i] & 3) == 0 : (Index[i] & 3) == 3;
+        bool newBlock = (Index[i] & 3) == BlockPhase[i];
         if (newBlock && !BlockVisible(Context, Index[0], Index[1], Index[2])) {
             ValueStale = ShadeStale = true;
             return JumpBlocks();
@@ -455,10 +506,10 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
         }
         ValueStale = false;
         ShadeStale = true;
+        StepsCount();
         if (!BlockVisible(Context, Index[0], Index[1], Index[2]) && !JumpBlocks()) return;
         const int32_t *empty = Context->EmptyArray;
         for (;;) {
-            CellRange(Corners, &CellMin, &CellMax);
             if (CellMax < empty[CellMin]) {
                 ValueStale = ShadeStale = true;
             } else if (CompositeCell()) {

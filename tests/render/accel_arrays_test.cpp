@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -52,10 +53,12 @@ struct LayerCase {
     std::vector<float> fractions;
 };
 
-// The pass polls once per block layer with layer / (layers - 1), and 0 for a
-// single layer (Nz <= 4).
+// On one worker the pass polls once per block layer with layer / (layers -
+// 1), and 0 for a single layer (Nz <= 4).
 TEST(AccelArraysTest, ProgressPerBlockLayer) {
     const LayerCase cases[] = {{4, {0.0f}}, {1, {0.0f}}, {12, {0.0f, 0.5f, 1.0f}}};
+    int savedThreads = RenderThreads;
+    RenderThreads = 1;
     for (const LayerCase &c : cases) {
         Volume *volume = FixtureVolume(9, 9, c.nz, [](int, int, int) { return 7; });
         View *view = FixtureView(volume, 4, 4);
@@ -68,6 +71,47 @@ TEST(AccelArraysTest, ProgressPerBlockLayer) {
         FixtureViewFree(view);
         FixtureVolumeFree(volume);
     }
+    RenderThreads = savedThreads;
+}
+
+// With workers the calling thread polls while they fold the layers: the
+// share it shows never goes back and ends at 1; the array is the one of one
+// worker, as is the mask made from it.
+TEST(AccelArraysTest, WorkersFoldTheLayersOfOneWorker) {
+    auto voxel = [](int x, int y, int z) {
+        return (x * 7 + y * 13 + z * 29) % 200 + (x > 30) * 55;
+    };
+    Volume *volume = FixtureVolume(100, 60, 200, voxel);  // three runs of mask words
+    View *view = FixtureView(volume, 4, 4);
+    int savedThreads = RenderThreads;
+    RenderThreads = 1;
+    ASSERT_EQ(BuildMinMaxArray(view), 0);
+    ASSERT_EQ(BuildEmptyArrayAndMask(view), 0);
+    int64_t pairs = BlockGridOf(volume).Count * 2;
+    int64_t words = VoxelMaskWords(volume);
+    std::vector<unsigned char> one(volume->MinMax, volume->MinMax + pairs);
+    std::vector<uint32_t> oneMask(view->VoxelMask, view->VoxelMask + words);
+    for (int threads : {3, 0}) {
+        SCOPED_TRACE(testing::Message() << "threads " << threads);
+        RenderThreads = threads;
+        std::free(volume->MinMax);
+        volume->MinMax = nullptr;
+        pollFractions.clear();
+        RenderCalls.Poll = RecordPoll;
+        ASSERT_EQ(BuildMinMaxArray(view), 0);
+        RenderCalls = RenderSeamsDefault();
+        EXPECT_EQ(std::vector<unsigned char>(volume->MinMax, volume->MinMax + pairs), one);
+        ASSERT_FALSE(pollFractions.empty());
+        EXPECT_GE(pollFractions.front(), 0.0f);
+        EXPECT_TRUE(std::is_sorted(pollFractions.begin(), pollFractions.end()));
+        EXPECT_EQ(pollFractions.back(), 1.0f);
+        std::fill(view->VoxelMask, view->VoxelMask + words, 0xFFFFFFFFu);
+        ASSERT_EQ(BuildEmptyArrayAndMask(view), 0);
+        EXPECT_EQ(std::vector<uint32_t>(view->VoxelMask, view->VoxelMask + words), oneMask);
+    }
+    RenderThreads = savedThreads;
+    FixtureViewFree(view);
+    FixtureVolumeFree(volume);
 }
 
 TEST(AccelArraysTest, StopLeavesNoArrayAndEndsTheBusyDisplay) {

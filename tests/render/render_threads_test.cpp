@@ -15,6 +15,7 @@
 #include "core/busy.h"
 #include "core/seams.h"
 #include "imaging/gamma.h"
+#include "imaging/pixmap_buffer.h"
 #include "platform/message_box.h"
 #include "render/pixel_loops.h"
 #include "render/render_entry.h"
@@ -236,6 +237,69 @@ TEST_F(RenderThreadsTest, ShowAndStopWhileWorkersCast) {
     EXPECT_FALSE(BusyMenusDisabled());
     RenderPaint = savedPaint;
     FixtureViewFree(v);
+    FixtureVolumeFree(volume);
+}
+
+// A poll paints whatever windows wait for it, and the view's paint reads
+// the Pixmap's image: it must see every pixel either as before the render
+// (black) or as it ends (white), never one a worker is writing; a thread
+// checker flags a read of a pixel that a worker writes at the same time.
+View *paintedView = nullptr;
+int paintsDuringRender = 0;
+int pixelsHalfDrawn = 0;
+BusyResult PaintAtEveryPoll(float) {
+    paintsDuringRender++;
+    Pixmap *p = paintedView->Pixmap;
+    int64_t stride = (static_cast<int64_t>(p->Width) * 3 + 3) & ~int64_t(3);
+    const uint8_t *image = PixmapBits(p);
+    for (int y = 0; y < p->Height; y++) {
+        for (int x = 0; x < 3 * p->Width; x += 3) {
+            const uint8_t *seen = image + stride * y + x;
+            int sum = seen[0] + seen[1] + seen[2];
+            if (sum != 0 && sum != 3 * 255) pixelsHalfDrawn++;
+        }
+    }
+    return BusyContinue;
+}
+
+TEST_F(RenderThreadsTest, PaintDuringAPollSeesOnlyFinishedPixels) {
+    struct Case {
+        const char *name;
+        uint32_t flags;
+    };
+    const Case cases[] = {
+        {"plain", 0},
+        {"oversampled", OverSampleFlag},
+        {"refinement", RefineFlag},
+    };
+    const int threads = 4, width = 64, height = 48;
+    Volume *volume = FixtureVolume(4, 4, 4, [](int, int, int) { return 0; });
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        View *v = FixtureView(volume, width, height);
+        v->RenderFlags = c.flags;
+        RECT all = {0, 0, width, height};
+        PixmapFillRect(v->Pixmap, &all, 0);
+        std::vector<SlowSampler> samplers(threads);
+        LoopSteps<FixPoint> steps = {{{0, 0, 0}}, {{0x10000, 0, 0}}, {{0, 0x10000, 0}}, {}, {}, {}};
+        int gamma[256];
+        GammaBuildTable(1.0f, gamma);
+        RenderProgress progress;
+        ProgressStart(&progress, v, (c.flags & OverSampleFlag) != 0);
+        progress.Step = 1.0f;  // a poll at every look
+        progress.Mark = 0;
+        paintedView = v;
+        paintsDuringRender = pixelsHalfDrawn = 0;
+        RenderCalls.Poll = PaintAtEveryPoll;
+        PixelLoops<SlowSampler> loops(samplers.data(), threads, steps, gamma, nullptr, v,
+                                      &progress);
+        EXPECT_TRUE(loops.Run());
+        EXPECT_GT(paintsDuringRender, 2);
+        EXPECT_EQ(pixelsHalfDrawn, 0);
+        std::vector<uint8_t> bytes = FixtureImageBytes(v);
+        EXPECT_EQ(bytes, std::vector<uint8_t>(bytes.size(), 255));
+        FixtureViewFree(v);
+    }
     FixtureVolumeFree(volume);
 }
 
