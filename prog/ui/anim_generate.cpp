@@ -7,6 +7,7 @@
 #include "formats/frame_file_save.h"
 #include "formats/movie_compress.h"
 #include "formats/movie_frame_files.h"
+#include "globals.h"
 #include "imaging/color_reduce.h"
 #include "pixmap.h"
 #include "scene/key_frame_walk.h"
@@ -55,6 +56,9 @@ void BoxOnWindow(HWND window, Pixmap *pixmap, bool begin) {
 
 void Preview(HWND window, View *view) {
     const PoseKept kept = PoseOf(view);
+    // Nothing is painted while the poses are shown: the menu just closed
+    // must not stay on the screen over them.
+    if (FrameWindow) UpdateWindow(FrameWindow);
     BoxOnWindow(window, view->Pixmap, true);
     BusyPreviewBegin();
     AnimScriptWalk(view, [&](int) {
