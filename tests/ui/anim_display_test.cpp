@@ -14,8 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/fixture_files.h"
-#include "formats/image_export_fixture.h"
+#include "formats/avi_outside_read.h"
 #include "program_on_display.h"
 #include "support/display_session.h"
 
@@ -118,8 +117,7 @@ struct AnimationOnADisplay : ::testing::Test, ProgramOnDisplay {
 };
 
 TEST_F(AnimationOnADisplay, KeyFramesEditedPreviewedAndGeneratedAsAnAviMovie) {
-    if (!fixture::Run("command -v ffprobe") || !fixture::Run("command -v ffmpeg"))
-        GTEST_SKIP() << "ffmpeg not installed";
+    if (!avifix::HaveFfmpeg()) GTEST_SKIP() << "ffmpeg not installed";
     ASSERT_NO_FATAL_FAILURE(Start("Wireframe=1\n"));
     Image shot;
     ASSERT_TRUE(WaitFor(
@@ -238,12 +236,7 @@ TEST_F(AnimationOnADisplay, KeyFramesEditedPreviewedAndGeneratedAsAnAviMovie) {
     const std::string counted = "nb_read_frames=";
     ASSERT_TRUE(WaitFor(
         [&] {
-            probe = imagefix::RunCapture(
-                "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
-                "stream=codec_name,pix_fmt,width,height,r_frame_rate,nb_read_frames "
-                "-of default=noprint_wrappers=1 '" +
-                    movie + "'",
-                false);
+            probe = avifix::Probe(movie);
             return probe.ok && probe.text.find(counted) != std::string::npos;
         },
         10000))
@@ -252,17 +245,14 @@ TEST_F(AnimationOnADisplay, KeyFramesEditedPreviewedAndGeneratedAsAnAviMovie) {
     const int count = std::atoi(probe.text.c_str() + probe.text.find(counted) + counted.size());
     EXPECT_GE(count, 13);
     EXPECT_LE(count, 15);
-    for (const std::string line :
+    for (const std::string &line :
          {std::string("codec_name=msrle"), std::string("pix_fmt=pal8"),
           "width=" + std::to_string(width), "height=" + std::to_string(height),
           std::string("r_frame_rate=5/1")}) {
         SCOPED_TRACE(line);
         EXPECT_NE(probe.text.find(line), std::string::npos) << probe.text;
     }
-    const std::string raw = root + "/spin.rgb";
-    ASSERT_TRUE(fixture::Run("ffmpeg -v error -i '" + movie + "' -f rawvideo -pix_fmt rgb24 '" +
-                             raw + "'"));
-    const fixture::Bytes frames = fixture::ReadFile(raw);
+    const fixture::Bytes frames = avifix::DecodedRgb(movie, root + "/spin.rgb");
     const size_t frameBytes = static_cast<size_t>(3 * width * height);
     ASSERT_EQ(frames.size(), static_cast<size_t>(count) * frameBytes);
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "hdf.h"
-
 #include "dialog_answers.h"
 #include "dlgdefs.h"
+#include "formats/avi_outside_read.h"
+#include "formats/hdf_movie_images.h"
 #include "formats/image_export_fixture.h"
 #include "formats/movie_fixture.h"
 #include "pixmap.h"
@@ -102,8 +102,7 @@ int LargestDifference(const Bytes &a, const Bytes &b) {
 }
 
 TEST_F(AnimMovieTest, AviPlaysInAnOutsidePlayer) {
-    if (!fixture::Run("command -v ffprobe") || !fixture::Run("command -v ffmpeg"))
-        GTEST_SKIP() << "ffmpeg not installed";
+    if (!avifix::HaveFfmpeg()) GTEST_SKIP() << "ffmpeg not installed";
     const std::string path = dir.File("spin.avi");
     const DialogAnswers answers = Generate({path});
     EXPECT_EQ(answers.CancelledOpen, 0);
@@ -113,12 +112,7 @@ TEST_F(AnimMovieTest, AviPlaysInAnOutsidePlayer) {
     ASSERT_TRUE(imagefix::FileExists(path));
 
     const int width = view->Pixmap->Width, height = view->Pixmap->Height;
-    const auto probe =
-        imagefix::RunCapture("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
-                             "stream=codec_name,pix_fmt,width,height,r_frame_rate,nb_read_frames "
-                             "-of default=noprint_wrappers=1 '" +
-                                 path + "'",
-                             false);
+    const auto probe = avifix::Probe(path);
     ASSERT_TRUE(probe.ok) << probe.text;
     const std::vector<std::string> lines = {"codec_name=msrle",
                                             "pix_fmt=pal8",
@@ -131,10 +125,7 @@ TEST_F(AnimMovieTest, AviPlaysInAnOutsidePlayer) {
         EXPECT_NE(probe.text.find(line), std::string::npos) << probe.text;
     }
 
-    const std::string raw = dir.File("frames.rgb");
-    ASSERT_TRUE(
-        fixture::Run("ffmpeg -v error -i '" + path + "' -f rawvideo -pix_fmt rgb24 '" + raw + "'"));
-    const Bytes decoded = fixture::ReadFile(raw);
+    const Bytes decoded = avifix::DecodedRgb(path, dir.File("frames.rgb"));
     const size_t frameBytes = static_cast<size_t>(3 * width * height);
     ASSERT_EQ(decoded.size(), kFrames * frameBytes);
     // The view is left at the last frame's pose: the movie's last frame is
@@ -152,23 +143,17 @@ TEST_F(AnimMovieTest, HdfMovieReadsBackFrameByFrame) {
     EXPECT_EQ(view->Movie, nullptr);
     const int width = view->Pixmap->Width, height = view->Pixmap->Height;
 
-    DFR8restart();
-    ASSERT_EQ(DFR8nimages(path.c_str()), kFrames);
+    const std::vector<hdffix::RasterImage> images = hdffix::RasterImages(path);
+    ASSERT_EQ(images.size(), static_cast<size_t>(kFrames));
+    for (const hdffix::RasterImage &image : images) {
+        EXPECT_EQ(image.Width, width);
+        EXPECT_EQ(image.Height, height);
+        EXPECT_TRUE(image.HasPalette);
+    }
     Bytes lastRgb;
-    for (int i = 0; i < kFrames; ++i) {
-        SCOPED_TRACE(i);
-        int32 w = 0, h = 0;
-        intn hasPalette = 0;
-        ASSERT_EQ(DFR8getdims(path.c_str(), &w, &h, &hasPalette), 0);
-        EXPECT_EQ(w, width);
-        EXPECT_EQ(h, height);
-        EXPECT_NE(hasPalette, 0);
-        Bytes indexes(static_cast<size_t>(w) * h);
-        Bytes palette(768);
-        ASSERT_EQ(DFR8getimage(path.c_str(), indexes.data(), w, h, palette.data()), 0);
-        lastRgb.clear();
-        for (unsigned char v : indexes)
-            lastRgb.insert(lastRgb.end(), {palette[3 * v], palette[3 * v + 1], palette[3 * v + 2]});
+    for (unsigned char v : images.back().Indexes) {
+        const unsigned char *c = &images.back().Palette[3 * v];
+        lastRgb.insert(lastRgb.end(), {c[0], c[1], c[2]});
     }
     EXPECT_LE(LargestDifference(lastRgb, ViewRgbTopDown()), 48);
 }
@@ -205,10 +190,14 @@ TEST_F(AnimMovieTest, OtherNamesAreAskedAgain) {
         }
         EXPECT_EQ(renders, c.renders);
         EXPECT_EQ(answers.CancelledOpen, c.written ? 0 : 1);
-        if (c.written) EXPECT_TRUE(imagefix::FileExists(dir.File(c.written)));
-        for (const std::string &name : c.names)
-            if (!c.written || name != c.written)
+        if (c.written) {
+            EXPECT_TRUE(imagefix::FileExists(dir.File(c.written)));
+        }
+        for (const std::string &name : c.names) {
+            if (!c.written || name != c.written) {
                 EXPECT_FALSE(imagefix::FileExists(dir.File(name))) << name;
+            }
+        }
         EXPECT_EQ(view->Movie, nullptr);
     }
 }
