@@ -202,6 +202,31 @@ TEST_F(AnimMovieTest, OtherNamesAreAskedAgain) {
     }
 }
 
+// The file type chosen in the movie dialog is where the next one starts.
+TEST_F(AnimMovieTest, TheChosenMovieTypeIsRemembered) {
+    MovieFilterIndex = 1;
+    DialogAnswers answers;
+    answers.Steps.push_back([](HWND d) {
+        SendMessage(d, WM_COMMAND, MAKEWPARAM(IDC_GENERATE_MOVIE, BN_CLICKED), 0);
+        PostMessage(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    });
+    answers.Steps.push_back([this](HWND d) {
+        ChooseFileType(d, 1);
+        TypeNameAndPressOk(d, dir.File("spin.hdf"));
+    });
+    answers.Run([&] { GenerateAnimationCommand(window, view, IDM_GENERATE_ANIMATION); });
+    EXPECT_EQ(MovieFilterIndex, 2);
+    char path[512];
+    LRESULT shownType = -1;
+    DialogAnswers again;
+    again.Steps.push_back([&](HWND d) {
+        shownType = SendDlgItemMessage(d, CDLG_FILE_TYPES, CB_GETCURSEL, 0, 0);
+        PostMessage(d, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+    again.Run([&] { EXPECT_FALSE(MovieNameAsk(window, path, sizeof path)); });
+    EXPECT_EQ(shownType, 1);
+}
+
 // A movie that cannot be saved (the disk fills part way, or the folder is
 // gone) says so last, in the command's own words, and is freed all the same.
 TEST_F(AnimMovieTest, AFailedSaveSaysSoAndFreesTheMovie) {
