@@ -484,6 +484,11 @@ BOOL SubtractRect(RECT *out, const RECT *a, const RECT *b);
 // with a 1 x 1 monochrome bitmap selected.
 HDC CreateCompatibleDC(HDC dc);
 BOOL DeleteDC(HDC dc);
+// Shows on the screen at once what has been drawn so far. Drawing reaches
+// the screen when the program next waits for messages; a handler that
+// draws and then waits without them (an animation preview holding each
+// pose) calls this first.
+BOOL GdiFlush();
 // Pushes the whole drawing state; RestoreDC(dc, -1) pops the last one,
 // RestoreDC(dc, n) returns to the state SaveDC answered n for.
 int SaveDC(HDC dc);

@@ -250,6 +250,13 @@ HDC GetWindowDC(HWND hwnd) {
     return DcFor(w, WindowScreenOrigin(w), WindowVisibleRegion(w, false));
 }
 
+BOOL GdiFlush() {
+    // Drawing through a DC still held has not marked the screen yet.
+    g_screenDirty = true;
+    ScreenPresentIfDirty(true);
+    return TRUE;
+}
+
 int ReleaseDC(HWND, HDC dc) {
     for (HWND h : HandleAll()) {
         Window *w = WindowOf(h);

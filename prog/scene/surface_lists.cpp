@@ -4,14 +4,17 @@
 #include <cstring>
 
 #include "core/error_box.h"
+#include "scene/view_alloc.h"
 
 int32_t NextSurfaceId = 1;
 
 namespace {
 
+// Through the view's counted allocation: these lists are what a view and
+// its key frames own, so tests can make any one copy of them fail.
 template <typename Entry> Entry *ListDup(const Entry *list, int count, const char *failure) {
     if (!list || count <= 0) return nullptr;
-    Entry *copy = static_cast<Entry *>(std::malloc(sizeof(Entry) * static_cast<size_t>(count)));
+    Entry *copy = static_cast<Entry *>(ViewAlloc(sizeof(Entry) * static_cast<size_t>(count)));
     if (!copy) {
         ErrorBox(failure, "Error");
         return nullptr;

@@ -13,6 +13,7 @@
 #include "scene/key_frames.h"
 #include "ui/anim_generate.h"
 #include "ui/anim_generate_dialog.h"
+#include "ui/anim_movie_save.h"
 #include "ui/anim_script_dialog.h"
 #include "ui/key_frame_edit.h"
 #include "ui/save_image_dialog.h"
@@ -69,11 +70,13 @@ void GenerateAnimationCommand(HWND window, View *view, int) {
         return;
     }
     if (r == 0) return;
+    char path[512];
     if (view->AnimOutput == AnimOutputMovie) {
-        ErrorBox("Movie files cannot be written yet; choose Frame Files.", "Generate Animation");
+        if (!MovieNameAsk(window, path, sizeof path)) return;
+        AnimGenerate(window, view, 0);
+        MovieSaveAndFree(view, path);
         return;
     }
-    char path[512];
     if (!SaveImageNameAsk(window, "Generate Animation", false, path, sizeof path)) return;
     FrameFileSetTemplate(path, SaveFlags);
     AnimGenerate(window, view, 0);

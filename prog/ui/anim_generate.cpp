@@ -5,6 +5,9 @@
 #include "core/busy.h"
 #include "core/error_box.h"
 #include "formats/frame_file_save.h"
+#include "formats/movie_compress.h"
+#include "formats/movie_frame_files.h"
+#include "globals.h"
 #include "imaging/color_reduce.h"
 #include "pixmap.h"
 #include "scene/key_frame_walk.h"
@@ -53,6 +56,9 @@ void BoxOnWindow(HWND window, Pixmap *pixmap, bool begin) {
 
 void Preview(HWND window, View *view) {
     const PoseKept kept = PoseOf(view);
+    // Nothing is painted while the poses are shown: the menu just closed
+    // must not stay on the screen over them.
+    if (FrameWindow) UpdateWindow(FrameWindow);
     BoxOnWindow(window, view->Pixmap, true);
     BusyPreviewBegin();
     AnimScriptWalk(view, [&](int) {
@@ -72,6 +78,8 @@ void AnimGenerate(HWND window, View *view, int preview) {
         Preview(window, view);
         return;
     }
+    const bool movie = view->AnimOutput != AnimOutputFrameFiles;
+    if (movie) MovieFrameReset(view->Pixmap);
     const AnimFrameSpan span = AnimFrameRange(view);
     BusyAnimBegin(span.End > span.First ? span.End - span.First : 0);
     const DWORD start = GetTickCount();
@@ -79,7 +87,7 @@ void AnimGenerate(HWND window, View *view, int preview) {
         if (ViewRenderOrBlink(window, 0) != 0) return false;
         if (IsWindow(window)) UpdateWindow(window);
         BusyAnimSaving();
-        if (!FrameFileSave(frame)) {
+        if (!(movie ? MovieFrameWrite(view, frame) : FrameFileSave(frame))) {
             ErrorBox(kFrameWriteError, nullptr);
             return false;
         }
@@ -87,6 +95,8 @@ void AnimGenerate(HWND window, View *view, int preview) {
     });
     view->RenderTime = static_cast<int32_t>(GetTickCount() - start);
     BusyAnimEnd();
+    // The frames written before a stop or a failed frame still make a movie.
+    if (movie) MovieCompress(view);
     if (view->Pixmap) {
         view->Pixmap->Stale = 1;
         OctTreeClear(&view->Pixmap->Palette);

@@ -19,7 +19,9 @@ extern const char kFrameWriteError[];
 // kFrameWriteError); it leaves the view at the last frame's pose with its
 // own lists, and RenderTime the whole run's milliseconds. A script of fewer
 // than two key frames does nothing. Frame files are named by the frame-file
-// template set beforehand.
+// template set beforehand; with AnimOutputMovie the frames become the
+// view's Movie instead (none when it could not be made, after the message),
+// which the caller saves and frees.
 void AnimGenerate(HWND window, View *view, int preview);
 
 #endif

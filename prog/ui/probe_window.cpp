@@ -11,6 +11,7 @@
 #include "platform/gdi.h"
 #include "platform/resources.h"
 #include "render/probe_ray.h"
+#include "ui/anim_menu.h"
 #include "ui/frame_window.h"
 #include "ui/probe_plot.h"
 #include "view.h"
@@ -172,12 +173,14 @@ void Paint(HWND window, ProbeWindowState *st) {
     EndPaint(window, &ps);
 }
 
-// The probe's View becomes the current one, and commands go to its window.
+// The probe's View becomes the current one, commands go to its window, and
+// the Animate menu shows what can be done with that View's script.
 void Activate(ProbeWindowState *st) {
     View *view = st->Owner;
     if (!view) return;
     CurrentView = view;
     CurrentVolume = view->Volume;
+    AnimMenuUpdate(GetMenu(FrameWindow), view);
     if (view->Window && IsWindow(view->Window)) {
         FrameViewActivated(view->Window);
         if (!(view->RenderFlags & ImageInvalid) && view->Pixmap) {

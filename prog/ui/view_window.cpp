@@ -295,6 +295,7 @@ int ViewRenderOrBlink(HWND window, int blink) {
         if (dc) {
             IntersectClipRect(dc, VIEW_TOOL_STRIP_WIDTH, 0, 32767, 32767);
             BoxDraw(dc);
+            GdiFlush();
             // Long enough to be seen, short enough for an animation preview.
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             BoxErase(dc);

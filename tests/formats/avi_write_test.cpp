@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "avi_outside_read.h"
 #include "fixture_files.h"
 #include "formats/avi_write.h"
 #include "image_export_fixture.h"
@@ -14,7 +15,6 @@
 namespace {
 
 using fixture::Bytes;
-using imagefix::RunCapture;
 using imagefix::U32At;
 
 constexpr int kWidth = 65, kHeight = 48;
@@ -38,8 +38,7 @@ protected:
 };
 
 TEST_F(AviWriteTest, PlayersDecodeTheMovieExactly) {
-    if (!fixture::Run("command -v ffprobe") || !fixture::Run("command -v ffmpeg"))
-        GTEST_SKIP() << "ffmpeg not installed";
+    if (!avifix::HaveFfmpeg()) GTEST_SKIP() << "ffmpeg not installed";
     const std::vector<Bytes> pictures = ThreePictures();
     moviefix::MoviePtr movie = moviefix::MovieOf(pictures, kWidth, kHeight, 1, 230);
     ASSERT_NE(movie, nullptr);
@@ -47,12 +46,7 @@ TEST_F(AviWriteTest, PlayersDecodeTheMovieExactly) {
     const std::string path = dir.File("spin.avi");
     ASSERT_EQ(AviWrite(path.c_str(), movie.get()), 0);
 
-    const auto probe =
-        RunCapture("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
-                   "stream=codec_name,pix_fmt,width,height,r_frame_rate,nb_read_frames -of "
-                   "default=noprint_wrappers=1 '" +
-                       path + "'",
-                   false);
+    const auto probe = avifix::Probe(path);
     ASSERT_TRUE(probe.ok) << probe.text;
     for (const char *line : {"codec_name=msrle", "pix_fmt=pal8", "width=65", "height=48",
                              "r_frame_rate=5/1", "nb_read_frames=3"}) {
@@ -60,10 +54,7 @@ TEST_F(AviWriteTest, PlayersDecodeTheMovieExactly) {
         EXPECT_NE(probe.text.find(line), std::string::npos) << probe.text;
     }
 
-    const std::string raw = dir.File("frames.rgb");
-    ASSERT_TRUE(
-        fixture::Run("ffmpeg -v error -i '" + path + "' -f rawvideo -pix_fmt rgb24 '" + raw + "'"));
-    const Bytes decoded = fixture::ReadFile(raw);
+    const Bytes decoded = avifix::DecodedRgb(path, dir.File("frames.rgb"));
     const size_t frameBytes = 3 * kWidth * kHeight;
     ASSERT_EQ(decoded.size(), 3 * frameBytes);
     const std::vector<Bytes> frames = moviefix::DecodedFrames(movie.get());

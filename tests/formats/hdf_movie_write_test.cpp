@@ -8,10 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "hdf.h"
-
 #include "fixture_files.h"
 #include "formats/hdf_movie_write.h"
+#include "hdf_movie_images.h"
 #include "image_export_fixture.h"
 #include "movie_fixture.h"
 #include "outcome_checks.h"
@@ -52,19 +51,16 @@ TEST_F(HdfMovieTest, EveryFrameReadsBackWithItsPalette) {
         ASSERT_NE(movie, nullptr);
         ASSERT_EQ(HDFWriteMovie(path.c_str(), movie.get()), 0);
         EXPECT_EQ(fixture::OnlyMessage(), "");
-        DFR8restart();
-        EXPECT_EQ(DFR8nimages(path.c_str()), 3);
+        const std::vector<hdffix::RasterImage> images = hdffix::RasterImages(path);
+        ASSERT_EQ(images.size(), 3u);
         for (int i = 0; i < 3; ++i) {
             SCOPED_TRACE(i);
-            int32 w = 0, h = 0;
-            intn hasPalette = 0;
-            ASSERT_EQ(DFR8getdims(path.c_str(), &w, &h, &hasPalette), 0);
-            EXPECT_EQ(w, kWidth);
-            EXPECT_EQ(h, kHeight);
-            EXPECT_TRUE(hasPalette);
-            Bytes indexes(static_cast<size_t>(w) * h), palette(768);
-            ASSERT_EQ(DFR8getimage(path.c_str(), indexes.data(), w, h, palette.data()), 0);
-            EXPECT_TRUE(indexes ==
+            const hdffix::RasterImage &image = images[static_cast<size_t>(i)];
+            EXPECT_EQ(image.Width, kWidth);
+            EXPECT_EQ(image.Height, kHeight);
+            EXPECT_TRUE(image.HasPalette);
+            const Bytes &palette = image.Palette;
+            EXPECT_TRUE(image.Indexes ==
                         fixture::FlipRows(pictures[static_cast<size_t>(i)], kWidth, kHeight));
             for (int k = 0; k < 256; ++k) {
                 uint32_t c = 0;

@@ -106,4 +106,13 @@ TEST_F(AnimGenerateTest, PreviewRendersNothingAndLeavesTheView) {
     EXPECT_TRUE(MessageBoxHistory().empty());
 }
 
+// The preview holds each pose without returning to the message loop, where
+// drawing is shown: every pose must reach the screen by itself.
+TEST_F(AnimGenerateTest, PreviewShowsEveryPoseOnTheScreen) {
+    Pump();
+    const int presents = BackendPresentCount();
+    AnimGenerate(window, view, 1);
+    EXPECT_GE(BackendPresentCount() - presents, 10);
+}
+
 }  // namespace

@@ -16,6 +16,7 @@
 #include "platform/resources.h"
 #include "scene/key_frames.h"
 #include "scene/surface_lists.h"
+#include "scene/view_alloc.h"
 #include "ui/anim_commands.h"
 #include "ui/anim_generate_dialog.h"
 #include "ui/anim_menu.h"
@@ -372,6 +373,47 @@ TEST_F(AnimScriptTest, EditEndsRestoringTheViewAndKeepingTheRate) {
         EXPECT_EQ(view->FramesPerSecond, 10);
         EXPECT_EQ(Numbers(view->KeyFrames), (std::vector<int>{1, 11, 21}));
         EXPECT_FLOAT_EQ(view->KeyFrames->Next->Transform.Scale, c.keyScale);
+    }
+}
+
+// Without whole copies of the view's planes and isosurfaces the end of an
+// edit could not give them back: Edit refuses, the view stays as it was and
+// the dialog stays open.
+TEST_F(AnimScriptTest, EditRefusesWhenTheViewsListsCannotBeKept) {
+    struct Case {
+        const char *what;
+        int failingCopy;  // counted from the first list copy Edit makes
+    } cases[] = {{"planes", 1}, {"isosurfaces", 2}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Script(view, {1, 6, 11});
+        PlaneListFree(view->SectionPlanes, view->SectionPlaneCount);
+        IsoListFree(view->Isosurfaces, view->IsosurfaceCount);
+        const SectionPlane plane = {0.25f, PlaneKindX, 3, 0, 1.0f};
+        const IsosurfaceLevel iso = {0.5f, 1.0f, 4, 0};
+        view->SectionPlanes = PlaneListDup(&plane, 1);
+        view->SectionPlaneCount = 1;
+        view->Isosurfaces = IsoListDup(&iso, 1);
+        view->IsosurfaceCount = 1;
+        OpenScript();
+        Mouse(WM_LBUTTONDOWN, KnobAt(6));
+        Mouse(WM_LBUTTONUP, KnobAt(6));
+        MessageBoxHistoryClear();
+        ViewAllocFailCountdown = c.failingCopy;
+        Press(IDC_SCRIPT_EDIT);
+        ViewAllocFailCountdown = 0;
+        ASSERT_FALSE(MessageBoxHistory().empty());
+        EXPECT_EQ(MessageBoxHistory().back().text,
+                  "Couldn't keep a copy of the view to return to after the edit.");
+        EXPECT_EQ(MessageBoxHistory().back().caption, "Edit Script");
+        EXPECT_TRUE(IsWindow(dialog));
+        EXPECT_EQ(KeyFrameEditView(), nullptr);
+        EXPECT_FLOAT_EQ(view->Transform.Scale, 0.5f);
+        ASSERT_EQ(view->SectionPlaneCount, 1);
+        EXPECT_EQ(view->SectionPlanes[0].Id, 3);
+        ASSERT_EQ(view->IsosurfaceCount, 1);
+        EXPECT_EQ(view->Isosurfaces[0].Id, 4);
+        Press(IDCANCEL);
     }
 }
 
