@@ -15,6 +15,7 @@
 #include "ui/anim_generate_dialog.h"
 #include "ui/anim_movie_save.h"
 #include "ui/anim_script_dialog.h"
+#include "ui/dialog_run.h"
 #include "ui/key_frame_edit.h"
 #include "ui/save_image_dialog.h"
 #include "ui/view_window.h"
@@ -47,12 +48,8 @@ void EditScriptCommand(HWND window, View *view, int) {
         ErrorBox("Finish editing the current key frame first.", "Edit Script");
         return;
     }
-    INT_PTR r = DialogBoxParam(AppInstance, MAKEINTRESOURCE(DLG_EDIT_SCRIPT), window,
-                               EditScriptDlgProc, reinterpret_cast<LPARAM>(view));
-    if (r == -1) {
-        ErrorBox("Could not create dialog box", "Edit Script");
-        return;
-    }
+    INT_PTR r = DialogRun(window, DLG_EDIT_SCRIPT, EditScriptDlgProc,
+                          reinterpret_cast<LPARAM>(view), "Edit Script");
     if (r < 2) return;
     char title[32];
     std::snprintf(title, sizeof title, "Key Frame #%d", KeyFrameEditIndex());
@@ -63,13 +60,9 @@ void EditScriptCommand(HWND window, View *view, int) {
 
 void GenerateAnimationCommand(HWND window, View *view, int) {
     if (!ScriptHasFrames(view, "Generate Animation")) return;
-    INT_PTR r = DialogBoxParam(AppInstance, MAKEINTRESOURCE(DLG_GENERATE_ANIMATION), window,
-                               GenerateAnimationDlgProc, reinterpret_cast<LPARAM>(view));
-    if (r == -1) {
-        ErrorBox("Could not create dialog box", "Generate Animation");
-        return;
-    }
-    if (r == 0) return;
+    INT_PTR r = DialogRun(window, DLG_GENERATE_ANIMATION, GenerateAnimationDlgProc,
+                          reinterpret_cast<LPARAM>(view), "Generate Animation");
+    if (r <= 0) return;
     char path[512];
     if (view->AnimOutput == AnimOutputMovie) {
         if (!MovieNameAsk(window, path, sizeof path)) return;
