@@ -71,7 +71,7 @@ void InitShadingTables() {
     }
 }
 
-int ShadeCacheSlot(int32_t address) { return (address ^ (address >> 12)) & 0xFFF; }
+int ShadeCacheSlot(int32_t address) { return (address ^ (address >> 14)) & (kShadeCacheSize - 1); }
 
 void GradientFixed(int32_t address, int32_t gradient[3], int x, int y, int z,
                    const FixedRenderContext *context) {

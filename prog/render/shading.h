@@ -8,7 +8,9 @@
 
 #include "render/render_context.h"
 
-constexpr int kShadeCacheSize = 4096;
+// Entries per worker's cache: the voxels the rays of one tile shade fit, so
+// that a neighbouring ray finds a corner's gradient instead of taking it anew.
+constexpr int kShadeCacheSize = 16384;
 
 // A shade cache remembers what a voxel's shade needs that does not depend on
 // the ray: the scaled gradient, its reciprocal length and its cosine against

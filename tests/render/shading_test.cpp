@@ -123,7 +123,7 @@ TEST(ShadingTablesTest, ReciprocalAndInverseSquareRootTables) {
     EXPECT_EQ(InvSqrtTable[1], 65536);
     EXPECT_EQ(InvSqrtTable[4], 32768);
     EXPECT_EQ(InvSqrtTable[65535], 256);
-    EXPECT_EQ(ShadeCacheSlot(0x1001), 0);
+    EXPECT_EQ(ShadeCacheSlot(0x4001), 0);
     EXPECT_EQ(ShadeCacheSlot(-1), 0);
 }
 
