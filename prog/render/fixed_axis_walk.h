@@ -134,6 +134,10 @@ struct FixedAxisWalk {
             count[i] = Step[i] > 0 ? 4 - (Index[i] & 3) : (Index[i] & 3) + 1;
             b[i] = FixAddSat64(Last[i], static_cast<int64_t>(count[i]) * TPerVoxel[i]);
         }
+        // Inside a coarse block without a visible block, the crossings go on
+        // as they would, but no block of it needs a look: the same planes are
+        // crossed and the same block is found visible.
+        bool coarseEmpty = CoarseEmpty(Context, Index[0], Index[1], Index[2]);
         for (;;) {
             int i = NextAxis(b);
             if (Step[i] == 0) return false;
@@ -145,7 +149,9 @@ struct FixedAxisWalk {
             // An axis that jumped must not be stepped over the same planes
             // again when it is brought up to a later jump's t.
             Next[i] = FixAddSat(b[i], TPerVoxel[i]);
-            if (BlockVisible(Context, Index[0], Index[1], Index[2])) {
+            if ((Index[i] & 15) == (Step[i] > 0 ? 0 : 15))
+                coarseEmpty = CoarseEmpty(Context, Index[0], Index[1], Index[2]);
+            if (!coarseEmpty && BlockVisible(Context, Index[0], Index[1], Index[2])) {
                 for (int m = 0; m < 3; m++) {
                     if (m == i || Step[m] == 0) continue;
                     while (Next[m] < TNow) {
