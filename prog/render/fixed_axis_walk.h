@@ -15,6 +15,17 @@
 #include "render/render_context.h"
 #include "render/shading.h"
 
+// The steps of a walk's inner loop, kept inside it.
+#define TESMAR_WALK_STEP inline __attribute__((always_inline))
+
+// The part of a walk's state every step changes, held apart from the walk
+// so that the inner loop keeps it in registers: it is only ever indexed by a
+// constant axis there.
+struct AxisCursor {
+    int32_t Next[3], Last[3], Index[3];
+    int32_t TNow, Address;
+};
+
 struct FixedAxisWalk {
     const FixedRay *Ray;
     FixedRenderContext *Context;
@@ -39,6 +50,26 @@ struct FixedAxisWalk {
 
     FixedAxisWalk(const FixedRay *r, FixedRenderContext *context, int d)
         : Ray(r), Context(context), Depth(d) {}
+
+    void CursorLoad(AxisCursor *c) const {
+        for (int i = 0; i < 3; i++) {
+            c->Next[i] = Next[i];
+            c->Last[i] = Last[i];
+            c->Index[i] = Index[i];
+        }
+        c->TNow = TNow;
+        c->Address = Address;
+    }
+
+    void CursorStore(const AxisCursor &c) {
+        for (int i = 0; i < 3; i++) {
+            Next[i] = c.Next[i];
+            Last[i] = c.Last[i];
+            Index[i] = c.Index[i];
+        }
+        TNow = c.TNow;
+        Address = c.Address;
+    }
 
     void ResultsClear(int32_t startOpacity) {
         Opacity = startOpacity;

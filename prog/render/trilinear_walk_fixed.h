@@ -19,17 +19,10 @@ enum class WalkMode { Unlit, Lit, Shadow };
 
 constexpr int kPrefetchCells = 16;
 
-// The steps of the walk's inner loop, kept inside it.
-#define TESMAR_WALK_STEP inline __attribute__((always_inline))
-
-// The part of the walk's state every cell step changes, held apart from the
-// walk so that the inner loop keeps it in registers: it is only ever indexed
-// by a constant axis there. Index is the last plane crossed on each axis,
-// Left the cell steps before the crop box ends and Address the voxel index
-// of the cell's corner 0.
-struct CellCursor {
-    int32_t Next[3], Last[3], Index[3], Left[3];
-    int32_t TNow, Address;
+// Index is the last plane crossed on each axis, Left the cell steps before
+// the crop box ends and Address the voxel index of the cell's corner 0.
+struct CellCursor : AxisCursor {
+    int32_t Left[3];
 };
 
 template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
@@ -83,25 +76,13 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
     }
 
     void CursorLoad(CellCursor *c) const {
-        for (int i = 0; i < 3; i++) {
-            c->Next[i] = Next[i];
-            c->Last[i] = Last[i];
-            c->Index[i] = Index[i];
-            c->Left[i] = StepsLeft[i];
-        }
-        c->TNow = TNow;
-        c->Address = Address;
+        FixedAxisWalk::CursorLoad(c);
+        for (int i = 0; i < 3; i++) c->Left[i] = StepsLeft[i];
     }
 
     void CursorStore(const CellCursor &c) {
-        for (int i = 0; i < 3; i++) {
-            Next[i] = c.Next[i];
-            Last[i] = c.Last[i];
-            Index[i] = c.Index[i];
-            StepsLeft[i] = c.Left[i];
-        }
-        TNow = c.TNow;
-        Address = c.Address;
+        FixedAxisWalk::CursorStore(c);
+        for (int i = 0; i < 3; i++) StepsLeft[i] = c.Left[i];
     }
 
     void ReadCorners() {
