@@ -41,6 +41,11 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
     int32_t CornerOffset[8];  // address offsets of the eight corners, x slowest
     int32_t PrefetchOffset;   // address offset of the cell about kPrefetchCells ahead
     int32_t Corners[2][2][2];
+    // The lit walk's shades of the cell's corners, laid out as CornerOffset,
+    // and a bit per corner whose shade is held. A shade depends only on the
+    // voxel and the ray, so the face a step keeps keeps its shades.
+    int32_t CornerShades[8];
+    uint32_t ShadesHeld;
 
     int32_t QuarterIn, QuarterOut;
     int32_t ShadeIn, ShadeOut;
@@ -91,6 +96,18 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
         for (int i = 0; i < 8; i++) out[i] = p[CornerOffset[i]];
         CellRange(Corners, &CellMin, &CellMax);
         RangeAxis = -1;
+        ShadesHeld = 0;
+    }
+
+    // The shades of the face a step along `axis` keeps move to the entry
+    // side, as ShiftCorners moves the values; the far side's are unknown.
+    TESMAR_WALK_STEP void ShiftShades(int axis) {
+        static constexpr int kFarBit[3] = {4, 2, 1};
+        static constexpr uint32_t kNearSide[3] = {0x0F, 0x33, 0x55};
+        int far = kFarBit[axis];
+        for (int k = 0; k < 8; k++)
+            if (kNearSide[axis] >> k & 1u) CornerShades[k] = CornerShades[k + far];
+        ShadesHeld = (ShadesHeld >> far) & kNearSide[axis];
     }
 
     // The cell's range from its two faces across `axis`: the kept face's
@@ -183,15 +200,19 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
         return ValueClamp(v0 + FixMul(v1 - v0, f2));
     }
 
-    int32_t CornerShade(const CellCursor &c, int dx, int dy, int dz) const {
+    int32_t CornerShade(const CellCursor &c, int dx, int dy, int dz) {
+        int k = dx * 4 + dy * 2 + dz;
+        if (ShadesHeld >> k & 1u) return CornerShades[k];
         int32_t a = c.Address + dx * CornerStep[0] + dy * CornerStep[1] + dz * CornerStep[2];
         int x = c.Index[0] + dx * (Step[0] != 0 ? Step[0] : 1);
         int y = c.Index[1] + dy * (Step[1] != 0 ? Step[1] : 1);
         int z = c.Index[2] + dz * (Step[2] != 0 ? Step[2] : 1);
-        return ShadeVoxelFixed(a, Context, x, y, z, Depth);
+        CornerShades[k] = ShadeVoxelFixed(a, Context, x, y, z, Depth);
+        ShadesHeld |= 1u << k;
+        return CornerShades[k];
     }
 
-    int32_t FaceShade(const CellCursor &c, int axis, int side, int32_t u) const {
+    int32_t FaceShade(const CellCursor &c, int axis, int side, int32_t u) {
         const int32_t *last = c.Last;
         int32_t h00, h10, h01, h11, f1, f2;
         if (axis == 0) {
@@ -324,6 +345,7 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
             return going;
         }
         ShiftCorners(A, c->Address);
+        if constexpr (kLit) ShiftShades(A);
         PrefetchAhead(c->Address);
         if (!ValueStale) QuarterIn = QuarterOut;
         if (!ShadeStale) ShadeIn = ShadeOut;
