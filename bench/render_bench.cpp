@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -190,8 +191,11 @@ void RenderFrames(benchmark::State &state, int n, int size, Scene scene, bool tr
                   .count();
     }
     double rays = static_cast<double>(size) * size;
-    // A plain number: the mean wall-clock milliseconds of one frame.
-    state.counters["ms_per_frame"] = benchmark::Counter(ms, benchmark::Counter::kAvgIterations);
+    // The mean wall-clock milliseconds of one frame go in the label: the
+    // console prints a counter with an SI prefix, so 1200 ms read "1.2k".
+    char label[48];
+    std::snprintf(label, sizeof label, "ms_per_frame=%.2f", ms / state.iterations());
+    state.SetLabel(label);
     state.counters["rays_per_s"] =
         benchmark::Counter(rays * state.iterations(), benchmark::Counter::kIsRate);
     FreeView(view);

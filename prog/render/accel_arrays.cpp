@@ -53,6 +53,25 @@ void FoldBlock(const Volume *v, int bx, int by, int bz, unsigned char *out) {
 
 }  // namespace
 
+namespace {
+
+void MarkCoarseMask(const Volume *volume, const uint32_t *mask, uint32_t *coarse) {
+    BlockGrid blocks = BlockGridOf(volume), grid = CoarseGridOf(volume);
+    std::fill(coarse, coarse + CoarseMaskWords(volume), 0u);
+    int64_t b = 0;
+    for (int bz = 0; bz < blocks.Z; bz++)
+        for (int by = 0; by < blocks.Y; by++) {
+            int64_t rowBase = (static_cast<int64_t>(bz >> 2) * grid.Y + (by >> 2)) * grid.X;
+            for (int bx = 0; bx < blocks.X; bx++, b++) {
+                if (!((mask[b >> 5] >> (b & 31)) & 1u)) continue;
+                int64_t k = rowBase + (bx >> 2);
+                coarse[k >> 5] |= 1u << (k & 31);
+            }
+        }
+}
+
+}  // namespace
+
 BlockGrid BlockGridOf(const Volume *volume) {
     BlockGrid grid;
     grid.X = (volume->Nx + 3) / 4;
@@ -63,6 +82,17 @@ BlockGrid BlockGridOf(const Volume *volume) {
 }
 
 int64_t VoxelMaskWords(const Volume *volume) { return (BlockGridOf(volume).Count + 31) / 32; }
+
+BlockGrid CoarseGridOf(const Volume *volume) {
+    BlockGrid blocks = BlockGridOf(volume), grid;
+    grid.X = (blocks.X + 3) / 4;
+    grid.Y = (blocks.Y + 3) / 4;
+    grid.Z = (blocks.Z + 3) / 4;
+    grid.Count = static_cast<int64_t>(grid.X) * grid.Y * grid.Z;
+    return grid;
+}
+
+int64_t CoarseMaskWords(const Volume *volume) { return (CoarseGridOf(volume).Count + 31) / 32; }
 
 int BuildMinMaxArray(View *view) {
     Volume *volume = view->Volume;
@@ -135,9 +165,10 @@ int BuildEmptyArrayAndMask(View *view) {
         empty[v] = visible;
     }
     int64_t words = VoxelMaskWords(volume);
+    int64_t coarseWords = CoarseMaskWords(volume);
     if (!view->VoxelMask) {
         view->VoxelMask = static_cast<uint32_t *>(
-            std::malloc(static_cast<size_t>(std::max<int64_t>(words, 1)) * 4));
+            std::malloc(static_cast<size_t>(std::max<int64_t>(words + coarseWords, 1)) * 4));
         if (!view->VoxelMask) {
             ErrorBox("Couldn't alloc Voxel Mask array.", "Error");
             return -1;
@@ -176,6 +207,7 @@ int BuildEmptyArrayAndMask(View *view) {
     int64_t runs = 0;
     int threads = std::min(RenderThreadsResolved(RenderThreadsOfThisRender()), items);
     RunPass(threads, items, markRun, watch, &runs);
+    MarkCoarseMask(volume, mask, mask + words);
     return 0;
 }
 

@@ -18,6 +18,13 @@ BlockGrid BlockGridOf(const Volume *volume);
 // 32-bit words of a VoxelMask for the volume.
 int64_t VoxelMaskWords(const Volume *volume);
 
+// The coarse grid groups 4 x 4 x 4 blocks. Its mask follows the VoxelMask's
+// words in the same allocation: a coarse bit is clear only when every block
+// of the VoxelMask inside it is, so a walk may cross the coarse block without
+// looking at its blocks.
+BlockGrid CoarseGridOf(const Volume *volume);
+int64_t CoarseMaskWords(const Volume *volume);
+
 // 0 when the volume's MinMax was built; 1 after an allocation failure or a
 // Stop (MinMax is then none).
 int BuildMinMaxArray(View *view);

@@ -15,6 +15,17 @@
 #include "render/render_context.h"
 #include "render/shading.h"
 
+// The steps of a walk's inner loop, kept inside it.
+#define TESMAR_WALK_STEP inline __attribute__((always_inline))
+
+// The part of a walk's state every step changes, held apart from the walk
+// so that the inner loop keeps it in registers: it is only ever indexed by a
+// constant axis there.
+struct AxisCursor {
+    int32_t Next[3], Last[3], Index[3];
+    int32_t TNow, Address;
+};
+
 struct FixedAxisWalk {
     const FixedRay *Ray;
     FixedRenderContext *Context;
@@ -39,6 +50,26 @@ struct FixedAxisWalk {
 
     FixedAxisWalk(const FixedRay *r, FixedRenderContext *context, int d)
         : Ray(r), Context(context), Depth(d) {}
+
+    void CursorLoad(AxisCursor *c) const {
+        for (int i = 0; i < 3; i++) {
+            c->Next[i] = Next[i];
+            c->Last[i] = Last[i];
+            c->Index[i] = Index[i];
+        }
+        c->TNow = TNow;
+        c->Address = Address;
+    }
+
+    void CursorStore(const AxisCursor &c) {
+        for (int i = 0; i < 3; i++) {
+            Next[i] = c.Next[i];
+            Last[i] = c.Last[i];
+            Index[i] = c.Index[i];
+        }
+        TNow = c.TNow;
+        Address = c.Address;
+    }
 
     void ResultsClear(int32_t startOpacity) {
         Opacity = startOpacity;
@@ -134,6 +165,10 @@ struct FixedAxisWalk {
             count[i] = Step[i] > 0 ? 4 - (Index[i] & 3) : (Index[i] & 3) + 1;
             b[i] = FixAddSat64(Last[i], static_cast<int64_t>(count[i]) * TPerVoxel[i]);
         }
+        // Inside a coarse block without a visible block, the crossings go on
+        // as they would, but no block of it needs a look: the same planes are
+        // crossed and the same block is found visible.
+        bool coarseEmpty = CoarseEmpty(Context, Index[0], Index[1], Index[2]);
         for (;;) {
             int i = NextAxis(b);
             if (Step[i] == 0) return false;
@@ -145,7 +180,9 @@ struct FixedAxisWalk {
             // An axis that jumped must not be stepped over the same planes
             // again when it is brought up to a later jump's t.
             Next[i] = FixAddSat(b[i], TPerVoxel[i]);
-            if (BlockVisible(Context, Index[0], Index[1], Index[2])) {
+            if ((Index[i] & 15) == (Step[i] > 0 ? 0 : 15))
+                coarseEmpty = CoarseEmpty(Context, Index[0], Index[1], Index[2]);
+            if (!coarseEmpty && BlockVisible(Context, Index[0], Index[1], Index[2])) {
                 for (int m = 0; m < 3; m++) {
                     if (m == i || Step[m] == 0) continue;
                     while (Next[m] < TNow) {

@@ -44,6 +44,18 @@ inline bool BlockVisible(const FixedRenderContext *c, int32_t x, int32_t y, int3
     return (c->VoxelMask[block >> 5] >> (block & 31)) & 1u;
 }
 
+// True when the coarse block of voxel (x, y, z) holds no visible block. A
+// position whose block lies outside the VoxelMask's grid is never empty, as
+// BlockVisible counts it visible.
+inline bool CoarseEmpty(const FixedRenderContext *c, int32_t x, int32_t y, int32_t z) {
+    int32_t bx = x >> 2, by = y >> 2, bz = z >> 2;
+    if (!c->CoarseMask || bx < 0 || by < 0 || bz < 0 || bx >= c->BlocksX || by >= c->BlocksY ||
+        bz >= c->BlocksZ)
+        return false;
+    int32_t k = ((bz >> 2) * c->CoarseY + (by >> 2)) * c->CoarseX + (bx >> 2);
+    return !((c->CoarseMask[k >> 5] >> (k & 31)) & 1u);
+}
+
 // The last plane crossed on axis i at parameter t, and its parameter.
 inline void PlaceAxis(const FixedRay *ray, int i, int s, int32_t t, int32_t tpv, int32_t *k,
                       int32_t *last) {

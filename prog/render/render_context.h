@@ -71,6 +71,8 @@ struct FixedRenderContext {
     const int32_t *EmptyArray;
     const uint32_t *VoxelMask;
     int32_t BlocksX, BlocksY, BlocksZ;
+    const uint32_t *CoarseMask;  // none when the VoxelMask is none
+    int32_t CoarseX, CoarseY, CoarseZ;
     int32_t GradMethod;
     // An internal check of a kernel has fired during this render; its
     // message waits for the driver, which shows it once the workers are done.

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include "core/busy.h"
@@ -66,6 +67,13 @@ void ContextFillCommon(Context *c, View *view, const uint8_t *voxels, Ray *ray) 
     c->BlocksX = grid.X;
     c->BlocksY = grid.Y;
     c->BlocksZ = grid.Z;
+    if constexpr (std::is_same_v<Context, FixedRenderContext>) {
+        BlockGrid coarse = CoarseGridOf(volume);
+        c->CoarseMask = view->VoxelMask ? view->VoxelMask + VoxelMaskWords(volume) : nullptr;
+        c->CoarseX = coarse.X;
+        c->CoarseY = coarse.Y;
+        c->CoarseZ = coarse.Z;
+    }
     c->GradMethod = view->GradMethod;
     c->CheckReported = 0;
     c->CheckMessage = nullptr;

@@ -19,11 +19,12 @@ enum class WalkMode { Unlit, Lit, Shadow };
 
 constexpr int kPrefetchCells = 16;
 
-// The steps of the walk's inner loop, kept inside it.
-#define TESMAR_WALK_STEP inline __attribute__((always_inline))
+// Index is the last plane crossed on each axis, Left the cell steps before
+// the crop box ends and Address the voxel index of the cell's corner 0.
+struct CellCursor : AxisCursor {
+    int32_t Left[3];
+};
 
-// Index is the last plane crossed on each axis and Address the voxel index
-// of the cell's corner 0.
 template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
     static constexpr bool kLit = M == WalkMode::Lit;
     static constexpr bool kShadow = M == WalkMode::Shadow;
@@ -40,6 +41,11 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
     int32_t CornerOffset[8];  // address offsets of the eight corners, x slowest
     int32_t PrefetchOffset;   // address offset of the cell about kPrefetchCells ahead
     int32_t Corners[2][2][2];
+    // The lit walk's shades of the cell's corners, laid out as CornerOffset,
+    // and a bit per corner whose shade is held. A shade depends only on the
+    // voxel and the ray, so the face a step keeps keeps its shades.
+    int32_t CornerShades[8];
+    uint32_t ShadesHeld;
 
     int32_t QuarterIn, QuarterOut;
     int32_t ShadeIn, ShadeOut;
@@ -70,8 +76,18 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
         }
     }
 
-    int32_t Fraction(int i, int32_t u) const {
-        return FractionClamp(FixMul(FixSub(u, Last[i]), FractionAdvance[i])) + ParallelFraction[i];
+    int32_t Fraction(int i, int32_t u, int32_t last) const {
+        return FractionClamp(FixMul(FixSub(u, last), FractionAdvance[i])) + ParallelFraction[i];
+    }
+
+    void CursorLoad(CellCursor *c) const {
+        FixedAxisWalk::CursorLoad(c);
+        for (int i = 0; i < 3; i++) c->Left[i] = StepsLeft[i];
+    }
+
+    void CursorStore(const CellCursor &c) {
+        FixedAxisWalk::CursorStore(c);
+        for (int i = 0; i < 3; i++) StepsLeft[i] = c.Left[i];
     }
 
     void ReadCorners() {
@@ -80,6 +96,18 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
         for (int i = 0; i < 8; i++) out[i] = p[CornerOffset[i]];
         CellRange(Corners, &CellMin, &CellMax);
         RangeAxis = -1;
+        ShadesHeld = 0;
+    }
+
+    // The shades of the face a step along `axis` keeps move to the entry
+    // side, as ShiftCorners moves the values; the far side's are unknown.
+    TESMAR_WALK_STEP void ShiftShades(int axis) {
+        static constexpr int kFarBit[3] = {4, 2, 1};
+        static constexpr uint32_t kNearSide[3] = {0x0F, 0x33, 0x55};
+        int far = kFarBit[axis];
+        for (int k = 0; k < 8; k++)
+            if (kNearSide[axis] >> k & 1u) CornerShades[k] = CornerShades[k + far];
+        ShadesHeld = (ShadesHeld >> far) & kNearSide[axis];
     }
 
     // The cell's range from its two faces across `axis`: the kept face's
@@ -101,8 +129,8 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
 
     // The step into the next cell along `axis`: the exit face's four corners
     // become the entry face's, and only the four beyond are read.
-    TESMAR_WALK_STEP void ShiftCorners(int axis) {
-        const uint8_t *p = Context->Voxels + Address;
+    TESMAR_WALK_STEP void ShiftCorners(int axis, int32_t address) {
+        const uint8_t *p = Context->Voxels + address;
         int32_t(*k)[2][2] = Corners;
         if (axis == 0) {
             for (int y = 0; y < 2; y++)
@@ -133,8 +161,8 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
 
     // The walk is bound by memory latency: the rows of the cells some way
     // ahead along the ray are fetched while this one is composited.
-    void PrefetchAhead() const {
-        const uint8_t *p = Context->Voxels + Address + PrefetchOffset;
+    TESMAR_WALK_STEP void PrefetchAhead(int32_t address) const {
+        const uint8_t *p = Context->Voxels + address + PrefetchOffset;
         __builtin_prefetch(p);
         __builtin_prefetch(p + CornerStep[1]);
         __builtin_prefetch(p + CornerStep[2]);
@@ -143,66 +171,71 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
 
     // Bilinear value (16.16) on the face of `axis` at side 0 (through Index)
     // or 1 (through Index + Step), with the fractions of the two free axes at u.
-    TESMAR_WALK_STEP int32_t FaceValue(int axis, int side, int32_t u) const {
+    TESMAR_WALK_STEP int32_t FaceValue(int axis, int side, int32_t u, const int32_t last[3]) const {
         int32_t c00, c10, c01, c11, f1, f2;
         if (axis == 0) {
             c00 = Corners[side][0][0];
             c10 = Corners[side][1][0];
             c01 = Corners[side][0][1];
             c11 = Corners[side][1][1];
-            f1 = Fraction(1, u);
-            f2 = Fraction(2, u);
+            f1 = Fraction(1, u, last[1]);
+            f2 = Fraction(2, u, last[2]);
         } else if (axis == 1) {
             c00 = Corners[0][side][0];
             c10 = Corners[1][side][0];
             c01 = Corners[0][side][1];
             c11 = Corners[1][side][1];
-            f1 = Fraction(0, u);
-            f2 = Fraction(2, u);
+            f1 = Fraction(0, u, last[0]);
+            f2 = Fraction(2, u, last[2]);
         } else {
             c00 = Corners[0][0][side];
             c10 = Corners[1][0][side];
             c01 = Corners[0][1][side];
             c11 = Corners[1][1][side];
-            f1 = Fraction(0, u);
-            f2 = Fraction(1, u);
+            f1 = Fraction(0, u, last[0]);
+            f2 = Fraction(1, u, last[1]);
         }
         int32_t v0 = (c00 << 16) + (c10 - c00) * f1;
         int32_t v1 = (c01 << 16) + (c11 - c01) * f1;
         return ValueClamp(v0 + FixMul(v1 - v0, f2));
     }
 
-    int32_t CornerShade(int dx, int dy, int dz) const {
-        int32_t a = Address + dx * CornerStep[0] + dy * CornerStep[1] + dz * CornerStep[2];
-        int x = Index[0] + dx * (Step[0] != 0 ? Step[0] : 1);
-        int y = Index[1] + dy * (Step[1] != 0 ? Step[1] : 1);
-        int z = Index[2] + dz * (Step[2] != 0 ? Step[2] : 1);
-        return ShadeVoxelFixed(a, Context, x, y, z, Depth);
+    int32_t CornerShade(const CellCursor &c, int dx, int dy, int dz) {
+        int k = dx * 4 + dy * 2 + dz;
+        if (ShadesHeld >> k & 1u) return CornerShades[k];
+        int32_t a = c.Address + dx * CornerStep[0] + dy * CornerStep[1] + dz * CornerStep[2];
+        int x = c.Index[0] + dx * (Step[0] != 0 ? Step[0] : 1);
+        int y = c.Index[1] + dy * (Step[1] != 0 ? Step[1] : 1);
+        int z = c.Index[2] + dz * (Step[2] != 0 ? Step[2] : 1);
+        CornerShades[k] = ShadeVoxelFixed(a, Context, x, y, z, Depth);
+        ShadesHeld |= 1u << k;
+        return CornerShades[k];
     }
 
-    int32_t FaceShade(int axis, int side, int32_t u) const {
+    int32_t FaceShade(const CellCursor &c, int axis, int side, int32_t u) {
+        const int32_t *last = c.Last;
         int32_t h00, h10, h01, h11, f1, f2;
         if (axis == 0) {
-            h00 = CornerShade(side, 0, 0);
-            h10 = CornerShade(side, 1, 0);
-            h01 = CornerShade(side, 0, 1);
-            h11 = CornerShade(side, 1, 1);
-            f1 = Fraction(1, u);
-            f2 = Fraction(2, u);
+            h00 = CornerShade(c, side, 0, 0);
+            h10 = CornerShade(c, side, 1, 0);
+            h01 = CornerShade(c, side, 0, 1);
+            h11 = CornerShade(c, side, 1, 1);
+            f1 = Fraction(1, u, last[1]);
+            f2 = Fraction(2, u, last[2]);
         } else if (axis == 1) {
-            h00 = CornerShade(0, side, 0);
-            h10 = CornerShade(1, side, 0);
-            h01 = CornerShade(0, side, 1);
-            h11 = CornerShade(1, side, 1);
-            f1 = Fraction(0, u);
-            f2 = Fraction(2, u);
+            h00 = CornerShade(c, 0, side, 0);
+            h10 = CornerShade(c, 1, side, 0);
+            h01 = CornerShade(c, 0, side, 1);
+            h11 = CornerShade(c, 1, side, 1);
+            f1 = Fraction(0, u, last[0]);
+            f2 = Fraction(2, u, last[2]);
         } else {
-            h00 = CornerShade(0, 0, side);
-            h10 = CornerShade(1, 0, side);
-            h01 = CornerShade(0, 1, side);
-            h11 = CornerShade(1, 1, side);
-            f1 = Fraction(0, u);
-            f2 = Fraction(1, u);
+            h00 = CornerShade(c, 0, 0, side);
+            h10 = CornerShade(c, 1, 0, side);
+            h01 = CornerShade(c, 0, 1, side);
+            h11 = CornerShade(c, 1, 1, side);
+            f1 = Fraction(0, u, last[0]);
+            f2 = Fraction(1, u, last[1]);
         }
         int32_t v0 = h00 + FixMul(h10 - h00, f1);
         int32_t v1 = h01 + FixMul(h11 - h01, f1);
@@ -292,28 +325,39 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
         return true;
     }
 
-    // Steps into the next cell along the ray, over the invisible blocks
+    // Steps into the next cell along axis A, over the invisible blocks
     // beyond a block boundary. False when the walk is over.
-    TESMAR_WALK_STEP bool Advance() {
-        int i = NextAxis(Next);
+    template <int A> TESMAR_WALK_STEP bool StepAlong(CellCursor *c) {
         // A parallel axis has no steps left, so it ends the walk here.
-        if (--StepsLeft[i] <= 0) return false;
-        Index[i] += Step[i];
-        Last[i] = Next[i];
-        if (TOut < Last[i]) return false;
-        TNow = Last[i];
-        Address += StepOffset[i];
-        Next[i] = FixAddSat(Next[i], TPerVoxel[i]);
-        bool newBlock = (Index[i] & 3) == BlockPhase[i];
-        if (newBlock && !BlockVisible(Context, Index[0], Index[1], Index[2])) {
+        if (--c->Left[A] <= 0) return false;
+        c->Index[A] += Step[A];
+        c->Last[A] = c->Next[A];
+        if (TOut < c->Last[A]) return false;
+        c->TNow = c->Last[A];
+        c->Address += StepOffset[A];
+        c->Next[A] = FixAddSat(c->Next[A], TPerVoxel[A]);
+        bool newBlock = (c->Index[A] & 3) == BlockPhase[A];
+        if (newBlock && !BlockVisible(Context, c->Index[0], c->Index[1], c->Index[2])) {
             ValueStale = ShadeStale = true;
-            return JumpBlocks();
+            CursorStore(*c);
+            bool going = JumpBlocks();
+            CursorLoad(c);
+            return going;
         }
-        ShiftCorners(i);
-        PrefetchAhead();
+        ShiftCorners(A, c->Address);
+        if constexpr (kLit) ShiftShades(A);
+        PrefetchAhead(c->Address);
         if (!ValueStale) QuarterIn = QuarterOut;
         if (!ShadeStale) ShadeIn = ShadeOut;
         return true;
+    }
+
+    // The axis chosen as NextAxis does, by comparisons on the cursor's own
+    // scalars rather than an index into it.
+    TESMAR_WALK_STEP bool Advance(CellCursor *c) {
+        if (c->Next[2] < c->Next[0] && c->Next[2] < c->Next[1]) return StepAlong<2>(c);
+        if (c->Next[0] < c->Next[1]) return StepAlong<0>(c);
+        return StepAlong<1>(c);
     }
 
     // The saturating segment: the quarter index where the opacity reaches
@@ -371,16 +415,17 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
     // opacity and shaded colour from the pre-integrated tables, saturating
     // inside the cell where the opacity reaches 1. True when the ray became
     // opaque.
-    bool CompositeCell() {
+    TESMAR_WALK_STEP bool CompositeCell(const CellCursor &c) {
+        const int32_t TNow = c.TNow, *Last = c.Last, *Next = c.Next;
         int32_t tExit = std::min(Next[0], std::min(Next[1], Next[2]));
         int32_t L = FixSub(tExit, TNow);
         if (ValueStale) {
             int entryFace = TNow == Last[0] ? 0 : TNow == Last[1] ? 1 : 2;
-            QuarterIn = FaceValue(entryFace, 0, TNow) >> 14;
+            QuarterIn = FaceValue(entryFace, 0, TNow, Last) >> 14;
             ValueStale = false;
         }
         int exitFace = tExit == Next[0] ? 0 : tExit == Next[1] ? 1 : 2;
-        QuarterOut = FaceValue(exitFace, 1, tExit) >> 14;
+        QuarterOut = FaceValue(exitFace, 1, tExit, Last) >> 14;
 
         int32_t a, r = 0, rho = 0, idx = 0;
         const int32_t *T0 = Context->Tables[OpacityIntegral];
@@ -409,8 +454,8 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
         int32_t h = kFixOne;
         if constexpr (kLit) {
             int entryFace = TNow == Last[0] ? 0 : TNow == Last[1] ? 1 : 2;
-            if (ShadeStale) ShadeIn = FaceShade(entryFace, 0, TNow);
-            ShadeOut = FaceShade(exitFace, 1, tExit);
+            if (ShadeStale) ShadeIn = FaceShade(c, entryFace, 0, TNow);
+            ShadeOut = FaceShade(c, exitFace, 1, tExit);
             ShadeStale = false;
         }
         const int32_t *K[3] = {Context->Red, Context->Green, Context->Blue};
@@ -466,7 +511,8 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
         if constexpr (kLit) d = EntryLight(entryAxis, face, normal);
 
         ReadCorners();
-        int32_t f[3] = {Fraction(0, TNow), Fraction(1, TNow), Fraction(2, TNow)};
+        int32_t f[3] = {Fraction(0, TNow, Last[0]), Fraction(1, TNow, Last[1]),
+                        Fraction(2, TNow, Last[2])};
         int32_t v = TrilinearValue(Corners, f);
         QuarterIn = v >> 14;
         int32_t alpha = EntryOpacity(Context->Alpha, v);
@@ -509,15 +555,18 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
         StepsCount();
         if (!BlockVisible(Context, Index[0], Index[1], Index[2]) && !JumpBlocks()) return;
         const int32_t *empty = Context->EmptyArray;
+        CellCursor c;
+        CursorLoad(&c);
         for (;;) {
             if (CellMax < empty[CellMin]) {
                 ValueStale = ShadeStale = true;
-            } else if (CompositeCell()) {
+            } else if (CompositeCell(c)) {
                 Opaque = true;
-                return;
+                break;
             }
-            if (!Advance()) return;
+            if (!Advance(&c)) break;
         }
+        CursorStore(c);
     }
 };
 

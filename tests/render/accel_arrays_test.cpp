@@ -192,6 +192,58 @@ TEST(AccelArraysTest, MaskBitsByModeAcrossAWordBoundary) {
     FixtureVolumeFree(volume);
 }
 
+// A coarse bit is set exactly when a block of the VoxelMask inside it is:
+// one visible block anywhere in a group keeps the group, and the groups at
+// the far edges hold fewer than 4 blocks on an axis.
+TEST(AccelArraysTest, CoarseBitsCoverTheirBlocks) {
+    struct CoarseCase {
+        const char *name;
+        int x, y, z;  // the one visible voxel; -1 none
+    } cases[] = {
+        {"nothing visible", -1, -1, -1},
+        {"first voxel", 0, 0, 0},
+        {"in the partial group at the far corner", 69, 37, 41},
+        {"inside a middle group", 33, 20, 17},
+    };
+    for (const CoarseCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        Volume *volume = FixtureVolume(70, 38, 42, [&c](int x, int y, int z) {
+            return x == c.x && y == c.y && z == c.z ? 200 : 0;
+        });
+        View *view = FixtureView(volume, 4, 4);
+        FixtureSetTables(
+            view, [](int v, float *a, float *, float *, float *) { *a = v >= 100 ? 1.0f : 0.0f; });
+        ASSERT_EQ(BuildMinMaxArray(view), 0);
+        ASSERT_EQ(BuildEmptyArrayAndMask(view), 0);
+        BlockGrid blocks = BlockGridOf(volume), coarse = CoarseGridOf(volume);
+        EXPECT_EQ(coarse.X, 5);
+        EXPECT_EQ(coarse.Z, 3);
+        const uint32_t *bits = view->VoxelMask + VoxelMaskWords(volume);
+        int set = 0;
+        for (int gz = 0; gz < coarse.Z; gz++)
+            for (int gy = 0; gy < coarse.Y; gy++)
+                for (int gx = 0; gx < coarse.X; gx++) {
+                    bool any = false;
+                    for (int bz = 4 * gz; bz < std::min(4 * gz + 4, blocks.Z); bz++)
+                        for (int by = 4 * gy; by < std::min(4 * gy + 4, blocks.Y); by++)
+                            for (int bx = 4 * gx; bx < std::min(4 * gx + 4, blocks.X); bx++)
+                                any |= MaskBit(view, (bz * blocks.Y + by) * blocks.X + bx);
+                    int64_t k = (gz * coarse.Y + gy) * coarse.X + gx;
+                    bool bit = (bits[k >> 5] >> (k & 31)) & 1u;
+                    EXPECT_EQ(bit, any) << "group " << gx << " " << gy << " " << gz;
+                    set += bit;
+                }
+        // A voxel reaches the blocks whose margin holds it: one group, or
+        // its neighbours when it lies on a group's edge.
+        if (c.x < 0)
+            EXPECT_EQ(set, 0);
+        else
+            EXPECT_GE(set, 1);
+        FixtureViewFree(view);
+        FixtureVolumeFree(volume);
+    }
+}
+
 TEST(AccelArraysTest, ChangingTheViewsVolumeDiscardsItsCaches) {
     Volume *small = FixtureVolume(4, 4, 4, [](int, int, int) { return 9; });
     Volume *large = FixtureVolume(64, 64, 64, [](int, int, int) { return 9; });

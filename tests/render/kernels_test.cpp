@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "render/accel_arrays.h"
 #include "render/fixed_point.h"
 #include "render/ray_kernels_fixed.h"
 #include "render/ray_tail_fixed.h"
@@ -210,40 +211,83 @@ TEST_F(KernelTest, CutoutRestartAddsTheVolumeBehind) {
     EXPECT_GT(red[1], red[2]);
 }
 
-// Clearing the VoxelMask bits of blocks that hold nothing visible changes no
-// output byte: jumps land exactly where the cell walk would be.
+// Clearing the VoxelMask bits of blocks that hold nothing visible, and the
+// coarse bits of groups of such blocks, changes no output byte: jumps land
+// exactly where the cell walk would be. The small volume has no empty coarse
+// block; the long one has many, a partial coarse block at its far edges and
+// rays that cross them before and after the object.
 TEST_F(KernelTest, BlockSkippingMatchesTheFullWalk) {
-    auto ball = [](int x, int y, int z) {
-        int dx = x - 12, dy = y - 14, dz = z - 10;
-        int r2 = dx * dx + dy * dy + dz * dz;
-        return r2 < 64 ? 250 - 3 * r2 : 0;
+    struct SkipCase {
+        const char *name;
+        int nx, ny, nz;
+        int cx, cy, cz, radius;
+        float origin[3], originStep[3];
+        int period[3];  // origin steps repeat after this many rays; x never
+        float dir[3], dirStep[3];
+    } cases[] = {
+        {"small ball",
+         28,
+         28,
+         24,
+         12,
+         14,
+         10,
+         8,
+         {-3.0f, -2.0f, -4.0f},
+         {0.07f, 0.05f, 0.3f},
+         {400, 37, 11},
+         {0.55f, 0.6f, 0.5f},
+         {0.0f, -0.002f, 0.001f}},
+        {"ball far along x",
+         90,
+         38,
+         42,
+         62,
+         20,
+         22,
+         6,
+         {-3.0f, -2.0f, -4.0f},
+         {0.02f, 0.11f, 0.13f},
+         {400, 41, 29},
+         {1.0f, 0.4f, 0.45f},
+         {0.0f, -0.002f, -0.0015f}},
     };
-    for (const KernelCase &k : kKernels) {
-        Make(28, 28, 24, ball, k);
-        FixtureSetTables(view, [](int v, float *a, float *r, float *g, float *b) {
-            *a = v < 20 ? 0.0f : 0.05f + v / 600.0f;
-            *r = v / 255.0f;
-            *g = 0.5f;
-            *b = 1.0f - v / 255.0f;
-        });
-        Prepare();
-        size_t words = (7 * 7 * 6 + 31) / 32;
-        std::vector<uint32_t> built(view->VoxelMask, view->VoxelMask + words);
-        int differing = 0, hits = 0;
-        for (int i = 0; i < 400; i++) {
-            const float origin[3] = {-3.0f + 0.07f * i, -2.0f + 0.05f * (i % 37),
-                                     -4.0f + 0.3f * (i % 11)};
-            const float dir[3] = {0.55f, 0.6f - 0.002f * i, 0.5f + 0.001f * i};
-            uint32_t masked = Cast(k, origin, dir);
-            for (size_t w = 0; w < words; w++) view->VoxelMask[w] = ~0u;
-            uint32_t full = Cast(k, origin, dir);
-            std::copy(built.begin(), built.end(), view->VoxelMask);
-            differing += masked != full;
-            hits += full != 0;
+    for (const SkipCase &sc : cases) {
+        auto ball = [&sc](int x, int y, int z) {
+            int dx = x - sc.cx, dy = y - sc.cy, dz = z - sc.cz;
+            int r2 = dx * dx + dy * dy + dz * dz;
+            return r2 < sc.radius * sc.radius ? 250 - 3 * r2 : 0;
+        };
+        for (const KernelCase &k : kKernels) {
+            SCOPED_TRACE(testing::Message() << sc.name << ", " << k.name);
+            Make(sc.nx, sc.ny, sc.nz, ball, k);
+            FixtureSetTables(view, [](int v, float *a, float *r, float *g, float *b) {
+                *a = v < 20 ? 0.0f : 0.05f + v / 600.0f;
+                *r = v / 255.0f;
+                *g = 0.5f;
+                *b = 1.0f - v / 255.0f;
+            });
+            Prepare();
+            size_t words = VoxelMaskWords(view->Volume) + CoarseMaskWords(view->Volume);
+            std::vector<uint32_t> built(view->VoxelMask, view->VoxelMask + words);
+            int differing = 0, hits = 0;
+            for (int i = 0; i < 400; i++) {
+                float origin[3], dir[3];
+                for (int a = 0; a < 3; a++) {
+                    origin[a] = sc.origin[a] + sc.originStep[a] * (i % sc.period[a]);
+                    dir[a] = sc.dir[a] + sc.dirStep[a] * i;
+                }
+                uint32_t masked = Cast(k, origin, dir);
+                for (size_t w = 0; w < words; w++) view->VoxelMask[w] = ~0u;
+                uint32_t full = Cast(k, origin, dir);
+                std::copy(built.begin(), built.end(), view->VoxelMask);
+                differing += masked != full;
+                hits += full != 0;
+            }
+            EXPECT_EQ(differing, 0);
+            EXPECT_GT(hits, 40);
+            Free();
         }
-        EXPECT_EQ(differing, 0) << k.name;
-        EXPECT_GT(hits, 40) << k.name;
-        Free();
     }
 }
 
