@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -131,6 +132,16 @@ inline Box FindColour(const Image &img, unsigned rgb) {
                 ++b.count;
             }
     return b;
+}
+
+// The distinct colours of an area, sampled at every second pixel and
+// clipped to the image: a rendered view holds many, a blank area one or two.
+inline int ColoursIn(const Image &img, int left, int top, int right, int bottom) {
+    std::set<unsigned> colours;
+    for (int y = std::max(top, 0); y < bottom && y < img.height; y += 2)
+        for (int x = std::max(left, 0); x < right && x < img.width; x += 2)
+            colours.insert(img.Pixel(x, y));
+    return static_cast<int>(colours.size());
 }
 
 inline int CountDark(const Image &img, int left, int top, int right, int bottom) {

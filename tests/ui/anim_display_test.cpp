@@ -10,7 +10,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -126,10 +125,7 @@ TEST_F(AnimationOnADisplay, KeyFramesEditedPreviewedAndGeneratedAsAnAviMovie) {
             viewCaption = FindColour(shot, kNavy);
             if (viewCaption.count < 1000 || FindColour(shot, 0xFFFFFF).count > 20000) return false;
             const ImageArea a = ImageAreaBelow(viewCaption);
-            std::set<unsigned> colours;
-            for (int y = a.top; y < a.bottom && y < shot.height; y += 2)
-                for (int x = a.left; x < a.right; x += 2) colours.insert(shot.Pixel(x, y));
-            return colours.size() > 100;
+            return ColoursIn(shot, a.left, a.top, a.right, a.bottom) > 100;
         },
         30000))
         << "no view appeared";

@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <fstream>
 #include <regex>
-#include <set>
 #include <sstream>
 #include <string>
 
@@ -71,11 +70,7 @@ struct ClipboardPrintOnADisplay : ::testing::Test, ProgramOnDisplay {
                        *caption = FindColour(*img, 0x000080);
                        if (caption->count < 1000) return false;
                        ImageArea a = ImageAreaBelow(*caption);
-                       std::set<unsigned> colours;
-                       for (int y = a.top; y < a.bottom && y < img->height; y += 2)
-                           for (int x = a.left; x < a.right; x += 2)
-                               colours.insert(img->Pixel(x, y));
-                       return colours.size() > 100;
+                       return ColoursIn(*img, a.left, a.top, a.right, a.bottom) > 100;
                    },
                    30000) &&
                ShotSettled(label, img);

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <set>
 #include <string>
 
 #include "program_on_display.h"
@@ -15,15 +14,6 @@
 namespace {
 
 using namespace display_session;
-
-// The distinct colours of a sampled area: a render holds many, a blank
-// area one or two.
-size_t Colours(const Image &img, const Box &b) {
-    std::set<unsigned> colours;
-    for (int y = b.top; y < b.bottom && y < img.height; y += 2)
-        for (int x = b.left; x < b.right && x < img.width; x += 2) colours.insert(img.Pixel(x, y));
-    return colours.size();
-}
 
 Box AreaOf(int left, int top, int right, int bottom) {
     Box b;
@@ -55,7 +45,7 @@ TEST_F(ColorEditOnADisplay, CtrlMOpensTheEditorAndARightDragDrawsALine) {
         if (caption.count < 1000) return false;
         image = AreaOf(caption.left + 29, caption.bottom, caption.right,
                        caption.bottom + (caption.right - caption.left - 29));
-        return Colours(before, image) > 100;
+        return ColoursIn(before, image.left, image.top, image.right, image.bottom) > 100;
     };
     ASSERT_TRUE(WaitFor(rendered, 30000)) << "no rendered image appeared";
     ASSERT_TRUE(ShotSettled("1-before", &before));
@@ -88,7 +78,8 @@ TEST_F(ColorEditOnADisplay, CtrlMOpensTheEditorAndARightDragDrawsALine) {
     Box preview = AreaOf(left + 345, top + 20, left + 435, top + 120);
     EXPECT_GT(FindColour(editor, 0x808080).count, graph.Width() * graph.Height() / 2)
         << "no grey graph";
-    EXPECT_GT(Colours(editor, preview), 3u) << "no slice preview";
+    EXPECT_GT(ColoursIn(editor, preview.left, preview.top, preview.right, preview.bottom), 3u)
+        << "no slice preview";
 
     // A right-button line from the bottom left of the graph to its top
     // right: every value's opacity rises with it.

@@ -6,7 +6,6 @@
 // ImageMagick is not installed.
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 
 #include "program_on_display.h"
@@ -15,13 +14,6 @@
 namespace {
 
 using namespace display_session;
-
-size_t Colours(const Image &img, const Box &b) {
-    std::set<unsigned> colours;
-    for (int y = b.top; y < b.bottom && y < img.height; y += 2)
-        for (int x = b.left; x < b.right && x < img.width; x += 2) colours.insert(img.Pixel(x, y));
-    return colours.size();
-}
 
 struct IsosurfaceOnADisplay : ::testing::Test, ProgramOnDisplay {
     void SetUp() override {
@@ -45,7 +37,7 @@ TEST_F(IsosurfaceOnADisplay, CtrlINewSurfaceAndOkRenderTheSurface) {
         image.right = caption.right;
         image.top = caption.bottom;
         image.bottom = caption.bottom + (caption.right - caption.left - 29);
-        return Colours(before, image) > 100;
+        return ColoursIn(before, image.left, image.top, image.right, image.bottom) > 100;
     };
     ASSERT_TRUE(WaitFor(rendered, 30000)) << "no rendered image appeared";
     ASSERT_TRUE(ShotSettled("1-before", &before));
@@ -84,7 +76,7 @@ TEST_F(IsosurfaceOnADisplay, CtrlINewSurfaceAndOkRenderTheSurface) {
     ASSERT_TRUE(rerendered) << "the view did not render the surface: " << changed.changed
                             << " pixels changed";
     ASSERT_TRUE(ShotSettled("4-after", &after));
-    EXPECT_GT(Colours(after, image), 20u);
+    EXPECT_GT(ColoursIn(after, image.left, image.top, image.right, image.bottom), 20u);
 
     // Ctrl+G opens Range over the same view; Escape leaves it, the view
     // unchanged.

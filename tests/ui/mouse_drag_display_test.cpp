@@ -11,7 +11,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <set>
 #include <string>
 
 #include "program_on_display.h"
@@ -78,10 +77,7 @@ TEST_P(MouseDragOnADisplay, RotateDragShowsTheBoxAndRendersOnRelease) {
         caption = FindColour(before, 0x000080);
         if (caption.count < 1000) return false;
         ImageArea a = ImageAreaBelow(caption);
-        std::set<unsigned> colours;
-        for (int y = a.top; y < a.bottom && y < before.height; y += 2)
-            for (int x = a.left; x < a.right; x += 2) colours.insert(before.Pixel(x, y));
-        return colours.size() > 100;
+        return ColoursIn(before, a.left, a.top, a.right, a.bottom) > 100;
     };
     ASSERT_TRUE(WaitFor(rendered, 30000)) << "no rendered image appeared";
     const ImageArea area = ImageAreaBelow(caption);
@@ -155,10 +151,7 @@ TEST_P(MouseDragOnADisplay, RotateDragShowsTheBoxAndRendersOnRelease) {
     EXPECT_LT(moved.inverted * 10, moved.changed);
     // The new image is a render, not the box: no inverted edges are left
     // and it still holds many colours.
-    std::set<unsigned> colours;
-    for (int yy = area.top; yy < area.bottom; yy += 2)
-        for (int xx = area.left; xx < area.right; xx += 2) colours.insert(after.Pixel(xx, yy));
-    EXPECT_GT(colours.size(), 100u);
+    EXPECT_GT(ColoursIn(after, area.left, area.top, area.right, area.bottom), 100);
     // The menu bar and the view's caption are as they were.
     EXPECT_EQ(Compare(before, after, 0, 0, before.width, area.top).changed, 0)
         << "the frame changed";

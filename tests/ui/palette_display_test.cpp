@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <set>
 #include <string>
 
 #include "support/display_session.h"
@@ -54,11 +53,8 @@ bool ShowRendered(int bits, const std::string &dir, Screen *out) {
         if (FindColour(out->img, 0xFFFFFF).count > 20000) return false;
         out->caption = FindColour(out->img, 0x000080);
         if (out->caption.count < 1000) return false;
-        std::set<unsigned> colours;
-        for (int y = out->caption.bottom; y < out->caption.bottom + 200; y += 2)
-            for (int x = out->caption.left + 40; x < out->caption.right; x += 2)
-                colours.insert(out->img.Pixel(x, y));
-        return colours.size() > 60;
+        return ColoursIn(out->img, out->caption.left + 40, out->caption.bottom, out->caption.right,
+                         out->caption.bottom + 200) > 60;
     };
     bool shown = WaitFor(rendered, 30000);
     Image next;

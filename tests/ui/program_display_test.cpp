@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <set>
 #include <string>
 
 #include "support/display_session.h"
@@ -55,10 +54,7 @@ TEST(ProgramOnADisplay, ShowsTheSampleVolumeRenderedInItsViewWindow) {
         // panel) and a view window's navy caption is up.
         if (FindColour(img, 0xFFFFFF).count > 20000 || FindColour(img, 0x000080).count < 1000)
             return false;
-        std::set<unsigned> colours;
-        for (int y = 0; y < img.height; y += 2)
-            for (int x = 0; x < img.width; x += 2) colours.insert(img.Pixel(x, y));
-        return colours.size() > 100;
+        return ColoursIn(img, 0, 0, img.width, img.height) > 100;
     };
     bool shown = WaitFor(rendered, 30000);
     Stop(app);

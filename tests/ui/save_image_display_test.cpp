@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <set>
 #include <string>
 
 #include "program_on_display.h"
@@ -60,12 +59,9 @@ TEST_F(SaveImageOnADisplay, ANameNeedsAnImageExtensionAndTheSavedFileIsTheView) 
             if (!Shot("1-rendered", &img) || FindColour(img, 0xFFFFFF).count > 20000) return false;
             caption = FindColour(img, 0x000080);
             if (caption.count < 1000) return false;
-            std::set<unsigned> colours;
             int side = caption.right - caption.left - 29;  // the new view is square
-            for (int y = caption.bottom; y < caption.bottom + side && y < img.height; y += 2)
-                for (int x = caption.left + 29; x < caption.right; x += 2)
-                    colours.insert(img.Pixel(x, y));
-            return colours.size() > 100;
+            return ColoursIn(img, caption.left + 29, caption.bottom, caption.right,
+                             caption.bottom + side) > 100;
         },
         30000))
         << "no view appeared";

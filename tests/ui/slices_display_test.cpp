@@ -7,7 +7,6 @@
 // Xvfb, xdotool or ImageMagick is not installed.
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 
 #include "program_on_display.h"
@@ -38,12 +37,6 @@ struct SlicesOnADisplay : ::testing::Test, ProgramOnDisplay {
             if (p == 0xFFFFFF || p == 0x808080) return y;
         }
         return -1;
-    }
-    static int ColoursIn(const Image &img, int left, int top, int right, int bottom) {
-        std::set<unsigned> colours;
-        for (int y = top; y < bottom && y < img.height; y += 2)
-            for (int x = left; x < right && x < img.width; x += 2) colours.insert(img.Pixel(x, y));
-        return (int)colours.size();
     }
 };
 
