@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "platform/controls.h"
 #include "platform/window_internal.h"
 #include "scene/color_tables.h"
+#include "support/input_script.h"
 #include "ui/color_edit.h"
 #include "ui/color_edit_internal.h"
 #include "ui/color_edit_tables.h"
@@ -33,18 +33,6 @@ struct Tables {
     }
 };
 
-// Steps for the modal loops that a command opens, one per idle moment.
-std::deque<std::function<void()>> &Steps() {
-    static std::deque<std::function<void()>> steps;
-    return steps;
-}
-void RunStep() {
-    if (Steps().empty()) return;
-    std::function<void()> step = std::move(Steps().front());
-    Steps().pop_front();
-    step();
-}
-
 struct ColorEditTest : ViewWindowFixture {
     View *view = nullptr;
     HWND dialog = nullptr;
@@ -60,8 +48,8 @@ struct ColorEditTest : ViewWindowFixture {
             view->GreenTable[k] = (float)(k % 16) / 15.0f;
             view->BlueTable[k] = 0.5f;
         }
-        Steps().clear();
-        WindowSetIdleHook(RunStep);
+        Steps() = DialogScript{};
+        WindowSetIdleHook(DialogScriptIdle);
         dialog = CreateDialogParam(AppInstance, MAKEINTRESOURCE(DLG_COLOR_EDIT), FrameWindow,
                                    ColorEditDlgProc, (LPARAM)view);
         ASSERT_NE(dialog, nullptr);
@@ -298,13 +286,13 @@ TEST_F(ColorEditTest, CancelAfterEditsALoadAndABuiltInTableRestoresAllFourTables
     Press(IDC_CEDIT_FLIP_X);
     Mouse(WM_RBUTTONDOWN, MK_RBUTTON, At(0.0f, 1.0f));
     Mouse(WM_RBUTTONUP, 0, At(255.0f, 0.0f));
-    Steps().push_back([&] {
+    Steps().steps.push_back([&] {
         HWND open = GetActiveWindow();
         SetDlgItemText(open, CDLG_FILE_NAME, path.c_str());
         PostMessage(open, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     });
     Press(IDC_CEDIT_LOAD);
-    EXPECT_TRUE(Steps().empty());
+    EXPECT_TRUE(Steps().steps.empty());
     EXPECT_FLOAT_EQ(view->AlphaTable[9], 0.5f) << "the file's squared opacity is rooted";
     EXPECT_FLOAT_EQ(view->BlueTable[9], 0.75f);
     SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDM_COLORTABLE_FIRST + 12, 0), 0);

@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,23 +17,12 @@
 #include "platform/resources.h"
 #include "platform/window_internal.h"
 #include "scene/surface_lists.h"
+#include "support/input_script.h"
 #include "ui/isosurface_dialog.h"
 #include "ui/isosurface_dialog_internal.h"
 #include "view_window_fixture.h"
 
 namespace {
-
-// Steps for the modal Auto dialog, one per idle moment.
-std::deque<std::function<void()>> &Steps() {
-    static std::deque<std::function<void()>> steps;
-    return steps;
-}
-void RunStep() {
-    if (Steps().empty()) return;
-    std::function<void()> step = std::move(Steps().front());
-    Steps().pop_front();
-    step();
-}
 
 struct Surface {
     float value, opacity;
@@ -54,8 +42,8 @@ struct IsosurfaceDialogTest : ViewWindowFixture {
         volume = view->Volume;
         volume->DataMin = 0.0f;
         volume->DataMax = 200.0f;
-        Steps().clear();
-        WindowSetIdleHook(RunStep);
+        Steps() = DialogScript{};
+        WindowSetIdleHook(DialogScriptIdle);
         MessageBoxHistoryClear();
     }
     void TearDown() override {
@@ -106,7 +94,7 @@ struct IsosurfaceDialogTest : ViewWindowFixture {
     }
     // Auto... with the three fields typed and OK.
     void Auto(const char *levels, const char *start, const char *end) {
-        Steps().push_back([=] {
+        Steps().steps.push_back([=] {
             HWND a = GetActiveWindow();
             auto type = [a](int id, const char *text) {
                 SetWindowText(NumericEditBox(a, id), text);
@@ -117,7 +105,7 @@ struct IsosurfaceDialogTest : ViewWindowFixture {
             PostMessage(a, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
         });
         Press(IDC_ISO_AUTO);
-        EXPECT_TRUE(Steps().empty());
+        EXPECT_TRUE(Steps().steps.empty());
     }
     // The histogram and the strip under it, as they are on the screen.
     std::vector<COLORREF> HistogramPixels() const {
@@ -222,7 +210,9 @@ TEST_F(IsosurfaceDialogTest, ListOperationsKeepTheListFieldsAndCountInStep) {
         EXPECT_EQ(IsoDlg.List.Current, c.current);
         EXPECT_EQ(Lines().size(), c.values.size());
         EXPECT_EQ(CountText(), std::to_string(c.values.size()));
-        if (c.current >= 0 && !c.values.empty()) EXPECT_EQ(Selected(), c.current);
+        if (c.current >= 0 && !c.values.empty()) {
+            EXPECT_EQ(Selected(), c.current);
+        }
         EXPECT_EQ(IsWindowEnabled(GetDlgItem(dialog, IDC_ISO_LIST)) != 0, c.enabled);
         EXPECT_EQ(IsWindowEnabled(GetDlgItem(dialog, IDC_ISO_VALUE)) != 0, c.enabled);
         EXPECT_EQ(NumericEditText(dialog, IDC_ISO_VALUE), c.value);
@@ -230,7 +220,9 @@ TEST_F(IsosurfaceDialogTest, ListOperationsKeepTheListFieldsAndCountInStep) {
         // The ids of new surfaces are new and distinct.
         for (int i = 0; i < IsoDlg.List.Count; ++i)
             for (int j = i + 1; j < IsoDlg.List.Count; ++j)
-                if (c.opening.size() < 16) EXPECT_NE(IsoDlg.List.Ids[i], IsoDlg.List.Ids[j]);
+                if (c.opening.size() < 16) {
+                    EXPECT_NE(IsoDlg.List.Ids[i], IsoDlg.List.Ids[j]);
+                }
     }
     EXPECT_TRUE(Messages().empty());
 }
