@@ -150,11 +150,24 @@ struct FixedAxisWalk {
         return face ? DiffuseShadeFixed(normal, Context) : Context->Ambient;
     }
 
+    // The last index axis i may take inside the crop range. A walk over
+    // voxels goes on to CropMax (down to CropMin); one over cells stops a
+    // plane earlier, where its last cell begins.
+    template <bool OverVoxels> int32_t LastIndex(int i) const {
+        constexpr int32_t drop = OverVoxels ? 0 : 1;
+        return Step[i] > 0 ? Context->CropMax[i] - drop : Context->CropMin[i] + drop;
+    }
+
+    template <bool OverVoxels> bool Beyond(int i) const {
+        if (Step[i] > 0) return Index[i] > LastIndex<OverVoxels>(i);
+        if (Step[i] < 0) return Index[i] < LastIndex<OverVoxels>(i);
+        return false;
+    }
+
     // Crosses invisible blocks one boundary at a time and brings the other
-    // axes up to the visible block reached. beyond(i) tells that axis i's
-    // index has left the crop range, where voxel and cell walks differ.
-    // False when the walk is over.
-    template <typename Beyond> bool JumpBlocks(Beyond beyond) {
+    // axes up to the visible block reached. False when the walk is over.
+    template <bool OverVoxels> bool JumpBlocks() {
+        // b: t of each axis' next block crossing; count: the planes it crosses.
         int32_t b[3], count[3];
         for (int i = 0; i < 3; i++) {
             if (Step[i] == 0) {
@@ -165,16 +178,14 @@ struct FixedAxisWalk {
             count[i] = Step[i] > 0 ? 4 - (Index[i] & 3) : (Index[i] & 3) + 1;
             b[i] = FixAddSat64(Last[i], static_cast<int64_t>(count[i]) * TPerVoxel[i]);
         }
-        // Inside a coarse block without a visible block, the crossings go on
-        // as they would, but no block of it needs a look: the same planes are
-        // crossed and the same block is found visible.
         bool coarseEmpty = CoarseEmpty(Context, Index[0], Index[1], Index[2]);
         for (;;) {
+            if (coarseEmpty && !CrossEmptyCoarseBlocks<OverVoxels>(b, count)) return false;
             int i = NextAxis(b);
             if (Step[i] == 0) return false;
             Index[i] += Step[i] * count[i];
             Address += StepOffset[i] * count[i];
-            if (beyond(i) || b[i] > TOut) return false;
+            if (Beyond<OverVoxels>(i) || b[i] > TOut) return false;
             TNow = b[i];
             Last[i] = b[i];
             // An axis that jumped must not be stepped over the same planes
@@ -190,7 +201,7 @@ struct FixedAxisWalk {
                         Last[m] = Next[m];
                         Next[m] = FixAddSat(Next[m], TPerVoxel[m]);
                         Address += StepOffset[m];
-                        if (beyond(m)) return false;
+                        if (Beyond<OverVoxels>(m)) return false;
                     }
                 }
                 for (int m = 0; m < 3; m++)
@@ -200,6 +211,81 @@ struct FixedAxisWalk {
             count[i] = 4;
             b[i] = FixAddSat64(b[i], 4 * static_cast<int64_t>(TPerVoxel[i]));
         }
+    }
+
+    // Inside a coarse block without a visible block, JumpBlocks' crossings
+    // look at nothing until one enters another coarse block. This goes from
+    // coarse block to coarse block instead, while they are empty, then makes
+    // on each axis at once the block crossings one at a time would have made
+    // before the crossing into the first coarse block that is not, and leaves
+    // that crossing to JumpBlocks. One at a time, crossings come in the order
+    // of their t, ties going to y, then x, then z (NextAxis); every t here
+    // is exact, below TOut and so below the saturated end. False when a
+    // crossing on the way ends the walk.
+    template <bool OverVoxels> bool CrossEmptyCoarseBlocks(int32_t b[3], int32_t count[3]) {
+        static constexpr int kTieRank[3] = {1, 0, 2};
+        auto before = [](int64_t t, int rank, int64_t u, int rankU) {
+            return t < u || (t == u && rank < rankU);
+        };
+        if (TOut == kFixInfinity) return true;
+        int64_t stride[3];  // t between two block crossings
+        int64_t exitT[3];   // t of the axis' next crossing into another coarse block
+        int32_t exits[3];   // that crossing's number, the next one being 1
+        int32_t inside[3];  // an index inside the coarse block reached
+        int64_t endT = INT64_MAX;
+        int endRank = 3;  // the first crossing that takes an axis out of the crop range
+        for (int i = 0; i < 3; i++) {
+            inside[i] = Index[i];
+            if (Step[i] == 0) {
+                exitT[i] = INT64_MAX;
+                continue;
+            }
+            if (TPerVoxel[i] == 0) return true;
+            stride[i] = 4 * static_cast<int64_t>(TPerVoxel[i]);
+            int32_t reached = Index[i] + Step[i] * count[i];
+            int32_t phase = Step[i] > 0 ? (16 - (reached & 15)) & 15 : ((reached & 15) + 1) & 15;
+            exits[i] = 1 + (phase >> 2);
+            exitT[i] = b[i] + (exits[i] - 1) * stride[i];
+            int32_t room = Step[i] * (LastIndex<OverVoxels>(i) - Index[i]);
+            int32_t inRange = room >= count[i] ? ((room - count[i]) >> 2) + 1 : 0;
+            int64_t t = b[i] + inRange * stride[i];
+            if (before(t, kTieRank[i], endT, endRank)) {
+                endT = t;
+                endRank = kTieRank[i];
+            }
+        }
+        int w;
+        for (;;) {
+            w = before(exitT[0], kTieRank[0], exitT[1], kTieRank[1]) ? 0 : 1;
+            if (before(exitT[2], kTieRank[2], exitT[w], kTieRank[w])) w = 2;
+            if (exitT[w] > TOut || !before(exitT[w], kTieRank[w], endT, endRank)) return false;
+            inside[w] = Index[w] + Step[w] * (count[w] + 4 * (exits[w] - 1));
+            if (!CoarseEmpty(Context, inside[0], inside[1], inside[2])) break;
+            exits[w] += 4;
+            exitT[w] += 4 * stride[w];
+        }
+        for (int i = 0; i < 3; i++) {
+            if (Step[i] == 0) continue;
+            int32_t n = exits[i] - 1;
+            if (i != w) {
+                // Crossing exits_i - 4, if any, entered the coarse block the
+                // axis is in, before w's exit.
+                n = std::max(0, exits[i] - 4);
+                while (n < exits[i] - 1 &&
+                       before(b[i] + n * stride[i], kTieRank[i], exitT[w], kTieRank[w]))
+                    n++;
+            }
+            if (n == 0) continue;
+            int32_t planes = count[i] + 4 * (n - 1);
+            int32_t t = static_cast<int32_t>(b[i] + (n - 1) * stride[i]);
+            Index[i] += Step[i] * planes;
+            Address += StepOffset[i] * planes;
+            TNow = Last[i] = t;
+            Next[i] = FixAddSat(t, TPerVoxel[i]);
+            count[i] = 4;
+            b[i] = FixAddSat64(t, stride[i]);
+        }
+        return true;
     }
 };
 

@@ -18,12 +18,6 @@ template <bool Lit> struct NearestWalkFixed : FixedAxisWalk {
     NearestWalkFixed(const FixedRay *r, FixedRenderContext *context, int d)
         : FixedAxisWalk(r, context, d) {}
 
-    bool Passed(int i) const {
-        if (Step[i] > 0) return Index[i] > Context->CropMax[i];
-        if (Step[i] < 0) return Index[i] < Context->CropMin[i];
-        return false;
-    }
-
     bool PlaceEntryVoxel(int entryAxis) {
         for (int i = 0; i < 3; i++) {
             if (Step[i] == 0) continue;
@@ -50,22 +44,19 @@ template <bool Lit> struct NearestWalkFixed : FixedAxisWalk {
         return true;
     }
 
-    bool JumpBlocks() {
-        return FixedAxisWalk::JumpBlocks([this](int i) { return Passed(i); });
-    }
-
     bool Advance() {
         int i = NextAxis(Next);
         if (Step[i] == 0) return false;
         Index[i] += Step[i];
-        if (Passed(i)) return false;
+        if (Beyond<true>(i)) return false;
         Last[i] = Next[i];
         if (TOut < Last[i]) return false;
         TNow = Last[i];
         Address += StepOffset[i];
         Next[i] = FixAddSat(Next[i], TPerVoxel[i]);
         bool newBlock = Step[i] > 0 ? (Index[i] & 3) == 0 : (Index[i] & 3) == 3;
-        if (newBlock && !BlockVisible(Context, Index[0], Index[1], Index[2])) return JumpBlocks();
+        if (newBlock && !BlockVisible(Context, Index[0], Index[1], Index[2]))
+            return JumpBlocks<true>();
         return true;
     }
 
@@ -99,7 +90,7 @@ template <bool Lit> struct NearestWalkFixed : FixedAxisWalk {
                 return;
             }
         }
-        if (!BlockVisible(Context, Index[0], Index[1], Index[2]) && !JumpBlocks()) return;
+        if (!BlockVisible(Context, Index[0], Index[1], Index[2]) && !JumpBlocks<true>()) return;
         for (;;) {
             v = Context->Voxels[Address];
             alpha = Context->Alpha[v];

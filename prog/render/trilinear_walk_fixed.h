@@ -59,12 +59,6 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
     TrilinearWalkFixed(const FixedRay *r, FixedRenderContext *context, int d)
         : FixedAxisWalk(r, context, d) {}
 
-    bool InRange(int i) const {
-        if (Step[i] > 0) return Index[i] < Context->CropMax[i];
-        if (Step[i] < 0) return Index[i] > Context->CropMin[i];
-        return true;
-    }
-
     // StepsLeft and BlockPhase from Index, after the walk placed or moved it
     // other than by one step.
     void StepsCount() {
@@ -159,8 +153,8 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
         }
     }
 
-    // The walk is bound by memory latency: the rows of the cells some way
-    // ahead along the ray are fetched while this one is composited.
+    // The lit and shadow walks wait on memory: the rows of the cells some
+    // way ahead along the ray are fetched while this one is composited.
     TESMAR_WALK_STEP void PrefetchAhead(int32_t address) const {
         const uint8_t *p = Context->Voxels + address + PrefetchOffset;
         __builtin_prefetch(p);
@@ -318,7 +312,7 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
     // Crosses invisible 4 x 4 x 4 blocks one boundary at a time.
     // False when the walk is over.
     bool JumpBlocks() {
-        if (!FixedAxisWalk::JumpBlocks([this](int i) { return !InRange(i); })) return false;
+        if (!FixedAxisWalk::JumpBlocks<false>()) return false;
         StepsCount();
         ReadCorners();
         ValueStale = ShadeStale = true;
@@ -346,9 +340,11 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
         }
         ShiftCorners(A, c->Address);
         if constexpr (kLit) ShiftShades(A);
-        PrefetchAhead(c->Address);
+        // The unlit walk does too little per cell for the fetches to pay.
+        if constexpr (M != WalkMode::Unlit) PrefetchAhead(c->Address);
         if (!ValueStale) QuarterIn = QuarterOut;
-        if (!ShadeStale) ShadeIn = ShadeOut;
+        if constexpr (kLit)
+            if (!ShadeStale) ShadeIn = ShadeOut;
         return true;
     }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "render/accel_arrays.h"
@@ -47,6 +49,28 @@ protected:
     uint32_t Cast(const KernelCase &k, const float origin[3], const float dir[3]) {
         KernelBenchAim(&bench, origin, dir);
         return k.kernel(&bench.ray, &bench.context, 0, 0);
+    }
+    struct SkipComparison {
+        int differing, hits;
+    };
+    // Casts 400 rays, aimed by aim(i, origin, dir), with the VoxelMask as
+    // built and again with every block and coarse bit set.
+    SkipComparison CompareWithFullMask(const KernelCase &k,
+                                       const std::function<void(int, float[3], float[3])> &aim) {
+        size_t words = VoxelMaskWords(view->Volume) + CoarseMaskWords(view->Volume);
+        std::vector<uint32_t> built(view->VoxelMask, view->VoxelMask + words);
+        SkipComparison got = {0, 0};
+        for (int i = 0; i < 400; i++) {
+            float origin[3], dir[3];
+            aim(i, origin, dir);
+            uint32_t masked = Cast(k, origin, dir);
+            std::fill(view->VoxelMask, view->VoxelMask + words, ~0u);
+            uint32_t full = Cast(k, origin, dir);
+            std::copy(built.begin(), built.end(), view->VoxelMask);
+            got.differing += masked != full;
+            got.hits += full != 0;
+        }
+        return got;
     }
     void Free() {
         if (view) FixtureViewFree(view);
@@ -214,8 +238,10 @@ TEST_F(KernelTest, CutoutRestartAddsTheVolumeBehind) {
 // Clearing the VoxelMask bits of blocks that hold nothing visible, and the
 // coarse bits of groups of such blocks, changes no output byte: jumps land
 // exactly where the cell walk would be. The small volume has no empty coarse
-// block; the long one has many, a partial coarse block at its far edges and
-// rays that cross them before and after the object.
+// block; the others have many, partial coarse blocks at their far edges and
+// rays that cross runs of them before and after the object: backwards on
+// every axis, along the diagonal where crossings on all three axes tie,
+// and with an axis parallel to the ray.
 TEST_F(KernelTest, BlockSkippingMatchesTheFullWalk) {
     struct SkipCase {
         const char *name;
@@ -251,6 +277,45 @@ TEST_F(KernelTest, BlockSkippingMatchesTheFullWalk) {
          {400, 41, 29},
          {1.0f, 0.4f, 0.45f},
          {0.0f, -0.002f, -0.0015f}},
+        {"backwards on every axis",
+         80,
+         70,
+         64,
+         20,
+         22,
+         18,
+         7,
+         {80.0f, 69.0f, 59.0f},
+         {0.0f, 0.6f, 0.6f},
+         {400, 25, 16},
+         {-1.0f, -0.9f, -0.8f},
+         {0.0f, 0.0004f, -0.0003f}},
+        {"diagonal, crossings tied",
+         64,
+         64,
+         64,
+         40,
+         40,
+         40,
+         8,
+         {-2.0f, -2.0f, -2.0f},
+         {0.0f, 0.25f, 0.25f},
+         {400, 40, 10},
+         {1.0f, 1.0f, 1.0f},
+         {0.0f, 0.0f, 0.0f}},
+        {"parallel to z",
+         70,
+         40,
+         36,
+         50,
+         25,
+         18,
+         7,
+         {-3.0f, 0.0f, 13.0f},
+         {0.0f, 0.2f, 0.5f},
+         {400, 40, 20},
+         {1.0f, 0.37f, 0.0f},
+         {0.0f, 0.0f, 0.0f}},
     };
     for (const SkipCase &sc : cases) {
         auto ball = [&sc](int x, int y, int z) {
@@ -268,24 +333,77 @@ TEST_F(KernelTest, BlockSkippingMatchesTheFullWalk) {
                 *b = 1.0f - v / 255.0f;
             });
             Prepare();
-            size_t words = VoxelMaskWords(view->Volume) + CoarseMaskWords(view->Volume);
-            std::vector<uint32_t> built(view->VoxelMask, view->VoxelMask + words);
-            int differing = 0, hits = 0;
-            for (int i = 0; i < 400; i++) {
-                float origin[3], dir[3];
-                for (int a = 0; a < 3; a++) {
-                    origin[a] = sc.origin[a] + sc.originStep[a] * (i % sc.period[a]);
-                    dir[a] = sc.dir[a] + sc.dirStep[a] * i;
-                }
-                uint32_t masked = Cast(k, origin, dir);
-                for (size_t w = 0; w < words; w++) view->VoxelMask[w] = ~0u;
-                uint32_t full = Cast(k, origin, dir);
-                std::copy(built.begin(), built.end(), view->VoxelMask);
-                differing += masked != full;
-                hits += full != 0;
+            SkipComparison got =
+                CompareWithFullMask(k, [&sc](int i, float origin[3], float dir[3]) {
+                    for (int a = 0; a < 3; a++) {
+                        origin[a] = sc.origin[a] + sc.originStep[a] * (i % sc.period[a]);
+                        dir[a] = sc.dir[a] + sc.dirStep[a] * i;
+                    }
+                });
+            EXPECT_EQ(got.differing, 0);
+            EXPECT_GT(got.hits, 40);
+            Free();
+        }
+    }
+}
+
+// The same with blocks scattered through the volume and two thirds of the
+// coarse blocks left empty, so that a jump over empty coarse blocks lands
+// next to visible blocks on every side. The rays run along diagonals from
+// origins a quarter voxel apart, so crossings on two or three axes often
+// come at the same t, and the crop boxes cut through filled coarse blocks
+// that lie beyond empty ones.
+TEST_F(KernelTest, CoarseSkippingMatchesTheFullWalk) {
+    auto scattered = [](int x, int y, int z) {
+        int cx = x >> 4, cy = y >> 4, cz = z >> 4;
+        if ((cx * 31 + cy * 17 + cz * 7) % 3 != 0) return 0;
+        uint32_t h = static_cast<uint32_t>((x >> 2) * 73856093) ^
+                     static_cast<uint32_t>((y >> 2) * 19349663) ^
+                     static_cast<uint32_t>((z >> 2) * 83492791);
+        return h % 5 == 0 ? 150 : 0;
+    };
+    struct CoarseCase {
+        const char *name;
+        float origin[3];
+        float dir[3];
+        int cropMin[3], cropMax[3];
+    } cases[] = {
+        {"up the diagonal", {-2.0f, -2.0f, -2.0f}, {1.0f, 1.0f, 1.0f}, {0, 0, 0}, {79, 71, 67}},
+        {"down y", {-2.0f, 73.0f, -2.0f}, {1.0f, -1.0f, 1.0f}, {0, 0, 0}, {79, 71, 67}},
+        {"back on x and z", {82.0f, -2.0f, 70.0f}, {-1.0f, 1.0f, -1.0f}, {0, 0, 0}, {79, 71, 67}},
+        {"two to one", {-2.0f, -2.0f, -2.0f}, {1.0f, 0.5f, 1.0f}, {0, 0, 0}, {79, 71, 67}},
+        {"cropped", {-2.0f, -2.0f, -2.0f}, {1.0f, 1.0f, 1.0f}, {3, 9, 5}, {41, 66, 38}},
+        {"cropped, backwards",
+         {82.0f, 74.0f, 70.0f},
+         {-1.0f, -1.0f, -1.0f},
+         {21, 2, 17},
+         {70, 50, 60}},
+    };
+    for (const CoarseCase &cc : cases) {
+        for (const KernelCase &k : kKernels) {
+            SCOPED_TRACE(testing::Message() << cc.name << ", " << k.name);
+            Make(80, 72, 68, scattered, k);
+            for (int a = 0; a < 3; a++) {
+                view->CropMin[a] = cc.cropMin[a];
+                view->CropMax[a] = cc.cropMax[a];
             }
-            EXPECT_EQ(differing, 0);
-            EXPECT_GT(hits, 40);
+            FixtureSetTables(view, [](int v, float *a, float *r, float *g, float *b) {
+                *a = v < 20 ? 0.0f : 0.02f;
+                *r = v / 255.0f;
+                *g = 0.5f;
+                *b = 1.0f - v / 255.0f;
+            });
+            Prepare();
+            SkipComparison got =
+                CompareWithFullMask(k, [&cc](int i, float origin[3], float dir[3]) {
+                    // Across the diagonal, a quarter voxel apart on y: 20 x 20 origins.
+                    origin[0] = cc.origin[0];
+                    origin[1] = cc.origin[1] + 0.25f * (i % 20) - 2.5f;
+                    origin[2] = cc.origin[2] + 0.75f * (i / 20) - 7.5f;
+                    std::copy(cc.dir, cc.dir + 3, dir);
+                });
+            EXPECT_EQ(got.differing, 0);
+            EXPECT_GT(got.hits, 100);
             Free();
         }
     }
