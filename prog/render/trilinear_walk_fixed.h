@@ -51,10 +51,6 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
     int32_t ShadeIn, ShadeOut;
     bool ValueStale, ShadeStale;
     int32_t CellMin, CellMax;
-    // The range of the face the last step along RangeAxis brought in, which
-    // the next step along the same axis keeps; -1 none.
-    int RangeAxis;
-    int32_t FaceMin, FaceMax;
 
     TrilinearWalkFixed(const FixedRay *r, FixedRenderContext *context, int d)
         : FixedAxisWalk(r, context, d) {}
@@ -89,7 +85,6 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
         int32_t *out = &Corners[0][0][0];
         for (int i = 0; i < 8; i++) out[i] = p[CornerOffset[i]];
         CellRange(Corners, &CellMin, &CellMax);
-        RangeAxis = -1;
         ShadesHeld = 0;
     }
 
@@ -104,21 +99,15 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
         ShadesHeld = (ShadesHeld >> far) & kNearSide[axis];
     }
 
-    // The cell's range from its two faces across `axis`: the kept face's
-    // range is known when the step before went along the same axis.
-    TESMAR_WALK_STEP void RangeFromFaces(int axis, int32_t a0, int32_t a1, int32_t a2, int32_t a3,
-                                         int32_t b0, int32_t b1, int32_t b2, int32_t b3) {
-        int32_t newMin = std::min(std::min(b0, b1), std::min(b2, b3));
-        int32_t newMax = std::max(std::max(b0, b1), std::max(b2, b3));
-        if (RangeAxis != axis) {
-            FaceMin = std::min(std::min(a0, a1), std::min(a2, a3));
-            FaceMax = std::max(std::max(a0, a1), std::max(a2, a3));
-        }
-        CellMin = std::min(FaceMin, newMin);
-        CellMax = std::max(FaceMax, newMax);
-        FaceMin = newMin;
-        FaceMax = newMax;
-        RangeAxis = axis;
+    // The cell's range from its two faces, corner against corner.
+    TESMAR_WALK_STEP void RangeFromFaces(int32_t a0, int32_t a1, int32_t a2, int32_t a3, int32_t b0,
+                                         int32_t b1, int32_t b2, int32_t b3) {
+        int32_t lo0 = std::min(a0, b0), lo1 = std::min(a1, b1);
+        int32_t lo2 = std::min(a2, b2), lo3 = std::min(a3, b3);
+        int32_t hi0 = std::max(a0, b0), hi1 = std::max(a1, b1);
+        int32_t hi2 = std::max(a2, b2), hi3 = std::max(a3, b3);
+        CellMin = std::min(std::min(lo0, lo1), std::min(lo2, lo3));
+        CellMax = std::max(std::max(hi0, hi1), std::max(hi2, hi3));
     }
 
     // The step into the next cell along `axis`: the exit face's four corners
@@ -132,24 +121,24 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
                     k[0][y][z] = k[1][y][z];
                     k[1][y][z] = p[CornerOffset[4 + y * 2 + z]];
                 }
-            RangeFromFaces(0, k[0][0][0], k[0][0][1], k[0][1][0], k[0][1][1], k[1][0][0],
-                           k[1][0][1], k[1][1][0], k[1][1][1]);
+            RangeFromFaces(k[0][0][0], k[0][0][1], k[0][1][0], k[0][1][1], k[1][0][0], k[1][0][1],
+                           k[1][1][0], k[1][1][1]);
         } else if (axis == 1) {
             for (int x = 0; x < 2; x++)
                 for (int z = 0; z < 2; z++) {
                     k[x][0][z] = k[x][1][z];
                     k[x][1][z] = p[CornerOffset[x * 4 + 2 + z]];
                 }
-            RangeFromFaces(1, k[0][0][0], k[0][0][1], k[1][0][0], k[1][0][1], k[0][1][0],
-                           k[0][1][1], k[1][1][0], k[1][1][1]);
+            RangeFromFaces(k[0][0][0], k[0][0][1], k[1][0][0], k[1][0][1], k[0][1][0], k[0][1][1],
+                           k[1][1][0], k[1][1][1]);
         } else {
             for (int x = 0; x < 2; x++)
                 for (int y = 0; y < 2; y++) {
                     k[x][y][0] = k[x][y][1];
                     k[x][y][1] = p[CornerOffset[x * 4 + y * 2 + 1]];
                 }
-            RangeFromFaces(2, k[0][0][0], k[0][1][0], k[1][0][0], k[1][1][0], k[0][0][1],
-                           k[0][1][1], k[1][0][1], k[1][1][1]);
+            RangeFromFaces(k[0][0][0], k[0][1][0], k[1][0][0], k[1][1][0], k[0][0][1], k[0][1][1],
+                           k[1][0][1], k[1][1][1]);
         }
     }
 
