@@ -53,7 +53,7 @@ bool CompositeCrossing(FloatWalk &w, CellShades *shades, float t, int32_t byte, 
         if (!shades->Ready) {
             ShadeCellCornersFloat(w.Address, w.Step[0] != 0 ? w.Step[0] : 1,
                                   w.Step[1] != 0 ? w.Step[1] : 1, w.Step[2] != 0 ? w.Step[2] : 1, c,
-                                  w.Index[0], w.Index[1], w.Index[2], w.Depth, w.Shades);
+                                  w.Index[0], w.Index[1], w.Index[2], w.Depth, w.Shades, 0);
             shades->Ready = true;
         }
         s = w.ShadeAt(t);

@@ -43,6 +43,7 @@ void FloatWalk::Start(float startOpacity) {
     PlaneWalk = false;
     NextPlaneT = kFarParameter;
     NextPlaneList = 0;
+    ShadesHeld = 0;
 }
 
 bool FloatWalk::ClipToCropBox(int secondary) {
@@ -405,6 +406,7 @@ bool FloatWalk::BlockWalk(int *lastAxis) {
                 }
             }
             LoadCell();
+            ShadesHeld = 0;
             return true;
         }
         count[a] = 4;
@@ -539,7 +541,8 @@ void ShadeCell(FloatWalk &walk, MixedCell *cell, bool lit) {
         const int *s = walk.Step;
         ShadeCellCornersFloat(walk.Address, s[0] != 0 ? s[0] : 1, s[1] != 0 ? s[1] : 1,
                               s[2] != 0 ? s[2] : 1, walk.Context, walk.Index[0], walk.Index[1],
-                              walk.Index[2], walk.Depth, walk.Shades);
+                              walk.Index[2], walk.Depth, walk.Shades, walk.ShadesHeld);
+        walk.ShadesHeld = 0xFF;
         cell->Shade = walk.ShadeAt(cell->TEntry);
     } else {
         for (float &h : walk.Shades) h = 1.0f;

@@ -74,6 +74,9 @@ struct FloatWalk {
     float Corners[8];  // corner i: bit 0 x step, bit 1 y, bit 2 z
     int32_t CellMin, CellMax;
     float Shades[8];
+    // A bit per corner whose shade Shades holds. A shade depends only on the
+    // voxel and the ray, so a step keeps those of the face it crosses.
+    uint32_t ShadesHeld;
 
     FloatWalk(FloatRay *r, FloatRenderContext *context, int d, bool shadowRay)
         : Ray(r), Context(context), Depth(d), Shadow(shadowRay) {}
@@ -101,6 +104,14 @@ struct FloatWalk {
     float FaceValue(int axis, int side, float t) const;
     float ShadeAt(float t) const;
     float EntryShade() const;
+    // After a step along axis a: the far face's shades become the near face's.
+    void ShiftShades(int a) {
+        static constexpr uint32_t kNearSide[3] = {0x55, 0x33, 0x0F};
+        int far = 1 << a;
+        for (int i = 0; i < 8; i++)
+            if (kNearSide[a] >> i & 1u) Shades[i] = Shades[i | far];
+        ShadesHeld = (ShadesHeld >> far) & kNearSide[a];
+    }
 
     // The section-plane walk: the first plane of each list at or after TIn
     // (the shadow form judges the oblique lists on its own ray).
@@ -143,6 +154,7 @@ inline bool FloatWalk::EnterFirstCell(CellEntry *entry) {
     int face = EntryAxis < 3 ? EntryAxis : 2;
     if (BlockVisible()) {
         LoadCell();
+        ShadesHeld = 0;
         *entry = {face, TIn, false};
         return true;
     }
@@ -168,6 +180,7 @@ inline bool FloatWalk::EnterNextCell(CellEntry *entry) {
         *entry = {face, Last[face], true};
     } else {
         LoadCell();
+        ShiftShades(a);
         *entry = {a, Last[a], false};
     }
     return true;

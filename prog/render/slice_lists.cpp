@@ -102,12 +102,13 @@ void FreeSliceLists(FloatRenderContext *c) {
 }
 
 int ShadeCellCornersFloat(int32_t address, int sx, int sy, int sz, const FloatRenderContext *c,
-                          int x, int y, int z, int depth, float shades[8]) {
+                          int x, int y, int z, int depth, float shades[8], uint32_t held) {
     if (!(c->Flags & LightingFlag)) {
         for (int i = 0; i < 8; i++) shades[i] = 1.0f;
         return 1;
     }
     for (int i = 0; i < 8; i++) {
+        if (held >> i & 1u) continue;
         int b0 = i & 1, b1 = (i >> 1) & 1, b2 = (i >> 2) & 1;
         int32_t a = address + sx * b0 + sy * b1 * c->Nx + sz * b2 * c->SliceSize;
         shades[i] = ShadeVoxelFloat(a, c, x + sx * b0, y + sy * b1, z + sz * b2, depth);

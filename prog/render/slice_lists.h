@@ -17,10 +17,11 @@ void FreeSliceLists(FloatRenderContext *context);
 void SortSliceList(SliceList *list);
 // The eight corner shades of the cell at corner 0 (address; indices x, y, z)
 // that extends by sx, sy, sz (+1 or -1) on each axis. Bit 0 of a corner's
-// index is its x step, bit 1 y, bit 2 z. Always 1.
+// index is its x step, bit 1 y, bit 2 z; a corner whose bit is set in held
+// keeps the shade it has. Always 1.
 int ShadeCellCornersFloat(int32_t address, int sx, int sy, int sz,
                           const FloatRenderContext *context, int x, int y, int z, int depth,
-                          float shades[8]);
+                          float shades[8], uint32_t held);
 
 // The allocator of the entry arrays; tests replace it to make one fail.
 extern void *(*SliceListAllocate)(size_t bytes);
