@@ -16,7 +16,8 @@ float LevelOpacity(const IsosurfaceLevel &level, int32_t byte, const IsoScan &sc
     return scan.VariableOpacity && level.VariableOpacity != 0 ? c->Alpha[byte] : level.Opacity;
 }
 
-// The eight corner shades of the current cell, taken at most once per cell.
+// The eight corner shades of the current cell, taken at most once per cell;
+// those of the face the last step crossed are held already.
 struct CellShades {
     bool Lit;
     bool Ready;
@@ -53,7 +54,9 @@ bool CompositeCrossing(FloatWalk &w, CellShades *shades, float t, int32_t byte, 
         if (!shades->Ready) {
             ShadeCellCornersFloat(w.Address, w.Step[0] != 0 ? w.Step[0] : 1,
                                   w.Step[1] != 0 ? w.Step[1] : 1, w.Step[2] != 0 ? w.Step[2] : 1, c,
-                                  w.Index[0], w.Index[1], w.Index[2], w.Depth, w.Shades, 0);
+                                  w.Index[0], w.Index[1], w.Index[2], w.Depth, w.Shades,
+                                  w.ShadesHeld);
+            w.ShadesHeld = 0xFF;
             shades->Ready = true;
         }
         s = w.ShadeAt(t);
