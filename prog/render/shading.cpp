@@ -87,6 +87,14 @@ void GradientFloat(int32_t address, float gradient[3], int x, int y, int z,
 
 namespace {
 
+// |gradient| of a squared length beyond 32 bits, taken again on every use
+// rather than stored: such gradients come only with fine voxel spacings.
+double WideLength(const int32_t g[3]) {
+    int64_t n = static_cast<int64_t>(g[0]) * g[0] + static_cast<int64_t>(g[1]) * g[1] +
+                static_cast<int64_t>(g[2]) * g[2];
+    return std::sqrt(static_cast<double>(n));
+}
+
 // The ray-independent part of a fixed-point shade. The squared length and
 // the dot products are taken in 64 bits: at fine voxel spacings the scaled
 // gradient outgrows what 32 bits can square.
@@ -96,8 +104,6 @@ void GradientMemoFixed(const int64_t g[3], const FixedRenderContext *context, Sh
     m->Kind = GradientNormal;
     m->InvLength = 0;
     m->Light = 0;
-    m->Length = 0.0;
-    m->ShadeKnown = 0;
     if (n < 1) {
         m->Kind = GradientZero;
         return;
@@ -108,8 +114,7 @@ void GradientMemoFixed(const int64_t g[3], const FixedRenderContext *context, Sh
     // for the 16.16 reciprocal; the cosines are then taken directly.
     if (n > INT32_MAX) {
         m->Kind = GradientWide;
-        m->Length = std::sqrt(static_cast<double>(n));
-        m->Light = static_cast<int32_t>(static_cast<double>(lightDot) / m->Length);
+        m->Light = static_cast<int32_t>(static_cast<double>(lightDot) / WideLength(m->Gradient));
         return;
     }
     int64_t r = n <= 0xFFFF ? InvSqrtTable[n]
@@ -127,7 +132,7 @@ int32_t ShadeFromMemoFixed(const ShadeMemoFixed &m, const FixedRenderContext *co
                       static_cast<int64_t>(m.Gradient[1]) * dir[1] +
                       static_cast<int64_t>(m.Gradient[2]) * dir[2];
     int64_t view = m.Kind == GradientWide
-                       ? static_cast<int64_t>(static_cast<double>(viewDot) / m.Length)
+                       ? static_cast<int64_t>(static_cast<double>(viewDot) / WideLength(m.Gradient))
                        : (static_cast<int64_t>(m.InvLength) * viewDot) >> 16;
     int64_t e = m.Light;
     if (view > 4096) e = -e;
@@ -142,7 +147,6 @@ void GradientMemoFloat(const float g[3], const FloatRenderContext *context, Shad
     m->Kind = GradientNormal;
     m->InvLength = 0.0f;
     m->Light = 0.0f;
-    m->ShadeKnown = 0;
     if (n < 1e-7f) {
         m->Kind = GradientZero;
         return;
@@ -162,19 +166,6 @@ float ShadeFromMemoFloat(const ShadeMemoFloat &m, const FloatRenderContext *cont
     if (e < context->Ambient) e = context->Ambient;
     if (e > 1.0f) e = 1.0f;
     return e;
-}
-
-// The shade of the entry for the driver's ray, kept for the rays after it
-// with the same direction.
-template <typename Memo, typename Context, typename Number, typename Made>
-Number ShadeForRay(Memo *m, const Context *context, const Number *dir, Made made) {
-    if (m->ShadeKnown && m->ShadeDir[0] == dir[0] && m->ShadeDir[1] == dir[1] &&
-        m->ShadeDir[2] == dir[2])
-        return m->Shade;
-    m->Shade = made(*m, context);
-    for (int i = 0; i < 3; i++) m->ShadeDir[i] = dir[i];
-    m->ShadeKnown = 1;
-    return m->Shade;
 }
 
 template <typename Memo> bool MemoHolds(const Memo &m, int32_t address, int depth) {
@@ -215,7 +206,7 @@ int32_t ShadeVoxelFixed(int32_t address, const FixedRenderContext *context, int 
         m->Address = static_cast<uint32_t>(address);
         m->Depth = static_cast<uint16_t>(depth);
     }
-    return ShadeForRay(m, context, context->Ray->DirFx, ShadeFromMemoFixed);
+    return ShadeFromMemoFixed(*m, context);
 }
 
 float ShadeVoxelFloat(int32_t address, const FloatRenderContext *context, int x, int y, int z,
@@ -230,5 +221,5 @@ float ShadeVoxelFloat(int32_t address, const FloatRenderContext *context, int x,
         m->Address = static_cast<uint32_t>(address);
         m->Depth = static_cast<uint16_t>(depth);
     }
-    return ShadeForRay(m, context, context->Ray->Dir, ShadeFromMemoFloat);
+    return ShadeFromMemoFloat(*m, context);
 }

@@ -16,36 +16,30 @@ constexpr int kShadeCacheSize = 16384;
 // the ray: the scaled gradient, its reciprocal length and its cosine against
 // the light. The two-sided choice, which reads the driver's ray direction,
 // is made anew on every lookup, so a hit returns exactly what a miss would
-// and an image does not depend on the order its rays are cast in. The shade
-// last made from an entry is kept with the ray direction it was made for,
-// which serves every ray of a parallel projection. One cache a worker (it
-// is written on every miss); none computes every shade.
+// and an image does not depend on the order its rays are cast in. An entry
+// is 32 bytes, two to a cache line: the lookups wait on memory far more
+// than on the few products the choice takes. One cache a worker (it is
+// written on every miss); none computes every shade.
 enum ShadeGradientKind : uint16_t { GradientNormal, GradientZero, GradientWide };
 
-struct ShadeMemoFixed {
+struct alignas(32) ShadeMemoFixed {
     uint32_t Address;     // voxel index x + Nx (y + Ny z); all ones: empty
     uint16_t Depth;       // recursion depth of the ray that computed it
     uint16_t Kind;        // ShadeGradientKind
     int32_t Light;        // cosine against the light, 16.16, before the two-sided choice
-    int32_t InvLength;    // 1 / |gradient| in 16.16
+    int32_t InvLength;    // 1 / |gradient| in 16.16; GradientWide has none
     int32_t Gradient[3];  // scaled by InvSpacing; fits 32 bits since InvSpacing does
-    double Length;        // |gradient| for a squared length beyond 32 bits
-    int32_t ShadeDir[3];  // DirFx of the ray Shade was made for, when ShadeKnown
-    int32_t Shade;
-    uint8_t ShadeKnown;  // 0 or 1; an emptied cache holds 0xFF, never read
 };
 
-struct ShadeMemoFloat {
+struct alignas(32) ShadeMemoFloat {
     uint32_t Address;
     uint16_t Depth;
     uint16_t Kind;
     float Light;
     float InvLength;
     float Gradient[3];
-    float ShadeDir[3];
-    float Shade;
-    uint8_t ShadeKnown;
 };
+static_assert(sizeof(ShadeMemoFixed) == 32 && sizeof(ShadeMemoFloat) == 32);
 
 struct ShadeCacheFixed {
     ShadeMemoFixed Entries[kShadeCacheSize];
