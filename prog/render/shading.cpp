@@ -5,7 +5,7 @@
 
 #include "render/fixed_point.h"
 
-int32_t RecipTable[1024];
+int32_t RecipTable[2047];
 int32_t InvSqrtTable[65536];
 
 namespace {
@@ -53,8 +53,11 @@ void GradientInteger(int32_t address, int32_t g[3], int x, int y, int z, const C
 
 void RecipTableEnsure() {
     if (recipBuilt) return;
-    RecipTable[0] = 0;
-    for (int i = 1; i < 1024; i++) RecipTable[i] = static_cast<int32_t>(262144.0 / i);
+    RecipTable[1023] = 0;
+    for (int i = 1; i < 1024; i++) {
+        RecipTable[1023 + i] = static_cast<int32_t>(262144.0 / i);
+        RecipTable[1023 - i] = -RecipTable[1023 + i];
+    }
     recipBuilt = true;
 }
 

@@ -50,8 +50,9 @@ struct ShadeCacheFloat {
 // Empties a cache, as at the start of every lit render.
 void ShadeCacheClear(ShadeCacheFixed *cache);
 void ShadeCacheClear(ShadeCacheFloat *cache);
-// 4 / i in 16.16: the reciprocal of a difference of quarter indices.
-extern int32_t RecipTable[1024];
+// 4 / i in 16.16 at RecipTable[1023 + i], i in -1023 .. 1023 (0 at 0): the
+// reciprocal of a difference of quarter indices, truncated toward zero.
+extern int32_t RecipTable[2047];
 // 1 / sqrt(i) in 16.16.
 extern int32_t InvSqrtTable[65536];
 

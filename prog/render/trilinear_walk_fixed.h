@@ -331,7 +331,8 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
         if constexpr (kLit) ShiftShades(A);
         // The unlit walk does too little per cell for the fetches to pay.
         if constexpr (M != WalkMode::Unlit) PrefetchAhead(c->Address);
-        if (!ValueStale) QuarterIn = QuarterOut;
+        // A stale value is taken anew before it is read.
+        QuarterIn = QuarterOut;
         if constexpr (kLit)
             if (!ShadeStale) ShadeIn = ShadeOut;
         return true;
@@ -418,9 +419,7 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
             idx = std::clamp(QuarterIn >> 2, CellMin, CellMax);
             a = FixMul(L, Context->Alpha[idx]);
         } else {
-            int32_t dq = QuarterOut - QuarterIn;
-            r = RecipTable[dq < 0 ? -dq : dq];
-            if (dq < 0) r = -r;
+            r = RecipTable[1023 + QuarterOut - QuarterIn];
             rho = FixMul(L, r);
             a = FixMul(rho, T0[QuarterOut] - T0[QuarterIn]);
         }

@@ -116,10 +116,14 @@ TEST_F(ShadingTest, FineSpacingDoesNotOverflow) {
 
 TEST(ShadingTablesTest, ReciprocalAndInverseSquareRootTables) {
     InitShadingTables();
-    EXPECT_EQ(RecipTable[0], 0);
-    EXPECT_EQ(RecipTable[1], 262144);
-    EXPECT_EQ(RecipTable[3], 87381);
-    EXPECT_EQ(RecipTable[1023], 256);
+    // Negative differences truncate toward zero, as the positive ones do.
+    const struct {
+        int difference;
+        int32_t reciprocal;
+    } recip[] = {{0, 0},        {1, 262144},  {3, 87381},   {1023, 256},
+                 {-1, -262144}, {-3, -87381}, {-1023, -256}};
+    for (const auto &r : recip)
+        EXPECT_EQ(RecipTable[1023 + r.difference], r.reciprocal) << r.difference;
     EXPECT_EQ(InvSqrtTable[1], 65536);
     EXPECT_EQ(InvSqrtTable[4], 32768);
     EXPECT_EQ(InvSqrtTable[65535], 256);
