@@ -95,17 +95,6 @@ inline int32_t EntryOpacity(const int32_t alpha[256], int32_t v) {
     return a;
 }
 
-inline void CellRange(const int32_t cell[2][2][2], int32_t *lo, int32_t *hi) {
-    const int32_t *v = &cell[0][0][0];
-    int32_t a = v[0], b = v[0];
-    for (int i = 1; i < 8; i++) {
-        a = std::min(a, v[i]);
-        b = std::max(b, v[i]);
-    }
-    *lo = a;
-    *hi = b;
-}
-
 // Keeps the first internal check's message of the context for the driver
 // to show once its workers are done; the ray goes on.
 void KernelCheckReport(FixedRenderContext *context, const char *message);

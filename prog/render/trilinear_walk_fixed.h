@@ -19,6 +19,27 @@ enum class WalkMode { Unlit, Lit, Shadow };
 
 constexpr int kPrefetchCells = 16;
 
+// The eight corner values of a cell as 16-bit lanes, corner (x, y, z) in
+// lane x * 4 + y * 2 + z: a step moves a face in one shuffle, and the range
+// of all eight takes three rounds of lane-wise minima and maxima.
+typedef int16_t CornerLanes __attribute__((vector_size(16)));
+
+inline int32_t LanesLowest(CornerLanes v) {
+    auto lower = [](CornerLanes a, CornerLanes b) { return a < b ? a : b; };
+    v = lower(v, __builtin_shufflevector(v, v, 4, 5, 6, 7, 0, 1, 2, 3));
+    v = lower(v, __builtin_shufflevector(v, v, 2, 3, 0, 1, 6, 7, 4, 5));
+    v = lower(v, __builtin_shufflevector(v, v, 1, 0, 3, 2, 5, 4, 7, 6));
+    return v[0];
+}
+
+inline int32_t LanesHighest(CornerLanes v) {
+    auto higher = [](CornerLanes a, CornerLanes b) { return a > b ? a : b; };
+    v = higher(v, __builtin_shufflevector(v, v, 4, 5, 6, 7, 0, 1, 2, 3));
+    v = higher(v, __builtin_shufflevector(v, v, 2, 3, 0, 1, 6, 7, 4, 5));
+    v = higher(v, __builtin_shufflevector(v, v, 1, 0, 3, 2, 5, 4, 7, 6));
+    return v[0];
+}
+
 // Index is the last plane crossed on each axis, Left the cell steps before
 // the crop box ends and Address the voxel index of the cell's corner 0.
 struct CellCursor : AxisCursor {
@@ -40,7 +61,7 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
     int32_t CornerStep[3];    // address offset of a cell's far corner on each axis
     int32_t CornerOffset[8];  // address offsets of the eight corners, x slowest
     int32_t PrefetchOffset;   // address offset of the cell about kPrefetchCells ahead
-    int32_t Corners[2][2][2];
+    CornerLanes Lanes;        // the cell's values
     // The lit walk's shades of the cell's corners, laid out as CornerOffset,
     // and a bit per corner whose shade is held. A shade depends only on the
     // voxel and the ray, so the face a step keeps keeps its shades.
@@ -82,9 +103,9 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
 
     void ReadCorners() {
         const uint8_t *p = Context->Voxels + Address;
-        int32_t *out = &Corners[0][0][0];
-        for (int i = 0; i < 8; i++) out[i] = p[CornerOffset[i]];
-        CellRange(Corners, &CellMin, &CellMax);
+        for (int i = 0; i < 8; i++) Lanes[i] = p[CornerOffset[i]];
+        CellMin = LanesLowest(Lanes);
+        CellMax = LanesHighest(Lanes);
         ShadesHeld = 0;
     }
 
@@ -99,47 +120,34 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
         ShadesHeld = (ShadesHeld >> far) & kNearSide[axis];
     }
 
-    // The cell's range from its two faces, corner against corner.
-    TESMAR_WALK_STEP void RangeFromFaces(int32_t a0, int32_t a1, int32_t a2, int32_t a3, int32_t b0,
-                                         int32_t b1, int32_t b2, int32_t b3) {
-        int32_t lo0 = std::min(a0, b0), lo1 = std::min(a1, b1);
-        int32_t lo2 = std::min(a2, b2), lo3 = std::min(a3, b3);
-        int32_t hi0 = std::max(a0, b0), hi1 = std::max(a1, b1);
-        int32_t hi2 = std::max(a2, b2), hi3 = std::max(a3, b3);
-        CellMin = std::min(std::min(lo0, lo1), std::min(lo2, lo3));
-        CellMax = std::max(std::max(hi0, hi1), std::max(hi2, hi3));
-    }
-
-    // The step into the next cell along `axis`: the exit face's four corners
-    // become the entry face's, and only the four beyond are read.
-    TESMAR_WALK_STEP void ShiftCorners(int axis, int32_t address) {
+    // The step into the next cell along A: the exit face's four corners
+    // become the entry face's in one shuffle, and only the four beyond are
+    // read.
+    template <int A> TESMAR_WALK_STEP void ShiftCorners(int32_t address) {
         const uint8_t *p = Context->Voxels + address;
-        int32_t(*k)[2][2] = Corners;
-        if (axis == 0) {
-            for (int y = 0; y < 2; y++)
-                for (int z = 0; z < 2; z++) {
-                    k[0][y][z] = k[1][y][z];
-                    k[1][y][z] = p[CornerOffset[4 + y * 2 + z]];
-                }
-            RangeFromFaces(k[0][0][0], k[0][0][1], k[0][1][0], k[0][1][1], k[1][0][0], k[1][0][1],
-                           k[1][1][0], k[1][1][1]);
-        } else if (axis == 1) {
-            for (int x = 0; x < 2; x++)
-                for (int z = 0; z < 2; z++) {
-                    k[x][0][z] = k[x][1][z];
-                    k[x][1][z] = p[CornerOffset[x * 4 + 2 + z]];
-                }
-            RangeFromFaces(k[0][0][0], k[0][0][1], k[1][0][0], k[1][0][1], k[0][1][0], k[0][1][1],
-                           k[1][1][0], k[1][1][1]);
+        CornerLanes v = Lanes;
+        if constexpr (A == 0) {
+            v = __builtin_shufflevector(v, v, 4, 5, 6, 7, 4, 5, 6, 7);
+            v[4] = p[CornerOffset[4]];
+            v[5] = p[CornerOffset[5]];
+            v[6] = p[CornerOffset[6]];
+            v[7] = p[CornerOffset[7]];
+        } else if constexpr (A == 1) {
+            v = __builtin_shufflevector(v, v, 2, 3, 2, 3, 6, 7, 6, 7);
+            v[2] = p[CornerOffset[2]];
+            v[3] = p[CornerOffset[3]];
+            v[6] = p[CornerOffset[6]];
+            v[7] = p[CornerOffset[7]];
         } else {
-            for (int x = 0; x < 2; x++)
-                for (int y = 0; y < 2; y++) {
-                    k[x][y][0] = k[x][y][1];
-                    k[x][y][1] = p[CornerOffset[x * 4 + y * 2 + 1]];
-                }
-            RangeFromFaces(k[0][0][0], k[0][1][0], k[1][0][0], k[1][1][0], k[0][0][1], k[0][1][1],
-                           k[1][0][1], k[1][1][1]);
+            v = __builtin_shufflevector(v, v, 1, 1, 3, 3, 5, 5, 7, 7);
+            v[1] = p[CornerOffset[1]];
+            v[3] = p[CornerOffset[3]];
+            v[5] = p[CornerOffset[5]];
+            v[7] = p[CornerOffset[7]];
         }
+        Lanes = v;
+        CellMin = LanesLowest(v);
+        CellMax = LanesHighest(v);
     }
 
     // The lit and shadow walks wait on memory: the rows of the cells some
@@ -157,24 +165,24 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
     TESMAR_WALK_STEP int32_t FaceValue(int axis, int side, int32_t u, const int32_t last[3]) const {
         int32_t c00, c10, c01, c11, f1, f2;
         if (axis == 0) {
-            c00 = Corners[side][0][0];
-            c10 = Corners[side][1][0];
-            c01 = Corners[side][0][1];
-            c11 = Corners[side][1][1];
+            c00 = Lanes[side * 4];
+            c10 = Lanes[side * 4 + 2];
+            c01 = Lanes[side * 4 + 1];
+            c11 = Lanes[side * 4 + 3];
             f1 = Fraction(1, u, last[1]);
             f2 = Fraction(2, u, last[2]);
         } else if (axis == 1) {
-            c00 = Corners[0][side][0];
-            c10 = Corners[1][side][0];
-            c01 = Corners[0][side][1];
-            c11 = Corners[1][side][1];
+            c00 = Lanes[side * 2];
+            c10 = Lanes[4 + side * 2];
+            c01 = Lanes[side * 2 + 1];
+            c11 = Lanes[4 + side * 2 + 1];
             f1 = Fraction(0, u, last[0]);
             f2 = Fraction(2, u, last[2]);
         } else {
-            c00 = Corners[0][0][side];
-            c10 = Corners[1][0][side];
-            c01 = Corners[0][1][side];
-            c11 = Corners[1][1][side];
+            c00 = Lanes[side];
+            c10 = Lanes[4 + side];
+            c01 = Lanes[2 + side];
+            c11 = Lanes[6 + side];
             f1 = Fraction(0, u, last[0]);
             f2 = Fraction(1, u, last[1]);
         }
@@ -327,7 +335,7 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
             CursorLoad(c);
             return going;
         }
-        ShiftCorners(A, c->Address);
+        ShiftCorners<A>(c->Address);
         if constexpr (kLit) ShiftShades(A);
         // The unlit walk does too little per cell for the fetches to pay.
         if constexpr (M != WalkMode::Unlit) PrefetchAhead(c->Address);
@@ -497,7 +505,9 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
         ReadCorners();
         int32_t f[3] = {Fraction(0, TNow, Last[0]), Fraction(1, TNow, Last[1]),
                         Fraction(2, TNow, Last[2])};
-        int32_t v = TrilinearValue(Corners, f);
+        int32_t cell[2][2][2];
+        for (int i = 0; i < 8; i++) (&cell[0][0][0])[i] = Lanes[i];
+        int32_t v = TrilinearValue(cell, f);
         QuarterIn = v >> 14;
         int32_t alpha = EntryOpacity(Context->Alpha, v);
         int32_t S = Context->SurfaceScale;
