@@ -346,12 +346,16 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
         return true;
     }
 
-    // The axis chosen as NextAxis does, by comparisons on the cursor's own
-    // scalars rather than an index into it.
-    TESMAR_WALK_STEP bool Advance(CellCursor *c) {
-        if (c->Next[2] < c->Next[0] && c->Next[2] < c->Next[1]) return StepAlong<2>(c);
-        if (c->Next[0] < c->Next[1]) return StepAlong<0>(c);
-        return StepAlong<1>(c);
+    // The cell the cursor is in, then the step out of it along A, the axis
+    // NextAxis chooses. False when the walk is over.
+    template <int A> TESMAR_WALK_STEP bool CellStep(CellCursor *c) {
+        if (CellMax < Context->EmptyArray[CellMin]) {
+            ValueStale = ShadeStale = true;
+        } else if (CompositeCell<A>(*c)) {
+            Opaque = true;
+            return false;
+        }
+        return StepAlong<A>(c);
     }
 
     // The saturating segment: the quarter index where the opacity reaches
@@ -408,18 +412,20 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
     // Composites a visible cell: its entry and exit values, the segment's
     // opacity and shaded colour from the pre-integrated tables, saturating
     // inside the cell where the opacity reaches 1. True when the ray became
-    // opaque.
-    TESMAR_WALK_STEP bool CompositeCell(const CellCursor &c) {
+    // opaque. The ray leaves the cell where it crosses the plane of A, the
+    // step's axis, and through A's face but for a tie of y with x: the face
+    // then goes to x, the step to y.
+    template <int A> TESMAR_WALK_STEP bool CompositeCell(const CellCursor &c) {
         const int32_t TNow = c.TNow, *Last = c.Last, *Next = c.Next;
-        int32_t tExit = std::min(Next[0], std::min(Next[1], Next[2]));
+        int32_t tExit = Next[A];
+        bool faceX = A == 1 && Next[0] == Next[1];
         int32_t L = FixSub(tExit, TNow);
         if (ValueStale) {
             int entryFace = TNow == Last[0] ? 0 : TNow == Last[1] ? 1 : 2;
             QuarterIn = FaceValue(entryFace, 0, TNow, Last) >> 14;
             ValueStale = false;
         }
-        int exitFace = tExit == Next[0] ? 0 : tExit == Next[1] ? 1 : 2;
-        QuarterOut = FaceValue(exitFace, 1, tExit, Last) >> 14;
+        QuarterOut = (faceX ? FaceValue(0, 1, tExit, Last) : FaceValue(A, 1, tExit, Last)) >> 14;
 
         int32_t a, r = 0, rho = 0, idx = 0;
         const int32_t *T0 = Context->Tables[OpacityIntegral];
@@ -447,7 +453,7 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
         if constexpr (kLit) {
             int entryFace = TNow == Last[0] ? 0 : TNow == Last[1] ? 1 : 2;
             if (ShadeStale) ShadeIn = FaceShade(c, entryFace, 0, TNow);
-            ShadeOut = FaceShade(c, exitFace, 1, tExit);
+            ShadeOut = faceX ? FaceShade(c, 0, 1, tExit) : FaceShade(c, A, 1, tExit);
             ShadeStale = false;
         }
         const int32_t *K[3] = {Context->Red, Context->Green, Context->Blue};
@@ -548,17 +554,19 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
         ShadeStale = true;
         StepsCount();
         if (!BlockVisible(Context, Index[0], Index[1], Index[2]) && !JumpBlocks()) return;
-        const int32_t *empty = Context->EmptyArray;
         CellCursor c;
         CursorLoad(&c);
+        // NextAxis' choice, by comparisons on the cursor's own scalars
+        // rather than an index into it.
         for (;;) {
-            if (CellMax < empty[CellMin]) {
-                ValueStale = ShadeStale = true;
-            } else if (CompositeCell(c)) {
-                Opaque = true;
-                break;
-            }
-            if (!Advance(&c)) break;
+            bool going;
+            if (c.Next[2] < c.Next[0] && c.Next[2] < c.Next[1])
+                going = CellStep<2>(&c);
+            else if (c.Next[0] < c.Next[1])
+                going = CellStep<0>(&c);
+            else
+                going = CellStep<1>(&c);
+            if (!going) break;
         }
         CursorStore(c);
     }
