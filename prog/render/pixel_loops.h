@@ -69,9 +69,10 @@ template <typename Point> struct LoopSteps {
 
 // The tile of pixels a worker takes at a time: neighbouring rays walk
 // neighbouring cells, so the voxels one ray reads stay in cache for the rays
-// beside it and below it.
-constexpr int kTileRows = 8;
-constexpr int kTileColumns = 32;
+// beside it and below it. Square tiles keep the cells of a tile's rays, and
+// the shades of their corners, closest together.
+constexpr int kTileRows = 16;
+constexpr int kTileColumns = 16;
 
 // Sampler: typename Point; uint32_t Sample(const Point &origin, const FloatPoint &dir);
 // void Begin(int64_t order), called before each work item with its number.
