@@ -34,12 +34,19 @@ inline int NextAxis(const int32_t v[3]) {
     return v[0] < v[1] ? 0 : 1;
 }
 
+// Whether block (bx, by, bz) lies in the VoxelMask's grid; a negative index
+// compares as a large unsigned one.
+inline bool BlockInGrid(const FixedRenderContext *c, int32_t bx, int32_t by, int32_t bz) {
+    return static_cast<uint32_t>(bx) < static_cast<uint32_t>(c->BlocksX) &&
+           static_cast<uint32_t>(by) < static_cast<uint32_t>(c->BlocksY) &&
+           static_cast<uint32_t>(bz) < static_cast<uint32_t>(c->BlocksZ);
+}
+
 // Bit of the block of voxel (x, y, z) in the VoxelMask. A position outside
 // the volume, reached only by numerically broken rays, counts as visible.
 inline bool BlockVisible(const FixedRenderContext *c, int32_t x, int32_t y, int32_t z) {
     int32_t bx = x >> 2, by = y >> 2, bz = z >> 2;
-    if (bx < 0 || by < 0 || bz < 0 || bx >= c->BlocksX || by >= c->BlocksY || bz >= c->BlocksZ)
-        return true;
+    if (!BlockInGrid(c, bx, by, bz)) return true;
     int32_t block = (bz * c->BlocksY + by) * c->BlocksX + bx;
     return (c->VoxelMask[block >> 5] >> (block & 31)) & 1u;
 }
@@ -49,9 +56,7 @@ inline bool BlockVisible(const FixedRenderContext *c, int32_t x, int32_t y, int3
 // BlockVisible counts it visible.
 inline bool CoarseEmpty(const FixedRenderContext *c, int32_t x, int32_t y, int32_t z) {
     int32_t bx = x >> 2, by = y >> 2, bz = z >> 2;
-    if (!c->CoarseMask || bx < 0 || by < 0 || bz < 0 || bx >= c->BlocksX || by >= c->BlocksY ||
-        bz >= c->BlocksZ)
-        return false;
+    if (!c->CoarseMask || !BlockInGrid(c, bx, by, bz)) return false;
     int32_t k = ((bz >> 2) * c->CoarseY + (by >> 2)) * c->CoarseX + (bx >> 2);
     return !((c->CoarseMask[k >> 5] >> (k & 31)) & 1u);
 }
