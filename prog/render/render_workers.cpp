@@ -85,7 +85,8 @@ bool RunPass(int threads, int items, const std::function<void(int, int, PassGate
     };
     {
         PoolPass pass(threads, run);
-        // A machine out of threads renders on the workers it could have.
+        // A machine out of threads renders on the workers it could have; a
+        // pass begun inside another (from one of its polls) on its caller.
         if (pass.Started() < threads) {
             std::lock_guard<std::mutex> lock(gate.Lock);
             gate.Active -= threads - pass.Started();

@@ -24,9 +24,9 @@ public:
         for (std::thread &t : Threads) t.join();
     }
 
-    // Holds PassLock until Finish.
+    // Holds PassLock until Finish when it gets it; 0 threads when not.
     int Start(int n, const std::function<void(int)> &job) {
-        PassLock.lock();
+        if (!PassLock.try_lock()) return -1;
         int running = Grow(n);
         if (running > 0) {
             {
@@ -41,7 +41,8 @@ public:
         return running;
     }
 
-    void Finish() {
+    void Finish(int started) {
+        if (started < 0) return;
         {
             std::unique_lock<std::mutex> lock(Lock);
             Done.wait(lock, [this] { return Left == 0; });
@@ -98,6 +99,6 @@ WorkerPool &Pool() {
 
 }  // namespace
 
-PoolPass::PoolPass(int n, const std::function<void(int)> &job) : started_(Pool().Start(n, job)) {}
+PoolPass::PoolPass(int n, const std::function<void(int)> &job) : held_(Pool().Start(n, job)) {}
 
-PoolPass::~PoolPass() { Pool().Finish(); }
+PoolPass::~PoolPass() { Pool().Finish(held_); }

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <thread>
 #include <vector>
+
+#include "render/render_workers.h"
 
 namespace {
 
@@ -48,6 +52,66 @@ TEST(WorkerPoolTest, EachPassRunsEveryJobOnceOnItsOwnThread) {
         EXPECT_EQ(inside.load(), 0);
         EXPECT_FALSE(threads.count(std::this_thread::get_id()));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A pass begun while another holds the pool gets no thread instead of
+// waiting for the other to end; RunPass then runs it on its caller. A poll
+// dispatches messages, and a message may start a render: the inner pass
+// must finish inside the outer one's poll, every item done once.
+TEST(WorkerPoolTest, APassStartedFromAPollRunsOnItsCaller) {
+    std::atomic<int> innerStarted{-1};
+    std::function<void(int)> inner = [](int) {};
+    std::function<void(int)> outer = [&](int worker) {
+        if (worker != 0) return;
+        PoolPass nested(4, inner);
+        innerStarted = nested.Started();
+    };
+    {
+        PoolPass pass(2, outer);
+        EXPECT_EQ(pass.Started(), 2);
+    }
+    EXPECT_EQ(innerStarted.load(), 0);
+
+    std::vector<std::atomic<int>> innerItems(8);
+    for (std::atomic<int> &i : innerItems) i.store(0);
+    std::atomic<int> outerItems{0};
+    bool nestedDone = false, nestedRan = false;
+    PassWatch innerWatch;
+    innerWatch.Poll = [](int64_t) { return BusyContinue; };
+    innerWatch.Show = [] {};
+    innerWatch.Publish = [](int) {};
+    PassWatch outerWatch;
+    outerWatch.Show = [] {};
+    outerWatch.Publish = [](int) {};
+    outerWatch.Poll = [&](int64_t) {
+        if (!nestedRan) {
+            nestedRan = true;
+            int64_t samples = 0;
+            nestedDone = RunPass(
+                4, 8, [&](int, int item, PassGate &) { innerItems[static_cast<size_t>(item)]++; },
+                innerWatch, &samples);
+        }
+        return BusyContinue;
+    };
+    int64_t samples = 0;
+    // Items long enough for the watching thread to poll while they run.
+    bool done = RunPass(
+        3, 12,
+        [&](int, int, PassGate &gate) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            outerItems++;
+            gate.RowDone(1);
+        },
+        outerWatch, &samples);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(outerItems.load(), 12);
+    ASSERT_TRUE(nestedRan);
+    EXPECT_TRUE(nestedDone);
+    for (size_t i = 0; i < innerItems.size(); i++) EXPECT_EQ(innerItems[i].load(), 1) << i;
 }
 
 }  // namespace
