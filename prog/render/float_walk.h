@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "render/render_context.h"
+#include "render/shading.h"
 
 // trunc(v x this) is an isosurface level's quarter value: just below 1024
 // (bits 0x447FFFBE), so that a level of 1.0 still indexes the tables.
@@ -105,13 +106,7 @@ struct FloatWalk {
     float ShadeAt(float t) const;
     float EntryShade() const;
     // After a step along axis a: the far face's shades become the near face's.
-    void ShiftShades(int a) {
-        static constexpr uint32_t kNearSide[3] = {0x55, 0x33, 0x0F};
-        int far = 1 << a;
-        for (int i = 0; i < 8; i++)
-            if (kNearSide[a] >> i & 1u) Shades[i] = Shades[i | far];
-        ShadesHeld = (ShadesHeld >> far) & kNearSide[a];
-    }
+    void ShiftShades(int a) { ShadesKeepFace(Shades, &ShadesHeld, 1 << a); }
 
     // The section-plane walk: the first plane of each list at or after TIn
     // (the shadow form judges the oblique lists on its own ray).

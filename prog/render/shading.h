@@ -8,6 +8,20 @@
 
 #include "render/render_context.h"
 
+// A step across a cell's face keeps the shades of the corners it shares:
+// those at the far side of the axis whose bit in a corner's index is `far`
+// (1, 2 or 4) move to the near side, and the new far side's are unknown.
+// held has a bit per corner whose shade is known.
+template <typename Shade> inline void ShadesKeepFace(Shade shades[8], uint32_t *held, int far) {
+    uint32_t nearSide = 0;
+    for (int k = 0; k < 8; k++) {
+        if (k & far) continue;
+        shades[k] = shades[k | far];
+        nearSide |= 1u << k;
+    }
+    *held = (*held >> far) & nearSide;
+}
+
 // Entries per worker's cache: the voxels the rays of one tile shade fit, so
 // that a neighbouring ray finds a corner's gradient instead of taking it anew.
 constexpr int kShadeCacheSize = 16384;

@@ -24,20 +24,21 @@ constexpr int kPrefetchCells = 16;
 // of all eight takes three rounds of lane-wise minima and maxima.
 typedef int16_t CornerLanes __attribute__((vector_size(16)));
 
-inline int32_t LanesLowest(CornerLanes v) {
-    auto lower = [](CornerLanes a, CornerLanes b) { return a < b ? a : b; };
-    v = lower(v, __builtin_shufflevector(v, v, 4, 5, 6, 7, 0, 1, 2, 3));
-    v = lower(v, __builtin_shufflevector(v, v, 2, 3, 0, 1, 6, 7, 4, 5));
-    v = lower(v, __builtin_shufflevector(v, v, 1, 0, 3, 2, 5, 4, 7, 6));
+// The lane every lane loses to under pick(a, b), lane-wise the one of a
+// and b to keep: halves, then quarters, then neighbours against each other.
+template <typename Pick> inline int32_t LanesFold(CornerLanes v, Pick pick) {
+    v = pick(v, __builtin_shufflevector(v, v, 4, 5, 6, 7, 0, 1, 2, 3));
+    v = pick(v, __builtin_shufflevector(v, v, 2, 3, 0, 1, 6, 7, 4, 5));
+    v = pick(v, __builtin_shufflevector(v, v, 1, 0, 3, 2, 5, 4, 7, 6));
     return v[0];
 }
 
+inline int32_t LanesLowest(CornerLanes v) {
+    return LanesFold(v, [](CornerLanes a, CornerLanes b) { return a < b ? a : b; });
+}
+
 inline int32_t LanesHighest(CornerLanes v) {
-    auto higher = [](CornerLanes a, CornerLanes b) { return a > b ? a : b; };
-    v = higher(v, __builtin_shufflevector(v, v, 4, 5, 6, 7, 0, 1, 2, 3));
-    v = higher(v, __builtin_shufflevector(v, v, 2, 3, 0, 1, 6, 7, 4, 5));
-    v = higher(v, __builtin_shufflevector(v, v, 1, 0, 3, 2, 5, 4, 7, 6));
-    return v[0];
+    return LanesFold(v, [](CornerLanes a, CornerLanes b) { return a > b ? a : b; });
 }
 
 // Index is the last plane crossed on each axis, Left the cell steps before
@@ -110,14 +111,9 @@ template <WalkMode M> struct TrilinearWalkFixed : FixedAxisWalk {
     }
 
     // The shades of the face a step along `axis` keeps move to the entry
-    // side, as ShiftCorners moves the values; the far side's are unknown.
+    // side, as ShiftCorners moves the values (x is the corners' high bit).
     TESMAR_WALK_STEP void ShiftShades(int axis) {
-        static constexpr int kFarBit[3] = {4, 2, 1};
-        static constexpr uint32_t kNearSide[3] = {0x0F, 0x33, 0x55};
-        int far = kFarBit[axis];
-        for (int k = 0; k < 8; k++)
-            if (kNearSide[axis] >> k & 1u) CornerShades[k] = CornerShades[k + far];
-        ShadesHeld = (ShadesHeld >> far) & kNearSide[axis];
+        ShadesKeepFace(CornerShades, &ShadesHeld, 4 >> axis);
     }
 
     // The step into the next cell along A: the exit face's four corners
