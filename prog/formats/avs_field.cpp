@@ -48,18 +48,15 @@ std::string DataFilePath(const char *fieldPath, const char *file) {
     return file;
 }
 
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // The volume's name: the file name part, with the chosen component when
 // there are several.
 void SetName(Volume *v, const char *path, const FieldHeader &h) {
-    std::string name = PathFileName(path);
+    std::string component;
     if (h.Veclen >= 2) {
         const char *label = h.Labels[h.Component];
-        name += "(" + (label ? std::string(label) : std::to_string(h.Component)) + ")";
+        component = label ? std::string(label) : std::to_string(h.Component);
     }
-    for (char &c : name) c = AsciiLower(c);
-    char *copy = StrDup(name.c_str());
+    char *copy = VolumeNameOf(path, h.Veclen >= 2 ? component.c_str() : nullptr);
     if (copy) {
         std::free(v->Name);
         v->Name = copy;

@@ -36,8 +36,6 @@ void CopyUnit(char (&field)[32], const char *text) {
     std::snprintf(field, sizeof field, "%s", text);
 }
 
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // Axis units (dimension 3 is X) and the data unit, where the file has them.
 void ReadUnits(Volume *v) {
     for (int axis = 0; axis < 3; ++axis) {
@@ -209,9 +207,7 @@ std::string ReadInChild(const char *path, int chosen) {
 
     v->Comment = ReadComment(path, ref);
     v->Path = StrDup(path);
-    std::string name = PathFileName(path);
-    for (char &c : name) c = AsciiLower(c);
-    v->Name = StrDup(name.c_str());
+    v->Name = VolumeNameOf(path);
     AnswerWriter out;
     out.Int(1);
     VolumeAnswerPut(out, *v);

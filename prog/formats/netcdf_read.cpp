@@ -67,8 +67,6 @@ double LayerValue(const unsigned char *p, int type, int isSigned) {
     }
 }
 
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 struct LayerRead {
     int Ncid, VarId, Type, Size;
     long Nx, Ny;
@@ -210,10 +208,7 @@ std::string ReadInChild(const char *path, size_t chosen, bool several) {
         }
     }
     v->Path = StrDup(path);
-    std::string name = PathFileName(path);
-    if (several) name += "(" + e.Name + ")";
-    for (char &c : name) c = AsciiLower(c);
-    v->Name = StrDup(name.c_str());
+    v->Name = VolumeNameOf(path, several ? e.Name.c_str() : nullptr);
     AnswerWriter out;
     out.Int(1);
     VolumeAnswerPut(out, *v);

@@ -20,15 +20,6 @@
 
 namespace {
 
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// The window titles show the file part of the path in lower case.
-char *VolumeShortName(const char *path) {
-    std::string name = PathFileName(path);
-    for (char &c : name) c = AsciiLower(c);
-    return StrDup(name.c_str());
-}
-
 // Voxel spacing of one axis before normalising: the coordinate step times
 // the zoom. One sample or an empty range has no step of its own: unit step.
 float AxisStep(float axisMin, float axisMax, int32_t n, float zoom) {
@@ -114,6 +105,14 @@ Volume *VolumeAlloc() {
     return v;
 }
 
+char *VolumeNameOf(const char *path, const char *component) {
+    std::string name = PathFileName(path);
+    if (component) name += "(" + std::string(component) + ")";
+    for (char &c : name)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return StrDup(name.c_str());
+}
+
 Volume *VolumeCreate(int nx, int ny, int nz, const char *path) {
     Volume *v = VolumeAlloc();
     if (!v) return nullptr;
@@ -130,7 +129,7 @@ Volume *VolumeCreate(int nx, int ny, int nz, const char *path) {
     v->AxisMax[2] = static_cast<float>(nz - 1);
     VolumeComputeAspect(v);
     v->Path = StrDup(path);
-    v->Name = VolumeShortName(path);
+    v->Name = VolumeNameOf(path);
     VolumeListAdd(v);
     return v;
 }

@@ -42,6 +42,11 @@ Volume *VolumeAlloc();
 // fail like an allocation, with "Volume data allocation failed.".
 Volume *VolumeCreate(int nx, int ny, int nz, const char *path);
 
+// A volume's name as the window titles show it: the file part of the path
+// with "(component)" when the file holds several (component not null), in
+// ASCII lower case whatever the locale. Allocated; none when memory is short.
+char *VolumeNameOf(const char *path, const char *component = nullptr);
+
 void VolumeListAdd(Volume *v);
 
 // Frees the volume and everything it owns; does not unlink it or touch its
