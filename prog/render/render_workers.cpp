@@ -1,10 +1,9 @@
 #include "render/render_workers.h"
 
 #include <chrono>
+#include <system_error>
 #include <thread>
 #include <vector>
-
-#include "render/worker_pool.h"
 
 namespace {
 
@@ -72,44 +71,49 @@ bool RunPass(int threads, int items, const std::function<void(int, int, PassGate
     std::vector<std::atomic<uint8_t>> done(static_cast<size_t>(items));
     for (std::atomic<uint8_t> &d : done) d.store(0, std::memory_order_relaxed);
     std::vector<uint8_t> published(static_cast<size_t>(items), 0);
-    std::function<void(int)> run = [&](int w) {
-        while (!gate.Stop.load(std::memory_order_relaxed)) {
-            int item = next.fetch_add(1, std::memory_order_relaxed);
-            if (item >= items) break;
-            work(w, item, gate);
-            done[static_cast<size_t>(item)].store(1, std::memory_order_release);
-        }
-        std::lock_guard<std::mutex> lock(gate.Lock);
-        gate.Active--;
-        gate.Changed.notify_all();
-    };
-    {
-        PoolPass pass(threads, run);
-        // A machine out of threads renders on the workers it could have; a
-        // pass begun inside another (from one of its polls) on its caller.
-        if (pass.Started() < threads) {
+    std::vector<std::thread> workers;
+    workers.reserve(static_cast<size_t>(threads));
+    for (int w = 0; w < threads; w++) {
+        auto run = [&, w] {
+            while (!gate.Stop.load(std::memory_order_relaxed)) {
+                int item = next.fetch_add(1, std::memory_order_relaxed);
+                if (item >= items) break;
+                work(w, item, gate);
+                done[static_cast<size_t>(item)].store(1, std::memory_order_release);
+            }
             std::lock_guard<std::mutex> lock(gate.Lock);
-            gate.Active -= threads - pass.Started();
-        }
-        if (pass.Started() == 0) {
-            gate.Inline = true;
-            bool finished = RunInline(gate, items, work, samples);
-            PublishFinished(watch, done, &published, true);
-            return finished;
-        }
-        std::unique_lock<std::mutex> lock(gate.Lock);
-        while (gate.Active > 0) {
-            gate.Changed.wait_for(lock, kWatchInterval);
-            if (gate.Active == 0) break;
-            lock.unlock();
-            PublishFinished(watch, done, &published, false);
-            BusyResult answer =
-                watch.Poll(gate.Base + gate.Samples.load(std::memory_order_relaxed));
-            if (answer == BusyStop) gate.Stop.store(true, std::memory_order_relaxed);
-            if (answer == BusyShow) watch.Show();
-            lock.lock();
+            gate.Active--;
+            gate.Changed.notify_all();
+        };
+        // A machine out of threads renders on the workers it could start.
+        try {
+            workers.emplace_back(run);
+        } catch (const std::system_error &) {
+            std::lock_guard<std::mutex> lock(gate.Lock);
+            gate.Active -= threads - w;
+            break;
         }
     }
+    if (workers.empty()) {
+        gate.Inline = true;
+        bool finished = RunInline(gate, items, work, samples);
+        PublishFinished(watch, done, &published, true);
+        return finished;
+    }
+
+    std::unique_lock<std::mutex> lock(gate.Lock);
+    while (gate.Active > 0) {
+        gate.Changed.wait_for(lock, kWatchInterval);
+        if (gate.Active == 0) break;
+        lock.unlock();
+        PublishFinished(watch, done, &published, false);
+        BusyResult answer = watch.Poll(gate.Base + gate.Samples.load(std::memory_order_relaxed));
+        if (answer == BusyStop) gate.Stop.store(true, std::memory_order_relaxed);
+        if (answer == BusyShow) watch.Show();
+        lock.lock();
+    }
+    lock.unlock();
+    for (std::thread &t : workers) t.join();
     PublishFinished(watch, done, &published, true);
     *samples = gate.Base + gate.Samples.load();
     // The look after the last row, which a pass too short for the watch's
