@@ -1,7 +1,10 @@
 #include "render/render_workers.h"
 
+#include <pthread.h>
+
 #include <chrono>
-#include <system_error>
+#include <memory>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -10,6 +13,49 @@ namespace {
 // How long the watching thread sleeps between looks at the workers' count:
 // short against a row, long against a poll's own cost.
 constexpr std::chrono::milliseconds kWatchInterval(2);
+
+// A worker's stack. The deepest call chain of a render needs a small part
+// of the process default (8 MiB); with stacks this size the C library keeps
+// those of a whole pass when its threads end (it keeps 40 MiB in all) and
+// hands them to the next pass, instead of mapping new ones and unmapping
+// the old, which stops every other core of the process each time.
+constexpr size_t kWorkerStackBytes = 2u << 20;
+
+// One worker's thread, joined when it goes.
+class WorkerThread {
+public:
+    // Null when the thread could not be started.
+    static std::unique_ptr<WorkerThread> Start(const std::function<void()> &run) {
+        std::unique_ptr<WorkerThread> thread;
+        try {
+            thread.reset(new WorkerThread(run));
+        } catch (const std::bad_alloc &) {
+            return nullptr;
+        }
+        pthread_attr_t attributes;
+        if (pthread_attr_init(&attributes) != 0) return nullptr;
+        pthread_attr_setstacksize(&attributes, kWorkerStackBytes);
+        thread->Started = pthread_create(&thread->Id, &attributes, Body, thread.get()) == 0;
+        pthread_attr_destroy(&attributes);
+        if (!thread->Started) return nullptr;
+        return thread;
+    }
+    ~WorkerThread() {
+        if (Started) pthread_join(Id, nullptr);
+    }
+    WorkerThread(const WorkerThread &) = delete;
+    WorkerThread &operator=(const WorkerThread &) = delete;
+
+private:
+    explicit WorkerThread(const std::function<void()> &run) : Run(run) {}
+    static void *Body(void *self) {
+        static_cast<WorkerThread *>(self)->Run();
+        return nullptr;
+    }
+    std::function<void()> Run;
+    pthread_t Id{};
+    bool Started = false;
+};
 
 }  // namespace
 
@@ -66,12 +112,12 @@ bool RunPass(int threads, int items, const std::function<void(int, int, PassGate
     if (threads <= 1 || !watch.Publish) return RunInline(gate, items, work, samples);
 
     gate.Inline = false;
-    gate.Active = threads;
+    gate.Active.store(threads);
     std::atomic<int> next{0};
     std::vector<std::atomic<uint8_t>> done(static_cast<size_t>(items));
     for (std::atomic<uint8_t> &d : done) d.store(0, std::memory_order_relaxed);
     std::vector<uint8_t> published(static_cast<size_t>(items), 0);
-    std::vector<std::thread> workers;
+    std::vector<std::unique_ptr<WorkerThread>> workers;
     workers.reserve(static_cast<size_t>(threads));
     for (int w = 0; w < threads; w++) {
         auto run = [&, w] {
@@ -81,18 +127,18 @@ bool RunPass(int threads, int items, const std::function<void(int, int, PassGate
                 work(w, item, gate);
                 done[static_cast<size_t>(item)].store(1, std::memory_order_release);
             }
-            std::lock_guard<std::mutex> lock(gate.Lock);
-            gate.Active--;
-            gate.Changed.notify_all();
+            if (gate.Active.fetch_sub(1) == 1) {
+                std::lock_guard<std::mutex> lock(gate.Lock);
+                gate.Changed.notify_all();
+            }
         };
         // A machine out of threads renders on the workers it could start.
-        try {
-            workers.emplace_back(run);
-        } catch (const std::system_error &) {
-            std::lock_guard<std::mutex> lock(gate.Lock);
-            gate.Active -= threads - w;
+        std::unique_ptr<WorkerThread> thread = WorkerThread::Start(run);
+        if (!thread) {
+            gate.Active.fetch_sub(threads - w);
             break;
         }
+        workers.push_back(std::move(thread));
     }
     if (workers.empty()) {
         gate.Inline = true;
@@ -102,9 +148,9 @@ bool RunPass(int threads, int items, const std::function<void(int, int, PassGate
     }
 
     std::unique_lock<std::mutex> lock(gate.Lock);
-    while (gate.Active > 0) {
+    while (gate.Active.load() > 0) {
         gate.Changed.wait_for(lock, kWatchInterval);
-        if (gate.Active == 0) break;
+        if (gate.Active.load() == 0) break;
         lock.unlock();
         PublishFinished(watch, done, &published, false);
         BusyResult answer = watch.Poll(gate.Base + gate.Samples.load(std::memory_order_relaxed));
@@ -113,7 +159,7 @@ bool RunPass(int threads, int items, const std::function<void(int, int, PassGate
         lock.lock();
     }
     lock.unlock();
-    for (std::thread &t : workers) t.join();
+    workers.clear();
     PublishFinished(watch, done, &published, true);
     *samples = gate.Base + gate.Samples.load();
     // The look after the last row, which a pass too short for the watch's

@@ -49,11 +49,16 @@ private:
     bool Inline = true;
     PassWatch *Watch = nullptr;
     int64_t Base = 0;  // kernel calls of the render before this pass
-    std::atomic<int64_t> Samples{0};
-    std::atomic<bool> Stop{false};
+    // Every worker adds to Samples after each row while it reads Stop: on
+    // lines of their own, the reads are not slowed by the adds.
+    alignas(64) std::atomic<int64_t> Samples{0};
+    alignas(64) std::atomic<bool> Stop{false};
+    // Workers not yet finished. Only the last one takes the lock, to wake
+    // the watching thread: fifteen workers ending together otherwise queue
+    // on it one after another.
+    std::atomic<int> Active{0};
     std::mutex Lock;
     std::condition_variable Changed;
-    int Active = 0;  // workers not yet finished
 };
 
 // Runs work(worker, item, gate) for items 0 .. items - 1 on `threads`
