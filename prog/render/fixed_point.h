@@ -48,11 +48,13 @@ inline int32_t FixMulSat(int32_t a, int32_t b) {
 
 // The sum of two ray parameters, held at the two infinities instead of
 // wrapping, so that a crossing far beyond the volume stays far beyond it.
+// A sum beyond 32 bits can only lie on the side of b's sign. The walks add
+// per cell step: an add and a jump on overflow instead of a 64-bit sum and
+// two bound tests.
 inline int32_t FixAddSat(int32_t a, int32_t b) {
-    int64_t sum = static_cast<int64_t>(a) + b;
-    if (sum > INT32_MAX) return kFixInfinity;
-    if (sum < INT32_MIN) return kFixMinusInfinity;
-    return static_cast<int32_t>(sum);
+    int32_t sum;
+    if (__builtin_add_overflow(a, b, &sum)) return b < 0 ? kFixMinusInfinity : kFixInfinity;
+    return sum;
 }
 
 // |a|, with 0x80000000 held at 0x7FFFFFFF.

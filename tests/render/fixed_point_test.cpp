@@ -68,10 +68,28 @@ TEST(FixedPointTest, SumsWrapLikeThirtyTwoBitHardware) {
     EXPECT_EQ(FixNeg(INT32_MIN), INT32_MIN);
     EXPECT_EQ(FixShiftLeft(0x12345, 16), 0x23450000);
     EXPECT_EQ(FixShiftLeft(-1, 16), -0x10000);
-    // Ray parameters saturate instead.
-    EXPECT_EQ(FixAddSat(INT32_MAX - 5, 10), INT32_MAX);
-    EXPECT_EQ(FixAddSat(INT32_MIN + 5, -10), INT32_MIN);
     EXPECT_EQ(FixAbs(INT32_MIN), INT32_MAX);
+}
+
+TEST(FixedPointTest, RayParameterSumsSaturateOnTheSideTheyLeave) {
+    struct SumCase {
+        int32_t a, b, expected;
+    };
+    const SumCase cases[] = {
+        {INT32_MAX - 5, 10, INT32_MAX},
+        {INT32_MIN + 5, -10, INT32_MIN},
+        {INT32_MAX - 5, 5, INT32_MAX},  // reaching a bound exactly is no overflow
+        {INT32_MIN + 5, -5, INT32_MIN},
+        {INT32_MAX, INT32_MAX, INT32_MAX},
+        {INT32_MIN, INT32_MIN, INT32_MIN},
+        {INT32_MAX, INT32_MIN, -1},  // opposite signs never overflow
+        {INT32_MIN, INT32_MAX, -1},
+        {-0x30000, 0x10000, -0x20000},
+    };
+    for (const SumCase &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.a << " + " << c.b);
+        EXPECT_EQ(FixAddSat(c.a, c.b), c.expected);
+    }
 }
 
 }  // namespace
