@@ -245,19 +245,15 @@ TEST_F(KernelTest, CutoutRestartAddsTheVolumeBehind) {
 TEST_F(KernelTest, BlockSkippingMatchesTheFullWalk) {
     struct SkipCase {
         const char *name;
-        int nx, ny, nz;
-        int cx, cy, cz, radius;
+        int size[3];
+        int centre[3], radius;  // of the ball of values
         float origin[3], originStep[3];
         int period[3];  // origin steps repeat after this many rays; x never
         float dir[3], dirStep[3];
     } cases[] = {
         {"small ball",
-         28,
-         28,
-         24,
-         12,
-         14,
-         10,
+         {28, 28, 24},
+         {12, 14, 10},
          8,
          {-3.0f, -2.0f, -4.0f},
          {0.07f, 0.05f, 0.3f},
@@ -265,12 +261,8 @@ TEST_F(KernelTest, BlockSkippingMatchesTheFullWalk) {
          {0.55f, 0.6f, 0.5f},
          {0.0f, -0.002f, 0.001f}},
         {"ball far along x",
-         90,
-         38,
-         42,
-         62,
-         20,
-         22,
+         {90, 38, 42},
+         {62, 20, 22},
          6,
          {-3.0f, -2.0f, -4.0f},
          {0.02f, 0.11f, 0.13f},
@@ -278,12 +270,8 @@ TEST_F(KernelTest, BlockSkippingMatchesTheFullWalk) {
          {1.0f, 0.4f, 0.45f},
          {0.0f, -0.002f, -0.0015f}},
         {"backwards on every axis",
-         80,
-         70,
-         64,
-         20,
-         22,
-         18,
+         {80, 70, 64},
+         {20, 22, 18},
          7,
          {80.0f, 69.0f, 59.0f},
          {0.0f, 0.6f, 0.6f},
@@ -291,12 +279,8 @@ TEST_F(KernelTest, BlockSkippingMatchesTheFullWalk) {
          {-1.0f, -0.9f, -0.8f},
          {0.0f, 0.0004f, -0.0003f}},
         {"diagonal, crossings tied",
-         64,
-         64,
-         64,
-         40,
-         40,
-         40,
+         {64, 64, 64},
+         {40, 40, 40},
          8,
          {-2.0f, -2.0f, -2.0f},
          {0.0f, 0.25f, 0.25f},
@@ -304,12 +288,8 @@ TEST_F(KernelTest, BlockSkippingMatchesTheFullWalk) {
          {1.0f, 1.0f, 1.0f},
          {0.0f, 0.0f, 0.0f}},
         {"parallel to z",
-         70,
-         40,
-         36,
-         50,
-         25,
-         18,
+         {70, 40, 36},
+         {50, 25, 18},
          7,
          {-3.0f, 0.0f, 13.0f},
          {0.0f, 0.2f, 0.5f},
@@ -319,13 +299,13 @@ TEST_F(KernelTest, BlockSkippingMatchesTheFullWalk) {
     };
     for (const SkipCase &sc : cases) {
         auto ball = [&sc](int x, int y, int z) {
-            int dx = x - sc.cx, dy = y - sc.cy, dz = z - sc.cz;
+            int dx = x - sc.centre[0], dy = y - sc.centre[1], dz = z - sc.centre[2];
             int r2 = dx * dx + dy * dy + dz * dz;
             return r2 < sc.radius * sc.radius ? 250 - 3 * r2 : 0;
         };
         for (const KernelCase &k : kKernels) {
             SCOPED_TRACE(testing::Message() << sc.name << ", " << k.name);
-            Make(sc.nx, sc.ny, sc.nz, ball, k);
+            Make(sc.size[0], sc.size[1], sc.size[2], ball, k);
             FixtureSetTables(view, [](int v, float *a, float *r, float *g, float *b) {
                 *a = v < 20 ? 0.0f : 0.05f + v / 600.0f;
                 *r = v / 255.0f;
